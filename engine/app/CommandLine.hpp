@@ -1,0 +1,22 @@
+#pragma once
+// The executable's developer options (test facilities, not game features).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nk {
+
+struct CommandLine {
+    bool headless = false;
+    std::optional<double> runForMs;  // advance the clock this far, then exit 0
+    std::optional<std::uint64_t> seed;
+    std::string documentsDir;
+    std::string resourceDir;
+
+    // Nothing and an error text on a malformed command line.
+    static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};
+
+}  // namespace nk

@@ -1,0 +1,183 @@
+#include "engine/core/Runtime.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace nk {
+
+namespace {
+Runtime* gCurrent = nullptr;
+
+std::filesystem::path envPath(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::filesystem::path(v) : std::filesystem::path();
+}
+
+std::filesystem::path defaultDataRoot() {
+    if (auto xdg = envPath("XDG_DATA_HOME"); !xdg.empty()) return xdg / "plumes-of-dorvane";
+    if (auto home = envPath("HOME"); !home.empty()) {
+        return home / ".local" / "share" / "plumes-of-dorvane";
+    }
+    return std::filesystem::temp_directory_path() / "plumes-of-dorvane";
+}
+
+double systemWallTime() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+RuntimeOptions RuntimeOptions::forTests() {
+    static std::atomic<int> counter{0};
+    RuntimeOptions o;
+    o.echoConsole = false;
+    o.seed = 1;
+    o.documentsDir = std::filesystem::temp_directory_path() /
+                     ("plumes-test-" + std::to_string(::getpid()) + "-" +
+                      std::to_string(counter++));
+    std::filesystem::remove_all(o.documentsDir);
+    return o;
+}
+
+Runtime::Runtime(RuntimeOptions options)
+    : options_(std::move(options)), realStart_(std::chrono::steady_clock::now()),
+      globals_(Table::make()) {
+    console_.setEcho(options_.echoConsole);
+    wallBase_ = options_.wallClockStart ? *options_.wallClockStart : systemWallTime();
+
+    std::filesystem::path root = defaultDataRoot();
+    documents_ = options_.documentsDir;
+    if (documents_.empty()) documents_ = envPath("PLUMES_DOCUMENTS");
+    if (documents_.empty()) documents_ = root / "Documents";
+    resources_ = options_.resourceDir;
+    if (resources_.empty()) resources_ = envPath("PLUMES_RESOURCES");
+    if (resources_.empty()) resources_ = PLUMES_DEFAULT_RESOURCE_DIR;
+    temporary_ = documents_.parent_path() / (documents_.filename().string() + "-tmp");
+    caches_ = documents_.parent_path() / (documents_.filename().string() + "-caches");
+    for (const auto& d : {documents_, temporary_, caches_}) std::filesystem::create_directories(d);
+
+    seedRandom(options_.seed ? *options_.seed : static_cast<std::uint64_t>(wallBase_ * 1000));
+
+    previous_ = gCurrent;
+    gCurrent = this;
+}
+
+Runtime::~Runtime() {
+    // Services go in reverse order of creation, while this runtime is still current.
+    while (!serviceOrder_.empty()) {
+        auto last = serviceOrder_.back();
+        serviceOrder_.pop_back();
+        for (auto it = services_.begin(); it != services_.end(); ++it) {
+            if (it->second == last) {
+                services_.erase(it);
+                break;
+            }
+        }
+        last.reset();
+    }
+    globals_->clear();
+    gCurrent = previous_;
+}
+
+Runtime& Runtime::current() {
+    if (!gCurrent) throw std::logic_error("no runtime");
+    return *gCurrent;
+}
+
+bool Runtime::hasCurrent() { return gCurrent != nullptr; }
+
+double Runtime::now() const {
+    if (options_.virtualClock) return virtualNow_;
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now() - realStart_).count();
+}
+
+double Runtime::wallTime() const { return wallBase_ + now() / 1000.0; }
+
+void Runtime::setWallTime(double secondsSinceEpoch) { wallBase_ = secondsSinceEpoch - now() / 1000.0; }
+
+Runtime::HookId Runtime::addFrameHook(FramePhase phase, FrameHook hook) {
+    HookId id = nextHookId_++;
+    hooks_[static_cast<int>(phase)].push_back(
+        Hook{id, std::make_shared<FrameHook>(std::move(hook))});
+    return id;
+}
+
+void Runtime::removeFrameHook(HookId id) {
+    for (auto& list : hooks_) {
+        for (auto& h : list) {
+            if (h.id == id) h.removed = true;
+        }
+    }
+}
+
+void Runtime::frame(double deltaMs) {
+    if (options_.virtualClock) virtualNow_ += deltaMs;
+    double t = now();
+    FrameInfo info{t, t - lastFrameTime_, ++frameNumber_};
+    lastFrameTime_ = t;
+    ++framesRunning_;
+    deliverEvents();
+    for (auto& list : hooks_) {
+        // Hooks added during the frame wait for the next one.
+        std::size_t n = list.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!list[i].removed) {
+                auto fn = list[i].fn;  // the list may grow while it runs
+                (*fn)(info);
+            }
+        }
+    }
+    --framesRunning_;
+    if (framesRunning_ == 0) {
+        for (auto& list : hooks_) std::erase_if(list, [](const Hook& h) { return h.removed; });
+    }
+}
+
+void Runtime::runFor(double ms, double frameMs) {
+    double end = virtualNow_ + ms;
+    while (virtualNow_ + frameMs < end - 1e-9) frame(frameMs);
+    if (end > virtualNow_) frame(end - virtualNow_);
+}
+
+void Runtime::post(std::function<void()> event) {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(std::move(event));
+}
+
+void Runtime::deliverEvents() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(queueMutex_);
+        batch.swap(queue_);
+    }
+    for (auto& e : batch) e();
+}
+
+std::filesystem::path Runtime::directory(Directory d) const {
+    switch (d) {
+        case Directory::Documents: return documents_;
+        case Directory::Resource: return resources_;
+        case Directory::Temporary: return temporary_;
+        case Directory::Caches: return caches_;
+    }
+    return documents_;
+}
+
+std::filesystem::path Runtime::pathForFile(const std::string& name, Directory d) const {
+    return directory(d) / name;
+}
+
+void Runtime::seedRandom(std::uint64_t seed) { rng_.seed(seed); }
+
+double Runtime::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
+
+long long Runtime::random(long long lo, long long hi) {
+    if (hi < lo) std::swap(lo, hi);
+    return std::uniform_int_distribution<long long>(lo, hi)(rng_);
+}
+
+}  // namespace nk

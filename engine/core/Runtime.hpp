@@ -1,0 +1,157 @@
+#pragma once
+// The runtime: all process state in one object, so a test can make a fresh
+// one. It owns the clocks, the main-thread event queue, the frame order, the
+// console, the directories, the random generator, the global record and the
+// services that the layers above attach to it.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Console.hpp"
+#include "engine/core/Value.hpp"
+
+namespace nk {
+
+enum class Directory { Documents, Resource, Temporary, Caches };
+
+struct RuntimeOptions {
+    bool headless = true;
+    bool virtualClock = true;
+    bool debug = false;           // the library's debug build switch
+    std::filesystem::path documentsDir;  // empty: the default (see Runtime)
+    std::filesystem::path resourceDir;   // empty: the default
+    std::optional<std::uint64_t> seed;   // the run's random seed
+    std::optional<double> wallClockStart;  // seconds since the epoch at the run's start
+    bool echoConsole = true;
+
+    // A fresh private documents directory and a quiet console, for tests.
+    static RuntimeOptions forTests();
+};
+
+// One slot of the fixed frame order.
+enum class FramePhase { Events, Timers, EnterFrame, Transitions, Physics, Render, Count };
+
+struct FrameInfo {
+    double time;   // ms since the run started (the per-frame event's time stamp)
+    double delta;  // ms since the previous frame
+    std::uint64_t frameNumber;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static bool hasCurrent();
+
+    const RuntimeOptions& options() const { return options_; }
+    bool headless() const { return options_.headless; }
+    Console& console() { return console_; }
+
+    // ---- time ----
+    // Milliseconds since the run started, on the run's clock.
+    double now() const;
+    // Seconds since the epoch with fractions; moves with the run's clock.
+    double wallTime() const;
+    void setWallTime(double secondsSinceEpoch);
+
+    // ---- frames ----
+    using FrameHook = std::function<void(const FrameInfo&)>;
+    using HookId = std::uint64_t;
+    HookId addFrameHook(FramePhase phase, FrameHook hook);
+    void removeFrameHook(HookId id);
+    // Advances the clock by `deltaMs` (virtual clock) and runs one frame.
+    void frame(double deltaMs);
+    // Runs frames of `frameMs` until `ms` have passed; the last one is shorter.
+    void runFor(double ms, double frameMs = 1000.0 / 60.0);
+    std::uint64_t frameNumber() const { return frameNumber_; }
+
+    // ---- main-thread event queue (any thread may post) ----
+    void post(std::function<void()> event);
+    void deliverEvents();
+
+    // ---- files ----
+    std::filesystem::path directory(Directory d) const;
+    // The platform's path resolution: a file name inside a directory.
+    std::filesystem::path pathForFile(const std::string& name, Directory d) const;
+
+    // ---- the one random generator ----
+    void seedRandom(std::uint64_t seed);
+    double random();                        // [0, 1)
+    long long random(long long lo, long long hi);  // lo..hi inclusive
+    std::mt19937_64& randomEngine() { return rng_; }
+
+    // ---- global record of the library (configNK, platform, ...) ----
+    const TablePtr& globals() const { return globals_; }
+    Value global(const std::string& name) const { return globals_->get(name); }
+    void setGlobal(const std::string& name, const Value& v) { globals_->set(name, v); }
+
+    // ---- services: per-runtime state of the layers above ----
+    template <class T>
+    T& service() {
+        auto key = std::type_index(typeid(T));
+        auto it = services_.find(key);
+        if (it == services_.end()) {
+            std::shared_ptr<T> made;
+            if constexpr (std::is_constructible_v<T, Runtime&>) {
+                made = std::make_shared<T>(*this);
+            } else {
+                made = std::make_shared<T>();
+            }
+            serviceOrder_.push_back(made);
+            it = services_.emplace(key, made).first;
+        }
+        return *static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T* findService() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+private:
+    RuntimeOptions options_;
+    Console console_;
+    Runtime* previous_ = nullptr;
+
+    double virtualNow_ = 0;
+    std::chrono::steady_clock::time_point realStart_;
+    double wallBase_ = 0;  // wall time at run time 0
+
+    struct Hook {
+        HookId id;
+        std::shared_ptr<FrameHook> fn;
+        bool removed = false;
+    };
+    std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
+    HookId nextHookId_ = 1;
+    std::uint64_t frameNumber_ = 0;
+    double lastFrameTime_ = 0;
+    int framesRunning_ = 0;
+
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queue_;
+
+    std::filesystem::path documents_, resources_, temporary_, caches_;
+    std::mt19937_64 rng_;
+    TablePtr globals_;
+
+    std::map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::shared_ptr<void>> serviceOrder_;
+};
+
+inline Runtime& rt() { return Runtime::current(); }
+
+}  // namespace nk

@@ -1,0 +1,17 @@
+#include "modules/Modules.hpp"
+
+void registerModules(nk::ModuleLoader& loader) {
+    registerFoundationModules(loader);
+    registerKernelModules(loader);
+    registerDisplayModules(loader);
+    registerPersistenceModules(loader);
+    registerAssetsModules(loader);
+    registerPhysicsModules(loader);
+    registerTextsModules(loader);
+    registerButtonsModules(loader);
+    registerContentsModules(loader);
+    registerStyleModules(loader);
+    registerTweensModules(loader);
+    registerStartupModules(loader);
+    registerPeripheryModules(loader);
+}

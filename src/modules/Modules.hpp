@@ -1,0 +1,22 @@
+#pragma once
+// The one explicit list of compiled-in modules, by dotted path. Each area of
+// the system registers its modules in src/modules/<Area>.cpp.
+namespace nk {
+class ModuleLoader;
+}
+
+void registerModules(nk::ModuleLoader& loader);
+
+void registerFoundationModules(nk::ModuleLoader& loader);  // Constants, NKUtil, NKTable, NKString, NKMath, NKTableProxy and the other small utilities
+void registerKernelModules(nk::ModuleLoader& loader);  // state machine, notification center, timers, transitions, game objects
+void registerDisplayModules(nk::ModuleLoader& loader);  // screen dimensions, device flags, image-sheet utilities
+void registerPersistenceModules(nk::ModuleLoader& loader);  // table files, settings, versioning, alarms, clocks, async data
+void registerAssetsModules(nk::ModuleLoader& loader);  // sprite-sheet descriptors and other data modules
+void registerPhysicsModules(nk::ModuleLoader& loader);  // the physics shape table
+void registerTextsModules(nk::ModuleLoader& loader);  // bitmap fonts, text factories, legacy constructors
+void registerButtonsModules(nk::ModuleLoader& loader);  // push button, state button, widget core
+void registerContentsModules(nk::ModuleLoader& loader);  // content stack, default content, back keys, touch locker
+void registerStyleModules(nk::ModuleLoader& loader);  // style-sheet builder, palette, general stylesheet, fades, loading content
+void registerTweensModules(nk::ModuleLoader& loader);  // tween engine, easings, colour transition, bars and lists, audio
+void registerStartupModules(nk::ModuleLoader& loader);  // config, NKConfig, NKLibrary, NK, main and the start-up services
+void registerPeripheryModules(nk::ModuleLoader& loader);  // entity mixin, logging, inter-app data, level editor, scene loading
