@@ -10,8 +10,13 @@
 #include "engine/core/Runtime.hpp"
 
 int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::printf("%s\n", nk::CommandLine::usage());
+        return 0;
+    }
     std::string error;
-    auto cmd = nk::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    auto cmd = nk::CommandLine::parse(args, error);
     if (!cmd) {
         std::fprintf(stderr, "plumes-of-dorvane: %s\n%s\n", error.c_str(), nk::CommandLine::usage());
         return 2;
