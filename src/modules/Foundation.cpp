@@ -1,4 +1,5 @@
 // Modules of the Constants, NKUtil, NKTable, NKString, NKMath, NKTableProxy and the other small utilities.
+#include "Constants.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -8,4 +9,12 @@ void registerFoundationModules(nk::ModuleLoader& loader) {
         NKRequire::install();
         return NKRequire::moduleValue();
     });
+    loader.registerModule("Constants", [](const std::string&) {
+        Constants::defineGlobals();
+        return nk::Value();
+    });
+    // The extensions are plain C++ functions, always at hand; loading the
+    // modules only marks them loaded, in the library's order.
+    loader.registerModule("nkquarnlibrary.NKString", [](const std::string&) { return nk::Value(); });
+    loader.registerModule("nkquarnlibrary.NKTable", [](const std::string&) { return nk::Value(); });
 }

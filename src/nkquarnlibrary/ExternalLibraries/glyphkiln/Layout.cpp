@@ -1,0 +1,182 @@
+#include "nkquarnlibrary/ExternalLibraries/glyphkiln/Layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "nkquarnlibrary/ExternalLibraries/glyphkiln/Utf8.hpp"
+
+namespace glyphkiln {
+
+Align alignFromName(std::string_view name) {
+    if (name == "center") return Align::Center;
+    if (name == "right") return Align::Right;
+    return Align::Left;
+}
+
+double anchorOf(Align align) {
+    switch (align) {
+        case Align::Center: return 0.5;
+        case Align::Right: return 1;
+        case Align::Left: break;
+    }
+    return 0;
+}
+
+void Box::include(const Box& b) {
+    left = std::min(left, b.left);
+    top = std::min(top, b.top);
+    right = std::max(right, b.right);
+    bottom = std::max(bottom, b.bottom);
+}
+
+namespace {
+
+constexpr char32_t kLineFeed = 10;
+constexpr char32_t kSpace = 32;
+
+// The pen and the line and word under construction.
+class Typesetter {
+public:
+    Typesetter(const Font& font, double k, double maxWidth, TextLayout& out)
+        : font_(font), k_(k), maxWidth_(maxWidth), out_(out) {
+        newLine();
+    }
+
+    void run(std::string_view text) {
+        for (std::size_t pos = 0; pos < text.size();) {
+            Utf8Char c = decodeUtf8(text, pos);
+            char32_t cp = c.wellFormed ? c.codePoint : 0;
+            if (cp == kLineFeed || cp == kSpace) {
+                breakAt(cp);
+            } else if (const CharRecord* ch = font_.character(cp)) {
+                glyph(*ch);
+            }
+        }
+        placeWord();
+    }
+
+private:
+    bool wrapping() const { return maxWidth_ > 0; }
+    bool lineHoldsWord() const { return !out_.lines.back().words.empty(); }
+    void newLine() {
+        LaidLine line;
+        line.y = static_cast<double>(out_.lines.size()) * font_.lineHeight * k_;
+        line.strutHeight = std::abs(font_.size) * k_;
+        line.box = {0, 0, 1, line.strutHeight};
+        out_.lines.push_back(std::move(line));
+        wordStart_ = 0;
+    }
+
+    // Puts the current word into the current line at the word start x, its
+    // baseline `base` x k below the line's top, and starts a new word.
+    void placeWord() {
+        if (!word_.glyphs.empty()) {
+            word_.x = wordStart_;
+            word_.y = font_.base * k_;
+            LaidLine& line = out_.lines.back();
+            line.box.include({word_.x + word_.box.left, word_.y + word_.box.top,
+                              word_.x + word_.box.right, word_.y + word_.box.bottom});
+            line.words.push_back(std::move(word_));
+        }
+        word_ = PlacedWord{};
+    }
+
+    void breakAt(char32_t cp) {
+        if (const CharRecord* ch = font_.character(cp)) advance_ += ch->xadvance * k_;
+        placeWord();
+        if (cp == kLineFeed) {
+            newLine();
+            advance_ = 0;
+        }
+        wordStart_ += advance_;
+        advance_ = 0;
+    }
+
+    // Wrapping, decided glyph by glyph so no line reaches past the maximum
+    // width: a word that would do so after other words moves down whole to a
+    // new line; a word too wide for a line of its own is broken between
+    // glyphs, each part starting a line, so no line is left empty above it.
+    // `reach`: how far right of the pen the next glyph ends.
+    void wrapBefore(double reach) {
+        auto tooWide = [&] { return wordStart_ + advance_ + reach > maxWidth_; };
+        if (lineHoldsWord() && tooWide()) newLine();
+        if (!lineHoldsWord() && !word_.glyphs.empty() && tooWide()) {
+            placeWord();
+            newLine();
+            advance_ = 0;
+        }
+    }
+
+    void glyph(const CharRecord& ch) {
+        auto sprite = font_.sprites.find(ch.letter);
+        if (sprite != font_.sprites.end()) {
+            double width = ch.width * k_;
+            double kern = hasPrevious_ ? font_.kerning(previous_, ch.letter) * k_ : 0;
+            if (wrapping()) wrapBefore(ch.xoffset * k_ + kern + width);
+            advance_ += kern;
+            PlacedGlyph g{ch.letter, sprite->second, ch.xoffset * k_ + advance_,
+                          (ch.yoffset - font_.base) * k_, width, ch.height * k_};
+            Box box{g.x, g.y, g.x + g.width, g.y + g.height};
+            if (word_.glyphs.empty()) {
+                word_.box = box;
+            } else {
+                word_.box.include(box);
+            }
+            word_.glyphs.push_back(g);
+            previous_ = ch.letter;
+            hasPrevious_ = true;
+        }
+        advance_ += (ch.xadvance + font_.outline * 0.5) * k_;
+    }
+
+    const Font& font_;
+    double k_;
+    double maxWidth_;
+    TextLayout& out_;
+    PlacedWord word_;
+    double wordStart_ = 0;  // x of the current word in its line
+    double advance_ = 0;    // pen advance within the current word
+    char32_t previous_ = 0;
+    bool hasPrevious_ = false;
+};
+
+}  // namespace
+
+TextLayout layoutText(const LayoutRequest& request) {
+    TextLayout out;
+    if (request.font) {
+        out.scale = std::max(0.0, (request.size - 1) / request.font->base);
+        Typesetter(*request.font, out.scale, request.maxWidth, out).run(request.text);
+    }
+    Box lines{0, 0, 0, 0};
+    double widest = 0;
+    for (std::size_t i = 0; i < out.lines.size(); ++i) {
+        const LaidLine& line = out.lines[i];
+        Box b{line.box.left, line.y + line.box.top, line.box.right, line.y + line.box.bottom};
+        if (i == 0) lines = b;
+        lines.include(b);
+        widest = std::max(widest, line.width());
+    }
+    double width = request.maxWidth > 0 ? request.maxWidth : widest;
+    double height = request.maxHeight > 0 ? request.maxHeight : lines.height();
+    double middle = (lines.top + lines.bottom) / 2;
+    out.rect = {0, middle - height / 2, width, middle + height / 2};
+    alignLayout(out, request.align);
+    return out;
+}
+
+void alignLayout(TextLayout& layout, Align align) {
+    double anchor = anchorOf(align);
+    Box& rect = layout.rect;
+    double rectWidth = rect.width();
+    rect.left = -anchor * rectWidth;
+    rect.right = rect.left + rectWidth;
+    layout.block = rect;
+    for (LaidLine& line : layout.lines) {
+        line.x = -anchor * line.width() - line.box.left;
+        layout.block.include({line.x + line.box.left, line.y + line.box.top,
+                              line.x + line.box.right, line.y + line.box.bottom});
+    }
+}
+
+}  // namespace glyphkiln

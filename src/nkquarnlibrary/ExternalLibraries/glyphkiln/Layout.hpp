@@ -1,0 +1,68 @@
+#pragma once
+// The layout of a bitmap string: lines of words of glyphs, with word wrap at
+// a maximum width, kerning, line height and alignment. Pure geometry: the
+// bitmap string turns it into display objects.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nkquarnlibrary/ExternalLibraries/glyphkiln/Font.hpp"
+
+namespace glyphkiln {
+
+enum class Align { Left, Center, Right };
+// "center" and "right"; anything else aligns like "left".
+Align alignFromName(std::string_view name);
+// The horizontal anchor of an alignment: 0, 0.5 or 1.
+double anchorOf(Align align);
+
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    double width() const { return right - left; }
+    double height() const { return bottom - top; }
+    void include(const Box& b);
+};
+
+struct PlacedGlyph {
+    char32_t letter = 0;
+    Sprite sprite;       // page slot and frame
+    double x = 0, y = 0;  // top-left, in the word's coordinates (its pen origin)
+    double width = 0, height = 0;  // the frame's size times the scale
+};
+
+struct PlacedWord {
+    double x = 0, y = 0;  // the word's pen origin in its line: start x, baseline
+    std::vector<PlacedGlyph> glyphs;
+    Box box;  // around its glyphs, in the word's coordinates
+};
+
+struct LaidLine {
+    double x = 0, y = 0;  // the line's origin (its strut's top-left) in the string
+    double strutHeight = 0;
+    std::vector<PlacedWord> words;
+    Box box{0, 0, 1, 0};  // strut and words, in the line's coordinates
+    double width() const { return box.width(); }
+};
+
+struct TextLayout {
+    double scale = 0;  // k: font pixels to content points
+    std::vector<LaidLine> lines;
+    Box rect;   // the box rectangle, in the string's coordinates
+    Box block;  // every line and the box rectangle together
+};
+
+struct LayoutRequest {
+    const Font* font = nullptr;  // no font: only the box rectangle
+    std::string_view text;
+    double size = 0;       // font size in content points
+    double maxWidth = 0;   // 0: no wrapping
+    double maxHeight = 0;  // 0: the lines' own height
+    Align align = Align::Left;
+};
+
+TextLayout layoutText(const LayoutRequest& request);
+// Moves the lines and the box rectangle to the alignment; the scale and the
+// lines' contents stay.
+void alignLayout(TextLayout& layout, Align align);
+
+}  // namespace glyphkiln

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "nkquarnlibrary/ExternalLibraries/glyphkiln/Font.hpp"
+#include "nkquarnlibrary/ExternalLibraries/glyphkiln/Utf8.hpp"
+
+namespace {
+
+glyphkiln::Font read(const std::string& text) {
+    std::istringstream in(text);
+    return glyphkiln::readFont(in);
+}
+
+TEST(BitmapFontFile, ReadsInfoCommonPagesCharsAndKernings) {
+    auto font = read(
+        "info face=\"Muro Slant Bold\" size=32 bold=1 outline=2\n"
+        "common lineHeight=36 base=26 scaleW=256 scaleH=128 pages=2\n"
+        "page id=0 file=\"fonts/a.png\"\n"
+        "page id=1 file=b.png\n"
+        "chars count=3\n"
+        "char id=32   x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=15\n"
+        "char id=65   x=10 y=20 width=12 height=18 xoffset=-1 yoffset=4 xadvance=13 page=1\n"
+        "char id=86   x=30 y=20 width=11 height=18 xoffset=0 yoffset=4 xadvance=12 page=1\n"
+        "kernings count=1\n"
+        "kerning first=65 second=86 amount=-2\n");
+    EXPECT_EQ(font.info.at("face"), "Muro Slant Bold");
+    EXPECT_EQ(font.info.at("bold"), "1");
+    EXPECT_EQ(font.base, 26);
+    EXPECT_EQ(font.lineHeight, 36);
+    EXPECT_EQ(font.size, 32);
+    EXPECT_EQ(font.outline, 2);
+
+    ASSERT_EQ(font.spritesheets.size(), 2u);
+    EXPECT_EQ(font.spritesheets.at(1).file, "fonts/a.png");
+    const auto& page2 = font.spritesheets.at(2);
+    EXPECT_EQ(page2.file, "b.png");
+    EXPECT_EQ(page2.sheetContentWidth, 256);
+    EXPECT_EQ(page2.sheetContentHeight, 128);
+    ASSERT_EQ(page2.frames.size(), 2u);
+    EXPECT_EQ(page2.frames[1].x, 30);
+    EXPECT_EQ(page2.frames[1].width, 11);
+
+    ASSERT_NE(font.character('A'), nullptr);
+    EXPECT_EQ(font.character('A')->xoffset, -1);
+    EXPECT_EQ(font.character('A')->fields.at("page"), "1");
+    EXPECT_EQ(font.character(' ')->xadvance, 8);
+    // Only glyphs with a box get a sprite entry.
+    EXPECT_EQ(font.sprites.count(' '), 0u);
+    EXPECT_EQ(font.sprites.at('V').spritesheet, 2);
+    EXPECT_EQ(font.sprites.at('V').frame, 2);
+    EXPECT_EQ(font.kerning('A', 'V'), -2);
+    EXPECT_EQ(font.kerning('V', 'A'), 0);
+}
+
+TEST(BitmapFontFile, LaterKeysOverwriteAndReadingStopsAtTheFirstNonField) {
+    auto font = read(
+        "  info size=10 base=1 junk stray=1\n"
+        "common base=20 lineHeight=22\n"
+        "unknown tag=1\n");
+    EXPECT_EQ(font.base, 20);
+    EXPECT_EQ(font.size, 10);
+    EXPECT_EQ(font.info.count("stray"), 0u);
+    EXPECT_TRUE(font.chars.empty());
+}
+
+TEST(BitmapFontFile, GlyphOnAPageNotDeclaredBeforeItFailsTheRead) {
+    EXPECT_THROW(read("common base=20\n"
+                      "char id=65 x=0 y=0 width=5 height=5 page=0\n"
+                      "page id=0 file=a.png\n"),
+                 glyphkiln::FontError);
+}
+
+TEST(BitmapFontFile, PageTakesTheContentSizeReadSoFar) {
+    auto font = read("page id=0 file=a.png\ncommon scaleW=64 scaleH=64 base=10\n");
+    EXPECT_EQ(font.spritesheets.at(1).sheetContentWidth, 0);
+}
+
+TEST(Utf8Decoding, DecodesEachCharacterAndFlagsMalformedSequences) {
+    struct Case {
+        std::string text;
+        char32_t codePoint;
+        bool wellFormed;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"A", 'A', true, 1},
+        {"\xC3\xA9", 0xE9, true, 2},
+        {"\xE2\x82\xAC", 0x20AC, true, 3},
+        {"\xF0\x9F\x9A\x81", 0x1F681, true, 4},
+        {"\x80", 0, false, 1},              // stray continuation byte
+        {"\xE2\x82" "A", 0, false, 2},      // truncated: the next character survives
+        {"\xC0\x80", 0, false, 1},          // C0 cannot lead
+        {"\xE0\x80\x80", 0, false, 3},      // overlong
+        {"\xED\xA0\x80", 0, false, 3},      // surrogate
+        {"\xF4\x90\x80\x80", 0, false, 4},  // above U+10FFFF
+    };
+    for (const Case& c : cases) {
+        std::size_t pos = 0;
+        auto decoded = glyphkiln::decodeUtf8(c.text, pos);
+        EXPECT_EQ(decoded.codePoint, c.codePoint) << c.text;
+        EXPECT_EQ(decoded.wellFormed, c.wellFormed) << c.text;
+        EXPECT_EQ(pos, c.length) << c.text;
+        EXPECT_EQ(decoded.bytes.size(), c.length) << c.text;
+    }
+}
+
+}  // namespace
