@@ -5,10 +5,6 @@
 
 namespace art {
 
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
-
 Color Color::hex(std::uint32_t rgb, double alpha) {
     return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha};
 }
@@ -188,7 +184,7 @@ void symbol(cairo_t* cr, Symbol which, double cx, double cy, double s) {
             shade(cr, ink::white);
             break;
         case Symbol::Question:
-            cairo_arc(cr, cx, cy - h * 0.25, h * 0.35, M_PI * 1.05, M_PI * 2.3);
+            cairo_arc(cr, cx, cy - h * 0.25, h * 0.35, kPi * 1.05, kPi * 2.3);
             cairo_line_to(cr, cx, cy + h * 0.25);
             thick(cr, ink::white, s * 0.14);
             ellipse(cr, cx, cy + h * 0.6, s * 0.09, s * 0.09);
@@ -232,7 +228,7 @@ void symbol(cairo_t* cr, Symbol which, double cx, double cy, double s) {
             fill(cr, ink::gold.shade(-0.1));
             break;
         case Symbol::Lock:
-            cairo_arc(cr, cx, cy - h * 0.15, h * 0.38, M_PI, 2 * M_PI);
+            cairo_arc(cr, cx, cy - h * 0.15, h * 0.38, kPi, 2 * kPi);
             thick(cr, ink::grey.shade(0.3), s * 0.1);
             roundedRect(cr, cx - h * 0.6, cy - h * 0.15, h * 1.2, h * 0.85, h * 0.12);
             shade(cr, ink::gold);
@@ -258,7 +254,7 @@ void symbol(cairo_t* cr, Symbol which, double cx, double cy, double s) {
             break;
         case Symbol::Missile:
             cairo_translate(cr, cx, cy);
-            cairo_rotate(cr, -M_PI / 4);
+            cairo_rotate(cr, -kPi / 4);
             polygon(cr, {{-h * 0.5, -h * 0.3}, {-h * 0.75, -h * 0.5}, {-h * 0.75, h * 0.5}, {-h * 0.5, h * 0.3}});
             shade(cr, ink::red);
             roundedRect(cr, -h * 0.6, -h * 0.2, h * 1.1, h * 0.4, h * 0.2);
@@ -285,7 +281,7 @@ void symbol(cairo_t* cr, Symbol which, double cx, double cy, double s) {
             fill(cr, ink::gold.shade(0.4));
             break;
         case Symbol::Magnet:
-            cairo_arc(cr, cx, cy, h * 0.45, M_PI, 2 * M_PI);
+            cairo_arc(cr, cx, cy, h * 0.45, kPi, 2 * kPi);
             cairo_line_to(cr, cx + h * 0.45, cy + h * 0.5);
             cairo_move_to(cr, cx - h * 0.45, cy);
             cairo_line_to(cr, cx - h * 0.45, cy + h * 0.5);
@@ -358,7 +354,7 @@ void symbol(cairo_t* cr, Symbol which, double cx, double cy, double s) {
             shade(cr, ink::red);
             break;
         case Symbol::Restore:
-            cairo_arc(cr, cx, cy, h * 0.5, 0.3, 2 * M_PI - 0.6);
+            cairo_arc(cr, cx, cy, h * 0.5, 0.3, 2 * kPi - 0.6);
             thick(cr, ink::white, s * 0.12);
             polygon(cr, {{cx + h * 0.3, cy - h * 0.6}, {cx + h * 0.8, cy - h * 0.45}, {cx + h * 0.45, cy - h * 0.05}});
             shade(cr, ink::white, kOutline * 0.7);

@@ -40,6 +40,7 @@ inline const Color yellowWhite = Color::hex(0xfffbd0);
 }  // namespace ink
 
 inline constexpr double kOutline = 2.0;  // points
+inline constexpr double kPi = 3.14159265358979323846;
 
 void setColor(cairo_t* cr, const Color& c);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);

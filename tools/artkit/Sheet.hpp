@@ -50,6 +50,14 @@ struct SheetSpec {
     bool allResolutions = true;        // false: the base image and descriptor only
     std::vector<FrameSpec> frames;
 };
+inline SheetSpec sheet(std::string name, std::filesystem::path folder, int width, int height) {
+    SheetSpec s;
+    s.name = std::move(name);
+    s.folder = std::move(folder);
+    s.width = width;
+    s.height = height;
+    return s;
+}
 
 // A frame as placed, in master pixels.
 struct PlacedFrame {

@@ -31,7 +31,7 @@ void noCurrency(cairo_t* cr, double w, double h, bool coins) {
 }  // namespace
 
 SheetSpec generalSheet() {
-    SheetSpec s{"General-sheet", "assets/General", 502, 216};
+    SheetSpec s = sheet("General-sheet", "assets/General", 502, 216);
     auto& f = s.frames;
     addButtonPair(f, "bt_back", 50, 50, [](cairo_t* cr, double w, double, bool p) {
         double cy = ui::roundButton(cr, w, ui::kOrange, p);
@@ -105,7 +105,7 @@ void borderCorner(cairo_t* cr, double w, double h) {
     for (const Band& b : kBands) {
         cairo_new_path(cr);
         cairo_move_to(cr, w, h);
-        cairo_arc(cr, w, h, w - b.from, M_PI, 1.5 * M_PI);
+        cairo_arc(cr, w, h, w - b.from, kPi, 1.5 * kPi);
         cairo_close_path(cr);
         fill(cr, b.color);
     }
@@ -123,18 +123,21 @@ void obstaclePiece(cairo_t* cr, double w, double h, int kind) {
         for (double y : {4.0, 26.0}) {
             roundedRect(cr, x + 6, y, cw * 0.45, 14, 3);
             shade(cr, rock.shade(0.15), 1);
-            roundedRect(cr, x + 10 + cw * 0.45, y + 11, cw * 0.4, 14, 3);
+            roundedRect(cr, x + 10 + cw * 0.45, y + 11, cw * 0.55 - 16, 14, 3);
             shade(cr, rock.shade(-0.1), 1);
         }
         return;
     }
-    bool top = kind == 2;  // the cap ends the column towards the gap
+    // The cap tops a standing column; the foot stands on the ground.
+    bool capAtTop = kind == 2;
     double capH = 18;
-    double capY = top ? h - capH - 2 : 2;
-    cairo_rectangle(cr, x, top ? 0 : capY + capH / 2, cw, top ? capY + capH / 2 : h - capY - capH / 2);
+    double capY = capAtTop ? 2 : h - capH - 2;
+    double shaftTop = capAtTop ? capY + capH / 2 : 0;
+    double shaftBottom = capAtTop ? h : capY + capH / 2;
+    cairo_rectangle(cr, x, shaftTop, cw, shaftBottom - shaftTop);
     shade(cr, rock, 0);
-    cairo_rectangle(cr, x, 0, kOutline, h);
-    cairo_rectangle(cr, x + cw - kOutline, 0, kOutline, h);
+    cairo_rectangle(cr, x, shaftTop, kOutline, shaftBottom - shaftTop);
+    cairo_rectangle(cr, x + cw - kOutline, shaftTop, kOutline, shaftBottom - shaftTop);
     fill(cr, ink::outline);
     roundedRect(cr, 2, capY, w - 4, capH, 5);
     shade(cr, Color::hex(0x6f8f3a));
@@ -142,19 +145,14 @@ void obstaclePiece(cairo_t* cr, double w, double h, int kind) {
         ellipse(cr, 12 + i * (w - 24) / 3, capY + capH / 2, 3, 3);
         fill(cr, Color::hex(0x4f6a25));
     }
-    if (!top) {
-        roundedRect(cr, x + 8, capY + capH + 6, cw * 0.5, 14, 3);
-        shade(cr, rock.shade(0.15), 1);
-    } else {
-        roundedRect(cr, x + 8, 6, cw * 0.5, 14, 3);
-        shade(cr, rock.shade(0.15), 1);
-    }
+    roundedRect(cr, x + 8, capAtTop ? capY + capH + 6 : 6, cw * 0.5, 14, 3);
+    shade(cr, rock.shade(0.15), 1);
 }
 
 }  // namespace
 
 SheetSpec tilesSheet() {
-    SheetSpec s{"Tiles-sheet", "assets/General", 340, 60};
+    SheetSpec s = sheet("Tiles-sheet", "assets/General", 340, 60);
     s.margin = 4;
     // box_velm_topleft is fixed at (304, 4); pack to its left and under it.
     s.bins = {{4, 4, 300, 52}, {304, 37, 32, 19}};

@@ -5,7 +5,7 @@
 using namespace art;
 
 SheetSpec loadingSheet() {
-    SheetSpec s{"NKContentLoading-sheet", "nkquarnlibrary/NKAssets/NKContentLoading", 86, 110};
+    SheetSpec s = sheet("NKContentLoading-sheet", "nkquarnlibrary/NKAssets/NKContentLoading", 86, 110);
     for (int i = 0; i < 4; ++i) {
         FrameSpec f = untrimmed("loading" + std::to_string(i + 1), 86, 26,
                                 [i](cairo_t* cr, double w, double h) {

@@ -5,7 +5,7 @@
 using namespace art;
 
 void helicopter(cairo_t* cr, const HeliLook& look, double rotorPhase) {
-    const double a = rotorPhase * 2 * M_PI;
+    const double a = rotorPhase * 2 * kPi;
     // Skids and struts under everything.
     cairo_move_to(cr, 24, 41);
     cairo_line_to(cr, 22, 49);
