@@ -2,7 +2,9 @@
 #include "Constants.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKMath.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKUtil.hpp"
 
 void registerFoundationModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKRequire", [](const std::string&) {
@@ -11,6 +13,15 @@ void registerFoundationModules(nk::ModuleLoader& loader) {
     });
     loader.registerModule("Constants", [](const std::string&) {
         Constants::defineGlobals();
+        return nk::Value();
+    });
+    loader.registerModule("nkquarnlibrary.NKMath", [](const std::string&) {
+        NKMath::defineGlobals();
+        return nk::Value();
+    });
+    loader.registerModule("nkquarnlibrary.NKUtil", [](const std::string& loadPath) {
+        NKRequire::require(NKUtil::relativePath("NKMath", loadPath));
+        NKUtil::load();
         return nk::Value();
     });
     // The extensions are plain C++ functions, always at hand; loading the
