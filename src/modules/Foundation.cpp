@@ -35,4 +35,6 @@ void registerFoundationModules(nk::ModuleLoader& loader) {
     });
     loader.registerModule("nkquarnlibrary.NKLazyTable", [](const std::string&) { return nk::Value(); });
     loader.registerModule("nkquarnlibrary.NKNonStandardTableUtil", [](const std::string&) { return nk::Value(); });
+    loader.registerModule("nkquarnlibrary.NKNormalizer", [](const std::string&) { return nk::Value(); });
+    loader.registerModule("nkquarnlibrary.NKGeometryAndPhysics", [](const std::string&) { return nk::Value(); });
 }
