@@ -2,6 +2,7 @@
 
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
+#include "nkquarnlibrary/NKTableProxy.hpp"
 #include "nkquarnlibrary/NKTableToFile.hpp"
 
 namespace {
@@ -109,6 +110,8 @@ void NKAsyncData::clearLocalDataAndSave() {
 }
 
 nk::Value NKAsyncData::getLocalData(const nk::Value& key) const { return data_->get(key); }
+
+nk::TablePtr NKAsyncData::getLocalData() const { return NKTableProxy::newReadOnly(data_); }
 
 void NKAsyncData::hibernateData() {
     save();
