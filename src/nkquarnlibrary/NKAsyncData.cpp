@@ -39,7 +39,7 @@ NKAsyncData::NKAsyncData(const nk::Value& config)
 }
 
 nk::Value NKAsyncData::signalFor(const nk::Value& key) {
-    const nk::TablePtr& listed = config_->get("dataNotifications").asTable();
+    nk::TablePtr listed = config_->get("dataNotifications").asTable();
     nk::Value notification = listed->get(key);
     if (notification.isNil()) {
         if (config_->get("staticFields").truthy()) return {};
