@@ -4,6 +4,7 @@
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKMath.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKTableProxy.hpp"
 #include "nkquarnlibrary/NKUtil.hpp"
 
 void registerFoundationModules(nk::ModuleLoader& loader) {
@@ -28,4 +29,12 @@ void registerFoundationModules(nk::ModuleLoader& loader) {
     // modules only marks them loaded, in the library's order.
     loader.registerModule("nkquarnlibrary.NKString", [](const std::string&) { return nk::Value(); });
     loader.registerModule("nkquarnlibrary.NKTable", [](const std::string&) { return nk::Value(); });
+    loader.registerModule("nkquarnlibrary.NKTableProxy", [](const std::string&) {
+        NKTableProxy::load();
+        return nk::Value();
+    });
+    loader.registerModule("nkquarnlibrary.NKLazyTable", [](const std::string&) { return nk::Value(); });
+    loader.registerModule("nkquarnlibrary.NKNonStandardTableUtil", [](const std::string&) { return nk::Value(); });
+    loader.registerModule("nkquarnlibrary.NKNormalizer", [](const std::string&) { return nk::Value(); });
+    loader.registerModule("nkquarnlibrary.NKGeometryAndPhysics", [](const std::string&) { return nk::Value(); });
 }
