@@ -98,7 +98,7 @@ std::vector<DisplayObjectPtr> Stage::propagation(double x, double y) const {
     std::vector<DisplayObjectPtr> out;
     std::unordered_set<const DisplayObject*> seen;
     for (const auto& hit : hitTest(x, y)) {
-        for (DisplayObject* o = hit.get(); o; o = o->parent()) {
+        for (DisplayObject* o = hit.get(); o && o != root_.get(); o = o->parent()) {
             if (!seen.insert(o).second) break;  // its ancestors are listed already
             out.push_back(o->self());
         }

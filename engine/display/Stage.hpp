@@ -61,7 +61,8 @@ public:
     // ---- hit-testing (content coordinates) ----
     // The objects under a point, topmost first.
     std::vector<DisplayObjectPtr> hitTest(double x, double y) const;
-    // Who hears an event at a point: each hit object then its ancestors, topmost first, each once.
+    // Who hears an event at a point: each hit object then its ancestors, topmost
+    // first, each once; the stage itself last.
     std::vector<DisplayObjectPtr> propagation(double x, double y) const;
 
     // ---- sprites that are playing advance before each drawing ----

@@ -3,7 +3,10 @@
 #include "engine/core/Runtime.hpp"
 #include "modules/Modules.hpp"
 #include "NKConfig/NKVersionConfig.hpp"
+#include "nkquarnlibrary/NKAsyncData.hpp"
 #include "nkquarnlibrary/NKDB.hpp"
+#include "nkquarnlibrary/NKRealWorldAlarms.hpp"
+#include "nkquarnlibrary/NKRealWorldClocks.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKSettingsDB.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
@@ -31,5 +34,29 @@ void registerPersistenceModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKSettingsDB", [](const std::string&) {
         NKRequire::require("nkquarnlibrary.NKDB");
         return NKSettingsDB::moduleValue();
+    });
+    // The constructors: `new(config)` makes an instance.
+    loader.registerModule("nkquarnlibrary.NKAsyncData", [](const std::string&) {
+        return nk::Value(nk::Table::record({{"new", nk::makeFunction1([](const nk::Values& a) {
+            return nk::Value(NKAsyncData::create(nk::arg(a, 0)));
+        }, "NKAsyncData.new")}}));
+    });
+    loader.registerModule("nkquarnlibrary.NKRealWorldAlarms", [](const std::string&) {
+        return nk::Value(nk::Table::record({{"new", nk::makeFunction1([](const nk::Values& a) {
+            return nk::Value(NKRealWorldAlarms::create(nk::arg(a, 0)));
+        }, "NKRealWorldAlarms.new")}}));
+    });
+    loader.registerModule("nkquarnlibrary.NKRealWorldClocks", [](const std::string&) {
+        return nk::Value(nk::Table::record(
+            {{"new", nk::makeFunction1([](const nk::Values& a) {
+                  return nk::Value(NKRealWorldClocks::create(nk::arg(a, 0)));
+              }, "NKRealWorldClocks.new")},
+             {"getValuesOf", nk::makeFunction([](const nk::Values& a) {
+                  auto v = NKRealWorldClocks::getValuesOf(nk::arg(a, 0));
+                  return nk::Values{v.fraction, v.now, v.startTime, v.endTime};
+              }, "NKRealWorldClocks.getValuesOf")},
+             {"clampElapsedFraction", nk::makeFunction1([](const nk::Values& a) {
+                  return nk::Value(NKRealWorldClocks::clampElapsedFraction(nk::arg(a, 0).asNumber()));
+              }, "NKRealWorldClocks.clampElapsedFraction")}}));
     });
 }

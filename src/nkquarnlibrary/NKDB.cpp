@@ -1,15 +1,15 @@
 #include "nkquarnlibrary/NKDB.hpp"
 
 #include "engine/core/Runtime.hpp"
-#include "engine/files/FileIO.hpp"
+#include "nkquarnlibrary/NKUtil.hpp"
 
 namespace NKDB {
 
 std::string path() { return nk::rt().pathForFile(kFileName, nk::Directory::Documents).string(); }
 
 bool copyDefaultDB(const std::string& srcFolder, const std::string& srcFile) {
-    auto source = nk::rt().pathForFile(srcFolder, nk::Directory::Resource) / srcFile;
-    return nk::files::copyFileAtomically(source, path()).ok();
+    return NKUtil::copyFile(srcFolder + srcFile, nk::Directory::Resource, kFileName, nk::Directory::Documents,
+                            true) == NKUtil::CopyOutcome::Copied;
 }
 
 nk::Value moduleValue() {

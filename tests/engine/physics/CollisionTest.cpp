@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,51 +23,39 @@ protected:
     void step() { runtime.frame(1000.0 / 60); }
 };
 
-// The bodies of a run with their collision bits, and whom each one meets.
-struct Kind {
-    const char* name;
-    std::uint16_t category;
-    std::uint16_t mask;
-};
-const Kind kRunKinds[] = {
-    {"despawner", 1, 244},    {"wall", 2, 136},         {"obstacle", 4, 41},  {"player", 8, 214},
-    {"enemy", 16, 41},        {"heroBullet", 32, 21},   {"enemyBullet", 64, 13},
-    {"pickup", 128, 265},     {"magnet", 256, 128},     {"scoreBanner", 32768, 0},
-    {"layerGroup", 1, 0xFFFF},
-};
-const std::set<std::pair<std::string, std::string>> kMeetings = {
-    {"player", "wall"},       {"player", "obstacle"},   {"player", "enemy"},
-    {"player", "enemyBullet"}, {"player", "pickup"},    {"enemy", "heroBullet"},
-    {"enemy", "despawner"},   {"heroBullet", "obstacle"}, {"heroBullet", "despawner"},
-    {"enemyBullet", "despawner"}, {"pickup", "despawner"}, {"pickup", "magnet"},
-    {"obstacle", "despawner"},
-    // A layer group has the default bits, category 1 and every mask bit: it
-    // meets whoever takes the despawner's category, but not the despawner.
-    {"layerGroup", "obstacle"}, {"layerGroup", "enemy"}, {"layerGroup", "heroBullet"},
-    {"layerGroup", "enemyBullet"}, {"layerGroup", "pickup"},
-};
-
-bool expectedToMeet(const std::string& a, const std::string& b) {
-    return kMeetings.count({a, b}) || kMeetings.count({b, a});
-}
-
-TEST_F(Collisions, CategoriesAndMasksDecideWhichPairsMeet) {
-    for (const Kind& a : kRunKinds) {
-        for (const Kind& b : kRunKinds) {
-            if (std::string(a.name) >= b.name) continue;
-            nk::Runtime fresh{nk::RuntimeOptions::forTests()};
-            World& w = fresh.service<World>();
-            w.start();
-            w.setGravity(0, 0);
-            Thing first = addThing(w, 0, 0, BodyType::Dynamic, {circle(10, a.category, a.mask, true)});
-            Thing second = addThing(w, 5, 0, BodyType::Dynamic, {circle(10, b.category, b.mask, true)});
-            int began = 0;
-            first.body->addCollisionListener([&](const CollisionEvent& e) {
-                if (e.phase == CollisionPhase::Began) ++began;
-            });
-            fresh.frame(1000.0 / 60);
-            EXPECT_EQ(began, expectedToMeet(a.name, b.name) ? 1 : 0) << a.name << " and " << b.name;
-        }
+TEST_F(Collisions, MasksMustAdmitEachOthersCategoryUnlessAGroupDecides) {
+    struct Case {
+        const char* what;
+        std::uint16_t categoryA, maskA;
+        std::int16_t groupA;
+        std::uint16_t categoryB, maskB;
+        std::int16_t groupB;
+        bool meet;
+    };
+    const Case cases[] = {
+        {"each mask holds the other's category", 2, 4, 0, 4, 2, 0, true},
+        {"only one mask holds the other's category", 2, 4, 0, 4, 1, 0, false},
+        {"neither does", 2, 1, 0, 4, 1, 0, false},
+        {"the default bits", 1, 0xFFFF, 0, 1, 0xFFFF, 0, true},
+        {"a shared positive group overrides the masks", 2, 0, 3, 4, 0, 3, true},
+        {"a shared negative group overrides the masks", 2, 4, -3, 4, 2, -3, false},
+        {"different groups leave it to the masks", 2, 4, 3, 4, 2, -3, true},
+        {"an empty mask meets nothing", 32768, 0, 0, 1, 0xFFFF, 0, false},
+    };
+    world.setGravity(0, 0);
+    for (const Case& c : cases) {
+        nk::physics::BodyPart pa = circle(10, c.categoryA, c.maskA, true);
+        nk::physics::BodyPart pb = circle(10, c.categoryB, c.maskB, true);
+        pa.filter.groupIndex = c.groupA;
+        pb.filter.groupIndex = c.groupB;
+        Thing a = addThing(world, 0, 0, BodyType::Dynamic, {pa});
+        Thing b = addThing(world, 5, 0, BodyType::Dynamic, {pb});
+        int began = 0;
+        a.body->addCollisionListener([&](const CollisionEvent& e) { began += e.phase == CollisionPhase::Began; });
+        step();
+        EXPECT_EQ(began, c.meet ? 1 : 0) << c.what;
+        a.body->removeSelf();
+        b.body->removeSelf();
     }
 }
 
