@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "modules/Modules.hpp"
+#include "engine/app/AppRun.hpp"
 #include "engine/app/CommandLine.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/display/DeviceProfile.hpp"
+#include "engine/window/Window.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,21 +24,33 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plumes-of-dorvane: %s\n%s\n", error.c_str(), nk::CommandLine::usage());
         return 2;
     }
+    nk::AppRunSettings run;
+    run.runForMs = cmd->runForMs;
+    run.screenshot = cmd->screenshot;
+    try {
+        // A malformed script stops before the run starts.
+        if (!cmd->script.empty()) run.script = nk::loadInputScript(cmd->script);
+    } catch (const nk::Error& e) {
+        std::fprintf(stderr, "plumes-of-dorvane: %s\n", e.what());
+        return 2;
+    }
+    run.window = !cmd->headless && nk::Window::displayAvailable();
+
     nk::RuntimeOptions options;
-    options.headless = cmd->headless;
-    options.virtualClock = cmd->headless;
+    options.headless = !run.window;
+    options.virtualClock = !run.window;
     options.seed = cmd->seed;
     options.documentsDir = cmd->documentsDir;
     options.resourceDir = cmd->resourceDir;
     try {
         nk::Runtime runtime(options);
+        if (!cmd->device.empty()) runtime.service<nk::DeviceProfile>().load(cmd->device);
         registerModules(runtime.service<nk::ModuleLoader>());
-        double runFor = cmd->runForMs.value_or(10000);
-        runtime.runFor(runFor);
-        std::printf("plumes-of-dorvane: ran %.0f ms headless\n", runFor);
+        int code = nk::runApp(runtime, run);
+        std::printf("plumes-of-dorvane: ran %.0f ms %s\n", runtime.now(), run.window ? "in a window" : "headless");
+        return code;
     } catch (const nk::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
 }

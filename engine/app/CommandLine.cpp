@@ -14,7 +14,8 @@ bool parseNumber(const std::string& s, T& out) {
 
 const char* CommandLine::usage() {
     return "usage: plumes-of-dorvane [--headless] [--run-for MS] [--seed N] [--documents DIR]\n"
-           "                         [--resources DIR]";
+           "                         [--resources DIR] [--screenshot FILE.png] [--script FILE]\n"
+           "                         [--device FILE.json]";
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
@@ -52,6 +53,12 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(c.documentsDir)) return std::nullopt;
         } else if (a == "--resources") {
             if (!value(c.resourceDir)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(c.screenshot)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(c.script)) return std::nullopt;
+        } else if (a == "--device") {
+            if (!value(c.device)) return std::nullopt;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

@@ -13,6 +13,9 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     std::string documentsDir;
     std::string resourceDir;
+    std::string screenshot;  // PNG of the last frame when the run ends
+    std::string script;      // timed input to replay
+    std::string device;      // JSON device profile
 
     // Nothing and an error text on a malformed command line.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

@@ -1,7 +1,9 @@
 // Modules of the content stack, default content, back keys, touch locker.
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKBackKeyListeners.hpp"
 
 void registerContentsModules(nk::ModuleLoader& loader) {
-    (void)loader;
+    loader.registerModule("nkquarnlibrary.NKBackKeyListeners",
+                          [](const std::string&) { return NKBackKeyListeners::moduleValue(); });
 }

@@ -1,7 +1,17 @@
 // Modules of the state machine, notification center, timers, transitions, game objects.
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKPausableTimer.hpp"
 
+// Modules used from C++ only have an empty record as their value.
 void registerKernelModules(nk::ModuleLoader& loader) {
-    (void)loader;
+    loader.registerModule("nkquarnlibrary.NKStateMachine", [](const std::string&) { return nk::Table::make(); });
+    loader.registerModule("nkquarnlibrary.NKNotification", [](const std::string&) { return NKNotification::load(); });
+    loader.registerModule("nkquarnlibrary.NKPausableTimer",
+                          [](const std::string&) { return NKPausableTimer::load(); });
+    loader.registerModule("nkquarnlibrary.NKTimer", [&loader](const std::string&) {
+        loader.load("nkquarnlibrary.NKPausableTimer");
+        return nk::Table::make();
+    });
 }

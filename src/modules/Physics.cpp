@@ -1,7 +1,8 @@
-// Modules of the the physics shape table.
+// Modules of the physics shape table.
+#include "assets/ScreenGame/GameShapes.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
 
 void registerPhysicsModules(nk::ModuleLoader& loader) {
-    (void)loader;
+    loader.registerModule(GameShapes::kModulePath, [](const std::string&) { return GameShapes::moduleValue(); });
 }

@@ -1,0 +1,75 @@
+#include "engine/display/Bitmap.hpp"
+
+#include <SDL.h>
+#include <algorithm>
+#include <SDL_image.h>
+
+namespace nk {
+
+Bitmap::Bitmap(SDL_Surface* surface) : surface_(surface) {
+    if (surface_ && surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface_);
+        surface_ = converted;
+    }
+    if (surface_) SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
+}
+
+Bitmap::~Bitmap() {
+    // The texture belongs to the renderer, which frees it when it sees this bitmap gone.
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::shared_ptr<Bitmap> Bitmap::load(const std::filesystem::path& file) {
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) return nullptr;
+    return std::make_shared<Bitmap>(s);
+}
+
+std::shared_ptr<Bitmap> Bitmap::filled(int width, int height, Color c) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, ch(c.r), ch(c.g), ch(c.b), ch(c.a)));
+    return std::make_shared<Bitmap>(s);
+}
+
+int Bitmap::width() const { return surface_ ? surface_->w : 0; }
+int Bitmap::height() const { return surface_ ? surface_->h : 0; }
+
+std::uint32_t Bitmap::pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
+    auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+std::shared_ptr<Mask> Mask::load(const std::filesystem::path& file) {
+    auto b = Bitmap::load(file);
+    return b ? fromBitmap(std::move(b)) : nullptr;
+}
+
+std::shared_ptr<Mask> Mask::fromBitmap(std::shared_ptr<Bitmap> bitmap) {
+    auto m = std::make_shared<Mask>();
+    int w = bitmap->width(), h = bitmap->height();
+    Bounds shown;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = bitmap->pixel(x, y);
+            // Luminance of the pixel (weighted by its alpha) above a faint grey shows.
+            unsigned r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff, a = p >> 24;
+            if ((r + g + b) * a / 255 > 3 * 16) {
+                shown.add(x, y);
+                shown.add(x + 1, y + 1);
+            }
+        }
+    }
+    m->width_ = w;
+    m->height_ = h;
+    if (!shown.empty()) {
+        m->shown_ = {shown.xMin - w / 2.0, shown.yMin - h / 2.0, shown.xMax - w / 2.0, shown.yMax - h / 2.0};
+    }
+    m->bitmap_ = std::move(bitmap);
+    return m;
+}
+
+}  // namespace nk

@@ -1,0 +1,62 @@
+#pragma once
+// Pixel data of the display list: a loaded image file or a rendered text, in
+// 32-bit ARGB. The renderer keeps the GPU or software texture it made from
+// it in `textureSlot`.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/display/Geometry.hpp"
+
+struct SDL_Surface;
+
+namespace nk {
+
+class Bitmap : public std::enable_shared_from_this<Bitmap> {
+public:
+    // Takes ownership of the surface (converted to ARGB8888 when needed).
+    explicit Bitmap(SDL_Surface* surface);
+    ~Bitmap();
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    // Nothing when the file is missing or not an image.
+    static std::shared_ptr<Bitmap> load(const std::filesystem::path& file);
+    // A bitmap of one colour (tests and placeholders).
+    static std::shared_ptr<Bitmap> filled(int width, int height, Color color);
+
+    int width() const;
+    int height() const;
+    SDL_Surface* surface() const { return surface_; }
+    // ARGB of a pixel (0 outside).
+    std::uint32_t pixel(int x, int y) const;
+
+    struct TextureSlot {
+        void* texture = nullptr;
+        const void* owner = nullptr;  // the renderer that made it
+    };
+    TextureSlot& textureSlot() const { return slot_; }
+
+private:
+    SDL_Surface* surface_;
+    mutable TextureSlot slot_;
+};
+
+// A mask image: white shows, black hides. The clip is the rectangle of the
+// image's non-black pixels, centred on the mask's position like an image.
+class Mask {
+public:
+    static std::shared_ptr<Mask> load(const std::filesystem::path& file);
+    static std::shared_ptr<Mask> fromBitmap(std::shared_ptr<Bitmap> bitmap);
+    // The shown area relative to the mask's centre, in mask pixels = content points.
+    const Bounds& shownArea() const { return shown_; }
+    double width() const { return width_; }
+    double height() const { return height_; }
+
+private:
+    std::shared_ptr<Bitmap> bitmap_;
+    Bounds shown_;
+    double width_ = 0, height_ = 0;
+};
+
+}  // namespace nk

@@ -1,0 +1,257 @@
+#include "engine/display/DisplayObject.hpp"
+
+#include <algorithm>
+
+#include "engine/display/Bitmap.hpp"
+#include "engine/display/Canvas.hpp"
+#include "engine/display/Group.hpp"
+
+namespace nk {
+
+DisplayObject::DisplayObject() = default;
+DisplayObject::~DisplayObject() = default;
+
+void DisplayObject::setAlpha(double a) {
+    a = std::clamp(a, 0.0, 1.0);
+    if (a != alpha_) {
+        alpha_ = a;
+        appearanceChanged();
+    }
+}
+
+void DisplayObject::setVisible(bool v) {
+    if (v != visible_) {
+        visible_ = v;
+        appearanceChanged();
+    }
+}
+
+void DisplayObject::setBlendMode(BlendMode m) {
+    if (m != blend_) {
+        blend_ = m;
+        appearanceChanged();
+    }
+}
+
+double DisplayObject::width() const { return localBounds().width(); }
+double DisplayObject::height() const { return localBounds().height(); }
+
+Bounds DisplayObject::contentBounds() const { return worldMatrix().applyBounds(localBounds()); }
+
+void DisplayObject::setMask(std::shared_ptr<Mask> mask) {
+    mask_ = std::move(mask);
+    appearanceChanged();
+}
+
+Bounds DisplayObject::maskClip() const {
+    if (!mask_) return {};
+    Matrix m = worldMatrix() * Matrix::trs(maskX_, maskY_, maskRotation_, maskScaleX_, maskScaleY_);
+    return m.applyBounds(mask_->shownArea());
+}
+
+bool DisplayObject::onStage() const {
+    const DisplayObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return !removed_ && o->typeName() == "StageObject";
+}
+
+void DisplayObject::removeSelf() {
+    if (removed_) return;
+    if (parent_) {
+        parent_->remove(this);
+    } else {
+        finalize();
+    }
+}
+
+void DisplayObject::toFront() {
+    if (!parent_) return;
+    auto keep = self();
+    parent_->insert(keep);
+}
+
+void DisplayObject::toBack() {
+    if (!parent_) return;
+    auto keep = self();
+    parent_->insertAt(1, keep);
+}
+
+ListenerId DisplayObject::addEventListener(std::string name, DisplayListener listener) {
+    if (removed_) return 0;
+    ListenerId id = nextListener_++;
+    listeners_.push_back({id, std::move(name), std::make_shared<DisplayListener>(std::move(listener))});
+    return id;
+}
+
+void DisplayObject::removeEventListener(ListenerId id) {
+    std::erase_if(listeners_, [id](const ListenerEntry& e) { return e.id == id; });
+}
+
+bool DisplayObject::hasEventListener(std::string_view name) const {
+    return std::any_of(listeners_.begin(), listeners_.end(), [&](const ListenerEntry& e) { return e.name == name; });
+}
+
+bool DisplayObject::dispatchEvent(DisplayEvent& event) {
+    if (listeners_.empty()) return false;
+    // Listeners may add or remove listeners, or remove the object, while they run.
+    std::vector<std::pair<ListenerId, std::shared_ptr<DisplayListener>>> due;
+    for (auto& e : listeners_) {
+        if (e.name == event.name) due.emplace_back(e.id, e.fn);
+    }
+    if (due.empty()) return false;
+    auto keep = self();
+    for (auto& [id, fn] : due) {
+        bool stillThere = std::any_of(listeners_.begin(), listeners_.end(),
+                                      [id = id](const ListenerEntry& e) { return e.id == id; });
+        if (!stillThere) continue;
+        event.target = this;
+        if ((*fn)(event)) return true;
+    }
+    return false;
+}
+
+ListenerId DisplayObject::onRemoved(std::function<void(DisplayObject&)> callback) {
+    return addEventListener("finalize", [cb = std::move(callback)](DisplayEvent& e) {
+        cb(*e.target);
+        return false;
+    });
+}
+
+Table& DisplayObject::record() { return *recordPtr(); }
+
+const TablePtr& DisplayObject::recordPtr() {
+    if (!record_) record_ = Table::make();
+    return record_;
+}
+
+namespace {
+using Getter = double (*)(const DisplayObject&);
+struct NumericProperty {
+    std::string_view name;
+    Getter get;
+    void (*set)(DisplayObject&, double);
+};
+const NumericProperty kProperties[] = {
+    {"x", [](const DisplayObject& o) { return o.x(); }, [](DisplayObject& o, double v) { o.setX(v); }},
+    {"y", [](const DisplayObject& o) { return o.y(); }, [](DisplayObject& o, double v) { o.setY(v); }},
+    {"rotation", [](const DisplayObject& o) { return o.rotation(); }, [](DisplayObject& o, double v) { o.setRotation(v); }},
+    {"alpha", [](const DisplayObject& o) { return o.alpha(); }, [](DisplayObject& o, double v) { o.setAlpha(v); }},
+    {"xScale", [](const DisplayObject& o) { return o.xScale(); }, [](DisplayObject& o, double v) { o.setXScale(v); }},
+    {"yScale", [](const DisplayObject& o) { return o.yScale(); }, [](DisplayObject& o, double v) { o.setYScale(v); }},
+    {"width", [](const DisplayObject& o) { return o.width(); }, [](DisplayObject& o, double v) { o.setWidth(v); }},
+    {"height", [](const DisplayObject& o) { return o.height(); }, [](DisplayObject& o, double v) { o.setHeight(v); }},
+    {"anchorX", [](const DisplayObject& o) { return o.anchorX(); }, [](DisplayObject& o, double v) { o.setAnchorX(v); }},
+    {"anchorY", [](const DisplayObject& o) { return o.anchorY(); }, [](DisplayObject& o, double v) { o.setAnchorY(v); }},
+    {"maskX", [](const DisplayObject& o) { return o.maskX(); }, [](DisplayObject& o, double v) { o.setMaskX(v); }},
+    {"maskY", [](const DisplayObject& o) { return o.maskY(); }, [](DisplayObject& o, double v) { o.setMaskY(v); }},
+    {"maskScaleX", [](const DisplayObject& o) { return o.maskScaleX(); }, [](DisplayObject& o, double v) { o.setMaskScaleX(v); }},
+    {"maskScaleY", [](const DisplayObject& o) { return o.maskScaleY(); }, [](DisplayObject& o, double v) { o.setMaskScaleY(v); }},
+    {"maskRotation", [](const DisplayObject& o) { return o.maskRotation(); }, [](DisplayObject& o, double v) { o.setMaskRotation(v); }},
+    {"contentWidth", [](const DisplayObject& o) { return o.contentWidth(); }, nullptr},
+    {"contentHeight", [](const DisplayObject& o) { return o.contentHeight(); }, nullptr},
+};
+}  // namespace
+
+bool DisplayObject::getNumber(std::string_view name, double& out) const {
+    for (const auto& p : kProperties) {
+        if (p.name == name) {
+            out = p.get(*this);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DisplayObject::setNumber(std::string_view name, double value) {
+    for (const auto& p : kProperties) {
+        if (p.name == name) {
+            if (!p.set) return false;
+            p.set(*this, value);
+            return true;
+        }
+    }
+    return false;
+}
+
+const Matrix& DisplayObject::worldMatrix() const {
+    if (parent_) {
+        const Matrix& pw = parent_->worldMatrix();
+        if (worldStale_ || seenParentVersion_ != parent_->worldVersion_) {
+            world_ = pw * localMatrix();
+            seenParentVersion_ = parent_->worldVersion_;
+            ++worldVersion_;
+            worldStale_ = false;
+            inverseStale_ = true;
+        }
+    } else if (worldStale_) {
+        world_ = localMatrix();
+        ++worldVersion_;
+        worldStale_ = false;
+        inverseStale_ = true;
+    }
+    return world_;
+}
+
+const Matrix& DisplayObject::worldInverse() const {
+    const Matrix& w = worldMatrix();
+    if (inverseStale_) {
+        inverse_ = w.inverse();
+        inverseStale_ = false;
+    }
+    return inverse_;
+}
+
+void DisplayObject::transformChanged() {
+    worldStale_ = true;
+    if (parent_) parent_->childBoundsChanged();
+    markRedraw();
+}
+
+void DisplayObject::geometryChanged() {
+    if (parent_) parent_->childBoundsChanged();
+    markRedraw();
+}
+
+void DisplayObject::appearanceChanged() { markRedraw(); }
+
+void DisplayObject::markRedraw() {
+    for (const DisplayObject* o = this; o && !o->redraw_; o = o->parent_) o->redraw_ = true;
+}
+
+void DisplayObject::draw(Canvas& canvas, double parentAlpha) const {
+    redraw_ = false;
+    double a = parentAlpha * alpha_;
+    if (!visible_ || a <= 0) return;
+    if (mask_) {
+        canvas.pushClip(maskClip());
+        drawSelf(canvas, a);
+        canvas.popClip();
+    } else {
+        drawSelf(canvas, a);
+    }
+}
+
+void DisplayObject::attach(Group* parent) {
+    parent_ = parent;
+    worldStale_ = true;
+    redraw_ = true;
+    parent->markRedraw();
+}
+
+void DisplayObject::detach() {
+    parent_ = nullptr;
+    worldStale_ = true;
+}
+
+void DisplayObject::finalize() {
+    if (removed_) return;
+    removed_ = true;
+    auto keep = self();
+    finalizeChildren();
+    DisplayEvent e;
+    e.name = "finalize";
+    dispatchEvent(e);
+    listeners_.clear();
+}
+
+}  // namespace nk

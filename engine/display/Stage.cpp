@@ -1,0 +1,129 @@
+#include "engine/display/Stage.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/display/DeviceProfile.hpp"
+#include "engine/display/Sprite.hpp"
+
+namespace nk {
+
+DisplayMetrics DisplayMetrics::letterbox(double contentWidth, double contentHeight, int pixelWidth, int pixelHeight) {
+    DisplayMetrics m;
+    m.contentWidth = contentWidth;
+    m.contentHeight = contentHeight;
+    m.pixelWidth = pixelWidth;
+    m.pixelHeight = pixelHeight;
+    m.scale = std::min(pixelWidth / contentWidth, pixelHeight / contentHeight);
+    m.visibleWidth = pixelWidth / m.scale;
+    m.visibleHeight = pixelHeight / m.scale;
+    m.originX = -(m.visibleWidth - contentWidth) / 2;
+    m.originY = -(m.visibleHeight - contentHeight) / 2;
+    return m;
+}
+
+Stage::Stage(Runtime& runtime) : runtime_(runtime), root_(std::make_shared<StageObject>()) {
+    const auto& device = runtime.service<DeviceProfile>();
+    metrics_ = DisplayMetrics::letterbox(480, 320, device.screenWidth, device.screenHeight);
+    if (runtime.headless()) {
+        // Headless drawing is at one pixel per point over the visible area.
+        metrics_ = DisplayMetrics::letterbox(480, 320, static_cast<int>(std::lround(metrics_.visibleWidth)),
+                                             static_cast<int>(std::lround(metrics_.visibleHeight)));
+    }
+    reportedWidth_ = metrics_.contentWidth;
+    reportedHeight_ = metrics_.contentHeight;
+    animationHook_ = runtime.addFrameHook(FramePhase::Render, [this](const FrameInfo& f) { advanceAnimations(f.time); });
+}
+
+Stage::~Stage() { runtime_.removeFrameHook(animationHook_); }
+
+void Stage::setFocus(const DisplayObjectPtr& object, TouchId id) {
+    if (object) {
+        focus_[id] = object;
+    } else {
+        focus_.erase(id);
+    }
+}
+
+void Stage::releaseFocus(const DisplayObject* object) {
+    std::erase_if(focus_, [object](const auto& kv) {
+        auto o = kv.second.lock();
+        return !o || o.get() == object;
+    });
+}
+
+DisplayObjectPtr Stage::focus(TouchId id) const {
+    auto it = focus_.find(id);
+    if (it == focus_.end()) return nullptr;
+    auto o = it->second.lock();
+    return o && !o->removed() ? o : nullptr;
+}
+
+namespace {
+
+struct HitWalk {
+    Point p;
+    std::vector<DisplayObjectPtr>& out;
+
+    // `hidden`: an ancestor is invisible; `testable`: an ancestor is hit-testable.
+    void walk(const Group& g, bool hidden, bool testable) {
+        const auto& kids = g.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            const DisplayObject& o = **it;
+            bool hiddenHere = hidden || !o.isVisible() || o.alpha() <= 0;
+            bool testableHere = testable || o.isHitTestable();
+            if (hiddenHere && !testableHere && !o.isGroup()) continue;
+            if (o.mask() && !o.maskClip().contains(p.x, p.y)) continue;
+            Point local = o.worldInverse().apply(p);
+            if (o.isGroup()) {
+                if (!o.localBounds().contains(local.x, local.y)) continue;
+                walk(static_cast<const Group&>(o), hiddenHere, testableHere);
+            } else if (o.hitLocal(local.x, local.y)) {
+                out.push_back(*it);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<DisplayObjectPtr> Stage::hitTest(double x, double y) const {
+    std::vector<DisplayObjectPtr> out;
+    HitWalk{{x, y}, out}.walk(*root_, false, false);
+    return out;
+}
+
+std::vector<DisplayObjectPtr> Stage::propagation(double x, double y) const {
+    std::vector<DisplayObjectPtr> out;
+    std::unordered_set<const DisplayObject*> seen;
+    for (const auto& hit : hitTest(x, y)) {
+        for (DisplayObject* o = hit.get(); o && o != root_.get(); o = o->parent()) {
+            if (!seen.insert(o).second) break;  // its ancestors are listed already
+            out.push_back(o->self());
+        }
+    }
+    if (seen.insert(root_.get()).second) out.push_back(root_);
+    return out;
+}
+
+void Stage::animate(const std::shared_ptr<Sprite>& sprite) {
+    for (const auto& w : playing_) {
+        if (w.lock() == sprite) return;
+    }
+    playing_.push_back(sprite);
+}
+
+void Stage::advanceAnimations(double nowMs) {
+    // Sprite listeners may start or stop sprites while this runs.
+    auto due = playing_;
+    for (const auto& w : due) {
+        if (auto s = w.lock(); s && s->isPlaying() && !s->removed()) s->advance(nowMs);
+    }
+    std::erase_if(playing_, [](const std::weak_ptr<Sprite>& w) {
+        auto s = w.lock();
+        return !s || !s->isPlaying() || s->removed();
+    });
+}
+
+}  // namespace nk

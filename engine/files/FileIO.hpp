@@ -1,0 +1,65 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes. Every step reports the
+// platform's error code and reason, so callers can say exactly what failed.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace nk::files {
+
+// What a failed step reported: the errno value and its text, or -1 and "Unk"
+// when the platform gave none.
+struct IoError {
+    int code = -1;
+    std::string reason = "Unk";
+    static IoError fromErrno(int err);
+};
+
+struct ReadResult {
+    enum class Status { Missing, Read, ReadFailed };
+    Status status = Status::Missing;
+    std::string text;        // the whole file when Read
+    IoError error;           // why the open or the read failed
+    bool closeFailed = false;
+    IoError closeError;
+    bool ok() const { return status == Status::Read; }
+};
+
+// Opens, reads the whole file and closes it. A file that cannot be opened is
+// Missing (its error says why).
+ReadResult readWholeFile(const std::filesystem::path& path);
+
+struct WriteResult {
+    enum class Step { None, Open, Write, Sync, Close, Rename };
+    Step failed = Step::None;
+    IoError error;
+    bool ok() const { return failed == Step::None; }
+};
+
+// Creates or truncates `path`, writes `text`, flushes it to the device and
+// closes it. Only a result with no failed step means the bytes are on disk.
+WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view text);
+
+// Renames `from` over `to` (replacing it) and syncs the directory, so the new
+// name survives a power cut.
+WriteResult renameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The crash-safe write: `text` goes to `path` + `stagingSuffix` (truncated,
+// written, synced, closed) and that file is then renamed over `path`. A reader
+// finds either the old complete file or the new one, never a mixture.
+WriteResult writeAtomically(const std::filesystem::path& path, std::string_view text,
+                            std::string_view stagingSuffix = "-new");
+
+// Copies a whole file with the crash-safe write.
+WriteResult copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Deletes a file; false when it could not be deleted (a missing file included).
+bool removeFile(const std::filesystem::path& path, IoError* error = nullptr);
+
+bool fileExists(const std::filesystem::path& path);
+
+// Moves a file out of the way under the first free name `path` + `suffix` +
+// "-1", "-2", ...; returns the name it now has (empty when it could not move).
+std::filesystem::path keepAside(const std::filesystem::path& path, std::string_view suffix);
+
+}  // namespace nk::files

@@ -1,0 +1,40 @@
+#pragma once
+// Touches into the display list (a service). Each phase goes to the object
+// that holds the touch's focus, or else to the objects under the point,
+// topmost first and then their ancestors, until a listener answers true. A
+// touch that ends near where it began is also a tap ("tap" events, the same
+// order). Input comes from the window, a script or a test.
+#include <map>
+
+#include "engine/core/Runtime.hpp"
+#include "engine/display/Event.hpp"
+
+namespace nk {
+
+class TouchInput {
+public:
+    explicit TouchInput(Runtime& runtime) : runtime_(runtime) {}
+
+    // Delivers one phase of touch `id` at a content point; true when a listener handled it.
+    bool touch(TouchPhase phase, double x, double y, TouchId id = 0);
+    // A whole tap: the touch begins and ends at the point.
+    void tap(double x, double y, TouchId id = 0);
+
+    // How far (content points) a touch may travel and still be a tap.
+    static constexpr double kTapSlop = 10;
+    // Taps this close in time and place count as one more of a multiple tap.
+    static constexpr double kMultiTapMs = 350;
+
+private:
+    bool propagate(DisplayEvent& e);
+    struct Active {
+        double xStart, yStart;
+        bool strayed = false;
+    };
+    Runtime& runtime_;
+    std::map<TouchId, Active> active_;
+    double lastTapTime_ = -1e9, lastTapX_ = 0, lastTapY_ = 0;
+    int taps_ = 0;
+};
+
+}  // namespace nk

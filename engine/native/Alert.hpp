@@ -1,0 +1,72 @@
+#pragma once
+// The platform's native alert, as a substitute drawn by the engine: a modal
+// panel with a title, a message and a row of buttons. Pressing a button (a
+// touch in the window, or `press` from a test) closes the alert and calls its
+// completion routine with the button's position, counting from 1.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.hpp"
+
+namespace nk {
+
+struct AlertEvent {
+    enum class Action { Clicked, Cancelled };
+    Action action = Action::Clicked;
+    int index = 0;  // the pressed button, from 1; 0 when cancelled
+};
+
+class Alert : public Object {
+public:
+    using Completion = std::function<void(const AlertEvent&)>;
+
+    Alert(std::string title, std::string message, std::vector<std::string> buttons, Completion done)
+        : title_(std::move(title)), message_(std::move(message)), buttons_(std::move(buttons)),
+          done_(std::move(done)) {}
+    std::string typeName() const override { return "alert"; }
+
+    const std::string& title() const { return title_; }
+    const std::string& message() const { return message_; }
+    const std::vector<std::string>& buttons() const { return buttons_; }
+    bool open() const { return open_; }
+
+private:
+    friend class NativeAlerts;
+    std::string title_, message_;
+    std::vector<std::string> buttons_;
+    Completion done_;
+    bool open_ = true;
+};
+using AlertPtr = std::shared_ptr<Alert>;
+
+// The alerts of one runtime (a service). Alerts stack: the newest one is in
+// front and takes the touches.
+class NativeAlerts {
+public:
+    // Shows an alert and returns its handle.
+    AlertPtr showAlert(std::string title, std::string message, std::vector<std::string> buttons,
+                       Alert::Completion onComplete = {});
+    // Closes an open alert and reports it as cancelled; nothing for a closed one.
+    void cancelAlert(const AlertPtr& alert);
+    // Presses button `index` (from 1) of an open alert; false when there is no such button.
+    bool press(const AlertPtr& alert, int index);
+    // Presses the button with this label on the front alert.
+    bool press(const std::string& buttonLabel);
+
+    // The open alerts, oldest first; the front one is the last.
+    const std::vector<AlertPtr>& shown() const { return open_; }
+    AlertPtr front() const { return open_.empty() ? nullptr : open_.back(); }
+
+    // Called after every change of the open alerts (the window's drawing follows it).
+    void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+
+private:
+    void close(const AlertPtr& alert, const AlertEvent& event);
+
+    std::vector<AlertPtr> open_;
+    std::function<void()> onChange_;
+};
+
+}  // namespace nk

@@ -1,0 +1,105 @@
+#pragma once
+// A physics body attached to an object with a position and a rotation. The
+// world creates and removes bodies; a removed body answers its queries with
+// neutral values and ignores its commands.
+//
+// Units: content points, points per second, degrees, degrees per second;
+// forces in newtons and impulses in newton seconds, applied at points given in
+// content points.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Properties.hpp"
+#include "engine/core/Value.hpp"
+#include "engine/physics/Collision.hpp"
+#include "engine/physics/Units.hpp"
+
+class b2Body;
+
+namespace nk::physics {
+
+class World;
+
+enum class BodyType { Static, Dynamic, Kinematic };
+
+class Body : public Object, public PropertyTarget {
+public:
+    Body(World& world, const ObjectPtr& object, PropertyTarget& transform);
+    ~Body() override;
+    Body(const Body&) = delete;
+    Body& operator=(const Body&) = delete;
+
+    std::string typeName() const override { return "body"; }
+
+    bool removed() const { return b2_ == nullptr; }
+    // Removes the body (and its joints) from the world.
+    void removeSelf();
+    // The object the body is attached to; null once it is gone.
+    ObjectPtr object() const { return object_.lock(); }
+    std::size_t partCount() const { return partCount_; }
+
+    BodyType bodyType() const;
+    void setBodyType(BodyType type);
+    bool isActive() const;
+    void setActive(bool active);
+    bool isAwake() const;
+    void setAwake(bool awake);
+    // True when every part is a sensor; setting it changes every part.
+    bool isSensor() const;
+    void setSensor(bool sensor);
+    bool isFixedRotation() const;
+    void setFixedRotation(bool fixed);
+    double gravityScale() const;
+    void setGravityScale(double scale);
+    double linearDamping() const;
+    void setLinearDamping(double damping);
+    double angularDamping() const;
+    void setAngularDamping(double damping);
+    double mass() const;  // kilograms
+
+    Vec linearVelocity() const;
+    void setLinearVelocity(double vx, double vy);
+    double angularVelocity() const;
+    void setAngularVelocity(double degreesPerSecond);
+    void applyForce(double fx, double fy, double x, double y);
+    void applyLinearImpulse(double ix, double iy, double x, double y);
+    void applyTorque(double newtonMetres);
+    void applyAngularImpulse(double impulse);
+
+    using CollisionListener = std::function<void(const CollisionEvent&)>;
+    using ListenerId = std::uint64_t;
+    ListenerId addCollisionListener(CollisionListener listener);
+    void removeCollisionListener(ListenerId id);
+    bool hasCollisionListeners() const { return liveListeners_ > 0; }
+
+    // "vx" and "vy": the linear velocity, for transitions.
+    bool getNumber(std::string_view name, double& out) const override;
+    bool setNumber(std::string_view name, double value) override;
+
+private:
+    friend class World;
+    void deliver(const CollisionEvent& event);
+
+    World* world_;
+    b2Body* b2_ = nullptr;
+    std::weak_ptr<Object> object_;
+    const Object* objectKey_;     // the object's address, the world's index of bodies
+    PropertyTarget* transform_;   // the object's x, y and rotation; valid while it lives
+    std::size_t index_ = 0;       // position in the world's list
+    std::size_t partCount_ = 0;
+    // The object's transform as last exchanged with the body, to see moves.
+    double x_ = 0, y_ = 0, rotation_ = 0;
+
+    struct Listener {
+        ListenerId id;
+        std::shared_ptr<CollisionListener> fn;
+    };
+    std::vector<Listener> listeners_;
+    ListenerId nextListenerId_ = 1;
+    std::size_t liveListeners_ = 0;
+    int delivering_ = 0;
+};
+
+}  // namespace nk::physics

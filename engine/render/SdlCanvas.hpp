@@ -1,0 +1,40 @@
+#pragma once
+// The canvas over an SDL renderer: content points to pixels, textures of
+// bitmaps, tint, alpha, blend modes and nested clip rectangles.
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/display/Canvas.hpp"
+#include "engine/display/Stage.hpp"
+
+namespace nk {
+
+class Renderer;
+
+class SdlCanvas : public Canvas {
+public:
+    SdlCanvas(Renderer& owner, SDL_Renderer* renderer, const DisplayMetrics& metrics);
+    void drawBitmap(const Bitmap& bitmap, const Bounds& src, const Bounds& dst, const Matrix& m, Color tint,
+                    BlendMode mode) override;
+    void drawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices, const Bitmap* bitmap,
+                       BlendMode mode) override;
+    void pushClip(const Bounds& content) override;
+    void popClip() override;
+    double pixelScale() const override { return scale_; }
+
+private:
+    float px(double x) const { return static_cast<float>((x - originX_) * scale_); }
+    float py(double y) const { return static_cast<float>((y - originY_) * scale_); }
+    void applyClip();
+
+    Renderer& owner_;
+    SDL_Renderer* renderer_;
+    double scale_, originX_, originY_;
+    std::vector<Bounds> clips_;  // pixel rectangles
+    std::vector<SDL_Vertex> vertices_;
+};
+
+SDL_BlendMode sdlBlendMode(BlendMode mode);
+
+}  // namespace nk

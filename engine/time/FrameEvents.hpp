@@ -1,0 +1,44 @@
+#pragma once
+// The per-frame event ("enterFrame"): listeners called once a frame with the
+// frame's time stamp, in registration order, in the `FramePhase::EnterFrame`
+// slot. A listener added during a dispatch is first called in the next frame;
+// one removed during a dispatch is not called again.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Runtime.hpp"
+
+namespace nk {
+
+class FrameEvents {
+public:
+    using Listener = std::function<void(const FrameInfo&)>;
+    using Id = std::uint64_t;
+
+    explicit FrameEvents(Runtime& runtime);
+    ~FrameEvents();
+    FrameEvents(const FrameEvents&) = delete;
+    FrameEvents& operator=(const FrameEvents&) = delete;
+
+    Id addEnterFrameListener(Listener listener);
+    void removeEnterFrameListener(Id id);
+    std::size_t listenerCount() const;
+
+    void dispatch(const FrameInfo& frame);
+
+private:
+    struct Entry {
+        Id id;
+        std::shared_ptr<Listener> fn;
+    };
+    Runtime& runtime_;
+    Runtime::HookId hook_;
+    std::vector<Entry> listeners_;  // removed entries have no fn until the walk ends
+    Id nextId_ = 1;
+    int dispatching_ = 0;
+    bool removedDuringDispatch_ = false;
+};
+
+}  // namespace nk

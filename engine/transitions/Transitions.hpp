@@ -1,0 +1,108 @@
+#pragma once
+// The engine's own transitions: numeric properties of any PropertyTarget
+// (display objects, records through TableProperties, proxy records) moved
+// from their values toward targets over time, advanced in the
+// `FramePhase::Transitions` slot of every frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Properties.hpp"
+#include "engine/core/Value.hpp"
+#include "engine/transitions/Easing.hpp"
+
+namespace nk {
+
+class Runtime;
+
+// Easing in the (time, duration, start, change) order.
+using EasingFunction = std::function<double(double t, double d, double b, double c)>;
+
+struct TransitionParams {
+    std::vector<std::pair<std::string, double>> properties;  // end values, or changes with `delta`
+    double time = 500;   // duration of one iteration, in ms
+    double delay = 0;    // before the start, in ms
+    EasingFunction transition = easing::linear;
+    int iterations = 1;  // -1 (any negative count): without end
+    bool delta = false;  // the property values are changes from the start values
+    std::function<void()> onStart;     // when the delay has passed
+    std::function<void()> onComplete;  // after the last iteration, values at their ends
+    std::function<void()> onCancel;    // when cancelled before completing
+    std::function<void()> onRepeat;    // at the end of every iteration but the last
+
+    TransitionParams& set(std::string property, double value) {
+        properties.emplace_back(std::move(property), value);
+        return *this;
+    }
+    // From a parameter record: every numeric field other than `time`, `delay`,
+    // `iterations` is a property; `transition` is a function value (t, d, b, c)
+    // or an easing name; `delta` a boolean; the listeners are function values,
+    // called with `listenerArgument` (the transition's target as a value).
+    static TransitionParams fromTable(const TablePtr& params, const Value& listenerArgument = {});
+};
+
+class TransitionHandle : public Object {
+public:
+    std::string typeName() const override { return "transition"; }
+    bool finished() const { return completed_ || cancelled_; }
+    bool completed() const { return completed_; }
+    bool cancelled() const { return cancelled_; }
+    bool paused() const { return paused_; }
+    bool started() const { return started_; }
+    int iteration() const { return iteration_; }  // iterations completed
+
+private:
+    friend class Transitions;
+    struct Property {
+        std::string name;
+        double given;  // the params value
+        double start = 0, change = 0;
+    };
+    TransitionParams params_;
+    std::vector<Property> properties_;
+    std::shared_ptr<PropertyTarget> strongTarget_;
+    std::weak_ptr<PropertyTarget> weakTarget_;
+    bool from_ = false;
+    double createdAt_ = 0;
+    double pausedTotal_ = 0, pausedAt_ = 0;
+    int iteration_ = 0;
+    bool started_ = false, paused_ = false, completed_ = false, cancelled_ = false;
+};
+using TransitionHandlePtr = std::shared_ptr<TransitionHandle>;
+
+class Transitions {
+public:
+    explicit Transitions(Runtime& runtime);
+    ~Transitions();
+    Transitions(const Transitions&) = delete;
+    Transitions& operator=(const Transitions&) = delete;
+
+    // Toward the values in `params`. A target that is an nk::Object (a display
+    // object) is held weakly: once it has gone its transition ends without a
+    // call. Any other target (a record's adaptor) is held by the transition.
+    TransitionHandlePtr to(const std::shared_ptr<PropertyTarget>& target, TransitionParams params);
+    // From the values in `params` to the target's current values; the target
+    // takes the `params` values at once.
+    TransitionHandlePtr from(const std::shared_ptr<PropertyTarget>& target, TransitionParams params);
+
+    // Ended or cancelled transitions ignore these.
+    void pause(TransitionHandle& handle);
+    void resume(TransitionHandle& handle);
+    void cancel(TransitionHandle& handle);   // calls onCancel
+    void discard(TransitionHandle& handle);  // ends it without any call
+
+    std::size_t activeCount() const;
+    void advance(double now);
+
+private:
+    TransitionHandlePtr start(const std::shared_ptr<PropertyTarget>& target, TransitionParams params, bool from);
+    void step(TransitionHandle& h, double now);
+
+    Runtime& runtime_;
+    std::uint64_t hook_;
+    std::vector<TransitionHandlePtr> running_;  // creation order; the engine keeps running ones alive
+    int advancing_ = 0;
+};
+
+}  // namespace nk

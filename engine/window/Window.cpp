@@ -1,0 +1,143 @@
+#include "engine/window/Window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/Error.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/input/KeyInput.hpp"
+#include "engine/input/TouchInput.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace nk {
+
+namespace {
+// Mouse touches use id 0; fingers their own id plus one.
+constexpr TouchId kMouseTouch = 0;
+
+std::string keyName(SDL_Keycode key) {
+    if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE) return "back";
+    std::string name = SDL_GetKeyName(key);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+}  // namespace
+
+bool Window::displayAvailable() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+Window::Window(Runtime& runtime) : runtime_(runtime) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    const auto& m = runtime.service<Stage>().metrics();
+    window_ = SDL_CreateWindow("Plumes of Dorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m.pixelWidth,
+                               m.pixelHeight, SDL_WINDOW_SHOWN);
+    if (!window_) throw Error(std::string("cannot open a window: ") + SDL_GetError());
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) throw Error(std::string("cannot draw into the window: ") + SDL_GetError());
+    // Drawing works in the window's pixels; mouse positions arrive in window points.
+    int ow = m.pixelWidth, oh = m.pixelHeight;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    auto metrics = DisplayMetrics::letterbox(m.contentWidth, m.contentHeight, ow, oh);
+    runtime.service<Stage>().setMetrics(metrics);
+    runtime.service<Renderer>().useWindowRenderer(renderer_);
+}
+
+Window::~Window() {
+    if (auto* r = runtime_.findService<Renderer>()) r->useWindowRenderer(nullptr);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::uint32_t Window::windowId() const { return SDL_GetWindowID(window_); }
+
+bool Window::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    return !closed_;
+}
+
+void Window::post(SystemEventType type) {
+    runtime_.post([&rt = runtime_, type] { rt.service<SystemEvents>().dispatch({type, {}}); });
+}
+
+void Window::handle(const SDL_Event& e) {
+    auto& touches = runtime_.service<TouchInput>();
+    const auto& m = runtime_.service<Stage>().metrics();
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    auto toContent = [&](double wx, double wy) {
+        return Point{wx * m.visibleWidth / ww + m.originX, wy * m.visibleHeight / wh + m.originY};
+    };
+    auto touch = [&](TouchPhase phase, Point p, TouchId id) {
+        runtime_.post([&touches, phase, p, id] { touches.touch(phase, p.x, p.y, id); });
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            if (!closed_) post(SystemEventType::ApplicationExit);
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!suspended_) post(SystemEventType::ApplicationSuspend);
+                    suspended_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (suspended_) post(SystemEventType::ApplicationResume);
+                    suspended_ = false;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    runtime_.service<Renderer>().draw();
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            touch(TouchPhase::Began, toContent(e.button.x, e.button.y), kMouseTouch);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            touch(TouchPhase::Moved, toContent(e.motion.x, e.motion.y), kMouseTouch);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            touch(TouchPhase::Ended, toContent(e.button.x, e.button.y), kMouseTouch);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+            touch(phase, toContent(e.tfinger.x * ww, e.tfinger.y * wh), static_cast<TouchId>(e.tfinger.fingerId) + 1);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            KeyEvent k{e.type == SDL_KEYDOWN ? "down" : "up", keyName(e.key.keysym.sym)};
+            runtime_.post([&rt = runtime_, k] { rt.service<KeyInput>().dispatch(k); });
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace nk

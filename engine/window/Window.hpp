@@ -1,0 +1,43 @@
+#pragma once
+// The SDL window of a player's run: it shows the renderer's frames and turns
+// the window's input into touches (mouse and fingers), keys (Escape and
+// Backspace are the back key) and system events (suspend when minimised or
+// unfocused, resume when back, exit on close), posted to the runtime's queue.
+#include "engine/core/Runtime.hpp"
+#include "engine/core/SystemEvents.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace nk {
+
+class Window {
+public:
+    // Whether a window can be opened here (a display answers).
+    static bool displayAvailable();
+
+    // Opens the window at the device profile's screen size and draws into it.
+    explicit Window(Runtime& runtime);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles what the window reported; false once it was closed.
+    bool pumpEvents();
+    bool closed() const { return closed_; }
+    std::uint32_t windowId() const;
+
+private:
+    void handle(const SDL_Event& e);
+    void post(SystemEventType type);
+
+    Runtime& runtime_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool closed_ = false;
+    bool suspended_ = false;
+    bool mouseDown_ = false;
+};
+
+}  // namespace nk

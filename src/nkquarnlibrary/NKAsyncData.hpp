@@ -1,0 +1,53 @@
+#pragma once
+// A key/value store held in memory and kept in a JSON table file, which posts
+// one notification per key on the default notification center: the prefix
+// followed by the key's notification, with the value and the key as the two
+// arguments.
+//
+// Configuration (deep-copied, then completed): `filename` ("nkasyncdata.json",
+// documents directory); `dataNotifications`, key -> notification (true: {key};
+// a text: {text}; a list as it is); `notificationsPrefix`, a text or a list;
+// `shouldNotifyNils` (true): whether a key without value is posted;
+// `staticFields` (false): whether only listed keys are posted (otherwise an
+// unlisted key gets {key}, and that is remembered).
+#include <memory>
+
+#include "engine/core/Value.hpp"
+
+class NKAsyncData : public nk::Object {
+public:
+    static std::shared_ptr<NKAsyncData> create(const nk::Value& config = {});
+    explicit NKAsyncData(const nk::Value& config);
+    std::string typeName() const override { return "NKAsyncData"; }
+
+    // Empties the store (posting every known key), then stores and posts the file's entries.
+    void restoreLocalData();
+    // Posts every known key with its current value.
+    void notifyAllCurrentData();
+    // Stores `value` (absent: removes the key) when the old value is a record
+    // or differs, posting the key; always writes the whole store.
+    void writeLocalDataAndSave(const nk::Value& key, const nk::Value& value);
+    // Empties the store, posts every known key, writes the empty store.
+    void clearLocalDataAndSave();
+    // The stored value itself (not a copy).
+    nk::Value getLocalData(const nk::Value& key) const;
+    // Writes the store, then empties it and posts every known key.
+    void hibernateData();
+
+    // Reads the file's entries into the store without posting anything.
+    void adoptFileData();
+
+    const nk::TablePtr& config() const { return config_; }
+    const nk::TablePtr& data() const { return data_; }
+
+private:
+    // The full signal for `key`, or nil when the key is not posted.
+    nk::Value signalFor(const nk::Value& key);
+    void post(const nk::Value& key, const nk::Value& value);
+    void postAllKnown();
+    nk::Value readFile() const;
+    void save() const;
+
+    nk::TablePtr config_;
+    nk::TablePtr data_ = nk::Table::make();
+};

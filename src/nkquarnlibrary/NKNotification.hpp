@@ -1,0 +1,113 @@
+#pragma once
+// The notification center: listeners by event name; `notify` calls the
+// listeners of a signal (an event name, or a path {event, phase, ...}) and
+// returns their first results that are not nil, in call order.
+//
+// Listeners: plain functions, called (center, args...); observer listeners,
+// called (observer, center, args...) and holding their observer weakly; and
+// phase trees from listener definitions, which answer signal paths only.
+// Handlers may register, deregister and notify while a notify runs: entries
+// deregistered before their turn are skipped, entries registered during a
+// notify are not called by it.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Value.hpp"
+#include "nkquarnlibrary/WeakValue.hpp"
+
+namespace NKNotification {
+
+inline constexpr const char* kNKWillBlockUI = "kNKWillBlockUI";
+
+class Center : public nk::Object {
+public:
+    // A center with a listener container of its own (the module's `new`).
+    static std::shared_ptr<Center> create();
+    std::string typeName() const override { return "NKNotification"; }
+
+    // Plain listener: method(center, args...).
+    void registerListener(const std::string& event, const nk::FunctionPtr& method);
+    // Observer listener: method(observer, center, args...); a nil observer makes a plain listener.
+    void registerListener(const std::string& event, const nk::Value& observer, const nk::FunctionPtr& method);
+    // Listener definition: event -> function, or event -> phase record (phase -> function or phase record).
+    void registerDefinition(const nk::TablePtr& definition, const nk::Value& observer = {});
+
+    // Removes the event's whole list.
+    void deregister(const std::string& event);
+    // Removes every plain entry that is `method`.
+    void deregister(const std::string& event, const nk::FunctionPtr& method);
+    // Removes every observer listener of (observer, method) and every plain entry that is `method`.
+    void deregister(const std::string& event, const nk::Value& observer, const nk::FunctionPtr& method);
+    void deregisterDefinition(const nk::TablePtr& definition, const nk::Value& observer = {});
+
+    nk::Values notify(const nk::Value& signal, const nk::Values& args = {});
+
+    // The record-level argument shapes: register(signal, method),
+    // register(signal, observer, method), register(definition, observer); likewise deregister.
+    void registerArgs(const nk::Value& a, const nk::Value& b = {}, const nk::Value& c = {});
+    void deregisterArgs(const nk::Value& a, const nk::Value& b = {}, const nk::Value& c = {});
+
+    // Entries (of every kind) currently listed for `event`.
+    std::size_t listenerCount(const std::string& event) const;
+    bool hasEvent(const std::string& event) const { return events_.count(event) > 0; }
+
+private:
+    struct Handler {
+        nk::Value fn;          // a function, or any other value registered by mistake
+        nk::WeakValue observer;
+        bool hasObserver = false;
+        bool observerGone() const { return hasObserver && observer.expired(); }
+    };
+    struct PhaseTree;
+    using PhaseNode = std::variant<Handler, std::shared_ptr<PhaseTree>>;
+    struct PhaseTree {
+        std::vector<std::pair<nk::Value, PhaseNode>> phases;
+        PhaseNode* find(const nk::Value& phase);
+    };
+    struct Entry {
+        Handler handler;
+        std::shared_ptr<PhaseTree> tree;  // set for a phase tree
+        bool live = true;
+    };
+    struct EventList {
+        std::vector<Entry> entries;
+        int walking = 0;
+        bool hasDead = false;
+    };
+    using ListPtr = std::shared_ptr<EventList>;
+
+    ListPtr& listFor(const std::string& event);
+    ListPtr find(const std::string& event) const;
+    void append(const std::string& event, Entry entry);
+    // Drops dead entries once nobody walks the list; forgets an empty list.
+    void tidy(const std::string& event, const ListPtr& list);
+    void kill(EventList& list, Entry& e);
+    template <class Match>
+    void removeWhere(const std::string& event, Match match);
+    std::shared_ptr<PhaseTree> parseTree(const nk::TablePtr& record, const nk::Value& observer) const;
+    static bool removeFromTree(PhaseTree& tree, const nk::TablePtr& record, const nk::Value& observer);
+    void callHandler(const Handler& h, const std::string& event, const nk::Values& args, nk::Values& plainArgs,
+                     nk::Values& observerArgs, nk::Values& results);
+    void notifyEvent(const std::string& event, const nk::Values& args, nk::Values& plainArgs,
+                     nk::Values& observerArgs, nk::Values& results);
+
+    std::unordered_map<std::string, ListPtr> events_;
+};
+using CenterPtr = std::shared_ptr<Center>;
+
+// The module's `new()`.
+inline CenterPtr newCenter() { return Center::create(); }
+// The default center of the running runtime (created on first use).
+Center& defaultCenter();
+const CenterPtr& defaultCenterPtr();
+// A function that notifies `name` on `subject` with its arguments.
+nk::FunctionPtr signal(const CenterPtr& subject, const std::string& name);
+
+// Load-time work: binds the globals `NKNotification` and `kNKWillBlockUI`;
+// the module's value is the default center.
+nk::Value load();
+
+}  // namespace NKNotification

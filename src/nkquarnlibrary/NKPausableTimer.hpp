@@ -1,0 +1,110 @@
+#pragma once
+// Pausable timer handles over the platform's delayed calls: a handle can be
+// paused and resumed with the time its interval had left, and cancelled.
+// `NKTimer` builds the system-wide delayed call and the per-object timer
+// controls on these handles.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Value.hpp"
+#include "engine/time/TimerService.hpp"
+
+namespace NKPausableTimer {
+
+class TimerHandle;
+
+// The expiry event, with the handle's `name` and `userData` (nil when it has none).
+struct TimerEvent {
+    nk::Value name;
+    nk::Value userData;
+    double time = 0;     // the frame's time stamp, ms
+    int count = 0;       // the handle's expiries so far, this one included
+    TimerHandle* source = nullptr;
+    // The record form handed to record listeners: {name, userData, time, count, source}.
+    nk::TablePtr toTable() const;
+};
+
+// A C++ callable, a function value receiving the event record, or a record
+// whose `timerEnd` method receives it. Anything else is never called.
+class Listener {
+public:
+    Listener() = default;
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F, const TimerEvent&>>>
+    Listener(F f) : fn_(std::move(f)) {}
+    Listener(nk::Value value) : value_(std::move(value)) {}
+    Listener(nk::FunctionPtr fn) : value_(std::move(fn)) {}
+    Listener(nk::TablePtr record) : value_(std::move(record)) {}
+
+    bool present() const { return fn_ || !value_.isNil(); }
+    void operator()(const TimerEvent& event) const;
+
+private:
+    std::function<void(const TimerEvent&)> fn_;
+    nk::Value value_;
+};
+
+struct Params {
+    nk::Value name;
+    nk::Value userData;
+    Listener onEnd;  // called once when a finite timer has run out
+};
+
+// Speed factors: an interval of d ms is armed as d x speed ms.
+inline constexpr double NORMAL = 1;
+inline constexpr double FAST = 0.5;
+inline constexpr double SLOW = 2;
+double speed();
+void setSpeed(double factor);
+
+class TimerHandle : public nk::Object {
+public:
+    std::string typeName() const override { return "timer"; }
+
+    double duration = 0;       // one interval, ms
+    Listener callback;         // cleared when cancelled
+    int count = 1;             // expiries in all; 0: without end
+    int counter = 0;           // expiries so far
+    bool isInfinite = false;
+    nk::Value name;
+    nk::Value userData;
+    Listener onEnd;
+    bool paused = false;
+    bool shouldRemove = false;  // cancelled or run out
+    double intervalStartTime = 0;  // ms, when the current interval began
+    double remainingTime = 0;      // ms of the current interval still to run
+    double pausingTime = 0;        // ms, at the last pause
+
+    void pause();
+    void resume();
+    void cancel();
+    bool running() const { return !shouldRemove && !paused; }
+
+private:
+    friend std::shared_ptr<TimerHandle> newTimer(double, Listener, int, Params);
+    friend struct TimerArrayAccess;
+    void expire(const nk::TimerEvent& platformEvent);
+    void arm(double delayMs, int iterations);
+    void disarm();
+
+    nk::TimerId platformTimer_ = 0;
+    bool inTimerArray_ = false;  // kept by NKTimer's registry
+};
+using TimerHandlePtr = std::shared_ptr<TimerHandle>;
+
+// Makes, arms and registers a handle. `count` 1 by default, 0 without end.
+TimerHandlePtr newTimer(double duration, Listener callback, int count = 1, Params params = {});
+// The delayed call over handles: a handle without parameters.
+TimerHandlePtr performWithDelay(double ms, Listener listener, int count = 1);
+
+// Over every handle made so far (last to first).
+void pauseAllTimers();
+void resumeAllTimers();
+void cancelAllTimers();
+
+// Load-time work: keeps the platform's own delayed call, cancel, pause and
+// resume in `NK.old` (as `timerPerformWithDelay`, `timerCancel`, `timerPause`
+// and `timerResume`); the module's value is a record with the speed factors.
+nk::Value load();
+
+}  // namespace NKPausableTimer

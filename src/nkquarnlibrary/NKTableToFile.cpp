@@ -1,0 +1,154 @@
+#include "nkquarnlibrary/NKTableToFile.hpp"
+
+#include "engine/core/Error.hpp"
+#include "engine/core/Json.hpp"
+#include "engine/files/FileIO.hpp"
+#include "nkquarnlibrary/NKAnalytics.hpp"
+
+namespace NKTableToFile {
+
+namespace {
+
+std::filesystem::path pathOf(const std::string& fileName, nk::Directory directory) {
+    return nk::rt().pathForFile(fileName, directory);
+}
+
+void report(const std::string& what, const std::string& fileName, const nk::files::IoError* error = nullptr,
+            const std::string& after = "") {
+    std::string text = "NKTableToFile: " + what + " '" + fileName + "'" + after + ".";
+    if (error) text += " Code " + std::to_string(error->code) + ", Reason: " + error->reason;
+    NKAnalytics::sendErrorHit(text);
+}
+
+void reportNotJson(const std::string& fileName) {
+    NKAnalytics::sendErrorHit("NKTableToFile: File '" + fileName + "' is not a JSON file.");
+}
+
+// A value counts only when the text decodes to something other than null or false.
+std::optional<nk::Value> decodeValue(const std::string& text) {
+    auto decoded = nk::json::decode(text);
+    if (!decoded || decoded->isNil() || (decoded->isBoolean() && !decoded->asBool())) return std::nullopt;
+    return decoded;
+}
+
+// The file's value, with the reports of a failed read; no value when missing or not JSON.
+std::optional<nk::Value> readValue(const std::string& fileName, nk::Directory directory, bool& existed) {
+    auto text = readContentsOfFile(fileName, directory);
+    existed = text.has_value() || nk::files::fileExists(pathOf(fileName, directory));
+    if (!text) return std::nullopt;
+    if (auto value = decodeValue(*text)) return value;
+    reportNotJson(fileName);
+    return std::nullopt;
+}
+
+// A damaged save is never silently replaced: it is moved aside first.
+void keepDamagedFileAside(const std::string& fileName, nk::Directory directory) {
+    auto path = pathOf(fileName, directory);
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) == 0 && !ec) return;  // nothing to keep
+    auto aside = nk::files::keepAside(path, kDamagedSuffix);
+    if (!aside.empty()) {
+        nk::warn("NKTableToFile", "read",
+                 "kept the unreadable file '" + fileName + "' as '" + aside.filename().string() + "'");
+    }
+}
+
+nk::Directory directoryNamed(const nk::Value& v, nk::Directory fallback) {
+    if (!v.isString()) return fallback;
+    const std::string& s = v.asString();
+    if (s == "ResourceDirectory") return nk::Directory::Resource;
+    if (s == "TemporaryDirectory") return nk::Directory::Temporary;
+    if (s == "CachesDirectory") return nk::Directory::Caches;
+    return nk::Directory::Documents;
+}
+
+}  // namespace
+
+std::optional<std::string> readContentsOfFile(const std::string& fileName, nk::Directory directory) {
+    auto r = nk::files::readWholeFile(pathOf(fileName, directory));
+    if (r.status == nk::files::ReadResult::Status::Missing) return std::nullopt;
+    if (r.status == nk::files::ReadResult::Status::ReadFailed) report("Failed to read", fileName, &r.error);
+    if (r.closeFailed) report("Failed to close file", fileName, &r.closeError, " after read");
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.text);
+}
+
+bool writeContentsToFile(const std::string& fileName, nk::Directory directory, const std::string& text) {
+    using Step = nk::files::WriteResult::Step;
+    auto path = pathOf(fileName, directory);
+    auto r = nk::files::writeWholeFile(path, text);
+    switch (r.failed) {
+        case Step::None: return true;
+        case Step::Open: report("Failed to open", fileName, &r.error, " as 'w'"); return false;
+        case Step::Close: report("Failed to close file", fileName, &r.error, " after write"); break;
+        default: report("Failed to write to file", fileName, &r.error); break;
+    }
+    nk::files::removeFile(path);  // a partial file is no copy of anything
+    return false;
+}
+
+bool removeNewFromFilename(const std::string& fileName, nk::Directory directory) {
+    auto target = pathOf(fileName, directory);
+    if (nk::get(nk::rt().global("platform"), "win").truthy()) nk::files::removeFile(target);
+    auto staging = target;
+    staging += kStagingSuffix;
+    auto r = nk::files::renameReplacing(staging, target);
+    if (!r.ok()) report("Failed to rename", fileName + kStagingSuffix, &r.error);
+    return r.ok();
+}
+
+nk::Value read(const std::string& fileName, nk::Directory directory, const std::optional<DefaultFile>& defaultFile) {
+    bool existed = false;
+    if (auto value = readValue(fileName, directory, existed)) return *value;
+    if (existed) keepDamagedFileAside(fileName, directory);
+    if (defaultFile) {
+        if (auto text = readContentsOfFile(defaultFile->fileName, defaultFile->directory)) {
+            auto value = decodeValue(*text);
+            if (!value) {
+                NKAnalytics::sendErrorHit("NKTableToFile: Default file '" + defaultFile->fileName +
+                                          "' is not a JSON file.");
+                return nk::Value(false);
+            }
+            // The default's own text becomes the file, through the staging file.
+            std::string staging = fileName + kStagingSuffix;
+            if (writeContentsToFile(staging, directory, *text)) removeNewFromFilename(fileName, directory);
+            return *value;
+        }
+    }
+    return nk::Value(false);
+}
+
+bool write(const nk::Value& record, const std::string& fileName, nk::Directory directory) {
+    if (record.isNil()) nk::stop("NKTableToFile", "write", "table to write is nil!");
+    const std::string text = nk::json::encode(record);
+    const std::string staging = fileName + kStagingSuffix;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!writeContentsToFile(staging, directory, text)) continue;
+        bool existed = false;
+        if (readValue(staging, directory, existed)) return removeNewFromFilename(fileName, directory);
+        nk::files::removeFile(pathOf(staging, directory));
+    }
+    return false;
+}
+
+nk::Value moduleValue() {
+    auto m = nk::Table::make();
+    m->set("read", nk::makeFunction1([](const nk::Values& a) {
+        std::optional<DefaultFile> def;
+        if (nk::arg(a, 2).isTable()) {
+            const nk::Value& d = nk::arg(a, 2);
+            def = DefaultFile{d["fileName"].asString(kDefaultFileName),
+                              directoryNamed(d["directory"], nk::Directory::Resource)};
+        }
+        return read(nk::arg(a, 0).asString(kDefaultFileName),
+                    directoryNamed(nk::arg(a, 1), nk::Directory::Documents), def);
+    }, "NKTableToFile.read"));
+    m->set("write", nk::makeFunction([](const nk::Values& a) {
+        write(nk::arg(a, 0), nk::arg(a, 1).asString(kDefaultFileName),
+              directoryNamed(nk::arg(a, 2), nk::Directory::Documents));
+        return nk::Values{};
+    }, "NKTableToFile.write"));
+    return m;
+}
+
+}  // namespace NKTableToFile

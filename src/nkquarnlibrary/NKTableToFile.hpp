@@ -1,0 +1,49 @@
+#pragma once
+// JSON table files: one record (or list) stored as the JSON text of a file.
+// A write goes to the staging file (the name with "-new" after it), is read
+// back, and only then renamed over the file, so a reader always finds the last
+// complete write. Failures are sent as analytics error hits and the caller
+// goes on; the only stop is writing an absent record.
+#include <optional>
+#include <string>
+
+#include "engine/core/Runtime.hpp"
+#include "engine/core/Value.hpp"
+
+namespace NKTableToFile {
+
+inline constexpr const char* kDefaultFileName = "data.txt";
+inline constexpr const char* kStagingSuffix = "-new";
+// A file that exists but does not decode is moved to the first free name of
+// its own name followed by this and "-1", "-2", ... before anything replaces it.
+inline constexpr const char* kDamagedSuffix = "-damaged";
+
+// A file, as a rule one that comes with the app, whose text serves when the
+// file itself is missing or unusable.
+struct DefaultFile {
+    std::string fileName = kDefaultFileName;
+    nk::Directory directory = nk::Directory::Resource;
+};
+
+// The decoded value of the file; else the default's (whose text then becomes
+// the file); else false.
+nk::Value read(const std::string& fileName = kDefaultFileName,
+               nk::Directory directory = nk::Directory::Documents,
+               const std::optional<DefaultFile>& defaultFile = std::nullopt);
+
+// Stores the record; true once the new file is in place. Stops when the
+// record is absent.
+bool write(const nk::Value& record, const std::string& fileName = kDefaultFileName,
+           nk::Directory directory = nk::Directory::Documents);
+
+// The steps of the two operations.
+std::optional<std::string> readContentsOfFile(const std::string& fileName, nk::Directory directory);
+bool writeContentsToFile(const std::string& fileName, nk::Directory directory, const std::string& text);
+bool removeNewFromFilename(const std::string& fileName, nk::Directory directory);
+
+// The module's value: {read, write}; a directory is given by its platform
+// name ("DocumentsDirectory", "ResourceDirectory", "TemporaryDirectory",
+// "CachesDirectory") or absent.
+nk::Value moduleValue();
+
+}  // namespace NKTableToFile

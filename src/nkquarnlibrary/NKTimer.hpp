@@ -1,0 +1,73 @@
+#pragma once
+// The system's delayed call: every delayed call returns a pausable handle
+// (NKPausableTimer), kept in the registry `timerArray` unless the caller opts
+// out; and the per-object timer controls that every game object carries.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Value.hpp"
+#include "nkquarnlibrary/NKPausableTimer.hpp"
+
+namespace NKTimer {
+
+using NKPausableTimer::Listener;
+using NKPausableTimer::TimerHandle;
+using NKPausableTimer::TimerHandlePtr;
+
+// `count` 1 by default, 0 repeats without end; `add` false keeps the handle out of `timerArray`.
+TimerHandlePtr performWithDelay(double ms, Listener listener, int count = 1, bool add = true);
+inline TimerHandlePtr performWithDelay(double ms, Listener listener, bool add) {
+    return performWithDelay(ms, std::move(listener), 1, add);
+}
+// A null handle is ignored.
+void cancel(const TimerHandlePtr& handle);
+void pause(TimerHandle& handle);
+void resume(TimerHandle& handle);
+// Cancels every handle of `timerArray`, first to last, until it is empty.
+void cancelAll();
+// The live handles made through the delayed call, in creation order.
+std::vector<TimerHandlePtr> timerArray();
+
+// Per-object timer controls. Running timers are held weakly (the pending
+// platform timer keeps a running handle alive), paused ones strongly. A timer
+// id is any value that is not a number; anonymous timers take whole numbers.
+// The controls cancel every timer they hold when they go, so an object that
+// is gone is never called back by its timers.
+class TimerControls {
+public:
+    TimerControls() = default;
+    TimerControls(const TimerControls&) = delete;
+    TimerControls& operator=(const TimerControls&) = delete;
+    ~TimerControls() { stopAllTimers(); }
+
+    // An anonymous timer, kept under one more than the highest whole-number
+    // key of the running and paused timers.
+    void startTimer(double delay, Listener listener, int count = 1);
+    // Stops the timer held under `id` (running or paused), then starts a new one under it.
+    void startTimer(const nk::Value& id, double delay, Listener listener, int count = 1);
+    void pauseTimer(const nk::Value& id);
+    void resumeTimer(const nk::Value& id);
+    void stopTimer(const nk::Value& id);
+    void pauseAllTimers();
+    void resumeAllTimers();
+    void stopAllTimers();
+
+    // The running timer under `id` (null when none), and the paused one.
+    TimerHandlePtr timer(const nk::Value& id) const;
+    TimerHandlePtr pausedTimer(const nk::Value& id) const;
+    std::size_t timerCount() const;  // running entries still held
+    std::size_t pausedTimerCount() const { return pausedTimers_.size(); }
+
+private:
+    double nextAnonymousKey() const;
+    using Map = std::unordered_map<nk::Value, std::weak_ptr<TimerHandle>, nk::ValueHash>;
+    Map timers_;
+    std::unordered_map<nk::Value, TimerHandlePtr, nk::ValueHash> pausedTimers_;
+};
+
+namespace detail {
+void forget(TimerHandle& handle);  // a cancelled handle leaves `timerArray`
+}
+
+}  // namespace NKTimer

@@ -1,0 +1,51 @@
+#pragma once
+// Per-object controls over the engine's transitions: transitions started
+// through an object's controls are kept under ids, so they can be paused,
+// resumed and cancelled by id or all together. Held weakly: the engine keeps
+// a running transition alive, ended ones drop out once nothing holds them.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Value.hpp"
+#include "engine/transitions/Transitions.hpp"
+
+namespace NKTransition {
+
+// The engine's transition facility, which the module forwards to.
+nk::Transitions& platform();
+
+class TransitionControls {
+public:
+    TransitionControls() = default;
+    TransitionControls(const TransitionControls&) = delete;
+    TransitionControls& operator=(const TransitionControls&) = delete;
+    // Transitions of an object that has gone end without calling back.
+    ~TransitionControls();
+
+    // Each takes `id` or, when nil, the next free whole-number position; a
+    // transition held under that id is cancelled first. Returns the id.
+    nk::Value transitionTo(const std::shared_ptr<nk::PropertyTarget>& target, nk::TransitionParams params,
+                           const nk::Value& id = {});
+    nk::Value transitionFrom(const std::shared_ptr<nk::PropertyTarget>& target, nk::TransitionParams params,
+                             const nk::Value& id = {});
+    nk::Value addTransitionHandle(const nk::TransitionHandlePtr& handle, const nk::Value& id = {});
+
+    void pauseTransition(const nk::Value& id);
+    void pauseAllTransitions();
+    void resumeTransition(const nk::Value& id);
+    void resumeAllTransitions();
+    // Cancels and forgets the id.
+    void cancelTransition(const nk::Value& id);
+    // Cancels every held transition and keeps the entries, until they drop out.
+    void cancelAllTransitions();
+
+    nk::TransitionHandlePtr transition(const nk::Value& id) const;
+    std::size_t heldCount() const;  // entries whose handle still exists
+
+private:
+    nk::Value nextFreePosition() const;
+    nk::Value store(const nk::TransitionHandlePtr& handle, const nk::Value& id);
+    std::vector<std::pair<nk::Value, std::weak_ptr<nk::TransitionHandle>>> transitions_;
+};
+
+}  // namespace NKTransition

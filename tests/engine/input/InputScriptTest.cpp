@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Error.hpp"
+#include "engine/core/SystemEvents.hpp"
+#include "engine/display/Shapes.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/input/InputScript.hpp"
+#include "engine/input/KeyInput.hpp"
+
+namespace {
+
+TEST(InputScriptParsing, MalformedLinesNameTheirLineAndTheFault) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (Case c : {Case{"10 touch began 1", "line 1: 'touch' needs the x and y of a point"},
+                   Case{"# ok\n\n10 tap 1 2\nx tap 1 2", "line 4: expected a time in milliseconds, got 'x'"},
+                   Case{"10 touch pressed 1 2", "line 1: touch phase must be began, moved, ended or cancelled, got 'pressed'"},
+                   Case{"10 touch began 1 2 1.5", "line 1: touch id must be a whole number, got '1.5'"},
+                   Case{"10 key press back", "line 1: key phase must be down or up, got 'press'"},
+                   Case{"10 system applicationStart", "line 1: system event must be applicationSuspend, applicationResume or applicationExit, got 'applicationStart'"},
+                   Case{"10 shake", "line 1: unknown event 'shake' (expected touch, tap, key, system or screenshot)"},
+                   Case{"10 screenshot", "line 1: wrong number of fields for 'screenshot'"},
+                   Case{"-5 tap 1 2", "line 1: expected a time in milliseconds, got '-5'"}}) {
+        try {
+            nk::parseInputScript(c.text, "s.txt");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const nk::Error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("s.txt ") + c.message);
+        }
+    }
+}
+
+TEST(InputScriptReplay, EventsArriveAtTheirTimeOfTheRunsClock) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto r = nk::place(nullptr, nk::Rect::create(100, 100));
+    r->setPosition(50, 50);
+    std::vector<std::string> log;
+    r->addEventListener("touch", [&](nk::DisplayEvent& e) {
+        log.push_back(std::to_string(static_cast<int>(runtime.now())) + " " + e.phase + " " + std::to_string(e.id));
+        return true;
+    });
+    r->addEventListener("tap", [&](nk::DisplayEvent&) { return log.push_back("tap"), true; });
+    runtime.service<nk::KeyInput>().add([&](const nk::KeyEvent& k) { return log.push_back(k.phase + " " + k.keyName), true; });
+    runtime.service<nk::SystemEvents>().add([&](const nk::SystemEvent& s) { log.push_back(s.name()); });
+    std::vector<std::string> shots;
+    auto events = nk::parseInputScript(
+        "100 touch began 10 10 4  # a comment\n"
+        "150 touch ended 10 10 4\n"
+        "50 key down back\n"
+        "200 system applicationSuspend\n"
+        "200 screenshot a.png\n",
+        "test");
+    nk::InputScriptPlayer player(runtime, events, [&](const std::string& f) { shots.push_back(f); });
+    runtime.runFor(300, 50);
+    EXPECT_EQ(log, (std::vector<std::string>{"down back", "100 began 4", "150 ended 4", "tap", "applicationSuspend"}));
+    EXPECT_EQ(shots, std::vector<std::string>{"a.png"});
+    EXPECT_TRUE(player.finished());
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Error.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/native/Alert.hpp"
+#include "engine/native/ExitRequest.hpp"
+#include "nkquarnlibrary/NKBackKeyListeners.hpp"
+
+namespace bk = NKBackKeyListeners;
+
+namespace {
+
+class BackKey : public ::testing::Test {
+protected:
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    std::vector<std::string> calls;
+
+    bk::Listener named(const std::string& name) {
+        return nk::makeFunction([this, name](const nk::Values&) {
+            calls.push_back(name);
+            return nk::Values{};
+        });
+    }
+    bool pressBack() { return bk::dispatch("up", "back"); }
+    void setSimulator(bool on) {
+        runtime.setGlobal("platform", nk::Table::record({{"simulator", on}}));
+    }
+};
+
+TEST_F(BackKey, OnlyTheBackKeyGoingUpIsTakenAndAlwaysAnsweredAsHandled) {
+    bk::insertBackKeyListener(named("screen"));
+    struct Case {
+        const char* phase;
+        const char* key;
+        bool simulator;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"up", "back", false, true},    {"down", "back", false, false}, {"up", "b", false, false},
+        {"up", "b", true, true},        {"down", "b", true, false},     {"up", "a", true, false},
+        {"up", "menu", false, false},
+    };
+    for (const auto& c : cases) {
+        setSimulator(c.simulator);
+        calls.clear();
+        EXPECT_EQ(bk::dispatch(c.phase, c.key), c.handled) << c.phase << " " << c.key;
+        EXPECT_EQ(calls.size(), c.handled ? 1u : 0u) << c.phase << " " << c.key;
+    }
+    bk::removeBackKeyListener();
+    EXPECT_TRUE(pressBack()) << "an empty list still takes the key";
+}
+
+TEST_F(BackKey, TheContentStartedLastAnswersAndTheQuitConfirmationStandsLast) {
+    auto home = named("home"), popup = named("popup");
+    bk::addHomeBackKeyListener();
+    bk::insertBackKeyListener(home);
+    bk::insertBackKeyListener(popup);
+    pressBack();
+    bk::removeBackKeyListener(popup);
+    pressBack();
+    EXPECT_EQ(calls, (std::vector<std::string>{"popup", "home"}));
+    bk::removeBackKeyListener(home);
+    EXPECT_TRUE(runtime.service<nk::NativeAlerts>().shown().empty());
+    pressBack();
+    auto alert = runtime.service<nk::NativeAlerts>().front();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Exit Game");
+    EXPECT_EQ(alert->message(), "Do you really want to quit?");
+    EXPECT_EQ(alert->buttons(), (std::vector<std::string>{"Yes", "No"}));
+}
+
+TEST_F(BackKey, QuitConfirmationEndsTheAppOnlyOnYes) {
+    auto& alerts = runtime.service<nk::NativeAlerts>();
+    bk::addConfirmExit();
+    pressBack();
+    ASSERT_TRUE(alerts.press("No"));
+    EXPECT_FALSE(runtime.service<nk::ExitRequest>().requested());
+    EXPECT_TRUE(alerts.shown().empty());
+    pressBack();
+    ASSERT_TRUE(alerts.press("Yes"));
+    EXPECT_TRUE(runtime.service<nk::ExitRequest>().requested());
+}
+
+TEST_F(BackKey, ListEditsWorkOnFirstOccurrencesAndPositions) {
+    auto a = named("a"), b = named("b"), c = named("c");
+    bk::addHomeBackKeyListener();
+    bk::addHomeBackKeyListener();
+    bk::removeHomeBackKeyListener();
+    EXPECT_EQ(bk::listeners(), (nk::Values{bk::quitConfirmation()}));
+
+    bk::insertBackKeyListener(a);
+    bk::insertBackKeyListener(b, 2);
+    bk::insertBackKeyListener(a, 3);
+    EXPECT_EQ(bk::listeners(), (nk::Values{a, b, a, bk::quitConfirmation()}));
+    bk::removeBackKeyListener(a);
+    EXPECT_EQ(bk::listeners(), (nk::Values{b, a, bk::quitConfirmation()}));
+    bk::removeBackKeyListener(c);  // not listed: nothing
+    EXPECT_EQ(bk::listeners().size(), 3u);
+
+    bk::addBackKeyListener(c);
+    EXPECT_EQ(bk::listeners(), (nk::Values{c}));
+    bk::addConfirmExit();
+    EXPECT_EQ(bk::listeners(), (nk::Values{bk::quitConfirmation(), c}));
+    bk::removeBackKeyListener();
+    EXPECT_TRUE(bk::listeners().empty());
+}
+
+TEST_F(BackKey, NoListenerIsReachedWhileAnyTrackerHoldsALock) {
+    bk::insertBackKeyListener(named("screen"));
+    auto first = nk::newTable(), second = nk::newTable();
+    bk::lock(first);
+    bk::lock(second);
+    EXPECT_TRUE(pressBack());
+    bk::unlock(first);
+    EXPECT_TRUE(bk::isLocked());
+    EXPECT_TRUE(pressBack());
+    EXPECT_TRUE(calls.empty());
+    bk::unlock(second);
+    EXPECT_FALSE(bk::isLocked());
+    pressBack();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(BackKey, ADiscardedTrackerNoLongerHoldsItsLock) {
+    {
+        auto tracker = nk::newTable();
+        bk::lock(tracker);
+        EXPECT_TRUE(bk::isLocked());
+    }
+    EXPECT_FALSE(bk::isLocked());
+}
+
+TEST_F(BackKey, LockingTwiceOrUnlockingWithoutALockStopsAfterPrintingTheTracker) {
+    auto tracker = nk::newTable();
+    bk::lock(tracker);
+    try {
+        bk::lock(tracker);
+        FAIL();
+    } catch (const nk::Error& e) {
+        EXPECT_STREQ(e.what(),
+                     "ERROR : NKBackKeyListeners : lock : Cannot lock - listeners are already locked by this tracker.");
+    }
+    EXPECT_EQ(runtime.console().lines().size(), 1u);
+    bk::unlock(tracker);
+    try {
+        bk::unlock(tracker);
+        FAIL();
+    } catch (const nk::Error& e) {
+        EXPECT_STREQ(e.what(),
+                     "ERROR : NKBackKeyListeners : unlock : Cannot unlock - listeners are not locked by this tracker.");
+    }
+    EXPECT_EQ(runtime.console().lines().size(), 2u);
+    EXPECT_FALSE(bk::isLocked());
+}
+
+TEST_F(BackKey, AListenerThatRemovesItselfWhileAnsweringIsSafe) {
+    bk::Listener self;
+    self = nk::makeFunction([&](const nk::Values&) {
+        bk::removeBackKeyListener(self);
+        calls.push_back("closed");
+        return nk::Values{};
+    });
+    bk::insertBackKeyListener(self);
+    auto weak = std::weak_ptr<nk::Function>(self);
+    self.reset();  // the list alone holds it now
+    pressBack();
+    EXPECT_EQ(calls, (std::vector<std::string>{"closed"}));
+    EXPECT_TRUE(bk::listeners().empty());
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Error.hpp"
+#include "engine/core/Runtime.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
+
+namespace {
+
+using nk::FunctionPtr;
+using nk::Table;
+using nk::Value;
+using nk::Values;
+
+class NotificationCenter : public ::testing::Test {
+protected:
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    NKNotification::CenterPtr center = NKNotification::newCenter();
+    std::vector<std::string> calls;
+
+    // A listener that records its name and answers `result`.
+    FunctionPtr answer(std::string name, Value result = {}) {
+        return nk::makeFunction([this, name, result](const Values&) {
+            calls.push_back(name);
+            return result.isNil() ? Values{} : Values{result};
+        });
+    }
+    static Value path(std::initializer_list<Value> items) { return Table::list(items); }
+};
+
+TEST_F(NotificationCenter, ResultsAreTheFirstNonNilResultsInCallOrder) {
+    center->registerListener("e", answer("a", 1));
+    center->registerListener("e", answer("b"));
+    center->registerListener("e", answer("c", false));
+    auto twice = answer("d", "x");
+    center->registerListener("e", twice);
+    center->registerListener("e", twice);  // duplicates are kept
+    EXPECT_EQ(center->notify("e"), (Values{1, false, "x", "x"}));
+    EXPECT_TRUE(center->notify("nobody").empty());
+    center->deregister("e", twice);  // removes both
+    EXPECT_EQ(center->notify("e"), (Values{1, false}));
+}
+
+TEST_F(NotificationCenter, ListenersReceiveTheCenterThenTheArgumentsWithNilsInPlace) {
+    Values seen;
+    center->registerListener("e", nk::makeFunction([&](const Values& a) {
+                                 seen = a;
+                                 return Values{};
+                             }));
+    center->notify("e", {Value(), true});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], Value(center));
+    EXPECT_TRUE(seen[1].isNil());
+    EXPECT_EQ(seen[2], Value(true));
+}
+
+TEST_F(NotificationCenter, ObserversAreHeldWeaklyAndCalledWithThemselvesFirst) {
+    auto method = nk::makeFunction([&](const Values& a) {
+        EXPECT_TRUE(a[0].isTable());
+        EXPECT_EQ(a[1], Value(center));
+        return Values{a[0]["id"]};
+    });
+    auto kept = Table::record({{"id", 1}});
+    center->registerListener("e", kept, method);
+    {
+        auto dropped = Table::record({{"id", 2}});
+        center->registerListener("e", dropped, method);
+        EXPECT_EQ(center->notify("e"), (Values{1, 2}));
+    }
+    EXPECT_EQ(center->notify("e"), (Values{1}));
+    EXPECT_EQ(center->listenerCount("e"), 2u);
+    center->deregister("e", kept, method);  // also drops the entry whose observer has gone
+    EXPECT_FALSE(center->hasEvent("e"));
+}
+
+TEST_F(NotificationCenter, PathsCallPlainListenersFirstThenAtMostOneHandlerPerTree) {
+    auto observer = Table::make();
+    auto tree1 = Table::record(
+        {{"kIngame", Table::record({{"scoreMultiplier", answer("t1 prefix", "t1")},
+                                     {"coinCollected", answer("t1 coin", "c")}})}});
+    auto tree2 = Table::record(
+        {{"kIngame",
+          Table::record({{"scoreMultiplier", Table::record({{"started", answer("t2 started", "t2")},
+                                                            {"ended", answer("t2 ended", "e")}})}})}});
+    center->registerDefinition(tree1, observer);
+    center->registerListener("kIngame", answer("plain", "p"));
+    center->registerDefinition(tree2);
+    EXPECT_EQ(center->notify(path({"kIngame", "scoreMultiplier", "started"})), (Values{"p", "t1", "t2"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"plain", "t1 prefix", "t2 started"}));
+    // A path ending on a nested tree calls nothing in it; trees never answer the bare name.
+    calls.clear();
+    EXPECT_EQ(center->notify(path({"kIngame", "scoreMultiplier"})), (Values{"p", "t1"}));
+    EXPECT_EQ(center->notify("kIngame"), (Values{"p"}));
+    EXPECT_EQ(center->notify(path({"kIngame"})), (Values{"p"}));
+}
+
+TEST_F(NotificationCenter, DeregisteringADefinitionLeavesNoEmptyTrees) {
+    auto observer = Table::make();
+    auto def = Table::record(
+        {{"kExitGame", answer("exit", 1)},
+         {"kIngame", Table::record({{"wonLevel", answer("won", 2)},
+                                     {"scoreMultiplier", Table::record({{"started", answer("s", 3)}})}})}});
+    center->registerDefinition(def, observer);
+    center->registerDefinition(def, observer);
+    EXPECT_EQ(center->notify(path({"kIngame", "wonLevel"})), (Values{2, 2}));
+    center->deregisterDefinition(def, observer);  // removes both registrations
+    EXPECT_FALSE(center->hasEvent("kIngame"));
+    EXPECT_FALSE(center->hasEvent("kExitGame"));
+}
+
+TEST_F(NotificationCenter, PartialDeregistrationKeepsTheRestOfATree) {
+    auto won = answer("won", 2);
+    auto started = answer("s", 3);
+    center->registerDefinition(Table::record(
+        {{"kIngame", Table::record({{"wonLevel", won}, {"scoreMultiplier", Table::record({{"started", started}})}})}}));
+    center->deregisterDefinition(
+        Table::record({{"kIngame", Table::record({{"scoreMultiplier", Table::record({{"started", started}})}})}}));
+    EXPECT_EQ(center->listenerCount("kIngame"), 1u);
+    EXPECT_EQ(center->notify(path({"kIngame", "wonLevel"})), (Values{2}));
+    EXPECT_TRUE(center->notify(path({"kIngame", "scoreMultiplier", "started"})).empty());
+}
+
+TEST_F(NotificationCenter, ChangesDuringANotifyFollowTheSnapshotRules) {
+    FunctionPtr second = answer("second", 2);
+    FunctionPtr first = nk::makeFunction([&](const Values&) {
+        calls.push_back("first");
+        center->deregister("e", second);                    // not called by this notify
+        center->registerListener("e", answer("late", 3));   // not called by this notify
+        EXPECT_EQ(center->notify("other"), (Values{"o"}));  // nested, to completion
+        return Values{1};
+    });
+    center->registerListener("other", answer("other", "o"));
+    center->registerListener("e", first);
+    center->registerListener("e", second);
+    EXPECT_EQ(center->notify("e"), (Values{1}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "other"}));
+    calls.clear();
+    center->deregister("e", first);
+    EXPECT_EQ(center->notify("e"), (Values{3}));
+}
+
+TEST_F(NotificationCenter, DeregisteringTheWholeEventDuringItsNotifyStopsTheRest) {
+    center->registerListener("e", nk::makeFunction([&](const Values&) {
+                                 center->deregister("e");
+                                 return Values{1};
+                             }));
+    center->registerListener("e", answer("never", 2));
+    EXPECT_EQ(center->notify("e"), (Values{1}));
+    EXPECT_FALSE(center->hasEvent("e"));
+}
+
+TEST_F(NotificationCenter, RecordLevelArgumentShapes) {
+    auto fn = answer("f", 1);
+    auto observer = Table::make();
+    center->registerArgs("e", Value(), Value(fn));  // absent observer: plain listener
+    center->registerArgs("e", observer, Value(fn));
+    EXPECT_EQ(center->notify("e"), (Values{1, 1}));
+    center->deregisterArgs("e", observer, Value(fn));  // the observer's and the plain one
+    EXPECT_FALSE(center->hasEvent("e"));
+    center->registerArgs("e", Value("not a function"));
+    EXPECT_TRUE(center->notify("e").empty());
+    EXPECT_TRUE(runtime.console().contains(
+        "NKNotification :: Warning :: Invalid element registered as listener for event e"));
+}
+
+TEST_F(NotificationCenter, AWrongPhaseValueStopsRegistrationKeepingWhatCameBefore) {
+    auto def = Table::make();
+    def->set("a", answer("a", 1));
+    def->set("b", Table::record({{"p", 5}}));
+    try {
+        center->registerDefinition(def);
+        FAIL();
+    } catch (const nk::Error& e) {
+        EXPECT_STREQ(e.what(), "NKNotification :: Error :: Wrong listener configuration");
+    }
+    EXPECT_EQ(center->notify("a"), (Values{1}));
+}
+
+TEST(NotificationModule, LoadingBindsTheDefaultCenterAndTheBlockName) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    Value v = NKNotification::load();
+    EXPECT_EQ(v, Value(NKNotification::defaultCenterPtr()));
+    EXPECT_EQ(runtime.global("NKNotification"), v);
+    EXPECT_EQ(runtime.global("kNKWillBlockUI"), Value("kNKWillBlockUI"));
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// Every sheet and plain image the game reads, one builder per file.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "artkit/Sheet.hpp"
+#include "artkit/Paint.hpp"
+
+art::SheetSpec generalSheet();
+art::SheetSpec tilesSheet();
+art::SheetSpec loadingSheet();
+
+// Plain images (not in sheets), written straight into the resource directory.
+void writeMasks(const std::filesystem::path& resourceDir);
+void writeLaunchImages(const std::filesystem::path& resourceDir);
+
+// The _notpressed and _pressed frames of one button.
+void addButtonPair(std::vector<art::FrameSpec>& frames, const std::string& stem, double w,
+                   double h, const std::function<void(cairo_t*, double w, double h, bool pressed)>& draw);

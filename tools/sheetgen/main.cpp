@@ -1,0 +1,26 @@
+// plumes-sheetgen RESOURCE_DIR: draws every sheet, mask, launch image,
+// scrolling background and particle texture into the resource directory.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "Sheets.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s RESOURCE_DIR\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    try {
+        for (const auto& sheet : {generalSheet(), tilesSheet(), loadingSheet()}) {
+            art::buildSheet(sheet, out);
+        }
+        writeMasks(out);
+        writeLaunchImages(out);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "plumes-sheetgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
