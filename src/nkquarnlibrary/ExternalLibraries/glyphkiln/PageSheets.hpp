@@ -10,6 +10,6 @@ namespace glyphkiln {
 
 // The sheet of `page` from the image file `file` of the resource directory;
 // null when the image does not load.
-std::shared_ptr<nk::display::ImageSheet> makePageSheet(const std::string& file, const Page& page);
+std::shared_ptr<nk::ImageSheet> makePageSheet(const std::string& file, const Page& page);
 
 }  // namespace glyphkiln
