@@ -14,4 +14,7 @@ void registerKernelModules(nk::ModuleLoader& loader) {
         loader.load("nkquarnlibrary.NKPausableTimer");
         return nk::Table::make();
     });
+    loader.registerModule("nkquarnlibrary.NKTransition", [](const std::string&) { return nk::Table::make(); });
+    loader.registerModule("nkquarnlibrary.NKGameObject", [](const std::string&) { return nk::Table::make(); });
+    loader.registerModule("nkquarnlibrary.NKReactionTimer", [](const std::string&) { return nk::Table::make(); });
 }
