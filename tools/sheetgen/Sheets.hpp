@@ -11,6 +11,9 @@
 art::SheetSpec generalSheet();
 art::SheetSpec tilesSheet();
 art::SheetSpec loadingSheet();
+art::SheetSpec chopperSheet();
+art::SheetSpec enemiesSheet();
+art::SheetSpec screenGameSheet();
 
 // Plain images (not in sheets), written straight into the resource directory.
 void writeMasks(const std::filesystem::path& resourceDir);

@@ -59,15 +59,383 @@ void helicopter(cairo_t* cr, const HeliLook& look, double rotorPhase) {
     shade(cr, look.cockpit, 1.5);
     polygon(cr, {{44, 20}, {47, 19.5}, {44, 27}, {42, 27}});
     fill(cr, Color{1, 1, 1, 0.6});
-    // Mast and main rotor: the blade foreshortens as it turns.
+    // Mast and a four-blade main rotor: each blade pair foreshortens as it turns.
     roundedRect(cr, 33, 10, 5, 7, 1);
     shade(cr, ink::darkmetal, 1.5);
-    double half = 22.5 * std::fabs(std::cos(a)) + 2;
     ellipse(cr, 35.5, 9, 23, 2.6);
     cairo_set_source_rgba(cr, 0.8, 0.85, 0.88, 0.3);
     cairo_fill(cr);
-    roundedRect(cr, 35.5 - half, 7.5, 2 * half, 3, 1.5);
+    double back = 21.5 * std::fabs(std::sin(a)) + 1.5;
+    double front = 21.5 * std::fabs(std::cos(a)) + 1.5;
+    roundedRect(cr, 35.5 - back, 6.8, 2 * back, 2.4, 1.2);
+    shade(cr, ink::darkmetal.shade(0.15), 1.2);
+    roundedRect(cr, 35.5 - front, 7.8, 2 * front, 3, 1.5);
     shade(cr, ink::darkmetal, 1.5);
     ellipse(cr, 35.5, 9, 2.5, 2);
     shade(cr, ink::grey, 1);
+}
+
+void gun(cairo_t* cr, Gun which) {
+    switch (which) {
+        case Gun::Small:
+            roundedRect(cr, 42, 41, 7, 5, 1.5);
+            shade(cr, ink::darkmetal, 1.5);
+            roundedRect(cr, 48, 42.3, 9.5, 2.4, 1);
+            shade(cr, ink::gunmetal, 1.3);
+            break;
+        case Gun::BigMg:
+            roundedRect(cr, 40, 40.5, 9, 7, 2);
+            shade(cr, ink::darkmetal, 1.5);
+            for (double y : {41.5, 44.5}) {
+                roundedRect(cr, 48, y, 10, 2.4, 1);
+                shade(cr, ink::gunmetal, 1.3);
+            }
+            break;
+        case Gun::BigCannon:
+            roundedRect(cr, 38, 40, 11, 9, 2.5);
+            shade(cr, ink::darkmetal, 1.5);
+            roundedRect(cr, 47, 42, 11, 5, 1.5);
+            shade(cr, ink::gunmetal.shade(-0.2), 1.5);
+            roundedRect(cr, 55, 41.3, 3, 6.4, 1);
+            shade(cr, ink::darkmetal, 1.2);
+            break;
+    }
+}
+
+void armor(cairo_t* cr, int level) {
+    const Color plate = Color::hex(0x8b8f7a);
+    auto rivets = [&](double x0, double x1, double y) {
+        for (double x = x0; x <= x1 + 0.01; x += (x1 - x0) / 3) {
+            ellipse(cr, x, y, 0.8, 0.8);
+            fill(cr, ink::outline.withAlpha(0.7));
+        }
+    };
+    roundedRect(cr, 26, 27, 21, 12, 2.5);
+    shade(cr, plate, 1.5);
+    rivets(28, 45, 29.5);
+    if (level >= 2) {
+        polygon(cr, {{28, 19}, {39, 16.5}, {40, 24}, {29, 25}});
+        shade(cr, plate.shade(-0.1), 1.5);
+        rivets(30, 37, 22);
+    }
+    if (level >= 3) {
+        polygon(cr, {{9, 21}, {22, 23.5}, {22, 30}, {10, 26}});
+        shade(cr, plate.shade(-0.15), 1.5);
+        roundedRect(cr, 44, 33, 10, 6, 2);
+        shade(cr, plate.shade(0.1), 1.5);
+    }
+}
+
+void special(cairo_t* cr, Special which) {
+    // Pods hang under the belly, between the skids' struts.
+    switch (which) {
+        case Special::Flamethrower:
+            roundedRect(cr, 26, 51, 14, 8, 3);
+            shade(cr, ink::red, 1.5);
+            roundedRect(cr, 39, 53, 8, 4, 1.2);
+            shade(cr, ink::darkmetal, 1.3);
+            ellipse(cr, 33, 55, 2, 2);
+            fill(cr, ink::gold);
+            break;
+        case Special::Laser:
+            roundedRect(cr, 26, 51.5, 16, 7, 3.5);
+            shade(cr, Color::hex(0xd8e2e8), 1.5);
+            roundedRect(cr, 41, 53.5, 7, 3, 1.5);
+            shade(cr, ink::cyan, 1.2);
+            break;
+        case Special::Missile:
+            for (double y : {51.0, 56.0}) {
+                roundedRect(cr, 24, y, 20, 4, 2);
+                shade(cr, ink::white, 1.3);
+                polygon(cr, {{44, y + 0.2}, {47.5, y + 2}, {44, y + 3.8}});
+                shade(cr, ink::red, 1.1);
+            }
+            break;
+        case Special::Singularity:
+            roundedRect(cr, 27, 51, 12, 9, 3);
+            shade(cr, ink::darkmetal, 1.5);
+            ellipse(cr, 42, 55.5, 4, 4);
+            shade(cr, ink::purple, 1.5);
+            ellipse(cr, 42, 55.5, 1.6, 1.6);
+            fill(cr, ink::white);
+            break;
+    }
+}
+
+void drone(cairo_t* cr, double rotorPhase) {
+    double a = rotorPhase * 2 * kPi;
+    cairo_move_to(cr, 13, 9);
+    cairo_line_to(cr, 13, 5);
+    stroke(cr, ink::outline, 1.6);
+    ellipse(cr, 13, 12.5, 9, 6);
+    shade(cr, ink::olive);
+    ellipse(cr, 17, 11.5, 3.5, 2.5);
+    shade(cr, ink::sand, 1);
+    roundedRect(cr, 19, 15, 6, 2, 1);
+    shade(cr, ink::gunmetal, 1);
+    double front = 11 * std::fabs(std::cos(a)) + 1;
+    double back = 11 * std::fabs(std::sin(a)) + 1;
+    roundedRect(cr, 13 - back, 2.6, 2 * back, 1.6, 0.8);
+    shade(cr, ink::darkmetal.shade(0.15), 1);
+    roundedRect(cr, 13 - front, 3.4, 2 * front, 2, 1);
+    shade(cr, ink::darkmetal, 1.2);
+}
+
+void enemyHelicopter(cairo_t* cr, double scale, bool big, double rotorPhase) {
+    HeliLook look;
+    look.body = big ? ink::darkmetal : ink::gunmetal;
+    look.cockpit = Color::hex(0xc9e4ee);
+    look.stripes = true;
+    cairo_save(cr);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, 59, 0);
+    cairo_scale(cr, -1, 1);
+    helicopter(cr, look, rotorPhase);
+    if (big) {
+        // A chin gun pointing ahead of it (to the left once mirrored).
+        roundedRect(cr, 45, 42, 8, 5, 1.5);
+        shade(cr, ink::outline.shade(0.2), 1.3);
+        roundedRect(cr, 51, 43.2, 7.5, 2.4, 1);
+        shade(cr, ink::gunmetal, 1.2);
+    }
+    cairo_restore(cr);
+}
+
+void jetpackFlyer(cairo_t* cr, int frame) {
+    // Flame first, under the pack.
+    double flame = frame == 1 ? 10 : 7;
+    cairo_move_to(cr, 19, 27);
+    cairo_curve_to(cr, 23, 27 + flame * 0.5, 21, 27 + flame, 19.5, 28 + flame);
+    cairo_curve_to(cr, 18, 27 + flame, 16, 27 + flame * 0.5, 19, 27);
+    shade(cr, ink::orange, 1.2);
+    roundedRect(cr, 15, 12, 8, 15, 2.5);
+    shade(cr, ink::gunmetal, 1.5);
+    // Body, leaning forward (left), legs trailing.
+    cairo_move_to(cr, 16, 27);
+    cairo_line_to(cr, 19 + frame, 37);
+    cairo_move_to(cr, 13, 27);
+    cairo_line_to(cr, 14 + frame, 38);
+    stroke(cr, ink::outline, 4.4);
+    cairo_move_to(cr, 16, 27);
+    cairo_line_to(cr, 19 + frame, 37);
+    cairo_move_to(cr, 13, 27);
+    cairo_line_to(cr, 14 + frame, 38);
+    stroke(cr, ink::darkmetal.shade(0.2), 2.4);
+    roundedRect(cr, 9, 13, 9, 15, 3.5);
+    shade(cr, Color::hex(0x6d5a4a), 1.5);
+    polygon(cr, {{10, 18}, {17, 17}, {17, 19}, {10, 20}});
+    fill(cr, ink::red);
+    // Arm and gun pointing left.
+    roundedRect(cr, 1, 19, 12, 3, 1);
+    shade(cr, ink::darkmetal, 1.3);
+    ellipse(cr, 12, 9, 5, 5);
+    shade(cr, ink::sand, 1.5);
+    roundedRect(cr, 7, 3.5, 10, 5, 2);
+    shade(cr, ink::gunmetal, 1.5);
+    roundedRect(cr, 7, 7.5, 5, 2.5, 1);
+    fill(cr, Color::hex(0x3a2a20));
+}
+
+void tank(cairo_t* cr, double scale) {
+    cairo_save(cr);
+    cairo_scale(cr, scale, scale);
+    const Color hull = scale > 1.2 ? ink::darkmetal : ink::gunmetal;
+    // Barrel, up and to the left.
+    cairo_save(cr);
+    cairo_translate(cr, 36, 20);
+    cairo_rotate(cr, 0.35);
+    roundedRect(cr, -34, -2.5, 34, 5, 1.5);
+    shade(cr, hull.shade(-0.1), 1.5);
+    roundedRect(cr, -36, -3.5, 5, 7, 1.5);
+    shade(cr, hull.shade(-0.2), 1.5);
+    cairo_restore(cr);
+    roundedRect(cr, 26, 11, 26, 15, 6);
+    shade(cr, hull);
+    polygon(cr, {{29, 15}, {35, 15}, {35, 18}, {29, 18}});
+    fill(cr, ink::red);
+    polygon(cr, {{6, 24}, {74, 24}, {78, 33}, {2, 33}});
+    shade(cr, hull.shade(0.05));
+    roundedRect(cr, 3, 33, 74, 13, 6.5);
+    shade(cr, ink::outline.shade(0.25));
+    for (int i = 0; i < 6; ++i) {
+        ellipse(cr, 10 + i * 12, 39.5, 4.3, 4.3);
+        shade(cr, ink::grey.shade(-0.2), 1.2);
+    }
+    cairo_restore(cr);
+}
+
+void tower(cairo_t* cr) {
+    const Color stone = Color::hex(0x7d7367);
+    polygon(cr, {{12, 40}, {44, 40}, {50, 108}, {6, 108}});
+    shade(cr, stone);
+    for (int row = 0; row < 4; ++row) {
+        cairo_move_to(cr, 10 + row, 56 + row * 13);
+        cairo_line_to(cr, 46 - row, 56 + row * 13);
+        stroke(cr, stone.shade(-0.35), 1.2);
+    }
+    roundedRect(cr, 6, 30, 44, 12, 2);
+    shade(cr, ink::gunmetal);
+    for (int i = 0; i < 4; ++i) {
+        roundedRect(cr, 7 + i * 11, 24, 7, 8, 1);
+        shade(cr, ink::gunmetal, 1.5);
+    }
+    // The gun looks left out of the top.
+    roundedRect(cr, 0, 15, 24, 5, 1.5);
+    shade(cr, ink::darkmetal, 1.5);
+    ellipse(cr, 28, 19, 9, 8);
+    shade(cr, ink::darkmetal.shade(0.1));
+    polygon(cr, {{24, 16}, {32, 16}, {32, 19}, {24, 19}});
+    fill(cr, ink::red);
+    roundedRect(cr, 22, 74, 12, 16, 6);
+    fill(cr, ink::outline.shade(0.1));
+}
+
+namespace {
+// The fortress's layout on its canvas (points): envelope above, gondola below.
+constexpr double kEnvelopeX = 60, kEnvelopeY = 24, kEnvelopeW = 330, kEnvelopeH = 110;
+constexpr double kGondolaX = 100, kGondolaY = 150, kGondolaW = 270, kGondolaH = 96;
+constexpr double kWindowX = 142, kWindowY = 170;  // the cockpit window, top-left
+constexpr double kPropX = 400, kPropY = 198;      // the rear propeller's hub
+}  // namespace
+
+void fortressTop(cairo_t* cr, bool damaged) {
+    const Color skin = damaged ? Color::hex(0x6e5a4c) : Color::hex(0x7a6a5a);
+    // Fins at the tail (right: the fortress faces left).
+    polygon(cr, {{kEnvelopeX + kEnvelopeW - 60, kEnvelopeY + 20}, {kEnvelopeX + kEnvelopeW + 16, kEnvelopeY - 14},
+                 {kEnvelopeX + kEnvelopeW + 10, kEnvelopeY + 50}, {kEnvelopeX + kEnvelopeW - 40, kEnvelopeY + 55}});
+    shade(cr, ink::darkmetal);
+    ellipse(cr, kEnvelopeX + kEnvelopeW / 2, kEnvelopeY + kEnvelopeH / 2, kEnvelopeW / 2, kEnvelopeH / 2);
+    shade(cr, skin, 3);
+    for (int i = 1; i < 6; ++i) {
+        double x = kEnvelopeX + kEnvelopeW * i / 6.0;
+        double dy = kEnvelopeH / 2 * std::sqrt(1 - std::pow((x - kEnvelopeX - kEnvelopeW / 2) / (kEnvelopeW / 2), 2));
+        cairo_move_to(cr, x, kEnvelopeY + kEnvelopeH / 2 - dy + 3);
+        cairo_line_to(cr, x, kEnvelopeY + kEnvelopeH / 2 + dy - 3);
+        stroke(cr, skin.shade(-0.3), 2);
+    }
+    roundedRect(cr, kEnvelopeX + 90, kEnvelopeY + 40, 140, 26, 6);
+    shade(cr, ink::red, 2);
+    star(cr, kEnvelopeX + 160, kEnvelopeY + 53, 11, 4.5, 5);
+    fill(cr, ink::outline);
+    if (damaged) {
+        for (auto [x, y] : {std::pair{130.0, 60.0}, {250.0, 100.0}, {330.0, 70.0}}) {
+            star(cr, x, y, 14, 6, 7);
+            fill(cr, ink::outline.withAlpha(0.8));
+        }
+    }
+}
+
+void fortressBottom(cairo_t* cr, bool damaged) {
+    const Color hull = damaged ? ink::darkmetal.shade(-0.2) : ink::darkmetal;
+    // Struts up to the envelope.
+    for (double x : {kGondolaX + 40, kGondolaX + kGondolaW - 60}) {
+        cairo_move_to(cr, x, kGondolaY + 6);
+        cairo_line_to(cr, x + 10, kEnvelopeY + kEnvelopeH - 6);
+        stroke(cr, ink::outline, 5);
+    }
+    // Guns pointing left.
+    for (double y : {kGondolaY + 50, kGondolaY + 72}) {
+        roundedRect(cr, kGondolaX - 40, y, 60, 9, 2);
+        shade(cr, ink::gunmetal, 2.5);
+    }
+    cairo_move_to(cr, kGondolaX, kGondolaY + 20);
+    cairo_line_to(cr, kGondolaX + kGondolaW, kGondolaY);
+    cairo_line_to(cr, kGondolaX + kGondolaW - 20, kGondolaY + kGondolaH);
+    cairo_line_to(cr, kGondolaX + 30, kGondolaY + kGondolaH);
+    cairo_close_path(cr);
+    shade(cr, hull, 3);
+    roundedRect(cr, kWindowX - 4, kWindowY - 4, 38, 28, 6);
+    shade(cr, ink::gunmetal, 2.5);
+    roundedRect(cr, kWindowX, kWindowY, 30, 20, 4);
+    fill(cr, Color::hex(0x9fd3e6));
+    for (int i = 0; i < 5; ++i) {
+        ellipse(cr, kGondolaX + 100 + i * 28, kGondolaY + 40, 7, 7);
+        shade(cr, Color::hex(0xf5d76e), 2);
+    }
+    cairo_rectangle(cr, kGondolaX + 60, kGondolaY + 64, 170, 8);
+    fill(cr, ink::red);
+    // The propeller's shaft at the rear.
+    roundedRect(cr, kGondolaX + kGondolaW - 40, kPropY - 4, kPropX - (kGondolaX + kGondolaW - 40), 8, 3);
+    shade(cr, ink::gunmetal, 2);
+    if (damaged) {
+        for (auto [x, y] : {std::pair{200.0, 180.0}, {300.0, 220.0}}) {
+            star(cr, x, y, 13, 5, 7);
+            fill(cr, ink::outline.withAlpha(0.8));
+        }
+    }
+}
+
+void fortressCaptain(cairo_t* cr, int mood) {
+    double cx = kWindowX + 15, cy = kWindowY + 12;
+    cairo_save(cr);
+    roundedRect(cr, kWindowX, kWindowY, 30, 20, 4);
+    cairo_clip(cr);
+    ellipse(cr, cx, cy + 3, 9, 9);
+    shade(cr, ink::sand, 1.5);
+    // Cap with a red band.
+    roundedRect(cr, cx - 10, cy - 9, 20, 7, 3);
+    shade(cr, ink::darkmetal, 1.5);
+    cairo_rectangle(cr, cx - 10, cy - 4, 20, 2);
+    fill(cr, ink::red);
+    bool blink = mood == 3 || mood == 6;
+    for (double ex : {cx - 5, cx + 1}) {
+        if (blink) {
+            cairo_move_to(cr, ex - 1.5, cy + 1);
+            cairo_line_to(cr, ex + 1.5, cy + 1);
+            stroke(cr, ink::outline, 1);
+        } else {
+            ellipse(cr, ex, cy + 1, 1.3, 1.6);
+            fill(cr, ink::outline);
+        }
+    }
+    // Brows and mouth change with the mood: stern, shouting, sneering.
+    double tilt = (mood % 3) * 0.8;
+    cairo_move_to(cr, cx - 7, cy - 2 - tilt);
+    cairo_line_to(cr, cx - 3, cy - 1);
+    cairo_move_to(cr, cx + 3, cy - 1);
+    cairo_line_to(cr, cx - 1 + 4, cy - 2 - tilt);
+    stroke(cr, ink::outline, 1.2);
+    if (mood >= 4) {
+        ellipse(cr, cx - 2, cy + 6, 2.5, 2);
+        fill(cr, Color::hex(0x5a1a14));
+    } else {
+        cairo_move_to(cr, cx - 5, cy + 6);
+        cairo_line_to(cr, cx + 1, cy + 5.5 - mood * 0.5);
+        stroke(cr, ink::outline, 1.2);
+    }
+    cairo_restore(cr);
+}
+
+void fortressProp(cairo_t* cr, int frame) {
+    double a = (frame - 1) * kPi / 8;
+    ellipse(cr, kPropX, kPropY, 12, 44);
+    cairo_set_source_rgba(cr, 0.8, 0.85, 0.88, 0.3);
+    cairo_fill(cr);
+    for (int b = 0; b < 3; ++b) {
+        double t = a + b * 2 * kPi / 3;
+        double len = 42 * std::cos(t);
+        roundedRect(cr, kPropX - 4 + 2 * std::sin(t), kPropY + std::min(0.0, len), 8, std::fabs(len) + 0.5, 3);
+        shade(cr, ink::gunmetal, 2);
+    }
+    ellipse(cr, kPropX, kPropY, 7, 9);
+    shade(cr, ink::red, 2);
+}
+
+void captainHurt(cairo_t* cr, double w, double h) {
+    // The captain's face squeezed in pain, with stars: a banner-like strip.
+    ellipse(cr, w / 2, h / 2 + 1, 9, 9.5);
+    shade(cr, ink::sand.shade(-0.1), 1.5);
+    for (double ex : {w / 2 - 4, w / 2 + 4}) {
+        cairo_move_to(cr, ex - 2, h / 2 - 1);
+        cairo_line_to(cr, ex + 2, h / 2 + 1);
+        cairo_move_to(cr, ex + 2, h / 2 - 1);
+        cairo_line_to(cr, ex - 2, h / 2 + 1);
+        stroke(cr, ink::outline, 1.2);
+    }
+    ellipse(cr, w / 2, h / 2 + 6, 3, 1.8);
+    fill(cr, Color::hex(0x5a1a14));
+    for (double sx : {8.0, w - 8}) {
+        star(cr, sx, h / 2, 6, 2.5, 5);
+        shade(cr, ink::gold, 1.2);
+    }
 }

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[1];
     try {
-        for (const auto& sheet : {generalSheet(), tilesSheet(), loadingSheet()}) {
+        for (const auto& sheet : {generalSheet(), tilesSheet(), loadingSheet(), chopperSheet(), enemiesSheet(), screenGameSheet()}) {
             art::buildSheet(sheet, out);
         }
         writeMasks(out);
