@@ -21,6 +21,24 @@ struct SpriteSequence {
     bool bounce = false;
     std::shared_ptr<ImageSheet> sheet;  // another sheet than the sprite's own
 
+    static SpriteSequence consecutive(std::string name, int start, int count, double time = 0, int loopCount = 0) {
+        SpriteSequence s;
+        s.name = std::move(name);
+        s.start = start;
+        s.count = count;
+        s.time = time;
+        s.loopCount = loopCount;
+        return s;
+    }
+    static SpriteSequence ofFrames(std::string name, std::vector<int> frames, double time = 0, int loopCount = 0) {
+        SpriteSequence s;
+        s.name = std::move(name);
+        s.frames = std::move(frames);
+        s.time = time;
+        s.loopCount = loopCount;
+        return s;
+    }
+
     int numFrames() const { return frames.empty() ? count : static_cast<int>(frames.size()); }
     int sheetFrame(int i) const { return frames.empty() ? start + i - 1 : frames[i - 1]; }
 };
@@ -39,6 +57,24 @@ public:
     void setFrame(int i);
     const std::string& sequence() const { return sequences_[current_].name; }
     int frame() const { return frameInSequence_; }
+    static SpriteSequence consecutive(std::string name, int start, int count, double time = 0, int loopCount = 0) {
+        SpriteSequence s;
+        s.name = std::move(name);
+        s.start = start;
+        s.count = count;
+        s.time = time;
+        s.loopCount = loopCount;
+        return s;
+    }
+    static SpriteSequence ofFrames(std::string name, std::vector<int> frames, double time = 0, int loopCount = 0) {
+        SpriteSequence s;
+        s.name = std::move(name);
+        s.frames = std::move(frames);
+        s.time = time;
+        s.loopCount = loopCount;
+        return s;
+    }
+
     int numFrames() const { return sequences_[current_].numFrames(); }
     bool isPlaying() const { return playing_; }
     double timeScale() const { return timeScale_; }

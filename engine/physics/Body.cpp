@@ -7,11 +7,11 @@
 
 namespace nk::physics {
 
-ObjectPtr CollisionEvent::target() const { return body ? body->object() : nullptr; }
-ObjectPtr CollisionEvent::otherObject() const { return other ? other->object() : nullptr; }
+DisplayObjectPtr CollisionEvent::target() const { return body ? body->object() : nullptr; }
+DisplayObjectPtr CollisionEvent::otherObject() const { return other ? other->object() : nullptr; }
 
-Body::Body(World& world, const ObjectPtr& object, PropertyTarget& transform)
-    : world_(&world), object_(object), objectKey_(object.get()), transform_(&transform) {}
+Body::Body(World& world, const DisplayObjectPtr& object)
+    : world_(&world), object_(object), display_(object.get()) {}
 
 Body::~Body() = default;
 

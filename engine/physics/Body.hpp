@@ -1,7 +1,7 @@
 #pragma once
-// A physics body attached to an object with a position and a rotation. The
-// world creates and removes bodies; a removed body answers its queries with
-// neutral values and ignores its commands.
+// A physics body attached to a display object. The world creates and removes
+// bodies; a body goes when its object is removed from the display. A removed
+// body answers its queries with neutral values and ignores its commands.
 //
 // Units: content points, points per second, degrees, degrees per second;
 // forces in newtons and impulses in newton seconds, applied at points given in
@@ -13,6 +13,7 @@
 
 #include "engine/core/Properties.hpp"
 #include "engine/core/Value.hpp"
+#include "engine/display/DisplayObject.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Units.hpp"
 
@@ -26,7 +27,7 @@ enum class BodyType { Static, Dynamic, Kinematic };
 
 class Body : public Object, public PropertyTarget {
 public:
-    Body(World& world, const ObjectPtr& object, PropertyTarget& transform);
+    Body(World& world, const DisplayObjectPtr& object);
     ~Body() override;
     Body(const Body&) = delete;
     Body& operator=(const Body&) = delete;
@@ -37,7 +38,7 @@ public:
     // Removes the body (and its joints) from the world.
     void removeSelf();
     // The object the body is attached to; null once it is gone.
-    ObjectPtr object() const { return object_.lock(); }
+    DisplayObjectPtr object() const { return object_.lock(); }
     std::size_t partCount() const { return partCount_; }
 
     BodyType bodyType() const;
@@ -84,9 +85,9 @@ private:
 
     World* world_;
     b2Body* b2_ = nullptr;
-    std::weak_ptr<Object> object_;
-    const Object* objectKey_;     // the object's address, the world's index of bodies
-    PropertyTarget* transform_;   // the object's x, y and rotation; valid while it lives
+    std::weak_ptr<DisplayObject> object_;
+    DisplayObject* display_;      // the same, for the world's walks: valid while it lives
+    nk::ListenerId removalListener_ = 0;  // the object's "finalize" listener that removes the body
     std::size_t index_ = 0;       // position in the world's list
     std::size_t partCount_ = 0;
     // The object's transform as last exchanged with the body, to see moves.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/core/Value.hpp"
+#include "engine/display/DisplayObject.hpp"
 
 namespace nk::physics {
 
@@ -21,8 +21,8 @@ struct CollisionEvent {
     int otherElement;             // the part of `other`, from 1
 
     // The objects the two bodies are attached to; null once an object is gone.
-    ObjectPtr target() const;
-    ObjectPtr otherObject() const;
+    DisplayObjectPtr target() const;
+    DisplayObjectPtr otherObject() const;
 };
 
 }  // namespace nk::physics

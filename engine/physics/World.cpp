@@ -78,6 +78,7 @@ void World::stop() {
     for (auto& b : bodies_) {
         b->b2_ = nullptr;
         b->world_ = nullptr;
+        if (!b->object_.expired()) b->display_->removeEventListener(b->removalListener_);
     }
     // Handles may outlive the lists; they are all marked removed by now.
     auto joints = std::move(joints_);
@@ -98,25 +99,27 @@ void World::setGravity(double gx, double gy) {
     if (b2_) b2_->SetGravity(b2Vec2(static_cast<float>(gx), static_cast<float>(gy)));
 }
 
-std::shared_ptr<Body> World::addBody(const ObjectPtr& object, BodyType type, const Values& partRecords) {
+std::shared_ptr<Body> World::addBody(const DisplayObjectPtr& object, BodyType type, const Values& partRecords) {
     std::vector<BodyPart> parts;
     parts.reserve(partRecords.size());
     for (const Value& r : partRecords) parts.push_back(bodyPartFromRecord(r));
     return addBody(object, type, parts);
 }
 
-std::shared_ptr<Body> World::addBody(const ObjectPtr& object, BodyType type, const std::vector<BodyPart>& parts) {
+std::shared_ptr<Body> World::addBody(const DisplayObjectPtr& object, BodyType type,
+                                     const std::vector<BodyPart>& parts) {
     if (!b2_) nk::stop("physics", "addBody", "the physics world is not started");
-    auto* transform = dynamic_cast<PropertyTarget*>(object.get());
-    if (!transform) nk::stop("physics", "addBody", "a body needs an object with a position");
+    if (!object) nk::stop("physics", "addBody", "a body needs an object");
+    if (object->removed()) nk::stop("physics", "addBody", "the object has been removed");
     if (parts.empty()) nk::stop("physics", "addBody", "a body needs at least one part");
     for (const BodyPart& p : parts) checkBodyPart(p);
     removeBody(*object);
 
-    auto body = std::make_shared<Body>(*this, object, *transform);
-    transform->getNumber("x", body->x_);
-    transform->getNumber("y", body->y_);
-    transform->getNumber("rotation", body->rotation_);
+    auto body = std::make_shared<Body>(*this, object);
+    body->x_ = object->x();
+    body->y_ = object->y();
+    body->rotation_ = object->rotation();
+    body->removalListener_ = object->onRemoved([this](DisplayObject& o) { removeBody(o); });
 
     b2BodyDef def;
     def.type = toB2(type);
@@ -157,13 +160,13 @@ std::shared_ptr<Body> World::addBody(const ObjectPtr& object, BodyType type, con
     return body;
 }
 
-std::shared_ptr<Body> World::bodyOf(const Object& object) const {
+std::shared_ptr<Body> World::bodyOf(const DisplayObject& object) const {
     auto it = byObject_.find(&object);
     if (it == byObject_.end() || it->second->object_.expired()) return nullptr;
     return std::static_pointer_cast<Body>(it->second->shared_from_this());
 }
 
-bool World::removeBody(const Object& object) {
+bool World::removeBody(const DisplayObject& object) {
     auto it = byObject_.find(&object);
     if (it == byObject_.end()) return false;
     removeBody(*it->second);
@@ -188,7 +191,9 @@ void World::forget(Body& body) {
         bodies_[i]->index_ = i;
     }
     bodies_.pop_back();
-    if (auto it = byObject_.find(body.objectKey_); it != byObject_.end() && it->second == &body) byObject_.erase(it);
+    if (auto it = byObject_.find(body.display_); it != byObject_.end() && it->second == &body) byObject_.erase(it);
+    // The body no longer goes with its object.
+    if (!body.object_.expired()) body.display_->removeEventListener(body.removalListener_);
     body.world_ = nullptr;
 }
 
@@ -292,10 +297,8 @@ void World::readMovedObjects() {
             removeBody(body);
             continue;
         }
-        double x = body.x_, y = body.y_, rotation = body.rotation_;
-        body.transform_->getNumber("x", x);
-        body.transform_->getNumber("y", y);
-        body.transform_->getNumber("rotation", rotation);
+        const DisplayObject& o = *body.display_;
+        double x = o.x(), y = o.y(), rotation = o.rotation();
         if (x != body.x_ || y != body.y_ || rotation != body.rotation_) {
             body.x_ = x;
             body.y_ = y;
@@ -314,11 +317,10 @@ void World::writeMovedBodies() {
         // Compared in the simulation's precision, so a body that did not move
         // leaves its object's exact numbers alone.
         const b2Vec2& p = b->GetPosition();
-        if (p.x != toMetres(body.x_)) body.transform_->setNumber("x", body.x_ = toPoints(p.x));
-        if (p.y != toMetres(body.y_)) body.transform_->setNumber("y", body.y_ = toPoints(p.y));
-        if (float a = b->GetAngle(); a != toRadians(body.rotation_)) {
-            body.transform_->setNumber("rotation", body.rotation_ = toDegrees(a));
-        }
+        DisplayObject& o = *body.display_;
+        if (p.x != toMetres(body.x_)) o.setX(body.x_ = toPoints(p.x));
+        if (p.y != toMetres(body.y_)) o.setY(body.y_ = toPoints(p.y));
+        if (float a = b->GetAngle(); a != toRadians(body.rotation_)) o.setRotation(body.rotation_ = toDegrees(a));
     }
 }
 

@@ -6,7 +6,7 @@
 // for. After each step the bodies move their objects and the collisions of the
 // step reach the bodies' listeners; nothing is called inside the step, so
 // listeners may create and remove bodies and joints. Moving an object moves
-// its body before the next step.
+// its body before the next step; removing an object removes its body.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -46,16 +46,17 @@ public:
     void setGravity(double gx, double gy);
     Vec gravity() const { return gravity_; }
 
-    // A body on `object`, which must offer x, y and rotation (degrees) as
-    // numeric properties; its present transform places the body. An object has
-    // at most one body: adding another replaces it. Stops with a message when
-    // the world is not started or a part is unusable.
-    std::shared_ptr<Body> addBody(const ObjectPtr& object, BodyType type, const std::vector<BodyPart>& parts);
+    // A body on `object`, placed at its x, y and rotation. The body uses the
+    // object's x and y as they are, so bodies that meet should share one
+    // coordinate frame. An object has at most one body: adding another
+    // replaces it. Stops with a message when the world is not started, the
+    // object has been removed or a part is unusable.
+    std::shared_ptr<Body> addBody(const DisplayObjectPtr& object, BodyType type, const std::vector<BodyPart>& parts);
     // The same from body-part records.
-    std::shared_ptr<Body> addBody(const ObjectPtr& object, BodyType type, const Values& partRecords);
-    std::shared_ptr<Body> bodyOf(const Object& object) const;
+    std::shared_ptr<Body> addBody(const DisplayObjectPtr& object, BodyType type, const Values& partRecords);
+    std::shared_ptr<Body> bodyOf(const DisplayObject& object) const;
     // False when the object has no body.
-    bool removeBody(const Object& object);
+    bool removeBody(const DisplayObject& object);
     void removeBody(Body& body);
     std::size_t bodyCount() const { return bodies_.size(); }
 
@@ -104,7 +105,7 @@ private:
     double pendingSeconds_ = 0;
 
     std::vector<std::shared_ptr<Body>> bodies_;
-    std::unordered_map<const Object*, Body*> byObject_;
+    std::unordered_map<const DisplayObject*, Body*> byObject_;
     std::vector<std::shared_ptr<Joint>> joints_;
     std::vector<PendingEvent> events_;
 };

@@ -2,8 +2,11 @@
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
+#include "nkquarnlibrary/NKTouchLocker.hpp"
 
 void registerContentsModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKBackKeyListeners",
                           [](const std::string&) { return NKBackKeyListeners::moduleValue(); });
+    loader.registerModule("nkquarnlibrary.NKTouchLocker",
+                          [](const std::string&) { return NKTouchLocker::moduleValue(); });
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/native/Alert.hpp"
 #include "engine/native/ExitRequest.hpp"
+#include "nkquarnlibrary/NKUtil.hpp"
 
 namespace NKBackKeyListeners {
 
@@ -37,7 +38,11 @@ void removeFirst(const Listener& listener) {
     if (it != list.end()) list.erase(it);
 }
 
-void printTracker(const nk::Value& tracker) { nk::rt().console().print(tracker.toString()); }
+void printTracker(const nk::Value& tracker) {
+    NKUtil::PrintTableOptions options;
+    options.maxDepth = 3;
+    NKUtil::printTable(tracker, options);
+}
 
 bool simulator() { return nk::rt().global("platform")["simulator"].truthy(); }
 
@@ -117,7 +122,6 @@ bool dispatch(const std::string& phase, const std::string& keyName) {
 
 nk::Value moduleValue() {
     auto fn = [](auto body, const char* name) { return nk::Value(nk::makeFunction(body, name)); };
-    auto none = [](const nk::Values&) { return nk::Values{}; };
     return nk::Table::record({
         {"insertBackKeyListener", fn([](const nk::Values& a) {
              insertBackKeyListener(nk::arg(a, 0).asFunction(), nk::arg(a, 1).isNumber() ? nk::arg(a, 1).asInt() : 1);
@@ -138,10 +142,10 @@ nk::Value moduleValue() {
         {"lock", fn([](const nk::Values& a) { lock(nk::arg(a, 0)); return nk::Values{}; }, "lock")},
         {"unlock", fn([](const nk::Values& a) { unlock(nk::arg(a, 0)); return nk::Values{}; }, "unlock")},
         {"isLocked", fn([](const nk::Values&) { return nk::Values{isLocked()}; }, "isLocked")},
-        {"addBackKeyBlocker", fn(none, "addBackKeyBlocker")},
-        {"removeBackKeyBlocker", fn(none, "removeBackKeyBlocker")},
-        {"addQuitAppEvent", fn(none, "addQuitAppEvent")},
-        {"removeQuitAppEvent", fn(none, "removeQuitAppEvent")},
+        {"addBackKeyBlocker", NKUtil::kfEmpty()},
+        {"removeBackKeyBlocker", NKUtil::kfEmpty()},
+        {"addQuitAppEvent", NKUtil::kfEmpty()},
+        {"removeQuitAppEvent", NKUtil::kfEmpty()},
     });
 }
 

@@ -66,7 +66,7 @@ std::string injectiveToString(const nk::Value& value) {
 
 namespace {
 
-constexpr std::size_t kPiecesPerMessage = 7000;
+constexpr std::size_t kFragmentsPerMessage = 7000;
 
 class TablePrinter {
 public:
@@ -91,8 +91,8 @@ public:
 
 private:
     void line(std::initializer_list<std::string> parts) {
-        for (const auto& p : parts) pieces_.push_back(p);
-        pieces_.push_back("\n");
+        for (const auto& p : parts) fragments_.push_back(p);
+        fragments_.push_back("\n");
     }
 
     void contents(const nk::TablePtr& t, const std::string& indent, int depth) {
@@ -130,10 +130,10 @@ private:
 
     void emit() {
         auto& console = nk::rt().console();
-        for (std::size_t start = 0; start < pieces_.size(); start += kPiecesPerMessage) {
+        for (std::size_t start = 0; start < fragments_.size(); start += kFragmentsPerMessage) {
             std::string message = start == 0 ? "printTable call :\n" : "printTable call (cont.) :\n";
-            std::size_t end = std::min(pieces_.size(), start + kPiecesPerMessage);
-            for (std::size_t i = start; i < end; ++i) message += pieces_[i];
+            std::size_t end = std::min(fragments_.size(), start + kFragmentsPerMessage);
+            for (std::size_t i = start; i < end; ++i) message += fragments_[i];
             if (!message.empty() && message.back() == '\n') message.pop_back();
             console.print(message);
         }
@@ -141,7 +141,7 @@ private:
 
     const PrintTableOptions& o_;
     std::string unit_;
-    std::vector<std::string> pieces_;
+    std::vector<std::string> fragments_;
     std::unordered_set<const void*> printed_;
 };
 
@@ -174,11 +174,13 @@ void reportUnhandledError(const std::string& message, const std::string& where) 
 }  // namespace
 
 nk::Values safeCall(const nk::Value& f, const nk::Values& args) {
+    std::string name = f.isFunction() && !f.asFunction()->name.empty() ? f.asFunction()->name : "function";
     try {
         return f.call(args);
     } catch (const std::exception& e) {
-        std::string name = f.isFunction() && !f.asFunction()->name.empty() ? f.asFunction()->name : "function";
         reportUnhandledError(e.what(), "function '" + name + "'");
+    } catch (...) {
+        reportUnhandledError("unknown error", "function '" + name + "'");
     }
     return {};
 }
@@ -189,6 +191,8 @@ bool safeCall(const std::function<void()>& f, const std::string& name) {
         return true;
     } catch (const std::exception& e) {
         reportUnhandledError(e.what(), "function '" + name + "'");
+    } catch (...) {
+        reportUnhandledError("unknown error", "function '" + name + "'");
     }
     return false;
 }

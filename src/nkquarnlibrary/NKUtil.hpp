@@ -36,7 +36,8 @@ struct PrintTableOptions {
     bool printChildren = false;            // also walk positions 1..numChildren
     bool dontPrintNonChildren = false;     // skip the walk over the record's keys
 };
-// Prints the value on the console; repeated and cyclic records print once.
+// Prints the value on the console, in messages of at most 7000 text fragments;
+// repeated and cyclic records print once.
 void printTable(const nk::Value& value, const PrintTableOptions& options = {});
 
 // A function calling `f` with `bound` followed by its own arguments.

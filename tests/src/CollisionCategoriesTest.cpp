@@ -15,14 +15,6 @@ using nk::physics::BodyType;
 using nk::physics::CollisionEvent;
 using nk::physics::CollisionPhase;
 
-struct Positioned : nk::Object, nk::PropertyTarget {
-    bool getNumber(std::string_view, double& out) const override {
-        out = 0;
-        return true;
-    }
-    bool setNumber(std::string_view, double) override { return true; }
-};
-
 // The bodies of a run with their collision bits.
 struct Kind {
     const char* name;
@@ -63,7 +55,7 @@ TEST(CollisionCategories, DecideWhichBodiesOfARunMeet) {
             auto& world = runtime.service<nk::physics::World>();
             world.start();
             world.setGravity(0, 0);
-            auto first = std::make_shared<Positioned>(), second = std::make_shared<Positioned>();
+            auto first = std::make_shared<nk::DisplayObject>(), second = std::make_shared<nk::DisplayObject>();
             nk::physics::BodyPart pa, pb;
             pa.radius = pb.radius = 10;
             pa.isSensor = pb.isSensor = true;

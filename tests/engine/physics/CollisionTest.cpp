@@ -90,7 +90,7 @@ TEST_F(Collisions, SensorsReportABeginWithoutAPushAndAnEndWhenLeft) {
     EXPECT_EQ(phases, (std::vector<CollisionPhase>{CollisionPhase::Began, CollisionPhase::Ended}));
     EXPECT_NEAR(ball.body->linearVelocity().x, 120, 1e-3);
     EXPECT_NEAR(ball.body->linearVelocity().y, 0, 1e-6);
-    EXPECT_NEAR(ball.object->x, 240, 0.1);
+    EXPECT_NEAR(ball.object->x(), 240, 0.1);
 }
 
 TEST_F(Collisions, SolidBodiesPushEachOther) {
@@ -101,7 +101,7 @@ TEST_F(Collisions, SolidBodiesPushEachOther) {
     ball.body->addCollisionListener([&](const CollisionEvent& e) { began += e.phase == CollisionPhase::Began; });
     runtime.runFor(3000);
     EXPECT_GE(began, 1);
-    EXPECT_NEAR(ball.object->y, 80, 1.0);  // resting on the ground's top at y = 90
+    EXPECT_NEAR(ball.object->y(), 80, 1.0);  // resting on the ground's top at y = 90
 }
 
 TEST_F(Collisions, EventsArriveAfterTheStepSoListenersMayAddBodies) {

@@ -30,14 +30,14 @@ TEST_F(Joints, TouchJointSpringFollowsItsFrequencyAndDampingRatio) {
     joint->setTarget(60, 0);
     // An undamped 1 Hz spring: x(t) = 60 (1 - cos 2 pi t).
     runtime.runFor(250);
-    EXPECT_NEAR(ball.object->x, 60, 8);
+    EXPECT_NEAR(ball.object->x(), 60, 8);
     runtime.runFor(250);
-    EXPECT_NEAR(ball.object->x, 120, 12);
+    EXPECT_NEAR(ball.object->x(), 120, 12);
 
     joint->setDampingRatio(1);
     joint->setFrequency(5);
     runtime.runFor(2000);
-    EXPECT_NEAR(ball.object->x, 60, 0.5);  // critically damped: settled on the target
+    EXPECT_NEAR(ball.object->x(), 60, 0.5);  // critically damped: settled on the target
     EXPECT_EQ(joint->frequency(), 5);
     EXPECT_EQ(joint->dampingRatio(), 1);
 }
@@ -54,8 +54,8 @@ TEST_F(Joints, TouchJointTargetMovesThroughItsProperties) {
     ASSERT_TRUE(joint->getNumber("targetX", x));
     EXPECT_NEAR(x, 10, 1e-4);
     runtime.runFor(3000);
-    EXPECT_NEAR(ball.object->x, 10, 0.5);
-    EXPECT_NEAR(ball.object->y, 80, 0.5);
+    EXPECT_NEAR(ball.object->x(), 10, 0.5);
+    EXPECT_NEAR(ball.object->y(), 80, 0.5);
     EXPECT_FALSE(joint->setNumber("alpha", 1));
 }
 
@@ -66,8 +66,8 @@ TEST_F(Joints, PistonLetsABodySlideOnlyAlongItsAxis) {
     world.newPistonJoint(*rail.body, *carriage.body, 0, 0, 2, 0);
     carriage.body->setLinearVelocity(30, 0);
     runtime.runFor(1000);
-    EXPECT_NEAR(carriage.object->y, 0, 0.05);  // gravity pulls across the axis
-    EXPECT_NEAR(carriage.object->x, 30, 0.5);
+    EXPECT_NEAR(carriage.object->y(), 0, 0.05);  // gravity pulls across the axis
+    EXPECT_NEAR(carriage.object->x(), 30, 0.5);
 }
 
 TEST_F(Joints, PivotKeepsABodyAtItsDistanceFromTheAnchor) {
@@ -78,8 +78,8 @@ TEST_F(Joints, PivotKeepsABodyAtItsDistanceFromTheAnchor) {
     world.newPivotJoint(*post.body, *rod.body, 0, 0);
     world.newPivotJoint(*rod.body, *bob.body, 60, 0);
     runtime.runFor(500);
-    EXPECT_GT(bob.object->y, 10);  // it swings down...
-    EXPECT_NEAR(std::hypot(bob.object->x, bob.object->y), 60, 1.0);  // ...on its circle
+    EXPECT_GT(bob.object->y(), 10);  // it swings down...
+    EXPECT_NEAR(std::hypot(bob.object->x(), bob.object->y()), 60, 1.0);  // ...on its circle
 }
 
 TEST_F(Joints, JointsGoWithTheirBodiesAndCanBeRemovedOnce) {

@@ -32,9 +32,9 @@ TEST_F(PhysicsWorld, BodyFallsUnderGravityByTheExpectedDistanceInOneSecond) {
     // close to g t^2 / 2 = 4.9 m (147 points).
     double dt = 1.0 / 60.0;
     double expected = 9.8 * dt * dt * 60 * 61 / 2 * 30;
-    EXPECT_NEAR(ball.object->y, expected, 0.05);
-    EXPECT_NEAR(ball.object->y, 147.0, 147.0 * 0.02);
-    EXPECT_EQ(ball.object->x, 40);
+    EXPECT_NEAR(ball.object->y(), expected, 0.05);
+    EXPECT_NEAR(ball.object->y(), 147.0, 147.0 * 0.02);
+    EXPECT_EQ(ball.object->x(), 40);
 }
 
 TEST_F(PhysicsWorld, FramesTakeAsManyFixedStepsAsTheirTimeCallsFor) {
@@ -42,24 +42,24 @@ TEST_F(PhysicsWorld, FramesTakeAsManyFixedStepsAsTheirTimeCallsFor) {
     ball.body->setGravityScale(0);
     ball.body->setLinearVelocity(60, 0);  // one point per step
     runtime.frame(100);                   // six steps
-    EXPECT_NEAR(ball.object->x, 6, 1e-3);
+    EXPECT_NEAR(ball.object->x(), 6, 1e-3);
     for (int i = 0; i < 10; ++i) runtime.frame(i % 2 ? 15.5 : 17.8);  // a jittering clock
-    EXPECT_NEAR(ball.object->x, 16, 1e-3);
+    EXPECT_NEAR(ball.object->x(), 16, 1e-3);
     runtime.frame(5000);  // a stall does not run the simulation ahead
-    EXPECT_NEAR(ball.object->x, 16 + World::kMaxStepsPerFrame, 1e-3);
+    EXPECT_NEAR(ball.object->x(), 16 + World::kMaxStepsPerFrame, 1e-3);
 }
 
 TEST_F(PhysicsWorld, PausedWorldDoesNotStepAndResumesWhenStartedAgain) {
     Thing ball = addThing(world, 0, 0, BodyType::Dynamic, {circle(5)});
     runtime.runFor(200);
     world.pause();
-    double y = ball.object->y;
+    double y = ball.object->y();
     runtime.runFor(500);
-    EXPECT_EQ(ball.object->y, y);
+    EXPECT_EQ(ball.object->y(), y);
     EXPECT_FALSE(world.isRunning());
     world.start();
     runtime.runFor(100);
-    EXPECT_GT(ball.object->y, y);
+    EXPECT_GT(ball.object->y(), y);
 }
 
 TEST_F(PhysicsWorld, StopRemovesEveryBodyAndJointAndTheirHandlesGoQuiet) {
@@ -82,14 +82,14 @@ TEST_F(PhysicsWorld, MovingTheObjectMovesTheBody) {
     Thing ball = addThing(world, 0, 0, BodyType::Dynamic, {circle(5)});
     ball.body->setGravityScale(0);
     runtime.frame(1000.0 / 60);
-    ball.object->x = 300;
-    ball.object->y = 200;
-    ball.object->rotation = 45;
+    ball.object->setX(300);
+    ball.object->setY(200);
+    ball.object->setRotation(45);
     ball.body->setLinearVelocity(0, 60);
     runtime.frame(1000.0 / 60);
-    EXPECT_NEAR(ball.object->x, 300, 1e-3);
-    EXPECT_NEAR(ball.object->y, 201, 1e-3);
-    EXPECT_NEAR(ball.object->rotation, 45, 1e-3);
+    EXPECT_NEAR(ball.object->x(), 300, 1e-3);
+    EXPECT_NEAR(ball.object->y(), 201, 1e-3);
+    EXPECT_NEAR(ball.object->rotation(), 45, 1e-3);
 }
 
 TEST_F(PhysicsWorld, ASleepingBodyMovedByItsObjectWakesAndMeetsWhatIsThere) {
@@ -99,7 +99,7 @@ TEST_F(PhysicsWorld, ASleepingBodyMovedByItsObjectWakesAndMeetsWhatIsThere) {
     ball.body->setAwake(false);
     int began = 0;
     sensor.body->addCollisionListener([&](const nk::physics::CollisionEvent&) { ++began; });
-    ball.object->x = 500;
+    ball.object->setX(500);
     runtime.frame(1000.0 / 60);
     EXPECT_EQ(began, 1);
 }
@@ -133,8 +133,8 @@ TEST_F(PhysicsWorld, VelocitiesAndImpulsesAreInPointsAndDegrees) {
     EXPECT_NEAR(ball.body->linearVelocity().x, 30, 1e-3);
     ball.body->setAngularVelocity(90);
     runtime.runFor(1000);
-    EXPECT_NEAR(ball.object->x, 30, 1e-2);
-    EXPECT_NEAR(ball.object->rotation, 90, 1e-2);
+    EXPECT_NEAR(ball.object->x(), 30, 1e-2);
+    EXPECT_NEAR(ball.object->rotation(), 90, 1e-2);
 
     double vy = 0;
     ASSERT_TRUE(ball.body->setNumber("vy", -15));
@@ -150,7 +150,7 @@ TEST_F(PhysicsWorld, ForceAtThePointOfAFixedRotationBodyMovesItWithoutTurning) {
     block.body->applyForce(60, 0, 0, 15);  // off centre
     runtime.frame(1000.0 / 60);
     EXPECT_GT(block.body->linearVelocity().x, 0);
-    EXPECT_EQ(block.object->rotation, 0);
+    EXPECT_EQ(block.object->rotation(), 0);
     EXPECT_TRUE(block.body->isFixedRotation());
 }
 
@@ -172,22 +172,22 @@ TEST_F(PhysicsWorld, InactiveBodyNeitherMovesNorFallsUntilActivated) {
     Thing ball = addThing(world, 0, 0, BodyType::Dynamic, {circle(5)});
     ball.body->setActive(false);
     runtime.runFor(500);
-    EXPECT_EQ(ball.object->y, 0);
+    EXPECT_EQ(ball.object->y(), 0);
     ball.body->setActive(true);
     runtime.runFor(500);
-    EXPECT_GT(ball.object->y, 0);
+    EXPECT_GT(ball.object->y(), 0);
 }
 
 TEST_F(PhysicsWorld, KinematicBodyKeepsItsVelocityUnderGravity) {
     Thing platform = addThing(world, 0, 0, BodyType::Kinematic, {box(20, 5)});
     platform.body->setLinearVelocity(30, 0);
     runtime.runFor(1000);
-    EXPECT_NEAR(platform.object->x, 30, 1e-2);
-    EXPECT_EQ(platform.object->y, 0);
+    EXPECT_NEAR(platform.object->x(), 30, 1e-2);
+    EXPECT_EQ(platform.object->y(), 0);
     platform.body->setBodyType(BodyType::Dynamic);
     EXPECT_EQ(platform.body->bodyType(), BodyType::Dynamic);
     runtime.runFor(100);
-    EXPECT_GT(platform.object->y, 0);
+    EXPECT_GT(platform.object->y(), 0);
 }
 
 TEST_F(PhysicsWorld, BodyPartRecordsGiveEveryField) {
@@ -215,7 +215,7 @@ TEST_F(PhysicsWorld, BodyPartRecordsGiveEveryField) {
     EXPECT_EQ(defaults.filter.maskBits, 0xFFFF);
     EXPECT_FALSE(defaults.isSensor);
 
-    auto object = std::make_shared<Marker>(0, 0);
+    auto object = std::make_shared<nk::DisplayObject>();
     auto body = world.addBody(object, BodyType::Dynamic, nk::Values{record, nk::Table::record({{"radius", 3}})});
     EXPECT_EQ(body->partCount(), 2u);
     EXPECT_FALSE(body->isSensor());  // only one of the two parts is
@@ -238,7 +238,7 @@ TEST_F(PhysicsWorld, UnusablePartsStopWithAMessage) {
         {"a concave outline", {0, 0, 10, 0, 3, 3, 0, 10}, 0},
         {"collinear vertices", {0, 0, 5, 5, 10, 10}, 0},
     };
-    auto object = std::make_shared<Marker>(0, 0);
+    auto object = std::make_shared<nk::DisplayObject>();
     for (const Case& c : cases) {
         BodyPart p;
         p.shape = c.shape;

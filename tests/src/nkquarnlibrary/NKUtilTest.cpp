@@ -181,7 +181,8 @@ TEST_F(GeneralUtilities, SafeCallReturnsResultsOrReportsTheFailureAsAnEvent) {
     EXPECT_TRUE(NKUtil::safeCall(Value()).empty());  // calling nothing is a failure too
     EXPECT_FALSE(NKUtil::safeCall([] { throw std::runtime_error("cpp"); }));
     EXPECT_TRUE(NKUtil::safeCall([] {}));
-    EXPECT_EQ(events.size(), 3u);
+    EXPECT_FALSE(NKUtil::safeCall([] { throw 7; }));  // not even a standard exception escapes
+    EXPECT_EQ(events.size(), 4u);
 }
 
 TEST_F(GeneralUtilities, DefaultRoutinesDoNothingAndPassValuesThrough) {

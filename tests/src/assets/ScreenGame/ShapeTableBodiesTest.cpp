@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
-#include <numbers>
 #include <set>
 #include <string>
 
@@ -10,7 +8,7 @@
 #include "assets/ScreenGame/GameShapes.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/physics/World.hpp"
-#include "nkquarnlibrary/NKTable.hpp"
+#include "nkquarnlibrary/NKGeometryAndPhysics.hpp"
 
 namespace {
 
@@ -23,57 +21,12 @@ const char* const kVehicles[] = {"kPlayer",          "kEnemyMinionChopper", "kEn
                                  "kEnemyJetpack",    "kEnemyTank",          "kEnemyTower",        "kEnemyFlyingFortress",
                                  "kEnemyMegaChopper", "kEnemyMegaTank"};
 
-struct Placed : nk::Object, nk::PropertyTarget {
-    std::string kind;
-    double x = 0, y = 0, rotation = 0;
-    explicit Placed(std::string k) : kind(std::move(k)) {}
-    bool getNumber(std::string_view name, double& out) const override {
-        if (name == "x") out = x;
-        else if (name == "y") out = y;
-        else if (name == "rotation") out = rotation;
-        else return false;
-        return true;
-    }
-    bool setNumber(std::string_view name, double value) override {
-        if (name == "x") x = value;
-        else if (name == "y") y = value;
-        else if (name == "rotation") rotation = value;
-        else return false;
-        return true;
-    }
-};
-
-// Area x density of body-part records: shoelace areas, circles as pi r^2.
-double partsMass(const nk::Values& parts) {
-    double total = 0;
-    for (const nk::Value& p : parts) {
-        double area = 0;
-        if (nk::Value shape = nk::get(p, "shape"); shape.isTable()) {
-            const nk::TablePtr& s = shape.asTable();
-            std::size_t n = s->length() / 2;
-            for (std::size_t i = 0; i < n; ++i) {
-                std::size_t j = (i + 1) % n;
-                auto at = [&](std::size_t k) { return s->get(static_cast<double>(k + 1)).asNumber(); };
-                area += at(2 * i) * at(2 * j + 1) - at(2 * j) * at(2 * i + 1);
-            }
-            area = std::abs(area) / 2;
-        } else {
-            area = std::numbers::pi * std::pow(nk::get(p, "radius").asNumber(), 2);
-        }
-        total += area * nk::get(p, "density").asNumber();
-    }
-    return total;
-}
-
-// Copies of the parts whose densities make their total `mass`.
+// The parts with densities that make their total area x density `mass`.
 nk::Values withMass(double mass, const nk::Values& parts) {
-    double factor = mass / partsMass(parts);
+    NKGeometryAndPhysics::Parts records;
+    for (const nk::Value& p : parts) records.push_back(p.asTable());
     nk::Values out;
-    for (const nk::Value& p : parts) {
-        nk::TablePtr copy = NKTable::shallowcopy(p.asTable());
-        copy->set("density", nk::get(p, "density").asNumber() * factor);
-        out.push_back(copy);
-    }
+    for (const nk::TablePtr& p : NKGeometryAndPhysics::setBodyMass(mass, records)) out.push_back(p);
     return out;
 }
 
@@ -82,7 +35,8 @@ protected:
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};
     nk::physics::World& world = runtime.service<nk::physics::World>();
     nk::TablePtr shapes = GameShapes::physicsData(0.25);
-    std::vector<std::shared_ptr<Placed>> objects;
+    std::map<const nk::DisplayObject*, std::string> kinds;
+    std::vector<nk::DisplayObjectPtr> objects;
     std::set<std::pair<std::string, std::string>> met;
 
     void SetUp() override {
@@ -91,14 +45,14 @@ protected:
     }
     std::shared_ptr<nk::physics::Body> place(const std::string& kind, BodyType type, const nk::Values& parts,
                                              bool sensor, double x = 0, double y = 0) {
-        auto object = std::make_shared<Placed>(kind);
-        object->x = x;
-        object->y = y;
+        auto object = std::make_shared<nk::DisplayObject>();
+        object->setPosition(x, y);
         objects.push_back(object);
+        kinds[object.get()] = kind;
         auto body = world.addBody(object, type, parts);
         body->setSensor(sensor);
         body->addCollisionListener([this, kind](const CollisionEvent& e) {
-            if (e.phase == CollisionPhase::Began) met.insert({kind, static_cast<Placed&>(*e.otherObject()).kind});
+            if (e.phase == CollisionPhase::Began) met.insert({kind, kinds.at(e.otherObject().get())});
         });
         return body;
     }
@@ -128,8 +82,14 @@ TEST_F(ShapeTableBodies, EveryVehicleEndsWithTheSameMassWhateverItsSizeAndDensit
     for (const char* name : kVehicles) {
         nk::Values parts = GameShapes::get(shapes, name);
         nk::Values weighed = withMass(kPhysicsDensityFactor, parts);
-        EXPECT_NEAR(partsMass(weighed), 900, 1e-6) << name;
-        EXPECT_EQ(nk::get(parts[0], "density").asNumber(), nk::get(GameShapes::get(shapes, name)[0], "density").asNumber());
+        double total = 0;
+        for (const nk::Value& p : weighed) total += NKGeometryAndPhysics::getPartMass(p.asTable());
+        EXPECT_NEAR(total, 900, 1e-6) << name;
+        EXPECT_NE(weighed[0], parts[0]);  // copies: the table's records keep their densities
+        const std::set<std::string> bosses = {"kEnemyFlyingFortress", "kEnemyMegaChopper", "kEnemyMegaTank"};
+        for (const nk::Value& p : GameShapes::get(shapes, name)) {
+            EXPECT_EQ(nk::get(p, "density").asNumber(), bosses.count(name) ? 2 : 1) << name;
+        }
         // 900 square points at 30 points per metre: one kilogram in the simulation.
         auto body = place(name, BodyType::Dynamic, weighed, false);
         EXPECT_NEAR(body->mass(), 1.0, 1e-4) << name;
