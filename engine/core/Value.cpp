@@ -23,14 +23,14 @@ Value::Value(ObjectPtr o) {
     if (o) v_ = std::move(o);
 }
 
-const std::string& Value::asString() const {
+const std::string& Value::asString() const& {
     return isString() ? std::get<std::string>(v_) : kEmptyString;
 }
-const TablePtr& Value::asTable() const { return isTable() ? std::get<TablePtr>(v_) : kNoTable; }
-const FunctionPtr& Value::asFunction() const {
+const TablePtr& Value::asTable() const& { return isTable() ? std::get<TablePtr>(v_) : kNoTable; }
+const FunctionPtr& Value::asFunction() const& {
     return isFunction() ? std::get<FunctionPtr>(v_) : kNoFunction;
 }
-const ObjectPtr& Value::asObject() const {
+const ObjectPtr& Value::asObject() const& {
     return isObject() ? std::get<ObjectPtr>(v_) : kNoObject;
 }
 

@@ -72,11 +72,17 @@ public:
     bool asBool() const { return isBoolean() && std::get<bool>(v_); }
     double asNumber(double fallback = 0) const { return isNumber() ? std::get<double>(v_) : fallback; }
     int asInt(int fallback = 0) const { return isNumber() ? static_cast<int>(std::get<double>(v_)) : fallback; }
-    const std::string& asString() const;
+    // On a temporary Value these return by value, so `const auto& t = f().asTable();`
+    // never dangles.
+    const std::string& asString() const&;
+    std::string asString() && { return static_cast<const Value&>(*this).asString(); }
     std::string asString(std::string_view fallback) const { return isString() ? asString() : std::string(fallback); }
-    const TablePtr& asTable() const;
-    const FunctionPtr& asFunction() const;
-    const ObjectPtr& asObject() const;
+    const TablePtr& asTable() const&;
+    TablePtr asTable() && { return static_cast<const Value&>(*this).asTable(); }
+    const FunctionPtr& asFunction() const&;
+    FunctionPtr asFunction() && { return static_cast<const Value&>(*this).asFunction(); }
+    const ObjectPtr& asObject() const&;
+    ObjectPtr asObject() && { return static_cast<const Value&>(*this).asObject(); }
     template <class T>
     std::shared_ptr<T> as() const {
         return isObject() ? std::dynamic_pointer_cast<T>(asObject()) : nullptr;

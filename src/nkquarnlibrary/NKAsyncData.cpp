@@ -2,6 +2,7 @@
 
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
+#include "nkquarnlibrary/NKTableProxy.hpp"
 #include "nkquarnlibrary/NKTableToFile.hpp"
 
 namespace {
@@ -38,7 +39,7 @@ NKAsyncData::NKAsyncData(const nk::Value& config)
 }
 
 nk::Value NKAsyncData::signalFor(const nk::Value& key) {
-    const nk::TablePtr& listed = config_->get("dataNotifications").asTable();
+    nk::TablePtr listed = config_->get("dataNotifications").asTable();
     nk::Value notification = listed->get(key);
     if (notification.isNil()) {
         if (config_->get("staticFields").truthy()) return {};
@@ -109,6 +110,8 @@ void NKAsyncData::clearLocalDataAndSave() {
 }
 
 nk::Value NKAsyncData::getLocalData(const nk::Value& key) const { return data_->get(key); }
+
+nk::TablePtr NKAsyncData::getLocalData() const { return NKTableProxy::newReadOnly(data_); }
 
 void NKAsyncData::hibernateData() {
     save();

@@ -31,6 +31,8 @@ public:
     void clearLocalDataAndSave();
     // The stored value itself (not a copy).
     nk::Value getLocalData(const nk::Value& key) const;
+    // Without a key: a read-only view of the whole store.
+    nk::TablePtr getLocalData() const;
     // Writes the store, then empties it and posts every known key.
     void hibernateData();
 

@@ -26,6 +26,8 @@ public:
     void clearClock(const nk::Value& key);
     void clearAllClocks();
     nk::Value getClock(const nk::Value& key) const;
+    // Without a key: a read-only view of all records.
+    nk::TablePtr getClock() const { return asyncData_->getLocalData(); }
     void startUpdateTask(double tickMs);
     // The tick: posts every clock's record.
     void update();

@@ -82,6 +82,14 @@ TEST_F(AsyncData, WritingPostsOnlyChangesButAlwaysSaves) {
                                                "coins:null:coins"}));
     EXPECT_TRUE(stored("nkasyncdata.json")["coins"].isNil());
     EXPECT_EQ(data->getLocalData("bag").asTable(), bag) << "the stored record itself";
+
+    nk::TablePtr view = data->getLocalData();
+    view->set("coins", 100);
+    view->get("bag").asTable()->set("a", 2);
+    EXPECT_TRUE(data->getLocalData("coins").isNil()) << "the view of the whole store is read-only";
+    EXPECT_EQ(bag->get("a").asNumber(), 1);
+    data->writeLocalDataAndSave("coins", 8);
+    EXPECT_EQ(view->get("coins").asNumber(), 8) << "the view reads the live store";
 }
 
 TEST_F(AsyncData, RestorePostsEveryKnownKeyAsEmptyThenTheFilesEntries) {
