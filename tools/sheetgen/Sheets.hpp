@@ -14,6 +14,16 @@ art::SheetSpec loadingSheet();
 art::SheetSpec chopperSheet();
 art::SheetSpec enemiesSheet();
 art::SheetSpec screenGameSheet();
+art::SheetSpec contentGameOverSheet();
+art::SheetSpec contentHangarSheet();
+art::SheetSpec contentHomeSheet();
+art::SheetSpec contentMapSheet();
+art::SheetSpec contentSettingsSheet();
+art::SheetSpec contentTutorialSheet();
+art::SheetSpec popupDailyRewardSheet();
+art::SheetSpec popupShopSheet();
+art::SheetSpec endMessageSheet();
+art::SheetSpec iconsSheet();
 
 // Plain images (not in sheets), written straight into the resource directory.
 void writeMasks(const std::filesystem::path& resourceDir);

@@ -92,6 +92,18 @@ TEST_F(PhysicsWorld, MovingTheObjectMovesTheBody) {
     EXPECT_NEAR(ball.object->rotation(), 45, 1e-3);
 }
 
+TEST_F(PhysicsWorld, StepsBetweenTheTransitionsAndTheRenderingOfAFrame) {
+    Thing ball = addThing(world, 0, 0, BodyType::Dynamic, {circle(5)});
+    ball.body->setGravityScale(0);
+    ball.body->setLinearVelocity(60, 0);
+    double seenByRender = -1;
+    runtime.addFrameHook(nk::FramePhase::Transitions, [&](const nk::FrameInfo&) { ball.object->setY(50); });
+    runtime.addFrameHook(nk::FramePhase::Render, [&](const nk::FrameInfo&) { seenByRender = ball.object->x(); });
+    runtime.frame(1000.0 / 60);
+    EXPECT_NEAR(seenByRender, 1, 1e-4);     // this frame's step, before the picture
+    EXPECT_NEAR(ball.object->y(), 50, 1e-4);  // the transition's move reached the body first
+}
+
 TEST_F(PhysicsWorld, ASleepingBodyMovedByItsObjectWakesAndMeetsWhatIsThere) {
     Thing sensor = addThing(world, 500, 0, BodyType::Static, {circle(10, 1, 0xFFFF, true)});
     Thing ball = addThing(world, 0, 0, BodyType::Dynamic, {circle(5)});
