@@ -249,6 +249,7 @@ TEST_F(PhysicsWorld, UnusablePartsStopWithAMessage) {
         {"nine vertices", {0, 0, 1, 0, 2, 1, 3, 3, 3, 5, 2, 7, 1, 8, 0, 8, -1, 4}, 0},
         {"a concave outline", {0, 0, 10, 0, 3, 3, 0, 10}, 0},
         {"collinear vertices", {0, 0, 5, 5, 10, 10}, 0},
+        {"vertices too close to tell apart", {0, 0, 0.05, 0, 0.05, 0.05}, 0},
     };
     auto object = std::make_shared<nk::DisplayObject>();
     for (const Case& c : cases) {
