@@ -28,6 +28,8 @@ art::SheetSpec iconsSheet();
 // Plain images (not in sheets), written straight into the resource directory.
 void writeMasks(const std::filesystem::path& resourceDir);
 void writeLaunchImages(const std::filesystem::path& resourceDir);
+void writeBackgrounds(const std::filesystem::path& resourceDir);
+void writeParticleTextures(const std::filesystem::path& resourceDir);
 
 // The _notpressed and _pressed frames of one button.
 void addButtonPair(std::vector<art::FrameSpec>& frames, const std::string& stem, double w,

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
         for (Builder build : sheets) art::buildSheet(build(), out);
         writeMasks(out);
         writeLaunchImages(out);
+        writeBackgrounds(out);
+        writeParticleTextures(out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "plumes-sheetgen: %s\n", e.what());
         return 1;
