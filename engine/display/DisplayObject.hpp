@@ -92,6 +92,8 @@ public:
     // Whether a point in local coordinates lies on the object.
     virtual bool hitLocal(double lx, double ly) const { return localBounds().contains(lx, ly); }
     bool isGroup() const { return isGroup_; }
+    // The string of a text object (platform or bitmap text); null for anything else.
+    virtual const std::string* textString() const { return nullptr; }
 
     // ---- mask: clips the object (drawing and hits) to the mask's white area ----
     void setMask(std::shared_ptr<Mask> mask);

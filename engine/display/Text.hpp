@@ -28,6 +28,7 @@ public:
     std::string typeName() const override { return "TextObject"; }
 
     const std::string& text() const { return options_.text; }
+    const std::string* textString() const override { return &options_.text; }
     void setText(const std::string& text);
     const std::string& font() const { return options_.font; }
     void setFont(const std::string& font);

@@ -8,6 +8,10 @@
 namespace nk::physics {
 
 namespace {
+// Box2D merges polygon vertices closer than half its linear slop (0.0025 m);
+// a polygon left with fewer than three would silently become a 1 m box.
+constexpr double kMinVertexDistance = 0.1;  // content points
+
 double numberOr(const Value& record, const char* key, double fallback) {
     Value v = nk::get(record, key);
     return v.isNumber() ? v.asNumber() : fallback;
@@ -72,6 +76,13 @@ void checkBodyPart(const BodyPart& part) {
         twiceArea += s[2 * i] * s[2 * j + 1] - s[2 * j] * s[2 * i + 1];
     }
     if (std::abs(twiceArea) < 1e-6) nk::stop("physics", "addBody", "a body part's shape encloses no area");
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (std::hypot(s[2 * i] - s[2 * j], s[2 * i + 1] - s[2 * j + 1]) < kMinVertexDistance) {
+                nk::stop("physics", "addBody", "a body part's shape has vertices closer than 0.1 points");
+            }
+        }
+    }
 }
 
 }  // namespace nk::physics

@@ -29,7 +29,8 @@ struct BodyPart {
 BodyPart bodyPartFromRecord(const Value& record);
 
 // Stops with a message unless the part can become a fixture: a convex polygon
-// of 3 to 8 vertices with an area, or a circle of positive radius.
+// of 3 to 8 vertices at least 0.1 points apart, with an area, or a circle of
+// positive radius.
 void checkBodyPart(const BodyPart& part);
 
 }  // namespace nk::physics

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/display/DisplayObject.hpp"
 
 namespace nk {
 
@@ -71,6 +72,7 @@ TransitionHandlePtr Transitions::start(const std::shared_ptr<PropertyTarget>& ta
     auto h = std::make_shared<TransitionHandle>();
     if (std::dynamic_pointer_cast<Object>(target)) {
         h->weakTarget_ = target;
+        h->display_ = dynamic_cast<const DisplayObject*>(target.get());
     } else {
         h->strongTarget_ = target;
     }
@@ -122,7 +124,7 @@ std::size_t Transitions::activeCount() const {
 
 void Transitions::step(TransitionHandle& h, double now) {
     std::shared_ptr<PropertyTarget> hold = h.strongTarget_ ? h.strongTarget_ : h.weakTarget_.lock();
-    if (!hold) {
+    if (!hold || (h.display_ && h.display_->removed())) {
         h.cancelled_ = true;  // its object has gone: nothing to call back
         return;
     }

@@ -15,6 +15,7 @@
 namespace nk {
 
 class Runtime;
+class DisplayObject;
 
 // Easing in the (time, duration, start, change) order.
 using EasingFunction = std::function<double(double t, double d, double b, double c)>;
@@ -63,6 +64,7 @@ private:
     std::vector<Property> properties_;
     std::shared_ptr<PropertyTarget> strongTarget_;
     std::weak_ptr<PropertyTarget> weakTarget_;
+    const DisplayObject* display_ = nullptr;  // the target, when it is a display object
     bool from_ = false;
     double createdAt_ = 0;
     double pausedTotal_ = 0, pausedAt_ = 0;
@@ -79,8 +81,9 @@ public:
     Transitions& operator=(const Transitions&) = delete;
 
     // Toward the values in `params`. A target that is an nk::Object (a display
-    // object) is held weakly: once it has gone its transition ends without a
-    // call. Any other target (a record's adaptor) is held by the transition.
+    // object) is held weakly: once it has gone, or has been removed from the
+    // display, its transition ends without a call. Any other target (a
+    // record's adaptor) is held by the transition.
     TransitionHandlePtr to(const std::shared_ptr<PropertyTarget>& target, TransitionParams params);
     // From the values in `params` to the target's current values; the target
     // takes the `params` values at once.

@@ -2,6 +2,9 @@
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
 
+// Modules used from C++ only have an empty record as their value.
 void registerTextsModules(nk::ModuleLoader& loader) {
-    (void)loader;
+    loader.registerModule("nkquarnlibrary.ExternalLibraries.glyphkiln",
+                          [](const std::string&) { return nk::Table::make(); });
+    loader.registerModule("nkquarnlibrary.NKBitmapText", [](const std::string&) { return nk::Table::make(); });
 }

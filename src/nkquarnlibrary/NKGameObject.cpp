@@ -5,6 +5,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/display/DisplayObject.hpp"
 
 namespace NKGameObject {
 
@@ -209,6 +210,12 @@ GameObjectPtr addFeaturesTo(const Value& object, Callbacks callbacks, Notificati
         auto& registry = nk::rt().service<Registry>().byCarrier;
         std::erase_if(registry, [](const auto& kv) { return kv.second.carrier.expired(); });
         registry[object.identity()] = Registry::Entry{object.asObject(), o};
+        if (auto display = object.as<nk::DisplayObject>()) {
+            std::weak_ptr<GameObject> weak = o;
+            display->onRemoved([weak](nk::DisplayObject&) {
+                if (auto g = weak.lock()) g->fallSilent();
+            });
+        }
     }
     return o;
 }
@@ -328,6 +335,14 @@ void GameObject::gameObject_insert(const GameObjectPtr& child, InsertOptions opt
         children_.push_back(child);
     }
     if (!options.noAutoSync) sync(*child);
+}
+
+void GameObject::fallSilent() {
+    stopAllTimers();
+    discardAllTransitions();
+    stopListening(Broadcast::Pause);
+    stopListening(Broadcast::Resume);
+    stopListening(Broadcast::Stop);
 }
 
 void GameObject::gameObject_remove(const GameObjectPtr& child) {

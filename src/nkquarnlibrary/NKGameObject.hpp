@@ -76,6 +76,10 @@ public:
     bool isAlive() const { return state() == nk::Value(kStateAlive); }
     bool isPaused() const { return state() == nk::Value(kStatePaused); }
 
+    // Ends its timers and transitions without calls and drops its broadcast
+    // registrations (what the removal of its display object does).
+    void fallSilent();
+
     // The live children, in insertion order.
     std::vector<GameObjectPtr> children() const;
     bool hasChild(const GameObject& child) const;
@@ -104,7 +108,9 @@ private:
 // keeps the game object in its field "gameObject_component" and gains the
 // operations as function fields (called with the record first); an object
 // must keep the returned game object itself (display objects hold it in a
-// member) and finds it again with `of`.
+// member) and finds it again with `of`. When a display object that carries a
+// game object is removed, the game object falls silent: its timers and
+// transitions end without calls and its broadcast registrations go.
 GameObjectPtr addFeaturesTo(const nk::Value& object, Callbacks callbacks = {}, Notifications notifications = {});
 // The record forms of the callbacks and notifications, checked as the text says.
 GameObjectPtr addFeaturesTo(const nk::Value& object, const nk::Value& callbacks, const nk::Value& notifications);

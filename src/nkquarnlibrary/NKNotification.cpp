@@ -251,16 +251,18 @@ void Center::callHandler(const Handler& h, const std::string& event, const Value
             "NKNotification :: Warning :: Invalid element registered as listener for event " + event);
         return;
     }
-    FunctionPtr fn = h.fn.asFunction();  // the handler may deregister itself
+    // Entries are never erased while their list is walked, so the function
+    // outlives the call even when the handler deregisters it; `h` itself may
+    // move when the list grows, so nothing is read from it after the call.
+    const nk::Function& fn = *h.fn.asFunction();
     Values r;
     if (h.hasObserver) {
-        Value observer = h.observer.lock();
-        if (observer.isNil()) return;
-        observerArgs[0] = std::move(observer);
-        r = fn->fn(observerArgs);
-        observerArgs[0] = Value();
+        // The slot keeps the observer until the next call or the end of the notify.
+        observerArgs[0] = h.observer.lock();
+        if (observerArgs[0].isNil()) return;
+        r = fn.fn(observerArgs);
     } else {
-        r = fn->fn(plainArgs);
+        r = fn.fn(plainArgs);
     }
     if (!r.empty() && !r.front().isNil()) results.push_back(std::move(r.front()));
 }
@@ -283,8 +285,7 @@ void Center::notifyEvent(const std::string& event, const Values& args, Values& p
     for (std::size_t i = 0; i < n; ++i) {
         const Entry& e = list->entries[i];
         if (!e.live || e.tree) continue;
-        Handler h = e.handler;  // the list may grow while the handler runs
-        callHandler(h, event, args, plainArgs, observerArgs, results);
+        callHandler(e.handler, event, args, plainArgs, observerArgs, results);
     }
 }
 
@@ -328,19 +329,21 @@ Values Center::notify(const Value& signal, const Values& args) {
             if (--list->walking == 0) c.tidy(event, list);
         }
     } done{*this, event, list};
-    const std::size_t length = path->length();
+    Values phases;
+    for (std::size_t k = 2, length = path->length(); k <= length; ++k) phases.push_back(path->get(static_cast<double>(k)));
     const std::size_t n = list->entries.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (!list->entries[i].live || !list->entries[i].tree) continue;
         std::shared_ptr<PhaseTree> node = list->entries[i].tree;
         // Each tree calls at most one handler: the first met along the path.
-        for (std::size_t k = 2; k <= length; ++k) {
-            PhaseNode* child = node->find(path->get(static_cast<double>(k)));
+        for (const Value& phase : phases) {
+            PhaseNode* child = node->find(phase);
             if (!child) break;
             if (auto* sub = std::get_if<std::shared_ptr<PhaseTree>>(child)) {
                 node = *sub;
                 continue;
             }
+            // A copy: the handler may take itself out of its tree, which trees do at once.
             Handler h = std::get<Handler>(*child);
             callHandler(h, event, args, plainArgs, observerArgs, results);
             break;

@@ -11,7 +11,20 @@ double wallNow() { return nk::rt().wallTime(); }
 }  // namespace
 
 std::shared_ptr<NKRealWorldAlarms> NKRealWorldAlarms::create(const nk::Value& config) {
-    return std::make_shared<NKRealWorldAlarms>(config);
+    auto instance = std::make_shared<NKRealWorldAlarms>(config);
+    std::weak_ptr<NKRealWorldAlarms> weak = instance;
+    auto callback = [weak](void (NKRealWorldAlarms::*routine)()) {
+        return nk::makeFunction([weak, routine](const nk::Values&) {
+            if (auto self = weak.lock()) ((*self).*routine)();
+            return nk::Values{};
+        });
+    };
+    instance->gameObject_ = NKGameObject::addFeaturesTo(
+        nk::Value(instance),
+        nk::Table::record({{"onStart", callback(&NKRealWorldAlarms::onStart)},
+                           {"onStop", callback(&NKRealWorldAlarms::onStop)}}),
+        instance->config_->get("gameObjectNotifications"));
+    return instance;
 }
 
 NKRealWorldAlarms::NKRealWorldAlarms(const nk::Value& config)
@@ -54,7 +67,7 @@ void NKRealWorldAlarms::cancelAllAlarmsOf(const nk::Value& notification) {
 void NKRealWorldAlarms::cancelAllAlarms() {
     schedule_.clear();
     loaded_ = true;  // emptied on purpose
-    timers_.stopTimer(kAlarmTimer);
+    timers().stopTimer(kAlarmTimer);
     save();
 }
 
@@ -80,7 +93,7 @@ void NKRealWorldAlarms::updateNextAlarmTimer(std::optional<double> fromTime) {
     if (!arming) return;  // a timer armed earlier stays armed
     std::weak_ptr<NKRealWorldAlarms> weak = std::static_pointer_cast<NKRealWorldAlarms>(shared_from_this());
     double alarmTime = arming->alarmTime;
-    timers_.startTimer(kAlarmTimer, arming->delayMs, [weak, alarmTime](const NKPausableTimer::TimerEvent&) {
+    timers().startTimer(kAlarmTimer, arming->delayMs, [weak, alarmTime](const NKPausableTimer::TimerEvent&) {
         if (auto self = weak.lock()) self->fire(alarmTime);
     });
 }
@@ -103,30 +116,4 @@ void NKRealWorldAlarms::onStart() {
 void NKRealWorldAlarms::onStop() {
     save();
     schedule_.clearSkippedTime();
-}
-
-void NKRealWorldAlarms::gameObject_start() {
-    if (state_ != State::Dead) return;
-    onStart();
-    state_ = State::Alive;
-}
-
-void NKRealWorldAlarms::gameObject_pause() {
-    if (state_ != State::Alive) return;
-    timers_.pauseAllTimers();
-    state_ = State::Paused;
-}
-
-void NKRealWorldAlarms::gameObject_resume() {
-    if (state_ != State::Paused) return;
-    timers_.resumeAllTimers();
-    state_ = State::Alive;
-}
-
-void NKRealWorldAlarms::gameObject_stop() {
-    if (state_ == State::Dead) return;
-    if (state_ == State::Paused) timers_.resumeAllTimers();
-    onStop();
-    timers_.stopAllTimers();
-    state_ = State::Dead;
 }

@@ -10,7 +10,7 @@
 
 #include "engine/core/Value.hpp"
 #include "nkquarnlibrary/NKAlarmSchedule.hpp"
-#include "nkquarnlibrary/NKTimer.hpp"
+#include "nkquarnlibrary/NKGameObject.hpp"
 
 class NKRealWorldAlarms : public nk::Object {
 public:
@@ -34,17 +34,13 @@ public:
     const NKAlarmSchedule& schedule() const { return schedule_; }
     const nk::TablePtr& config() const { return config_; }
 
-    // ---- game object ----
-    void gameObject_start();
-    void gameObject_pause();
-    void gameObject_resume();
-    void gameObject_stop();
-    NKTimer::TimerControls& timers() { return timers_; }
+    // The game-object features: lifecycle, timers, broadcasts.
+    const NKGameObject::GameObjectPtr& gameObject() const { return gameObject_; }
+    NKTimer::TimerControls& timers() { return *gameObject_; }
 
     explicit NKRealWorldAlarms(const nk::Value& config);
 
 private:
-    enum class State { Dead, Alive, Paused };
     void onStart();
     void onStop();
     void updateNextAlarmTimer(std::optional<double> fromTime = std::nullopt);
@@ -56,6 +52,5 @@ private:
     nk::TablePtr config_;
     NKAlarmSchedule schedule_;
     bool loaded_ = false;
-    State state_ = State::Dead;
-    NKTimer::TimerControls timers_;
+    NKGameObject::GameObjectPtr gameObject_;
 };

@@ -10,7 +10,20 @@ constexpr const char* kUpdateTimer = "kUpdate";
 }
 
 std::shared_ptr<NKRealWorldClocks> NKRealWorldClocks::create(const nk::Value& config) {
-    return std::make_shared<NKRealWorldClocks>(config);
+    auto instance = std::make_shared<NKRealWorldClocks>(config);
+    std::weak_ptr<NKRealWorldClocks> weak = instance;
+    auto callback = [weak](void (NKRealWorldClocks::*routine)()) {
+        return nk::makeFunction([weak, routine](const nk::Values&) {
+            if (auto self = weak.lock()) ((*self).*routine)();
+            return nk::Values{};
+        });
+    };
+    instance->gameObject_ = NKGameObject::addFeaturesTo(
+        nk::Value(instance),
+        nk::Table::record({{"onStart", callback(&NKRealWorldClocks::onStart)},
+                           {"onStop", callback(&NKRealWorldClocks::onStop)}}),
+        instance->config_->get("gameObjectNotifications"));
+    return instance;
 }
 
 NKRealWorldClocks::NKRealWorldClocks(const nk::Value& config)
@@ -52,7 +65,7 @@ nk::Value NKRealWorldClocks::getClock(const nk::Value& key) const { return async
 
 void NKRealWorldClocks::startUpdateTask(double tickMs) {
     std::weak_ptr<NKRealWorldClocks> weak = std::static_pointer_cast<NKRealWorldClocks>(shared_from_this());
-    timers_.startTimer(kUpdateTimer, tickMs, [weak](const NKPausableTimer::TimerEvent&) {
+    timers().startTimer(kUpdateTimer, tickMs, [weak](const NKPausableTimer::TimerEvent&) {
         if (auto self = weak.lock()) self->update();
     }, 0);
 }
@@ -76,32 +89,7 @@ void NKRealWorldClocks::onStart() {
 }
 
 void NKRealWorldClocks::onStop() {
-    timers_.stopAllTimers();
+    timers().stopAllTimers();
     asyncData_->hibernateData();
     holdsFileData_ = false;
-}
-
-void NKRealWorldClocks::gameObject_start() {
-    if (state_ != State::Dead) return;
-    onStart();
-    state_ = State::Alive;
-}
-
-void NKRealWorldClocks::gameObject_pause() {
-    if (state_ != State::Alive) return;
-    timers_.pauseAllTimers();
-    state_ = State::Paused;
-}
-
-void NKRealWorldClocks::gameObject_resume() {
-    if (state_ != State::Paused) return;
-    timers_.resumeAllTimers();
-    state_ = State::Alive;
-}
-
-void NKRealWorldClocks::gameObject_stop() {
-    if (state_ == State::Dead) return;
-    if (state_ == State::Paused) timers_.resumeAllTimers();
-    onStop();
-    state_ = State::Dead;
 }

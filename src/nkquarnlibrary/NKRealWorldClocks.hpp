@@ -8,7 +8,7 @@
 
 #include "engine/core/Value.hpp"
 #include "nkquarnlibrary/NKAsyncData.hpp"
-#include "nkquarnlibrary/NKTimer.hpp"
+#include "nkquarnlibrary/NKGameObject.hpp"
 
 class NKRealWorldClocks : public nk::Object {
 public:
@@ -44,17 +44,13 @@ public:
     const nk::TablePtr& config() const { return config_; }
     NKAsyncData& asyncData() { return *asyncData_; }
 
-    // ---- game object ----
-    void gameObject_start();
-    void gameObject_pause();
-    void gameObject_resume();
-    void gameObject_stop();
-    NKTimer::TimerControls& timers() { return timers_; }
+    // The game-object features: lifecycle, timers, broadcasts.
+    const NKGameObject::GameObjectPtr& gameObject() const { return gameObject_; }
+    NKTimer::TimerControls& timers() { return *gameObject_; }
 
     explicit NKRealWorldClocks(const nk::Value& config);
 
 private:
-    enum class State { Dead, Alive, Paused };
     void onStart();
     void onStop();
     // Before a change: a store that does not hold the file's records takes them first.
@@ -63,6 +59,5 @@ private:
     nk::TablePtr config_;
     std::shared_ptr<NKAsyncData> asyncData_;
     bool holdsFileData_ = false;
-    State state_ = State::Dead;
-    NKTimer::TimerControls timers_;
+    NKGameObject::GameObjectPtr gameObject_;
 };

@@ -32,9 +32,8 @@ std::optional<nk::Value> decodeValue(const std::string& text) {
 }
 
 // The file's value, with the reports of a failed read; no value when missing or not JSON.
-std::optional<nk::Value> readValue(const std::string& fileName, nk::Directory directory, bool& existed) {
+std::optional<nk::Value> readValue(const std::string& fileName, nk::Directory directory) {
     auto text = readContentsOfFile(fileName, directory);
-    existed = text.has_value() || nk::files::fileExists(pathOf(fileName, directory));
     if (!text) return std::nullopt;
     if (auto value = decodeValue(*text)) return value;
     reportNotJson(fileName);
@@ -42,15 +41,21 @@ std::optional<nk::Value> readValue(const std::string& fileName, nk::Directory di
 }
 
 // A damaged save is never silently replaced: it is moved aside first.
-void keepDamagedFileAside(const std::string& fileName, nk::Directory directory) {
-    auto path = pathOf(fileName, directory);
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) == 0 && !ec) return;  // nothing to keep
-    auto aside = nk::files::keepAside(path, kDamagedSuffix);
+void keepDamagedFileAside(const std::string& fileName, nk::Directory directory, const char* function) {
+    auto aside = nk::files::keepAside(pathOf(fileName, directory), kDamagedSuffix);
     if (!aside.empty()) {
-        nk::warn("NKTableToFile", "read",
+        nk::warn("NKTableToFile", function,
                  "kept the unreadable file '" + fileName + "' as '" + aside.filename().string() + "'");
     }
+}
+
+// Whether the file holds something that does not decode (an empty file holds nothing).
+bool holdsDamage(const std::string& fileName, nk::Directory directory) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(pathOf(fileName, directory), ec)) return false;
+    auto r = nk::files::readWholeFile(pathOf(fileName, directory));
+    if (r.status == nk::files::ReadResult::Status::Missing) return false;
+    return r.status == nk::files::ReadResult::Status::ReadFailed || (!r.text.empty() && !decodeValue(r.text));
 }
 
 nk::Directory directoryNamed(const nk::Value& v, nk::Directory fallback) {
@@ -98,9 +103,8 @@ bool removeNewFromFilename(const std::string& fileName, nk::Directory directory)
 }
 
 nk::Value read(const std::string& fileName, nk::Directory directory, const std::optional<DefaultFile>& defaultFile) {
-    bool existed = false;
-    if (auto value = readValue(fileName, directory, existed)) return *value;
-    if (existed) keepDamagedFileAside(fileName, directory);
+    if (auto value = readValue(fileName, directory)) return *value;
+    if (holdsDamage(fileName, directory)) keepDamagedFileAside(fileName, directory, "read");
     if (defaultFile) {
         if (auto text = readContentsOfFile(defaultFile->fileName, defaultFile->directory)) {
             auto value = decodeValue(*text);
@@ -124,8 +128,10 @@ bool write(const nk::Value& record, const std::string& fileName, nk::Directory d
     const std::string staging = fileName + kStagingSuffix;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!writeContentsToFile(staging, directory, text)) continue;
-        bool existed = false;
-        if (readValue(staging, directory, existed)) return removeNewFromFilename(fileName, directory);
+        if (readValue(staging, directory)) {
+            if (holdsDamage(fileName, directory)) keepDamagedFileAside(fileName, directory, "write");
+            return removeNewFromFilename(fileName, directory);
+        }
         nk::files::removeFile(pathOf(staging, directory));
     }
     return false;

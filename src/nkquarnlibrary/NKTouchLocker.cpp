@@ -10,12 +10,6 @@ namespace {
 
 constexpr const char* kTouchLock = "touchLock";
 
-// The visible area of the screen (the screen globals' values).
-nk::Bounds screenArea() {
-    const auto& m = nk::rt().service<nk::Stage>().metrics();
-    return {m.originX, m.originY, m.originX + m.visibleWidth, m.originY + m.visibleHeight};
-}
-
 void lockWith(nk::Group& group, const Blocker& blocker) {
     unlockTouch(group);
     group.insert(blocker);
@@ -23,6 +17,11 @@ void lockWith(nk::Group& group, const Blocker& blocker) {
 }
 
 }  // namespace
+
+nk::Bounds screenArea() {
+    const auto& m = nk::rt().service<nk::Stage>().metrics();
+    return {m.originX, m.originY, m.originX + m.visibleWidth, m.originY + m.visibleHeight};
+}
 
 double roundCoordinate(double v) { return std::floor(v + 0.50001); }
 

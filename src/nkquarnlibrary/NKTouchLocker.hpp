@@ -31,6 +31,9 @@ void unlockTouch(nk::Group& group);
 // The group's lock, or null.
 nk::DisplayObjectPtr touchLock(nk::Group& group);
 
+// The visible screen: screenLeft, screenTop, screenRight, screenBottom.
+nk::Bounds screenArea();
+
 // ⌊v + 0.50001⌋: the locker's rounding to a whole number.
 double roundCoordinate(double v);
 

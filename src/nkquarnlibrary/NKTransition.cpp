@@ -12,7 +12,10 @@ using nk::Value;
 nk::Transitions& platform() { return nk::rt().service<nk::Transitions>(); }
 
 TransitionControls::~TransitionControls() {
-    if (!nk::Runtime::hasCurrent()) return;
+    if (nk::Runtime::hasCurrent()) discardAllTransitions();
+}
+
+void TransitionControls::discardAllTransitions() {
     for (auto& [id, weak] : transitions_) {
         if (auto h = weak.lock()) platform().discard(*h);
     }

@@ -38,6 +38,8 @@ public:
     void cancelTransition(const nk::Value& id);
     // Cancels every held transition and keeps the entries, until they drop out.
     void cancelAllTransitions();
+    // Ends every held transition without calling its listeners.
+    void discardAllTransitions();
 
     nk::TransitionHandlePtr transition(const nk::Value& id) const;
     std::size_t heldCount() const;  // entries whose handle still exists

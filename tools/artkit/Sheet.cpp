@@ -115,8 +115,9 @@ void pack(const SheetSpec& spec, std::vector<Work>& work) {
     }
 }
 
-// Moves the frame that reaches furthest right (down) to the sheet's edge, so
-// the packed extent is the sheet's size. Safe: no frame lies beyond it.
+// Moves a packed frame to the sheet's right (bottom) edge, so the packed
+// extent is the sheet's size: the one reaching furthest that can move there
+// without covering another frame.
 void reachEdges(const SheetSpec& spec, std::vector<Work>& work) {
     for (int axis = 0; axis < 2; ++axis) {
         int edge = (axis ? spec.height : spec.width) - spec.margin;
@@ -126,10 +127,26 @@ void reachEdges(const SheetSpec& spec, std::vector<Work>& work) {
         int reach = 0;
         for (auto& w : work) reach = std::max(reach, far(w));
         if (reach == edge) continue;
-        auto it = std::find_if(work.begin(), work.end(),
-                               [&](const Work& w) { return !w.fixed && far(w) == reach; });
-        if (it == work.end()) fail(spec, "no packed frame can reach the sheet's edge");
-        (axis ? it->place.y : it->place.x) += edge - reach;
+        std::vector<Work*> candidates;
+        for (auto& w : work) {
+            if (!w.fixed) candidates.push_back(&w);
+        }
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [&](Work* a, Work* b) { return far(*a) > far(*b); });
+        bool moved = false;
+        for (Work* c : candidates) {
+            Rect r = c->place;
+            (axis ? r.y : r.x) += edge - far(*c);
+            bool clear = std::none_of(work.begin(), work.end(), [&](const Work& o) {
+                return &o != c && overlaps(r, o.place);
+            });
+            if (clear) {
+                c->place = r;
+                moved = true;
+                break;
+            }
+        }
+        if (!moved) fail(spec, "no packed frame can reach the sheet's edge");
     }
 }
 

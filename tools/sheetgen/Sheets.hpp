@@ -14,10 +14,22 @@ art::SheetSpec loadingSheet();
 art::SheetSpec chopperSheet();
 art::SheetSpec enemiesSheet();
 art::SheetSpec screenGameSheet();
+art::SheetSpec contentGameOverSheet();
+art::SheetSpec contentHangarSheet();
+art::SheetSpec contentHomeSheet();
+art::SheetSpec contentMapSheet();
+art::SheetSpec contentSettingsSheet();
+art::SheetSpec contentTutorialSheet();
+art::SheetSpec popupDailyRewardSheet();
+art::SheetSpec popupShopSheet();
+art::SheetSpec endMessageSheet();
+art::SheetSpec iconsSheet();
 
 // Plain images (not in sheets), written straight into the resource directory.
 void writeMasks(const std::filesystem::path& resourceDir);
 void writeLaunchImages(const std::filesystem::path& resourceDir);
+void writeBackgrounds(const std::filesystem::path& resourceDir);
+void writeParticleTextures(const std::filesystem::path& resourceDir);
 
 // The _notpressed and _pressed frames of one button.
 void addButtonPair(std::vector<art::FrameSpec>& frames, const std::string& stem, double w,

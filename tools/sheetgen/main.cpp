@@ -13,11 +13,18 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[1];
     try {
-        for (const auto& sheet : {generalSheet(), tilesSheet(), loadingSheet(), chopperSheet(), enemiesSheet(), screenGameSheet()}) {
-            art::buildSheet(sheet, out);
-        }
+        using Builder = art::SheetSpec (*)();
+        const Builder sheets[] = {generalSheet,          tilesSheet,           loadingSheet,
+                                  chopperSheet,          enemiesSheet,         screenGameSheet,
+                                  contentGameOverSheet,  contentHangarSheet,   contentHomeSheet,
+                                  contentMapSheet,       contentSettingsSheet, contentTutorialSheet,
+                                  popupDailyRewardSheet, popupShopSheet,        endMessageSheet,
+                                  iconsSheet};
+        for (Builder build : sheets) art::buildSheet(build(), out);
         writeMasks(out);
         writeLaunchImages(out);
+        writeBackgrounds(out);
+        writeParticleTextures(out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "plumes-sheetgen: %s\n", e.what());
         return 1;

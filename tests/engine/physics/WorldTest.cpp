@@ -92,6 +92,18 @@ TEST_F(PhysicsWorld, MovingTheObjectMovesTheBody) {
     EXPECT_NEAR(ball.object->rotation(), 45, 1e-3);
 }
 
+TEST_F(PhysicsWorld, StepsBetweenTheTransitionsAndTheRenderingOfAFrame) {
+    Thing ball = addThing(world, 0, 0, BodyType::Dynamic, {circle(5)});
+    ball.body->setGravityScale(0);
+    ball.body->setLinearVelocity(60, 0);
+    double seenByRender = -1;
+    runtime.addFrameHook(nk::FramePhase::Transitions, [&](const nk::FrameInfo&) { ball.object->setY(50); });
+    runtime.addFrameHook(nk::FramePhase::Render, [&](const nk::FrameInfo&) { seenByRender = ball.object->x(); });
+    runtime.frame(1000.0 / 60);
+    EXPECT_NEAR(seenByRender, 1, 1e-4);     // this frame's step, before the picture
+    EXPECT_NEAR(ball.object->y(), 50, 1e-4);  // the transition's move reached the body first
+}
+
 TEST_F(PhysicsWorld, ASleepingBodyMovedByItsObjectWakesAndMeetsWhatIsThere) {
     Thing sensor = addThing(world, 500, 0, BodyType::Static, {circle(10, 1, 0xFFFF, true)});
     Thing ball = addThing(world, 0, 0, BodyType::Dynamic, {circle(5)});
@@ -237,6 +249,7 @@ TEST_F(PhysicsWorld, UnusablePartsStopWithAMessage) {
         {"nine vertices", {0, 0, 1, 0, 2, 1, 3, 3, 3, 5, 2, 7, 1, 8, 0, 8, -1, 4}, 0},
         {"a concave outline", {0, 0, 10, 0, 3, 3, 0, 10}, 0},
         {"collinear vertices", {0, 0, 5, 5, 10, 10}, 0},
+        {"vertices too close to tell apart", {0, 0, 0.05, 0, 0.05, 0.05}, 0},
     };
     auto object = std::make_shared<nk::DisplayObject>();
     for (const Case& c : cases) {

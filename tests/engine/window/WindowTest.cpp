@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,33 +15,40 @@
 #include "engine/display/Stage.hpp"
 #include "engine/window/Window.hpp"
 
-extern char** environ;
-
 namespace {
 
 bool onPath(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A private X server for the test, stopped when the test ends.
+// A private X server for the test, stopped when the test ends. Xvfb picks a
+// free display itself (-displayfd), so parallel runs cannot collide; it must
+// not reset when its first client (the display probe) leaves.
 class VirtualDisplay {
 public:
     bool start() {
-        for (int n = 90; n < 110; ++n) {
-            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display_ = ":" + std::to_string(n);
-            std::string screen = "1280x800x24";
-            const char* argv[] = {"Xvfb", display_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
-            if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-            for (int i = 0; i < 100; ++i) {
-                if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            return false;
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset",
+                   static_cast<char*>(nullptr));
+            _exit(127);
         }
-        return false;
+        close(fds[1]);
+        if (pid_ < 0) return false;
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        display_ = ":" + number;
+        return !number.empty();
     }
     ~VirtualDisplay() {
         if (pid_ > 0) {
@@ -91,10 +98,15 @@ TEST(RealWindow, AClickSentToTheWindowReachesATouchListener) {
     int px = static_cast<int>((250 - m.originX) * m.scale), py = static_cast<int>((170 - m.originY) * m.scale);
     std::string click = "xdotool search --sync --name 'Plumes of Dorvane' mousemove --window %1 " + std::to_string(px) +
                         " " + std::to_string(py) + " click 1 >/dev/null 2>&1 &";
-    ASSERT_EQ(std::system(click.c_str()), 0);
 
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // A click sent before the window is mapped is lost: send it again each second until one arrives.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    auto nextClick = std::chrono::steady_clock::now();
     while (phases.size() < 2 && std::chrono::steady_clock::now() < until) {
+        if (phases.empty() && std::chrono::steady_clock::now() >= nextClick) {
+            ASSERT_EQ(std::system(click.c_str()), 0);
+            nextClick += std::chrono::seconds(1);
+        }
         window.pumpEvents();
         runtime.frame(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

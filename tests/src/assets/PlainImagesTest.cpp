@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include "src/assets/ResourceFiles.hpp"
+#include <fstream>
+
 #include "engine/core/Runtime.hpp"
+#include "src/assets/ResourceFiles.hpp"
 
 namespace {
 
@@ -41,6 +44,51 @@ TEST(PlainImages, LaunchImagesHaveTheProportionsOfTheirContentSizes) {
         ASSERT_TRUE(size.has_value());
         EXPECT_NEAR(double(size->first) / size->second, double(l.contentW) / l.contentH, 0.02);
         EXPECT_GE(size->first, l.contentW);
+    }
+}
+
+TEST(PlainImages, BackgroundStripsHaveTheSizesTheStylesDrawThemAt) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto dir = runtime.directory(nk::Directory::Resource) / "assets/ScreenGame";
+    struct Strip {
+        const char* name;
+        int w, h;
+    };
+    const Strip strips[] = {
+        {"bridge_bg2.png", 2, 256},     {"bridge_bg1.png", 512, 64},     {"bridge_ground.png", 256, 256},
+        {"city_bg2.png", 128, 256},     {"city_bg1.png", 512, 256},      {"city_ground.png", 128, 128},
+        {"desert_bg.png", 1024, 256},   {"desert_ground.png", 1024, 128}, {"jungle1_bg2.png", 512, 256},
+        {"jungle1_bg1.png", 512, 128},  {"jungle1_ground.png", 256, 128}, {"jungle2_bg2.png", 512, 256},
+        {"jungle2_bg1.png", 512, 128},  {"jungle2_ground.png", 256, 128}, {"snow_bg2.png", 512, 256},
+        {"snow_bg1.png", 512, 128},     {"snow_ground.png", 512, 128},
+    };
+    for (const auto& s : strips) {
+        EXPECT_EQ(pngSize(dir / s.name), std::make_pair(s.w, s.h)) << s.name;
+    }
+}
+
+TEST(PlainImages, EveryEmitterDescriptionNamesADurationAndATextureThatExists) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto dir = runtime.directory(nk::Directory::Resource) / "assets/Particles";
+    const std::pair<const char*, const char*> emitters[] = {
+        {"explosion", "explosion.png"},        {"smoke", "explosion.png"},
+        {"smoke_2x", "explosion.png"},         {"smoke_flamethrower", "explosion.png"},
+        {"smoke_laser", "explosion.png"},      {"smoke_magnet", "explosion.png"},
+        {"smoke_missile", "explosion.png"},    {"smoke_repair", "explosion.png"},
+        {"smoke_singularity", "explosion.png"}, {"gem", "part_premium.png"},
+        {"powerup", "powerup_debris.png"},     {"magnet", "effect_magnet.png"},
+        {"partvictory", "explosion.png"},      {"medal", "explosion.png"},
+        {"sparks", "part_premium.png"},
+    };
+    for (auto [name, texture] : emitters) {
+        SCOPED_TRACE(name);
+        std::ifstream in(dir / (std::string(name) + ".json"));
+        ASSERT_TRUE(in.good());
+        auto doc = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded());
+        EXPECT_TRUE(doc["duration"].is_number());
+        EXPECT_EQ(doc["textureFileName"], texture);
+        EXPECT_TRUE(pngSize(dir / texture).has_value());
     }
 }
 

@@ -4,19 +4,62 @@ namespace testing_assets {
 
 const std::vector<SheetFacts>& sheetCatalogue() {
     static const std::vector<SheetFacts> sheets = {
+        {"ContentGameOver-sheet", "ContentGameOver", 767, 327, true,
+         {"bt_share_notpressed", "bt_share_pressed", "general", "gradient", "gradient_score",
+          "medal_big_off", "medal_boss_big", "medal_enemies_big", "medal_glow",
+          "medal_survivors_big", "speech_bg", "speech_bg_big"}},
+        {"ContentHangar-sheet", "ContentHangar", 362, 424, true,
+         {"0fill", "bt_upgrade_max", "bt_upgrade_notpressed", "bt_upgrade_pressed", "chopper",
+          "chopper_armor_1", "chopper_armor_2", "chopper_armor_3", "chopper_bg",
+          "chopper_big_cannon", "chopper_big_mg", "chopper_small_mg", "coin", "drone", "gem",
+          "icon_armor", "icon_drone", "icon_flamethrower", "icon_laser", "icon_magnet",
+          "icon_maingun", "icon_missile", "icon_repair", "icon_singularity", "list_box",
+          "upgrade_bullet_off", "upgrade_bullet_on"}},
+        {"ContentHome-sheet", "ContentHome", 160, 214, true,
+         {"bt_like_notpressed", "bt_like_pressed", "bt_moregames_notpressed",
+          "bt_moregames_pressed", "bt_noads_notpressed", "bt_noads_pressed",
+          "bt_options_notpressed", "bt_options_pressed", "strip"}},
+        {"ContentMap-sheet", "ContentMap", 164, 256, true,
+         {"bt_daily_notpressed", "bt_daily_pressed", "bt_help_notpressed", "bt_help_pressed",
+          "bt_home_notpressed", "bt_home_pressed", "bt_level_locked", "bt_level_notpressed",
+          "bt_level_pressed", "daily_reward_marker", "locked_star", "medal_boss_small",
+          "medal_enemies_small", "medal_small_off", "medal_survivors_small", "shockwave"}},
+        {"ContentSettings-sheet", "ContentSettings", 484, 216, true,
+         {"bt_login_notpressed", "bt_login_pressed", "bt_restore_notpressed", "bt_restore_pressed",
+          "checkbox_notpressed", "checkbox_pressed", "gradient"}},
+        {"ContentTutorial-sheet", "ContentTutorial", 714, 824, true,
+         {"tutorial1", "tutorial2", "tutorial3", "tutorial4", "tutorial5", "tutorial6"}},
         {"General-sheet", "General", 502, 216, true,
          {"bt_back_notpressed", "bt_back_pressed", "bt_close_notpressed", "bt_close_pressed",
           "bt_morecoins_notpressed", "bt_morecoins_pressed", "bt_moregems_notpressed",
           "bt_moregems_pressed", "bt_ok_notpressed", "bt_ok_pressed", "bt_ok_small_notpressed",
           "bt_ok_small_pressed", "bt_style01_notpressed", "bt_style01_pressed",
           "bt_style02_notpressed", "bt_style02_pressed", "gem", "icon_nocoins", "icon_nogems"}},
+        {"Icons-sheet", "General", 510, 266, false,
+         {"a1_1", "a1_2", "a2_1", "a2_2", "a3_1", "a3_2", "a4_1", "a4_2", "b1_1", "b1_2", "b2_1",
+          "b2_2", "b3_1", "b3_2", "b4_1", "b4_2", "c1_1", "c1_2", "c2_1", "c2_2", "c3_1", "c3_2",
+          "c4_1", "c4_2", "d1_1", "d1_2", "d2_1", "d2_2", "d3_1", "d3_2", "d4_1", "d4_2",
+          "flappy_1", "flappy_2", "hp_holder", "icon_flame", "icon_laser", "icon_mg1", "icon_mg2",
+          "icon_missile", "icon_orbitoid1", "icon_orbitoid2", "icon_orbitoid3", "icon_orbitoid4",
+          "icon_orbitoid5", "icon_orbitoid6", "icon_orbitoid7", "icon_supermg", "icon_wave",
+          "monitor"}},
         {"Tiles-sheet", "General", 340, 60, true,
          {"box_velm_left", "box_velm_top", "box_velm_topleft", "obstacle_bottom",
           "obstacle_middle", "obstacle_top"}, 4},
+        {"PopupDailyReward-sheet", "PopupDailyReward", 323, 220, true,
+         {"bt_ok_notpressed", "bt_ok_pressed", "coin01", "gem01", "reward_bg", "reward_check",
+          "reward_coins", "reward_day", "reward_gems", "reward_highlight", "reward_lastday",
+          "reward_lasttoday", "reward_today"}},
+        {"PopupShop-sheet", "PopupShop", 512, 88, true,
+         {"bt_buy_notpressed", "bt_buy_pressed", "icon_coinpack1", "icon_coinpack2",
+          "icon_coinpack3", "icon_coinpack4", "icon_diamondpack1", "icon_diamondpack2",
+          "icon_diamondpack3", "icon_diamondpack4", "list_box"}},
         {"Chopper-sheet", "ScreenGame", 184, 118, true,
          {"big_cannon", "big_mg", "chopper01", "chopper02", "chopper03", "chopper04",
           "chopper_armor_1", "chopper_armor_2", "chopper_armor_3", "small_mg",
           "special_flamethrower", "special_laser", "special_missile", "special_sing"}},
+        {"End_message-sheet", "ScreenGame", 248, 176, true,
+         {"eagle", "explosion", "msg_victory", "spinlight"}},
         {"Enemies-sheet", "ScreenGame", 1000, 310, true,
          {"chopperbig01", "chopperbig02", "chopperbig03", "chopperbig04", "choppersmall01",
           "choppersmall02", "choppersmall03", "choppersmall04", "flyingfortress_1_bottom",
@@ -67,13 +110,32 @@ const std::vector<SharedCanvas>& sharedCanvases() {
           "flyingfortress_captain_6", "flyingfortress_prop_1", "flyingfortress_prop_2",
           "flyingfortress_prop_3", "flyingfortress_prop_4"}},
         {"Enemies-sheet", 58, 24, {"flyingfortress_captain_hurt"}},
+        {"ContentHangar-sheet", 163, 181,
+         {"chopper", "chopper_armor_1", "chopper_armor_2", "chopper_armor_3", "chopper_big_cannon",
+          "chopper_big_mg", "chopper_small_mg"}},
+        {"ContentHangar-sheet", 151, 43,
+         {"list_box", "icon_armor", "icon_drone", "icon_flamethrower", "icon_laser", "icon_magnet",
+          "icon_maingun", "icon_missile", "icon_repair", "icon_singularity"}},
+        {"ContentHangar-sheet", 35, 43, {"bt_upgrade_max", "bt_upgrade_notpressed", "bt_upgrade_pressed"}},
+        {"ContentHangar-sheet", 18, 43, {"upgrade_bullet_off", "upgrade_bullet_on"}},
+        {"ContentGameOver-sheet", 55, 82,
+         {"medal_big_off", "medal_boss_big", "medal_enemies_big", "medal_survivors_big"}},
+        {"ContentMap-sheet", 70, 67, {"bt_daily_notpressed", "bt_daily_pressed", "daily_reward_marker"}},
+        {"ContentMap-sheet", 19, 29,
+         {"medal_boss_small", "medal_enemies_small", "medal_small_off", "medal_survivors_small"}},
+        {"ContentTutorial-sheet", 420, 383,
+         {"tutorial1", "tutorial2", "tutorial3", "tutorial4", "tutorial5", "tutorial6"}},
     };
     return groups;
 }
 
 const std::vector<FixedRow>& fixedRows() {
     static const std::vector<FixedRow> rows = {
+        {"ContentHome-sheet", "strip", 94, 140, 2, 64, std::nullopt},
+        {"ContentHangar-sheet", "0fill", 180, 422, 2, 2, std::nullopt},
+        {"ContentHangar-sheet", "chopper_armor_1", 280, 260, 68, 70, std::vector<int>{68, 48, 163, 181}},
         {"Tiles-sheet", "box_velm_topleft", 304, 4, 32, 32, std::nullopt},
+        {"ContentGameOver-sheet", "general", 0, 0, 253, 327, std::vector<int>{0, 0, 254, 326}},
         {"Chopper-sheet", "chopper01", 0, 0, 60, 54, std::vector<int>{0, 0, 59, 63}},
         {"ScreenGame-sheet", "ammobar_bg", 0, 22, 162, 14, std::vector<int>{26, 4, 188, 20}},
         {"NKContentLoading-sheet", "loading1", 0, 0, 86, 26, std::nullopt},
@@ -85,11 +147,21 @@ const std::vector<FixedRow>& fixedRows() {
 }
 
 const std::vector<std::pair<std::string, std::vector<std::string>>>& untrimmedFrames() {
-    static const std::vector<std::pair<std::string, std::vector<std::string>>> frames = {
-        {"Tiles-sheet", {"box_velm_left", "box_velm_top", "box_velm_topleft"}},
-        {"Enemies-sheet", {"choppersmall01", "choppersmall02", "choppersmall03", "choppersmall04"}},
-        {"NKContentLoading-sheet", {"loading1", "loading2", "loading3", "loading4"}},
-    };
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> frames = [] {
+        std::vector<std::pair<std::string, std::vector<std::string>>> list = {
+            {"Tiles-sheet", {"box_velm_left", "box_velm_top", "box_velm_topleft"}},
+            {"ContentHangar-sheet", {"0fill"}},
+            {"Enemies-sheet", {"choppersmall01", "choppersmall02", "choppersmall03", "choppersmall04"}},
+            {"NKContentLoading-sheet", {"loading1", "loading2", "loading3", "loading4"}},
+        };
+        // Every frame of these two sheets.
+        for (const auto& sheet : sheetCatalogue()) {
+            if (sheet.name == "ContentHome-sheet" || sheet.name == "Icons-sheet") {
+                list.emplace_back(sheet.name, sheet.frames);
+            }
+        }
+        return list;
+    }();
     return frames;
 }
 

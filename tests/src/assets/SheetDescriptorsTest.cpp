@@ -243,4 +243,26 @@ TEST(SheetDescriptorAdapter, OtherDataModulesPassThroughUnchanged) {
     EXPECT_EQ(assets::adaptDataModule("assets.number", 3).asNumber(), 3);
 }
 
+TEST_F(SheetDescriptors, ANameInTwoSheetsIsTwoFramesEachFoundOnlyInItsOwnSheet) {
+    const std::pair<const char*, const char*> shared[] = {
+        {"General-sheet", "ContentHangar-sheet"},     // gem
+        {"ContentHangar-sheet", "PopupShop-sheet"},   // list_box
+        {"Chopper-sheet", "ContentHangar-sheet"},     // chopper_armor_1
+        {"PopupDailyReward-sheet", "ScreenGame-sheet"}};  // coin01
+    const char* names[] = {"gem", "list_box", "chopper_armor_1", "coin01"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(names[i]);
+        const auto& a = facts(shared[i].first);
+        const auto& b = facts(shared[i].second);
+        nk::Value fa = frameOf(a, names[i]), fb = frameOf(b, names[i]);
+        ASSERT_TRUE(fa.isTable());
+        ASSERT_TRUE(fb.isTable());
+        EXPECT_NE(fa, fb);
+    }
+    // A name of another sheet is not found, and asking changes nothing.
+    nk::Value tiles = descriptor(facts("Tiles-sheet"));
+    EXPECT_TRUE(tiles["getFrameIndex"].call({tiles, "gem"}).empty());
+    EXPECT_EQ(tiles["getFrameIndex"].call1({tiles, "box_velm_top"}).asInt(), 2);
+}
+
 }  // namespace

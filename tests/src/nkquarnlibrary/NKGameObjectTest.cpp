@@ -5,6 +5,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/display/Group.hpp"
 #include "nkquarnlibrary/NKGameObject.hpp"
 
 namespace {
@@ -272,6 +273,30 @@ TEST_F(GameObjects, RecordsCarryTheFeaturesAsFunctionFields) {
     record->get("gameObject_start").call({record, "x"});
     EXPECT_TRUE(o->isAlive());
     EXPECT_EQ(seen, (Values{record, "x"}));
+}
+
+TEST_F(GameObjects, ADisplayObjectCarriesAGameObjectThatFallsSilentWhenItIsRemoved) {
+    auto group = nk::Group::create();
+    NKGameObject::Notifications n;
+    n.pause = "kPause";
+    n.notificationsObserver = center;
+    int calls = 0;
+    auto o = NKGameObject::addFeaturesTo(Value(group), {.onPause = [&](GameObject&, const Values&) { ++calls; }}, n);
+    EXPECT_EQ(NKGameObject::of(group), o);
+    EXPECT_EQ(o->owner(), Value(group));
+    o->gameObject_start();
+    o->startTimer(10, [&](const NKPausableTimer::TimerEvent&) { ++calls; }, 0);
+    nk::TransitionParams p;
+    p.set("x", 100).onComplete = [&] { ++calls; };
+    p.onCancel = [&] { ++calls; };
+    o->transitionTo(group, p);
+    runtime.frame(5);
+    group->removeSelf();
+    runtime.frame(1000);
+    center->notify("kPause");
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(center->hasEvent("kPause"));
+    EXPECT_LT(group->x(), 100);
 }
 
 TEST_F(GameObjects, WrongArgumentsStopWithTheirMessages) {

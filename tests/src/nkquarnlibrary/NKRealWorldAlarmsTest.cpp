@@ -48,7 +48,7 @@ protected:
 TEST_F(Alarms, AlarmsOfTheSameTimeAreAllPostedByOneFiringInTheOrderAdded) {
     listen("first");
     listen("second");
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     alarms->newAbsoluteAlarm("second", T0 + 5);
     alarms->newAbsoluteAlarm("first", T0 + 5);
     alarms->newAbsoluteAlarm("first", T0 + 2);
@@ -60,7 +60,7 @@ TEST_F(Alarms, AlarmsOfTheSameTimeAreAllPostedByOneFiringInTheOrderAdded) {
 
 TEST_F(Alarms, PastAlarmsReachTheOwnerOnlyThroughNotifyPastAlarmsOf) {
     listen("kReward");
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     alarms->newAbsoluteAlarm("kReward", T0 - 60);
     runSeconds(10);
     EXPECT_TRUE(heard.empty());
@@ -75,14 +75,14 @@ TEST_F(Alarms, PastAlarmsReachTheOwnerOnlyThroughNotifyPastAlarmsOf) {
 }
 
 TEST_F(Alarms, AfterARestartMissedAlarmsWaitForTheOwnerAndTheTimerForTheNextOne) {
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     alarms->newAbsoluteAlarm("kMidnight", T0 + 10);
     alarms->newAbsoluteAlarm("kMidnight", T0 + 20);
     alarms->newAbsoluteAlarm("kMidnight", T0 + 100);
-    alarms->gameObject_stop();
+    alarms->gameObject()->gameObject_stop();
     restartAt(50);
     listen("kMidnight");
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     runSeconds(49);
     EXPECT_TRUE(heard.empty());
     runSeconds(1.1);
@@ -93,14 +93,14 @@ TEST_F(Alarms, AfterARestartMissedAlarmsWaitForTheOwnerAndTheTimerForTheNextOne)
 }
 
 TEST_F(Alarms, CleaningKeepsTheBoundaryAndOtherNotificationsAndPathsMatchAfterTheFile) {
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     alarms->newAbsoluteAlarm(path({"kDaily", "reward"}), T0 + 1);
     alarms->newAbsoluteAlarm(path({"kDaily", "reward"}), T0 + 3);
     alarms->newAbsoluteAlarm(path({"kDaily", "bonus"}), T0 + 1);
     alarms->newAbsoluteAlarm(path({"kDaily"}), T0 + 1);
-    alarms->gameObject_stop();
+    alarms->gameObject()->gameObject_stop();
     restartAt(0);
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     alarms->cleanAlarmsOfUpTo(path({"kDaily", "reward"}), T0 + 3);
     EXPECT_EQ(fileText("nkrealworldalarms.json"),
               "[{\"notification\":[\"kDaily\",\"bonus\"],\"time\":1800000001},"
@@ -112,7 +112,7 @@ TEST_F(Alarms, CleaningKeepsTheBoundaryAndOtherNotificationsAndPathsMatchAfterTh
 
 TEST_F(Alarms, CancelAllStopsTheTimerWhileCleaningEverythingLeavesItArmedToPostNothing) {
     listen("kA");
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     alarms->newAbsoluteAlarm("kA", T0 + 5);
     alarms->cleanAlarmsOfUpTo("kA", T0 + 6);
     EXPECT_TRUE(alarms->schedule().alarms().empty());
@@ -128,7 +128,7 @@ TEST_F(Alarms, CancelAllStopsTheTimerWhileCleaningEverythingLeavesItArmedToPostN
 
 TEST_F(Alarms, WallClockSetBackBeforeTheFiringPostsNothingAndWaitsForTheSameAlarm) {
     listen("kA");
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     alarms->newAbsoluteAlarm("kA", T0 + 10);
     runtime->setWallTime(T0 - 100);
     runSeconds(10.1);
@@ -140,15 +140,15 @@ TEST_F(Alarms, WallClockSetBackBeforeTheFiringPostsNothingAndWaitsForTheSameAlar
 
 TEST_F(Alarms, PausedTimerWaitsAndThenPostsEveryAlarmDueMeanwhile) {
     listen("kA");
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     alarms->newAbsoluteAlarm("kA", T0 + 10);
     alarms->newAbsoluteAlarm("kA", T0 + 12);
     alarms->newAbsoluteAlarm("kA", T0 + 40);
     runSeconds(5);
-    alarms->gameObject_pause();
+    alarms->gameObject()->gameObject_pause();
     runSeconds(20);  // the wall clock is at 25
     EXPECT_TRUE(heard.empty());
-    alarms->gameObject_resume();
+    alarms->gameObject()->gameObject_resume();
     runSeconds(5.1);  // the rest of the delay
     EXPECT_EQ(heard, (std::vector<std::string>{"kA@10", "kA@12"}));
     // The next delay counts from the last alarm posted (12), not from the firing.
@@ -160,10 +160,10 @@ TEST_F(Alarms, PausedTimerWaitsAndThenPostsEveryAlarmDueMeanwhile) {
 
 TEST_F(Alarms, ArmingAgainWhileTheArmedAlarmIsOverdueFiresItAtOnce) {
     listen("kA");
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     alarms->newAbsoluteAlarm("kA", T0 + 10);
     runSeconds(5);
-    alarms->gameObject_pause();
+    alarms->gameObject()->gameObject_pause();
     runSeconds(10);  // the wall clock is at 15, the alarm owed
     alarms->newAbsoluteAlarm("kA", T0 + 30);
     runSeconds(0.2);
@@ -171,31 +171,31 @@ TEST_F(Alarms, ArmingAgainWhileTheArmedAlarmIsOverdueFiresItAtOnce) {
 }
 
 TEST_F(Alarms, ChangesBeforeTheStartKeepTheSavedSchedule) {
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     alarms->newAbsoluteAlarm("kSaved", T0 + 100);
-    alarms->gameObject_stop();
+    alarms->gameObject()->gameObject_stop();
     restartAt(0);
     alarms->newAlarm("kNew", 5000);
     alarms->save();
     restartAt(0);
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     ASSERT_EQ(alarms->schedule().alarms().size(), 2u);
     EXPECT_EQ(alarms->schedule().alarms()[0].notification.asString(), "kNew");
     EXPECT_EQ(alarms->schedule().alarms()[1].notification.asString(), "kSaved");
 
     restartAt(0);
     alarms->save();
-    alarms->gameObject_stop();
+    alarms->gameObject()->gameObject_stop();
     restartAt(0);
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     EXPECT_EQ(alarms->schedule().alarms().size(), 2u) << "an instance never started writes nothing";
 }
 
 TEST_F(Alarms, StoppingSavesAndEndsTheTimer) {
     listen("kA");
-    alarms->gameObject_start();
+    alarms->gameObject()->gameObject_start();
     alarms->newAbsoluteAlarm("kA", T0 + 5);
-    alarms->gameObject_stop();
+    alarms->gameObject()->gameObject_stop();
     EXPECT_FALSE(alarms->schedule().skippedTime());
     runSeconds(10);
     EXPECT_TRUE(heard.empty());

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(Clocks, FractionRunsFromZeroToOneAndIsClampedOutside) {
     auto clocks = NKRealWorldClocks::create();
-    clocks->gameObject_start();
+    clocks->gameObject()->gameObject_start();
     clocks->setClock("kBuild", 60000);
     nk::Value record = clocks->getClock("kBuild");
     EXPECT_EQ(record["endTime"].asNumber() - record["startTime"].asNumber(), 60);
@@ -61,7 +61,7 @@ TEST_F(Clocks, EveryClockIsPostedOnEachTickOfTheDefaultSecondUntilCleared) {
     listen("kA");
     listen("kB");
     auto clocks = NKRealWorldClocks::create();
-    clocks->gameObject_start();
+    clocks->gameObject()->gameObject_start();
     clocks->setAbsoluteClock("kA", T0, T0 + 10);
     clocks->setAbsoluteClock("kB", T0, T0 + 20);
     EXPECT_EQ(heard, (std::vector<std::string>{"kA:0-10", "kB:0-20"}));
@@ -84,16 +84,16 @@ TEST_F(Clocks, EveryClockIsPostedOnEachTickOfTheDefaultSecondUntilCleared) {
 TEST_F(Clocks, StoppingKeepsTheRecordsInTheFileAndStartingAgainPostsEachOnceThenTicks) {
     listen("kA");
     auto clocks = NKRealWorldClocks::create(nk::Table::record({{"tickDelay", 500}}));
-    clocks->gameObject_start();
+    clocks->gameObject()->gameObject_start();
     clocks->setAbsoluteClock("kA", T0, T0 + 10);
     heard.clear();
-    clocks->gameObject_stop();
+    clocks->gameObject()->gameObject_stop();
     EXPECT_TRUE(heard.empty()) << "stopping posts nothing";
     EXPECT_TRUE(clocks->getClock("kA").isNil());
     EXPECT_EQ(fileValue()["kA"]["endTime"].asNumber(), T0 + 10);
     runMs(2000);
     EXPECT_TRUE(heard.empty());
-    clocks->gameObject_start();
+    clocks->gameObject()->gameObject_start();
     EXPECT_EQ(heard, std::vector<std::string>{"kA:0-10"});
     runMs(500);
     EXPECT_EQ(heard.size(), 2u);
@@ -102,14 +102,14 @@ TEST_F(Clocks, StoppingKeepsTheRecordsInTheFileAndStartingAgainPostsEachOnceThen
 TEST_F(Clocks, PausedInstanceDoesNotTick) {
     listen("kA");
     auto clocks = NKRealWorldClocks::create();
-    clocks->gameObject_start();
+    clocks->gameObject()->gameObject_start();
     clocks->setAbsoluteClock("kA", T0, T0 + 10);
     runMs(400);
-    clocks->gameObject_pause();
+    clocks->gameObject()->gameObject_pause();
     heard.clear();
     runMs(3000);
     EXPECT_TRUE(heard.empty());
-    clocks->gameObject_resume();
+    clocks->gameObject()->gameObject_resume();
     runMs(600);
     EXPECT_EQ(heard.size(), 1u);
 }
@@ -119,11 +119,30 @@ TEST_F(Clocks, ClocksSetBeforeTheStartOrAfterTheStopKeepTheSavedOnes) {
     auto clocks = NKRealWorldClocks::create();
     clocks->setClock("kNew", 1000);
     EXPECT_EQ(fileValue()["kSaved"]["endTime"].asNumber(), 2);
-    clocks->gameObject_start();
-    clocks->gameObject_stop();
+    clocks->gameObject()->gameObject_start();
+    clocks->gameObject()->gameObject_stop();
     clocks->clearClock("kNew");
     EXPECT_EQ(fileValue()["kSaved"]["endTime"].asNumber(), 2);
     EXPECT_TRUE(fileValue()["kNew"].isNil());
+}
+
+TEST_F(Clocks, BroadcastNamesPauseResumeAndStopTheInstance) {
+    listen("kA");
+    auto clocks = NKRealWorldClocks::create(nk::Table::record(
+        {{"gameObjectNotifications",
+          nk::Table::record({{"pause", "kPauseGame"}, {"resume", "kResumeGame"}, {"stop", "kStopGame"}})}}));
+    clocks->gameObject()->gameObject_start();
+    clocks->setAbsoluteClock("kA", T0, T0 + 10);
+    heard.clear();
+    NKNotification::defaultCenter().notify("kPauseGame");
+    runMs(3000);
+    EXPECT_TRUE(heard.empty());
+    NKNotification::defaultCenter().notify("kResumeGame");
+    runMs(1000);
+    EXPECT_EQ(heard.size(), 1u);
+    NKNotification::defaultCenter().notify("kStopGame");
+    EXPECT_TRUE(clocks->gameObject()->isDead());
+    EXPECT_EQ(fileValue()["kA"]["endTime"].asNumber(), T0 + 10);
 }
 
 TEST_F(Clocks, ConfigurationIsCompletedAndNilsAreNeverPosted) {
@@ -133,7 +152,7 @@ TEST_F(Clocks, ConfigurationIsCompletedAndNilsAreNeverPosted) {
     EXPECT_EQ(clocks->config()->get("filename").asString(), "nkrealworldclocks.json");
     EXPECT_FALSE(clocks->asyncData().config()->get("shouldNotifyNils").asBool());
     listen("kClock");
-    clocks->gameObject_start();
+    clocks->gameObject()->gameObject_start();
     clocks->setAbsoluteClock("kA", T0, T0 + 1);
     EXPECT_EQ(heard, std::vector<std::string>{"kA:0-1"});
 }

@@ -81,6 +81,14 @@ TEST_F(TableFile, DamagedFileIsKeptBeforeTheNextWriteReplacesIt) {
     EXPECT_EQ(decoded("save.json")["coins"].asNumber(), 0);
 }
 
+TEST_F(TableFile, WriteKeepsADamagedFileAsideEvenWhenNothingReadItFirst) {
+    putFile("save.json", "{\"coins\": 99");
+    NKTableToFile::write(nk::Table::record({{"coins", 0}}), "save.json");
+    EXPECT_EQ(fileText("save.json-damaged-1"), "{\"coins\": 99");
+    NKTableToFile::write(nk::Table::record({{"coins", 1}}), "save.json");
+    EXPECT_FALSE(exists("save.json-damaged-2")) << "a sound file is simply replaced";
+}
+
 TEST_F(TableFile, MissingFileTakesTheDefaultsTextUnchangedAndKeepsIt) {
     const std::string text = "{ \"music\" :true,\n  \"volume\": 0.5 }";
     putFile("Defaults.json", text, nk::Directory::Resource);

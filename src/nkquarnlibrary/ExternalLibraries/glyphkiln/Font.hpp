@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace nk::display {
+namespace nk {
 class ImageSheet;
 }
 
@@ -35,7 +35,7 @@ struct Page {
     std::string file;  // the page image, relative to the font's folder
     std::vector<Frame> frames;  // one per drawable glyph, in the order of the char lines
     double sheetContentWidth = 0, sheetContentHeight = 0;  // the font's scaleW and scaleH
-    std::shared_ptr<nk::display::ImageSheet> sheet;  // made from `file` when the font loads
+    std::shared_ptr<nk::ImageSheet> sheet;  // made from `file` when the font loads
 };
 
 struct CharRecord {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "nkquarnlibrary/ExternalLibraries/glyphkiln/Font.hpp"
+#include "nkquarnlibrary/ExternalLibraries/glyphkiln/ResourcePath.hpp"
 #include "nkquarnlibrary/ExternalLibraries/glyphkiln/Utf8.hpp"
 
 namespace {
@@ -103,6 +104,23 @@ TEST(Utf8Decoding, DecodesEachCharacterAndFlagsMalformedSequences) {
         EXPECT_EQ(pos, c.length) << c.text;
         EXPECT_EQ(decoded.bytes.size(), c.length) << c.text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BitmapFontFile, FileNamesMustStayInsideTheResourceDirectory) {
+    struct Case {
+        const char* name;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"muroslant.png", true},     {"fonts/muroslant_0.png", true}, {"a..b.png", true},
+        {"", false},                 {"/etc/passwd", false},          {"../x.png", false},
+        {"fonts/../../x.png", false}, {"fonts/..", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(glyphkiln::staysInResources(c.name), c.allowed) << c.name;
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+#include "nkquarnlibrary/ExternalLibraries/glyphkiln/BitmapString.hpp"
+
+#include "engine/display/Image.hpp"
+#include "engine/display/Shapes.hpp"
+
+namespace glyphkiln {
+
+namespace {
+
+std::shared_ptr<nk::Rect> invisibleRect(double width, double height) {
+    auto r = nk::Rect::create(width, height);
+    r->setAnchor(0, 0);
+    r->setVisible(false);
+    return r;
+}
+
+void colourAll(nk::Group& group, const nk::Paint& paint) {
+    for (const auto& child : group.children()) {
+        if (child->isGroup()) {
+            colourAll(static_cast<nk::Group&>(*child), paint);
+        } else {
+            child->setFillColor(paint);
+        }
+    }
+}
+
+nk::GroupPtr makeLine(const Font& font, const LaidLine& line) {
+    auto group = nk::Group::create();
+    group->insert(invisibleRect(1, line.strutHeight));
+    for (const PlacedWord& w : line.words) {
+        auto word = nk::Group::create();
+        word->setPosition(w.x, w.y);
+        for (const PlacedGlyph& g : w.glyphs) {
+            const Page& page = font.spritesheets.at(g.sprite.spritesheet);
+            auto image = nk::Image::fromSheet(page.sheet, g.sprite.frame);
+            if (!image) continue;
+            image->setAnchor(0, 0);
+            image->setScale(g.width / image->width(), g.height / image->height());
+            image->setPosition(g.x, g.y);
+            word->insert(image);
+        }
+        group->insert(word);
+    }
+    return group;
+}
+
+}  // namespace
+
+BitmapString::BitmapString(FontPtr font, double size, std::string align, double maxWidth, double maxHeight)
+    : font_(std::move(font)), size_(size), align_(std::move(align)), maxWidth_(maxWidth),
+      maxHeight_(maxHeight) {
+    relayout();
+}
+
+void BitmapString::setText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    relayout();
+}
+
+void BitmapString::setFont(FontPtr font) {
+    font_ = std::move(font);
+    relayout();
+}
+
+void BitmapString::setSize(double size) {
+    size_ = size;
+    relayout();
+}
+
+void BitmapString::setAlign(std::string align) {
+    align_ = std::move(align);
+    alignLayout(layout_, alignFromName(align_));
+    placeChildren();
+}
+
+bool BitmapString::setFillColor(const nk::Paint& paint) {
+    color_ = paint.color;
+    colourAll(*this, nk::Paint::solid(color_));
+    return true;
+}
+
+void BitmapString::relayout() {
+    ++layouts_;
+    clear();
+    layout_ = layoutText({font_.get(), text_, size_, maxWidth_, maxHeight_, alignFromName(align_)});
+    for (const LaidLine& line : layout_.lines) insert(makeLine(*font_, line));
+    insert(invisibleRect(layout_.rect.width(), layout_.rect.height()));
+    setFillColor(nk::Paint::solid(color_));
+    placeChildren();
+}
+
+// The block of all children has the string's anchor point at the string's
+// origin.
+void BitmapString::placeChildren() {
+    const Box& block = layout_.block;
+    double dx = -(block.left + anchorX() * block.width());
+    double dy = -(block.top + anchorY() * block.height());
+    for (std::size_t i = 0; i < layout_.lines.size(); ++i) {
+        childAt(i + 1)->setPosition(layout_.lines[i].x + dx, layout_.lines[i].y + dy);
+    }
+    childAt(numChildren())->setPosition(layout_.rect.left + dx, layout_.rect.top + dy);
+}
+
+void BitmapString::geometryChanged() {
+    if (numChildren() > 0) placeChildren();
+    nk::Group::geometryChanged();
+}
+
+}  // namespace glyphkiln

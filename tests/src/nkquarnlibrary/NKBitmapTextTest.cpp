@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/display/Fonts.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/display/Text.hpp"
+#include "nkquarnlibrary/ExternalLibraries/glyphkiln/BitmapString.hpp"
+#include "nkquarnlibrary/NKBitmapText.hpp"
+#include "src/nkquarnlibrary/FontFixture.hpp"
+
+namespace {
+
+using glyphkiln::BitmapString;
+
+class TextConstructor : public ::testing::Test {
+protected:
+    nk::Runtime runtime{fixtures::withBlockyFont()};
+    nk::Stage& stage = runtime.service<nk::Stage>();
+    std::filesystem::path resources = runtime.directory(nk::Directory::Resource);
+
+    void SetUp() override { NKBitmapText::overwriteDisplayNewText(); }
+
+    static nk::TablePtr params(const nk::Value& font, const char* text = "AB") {
+        return nk::Table::record({{"text", text}, {"font", font}, {"fontSize", 27}});
+    }
+    // A variant of the fixture font whose lines pass through `edit`.
+    void writeFont(const std::string& name, const std::function<std::string(std::string)>& edit) {
+        std::ifstream in(fixtures::blockyFontFile());
+        std::ofstream out(resources / (name + ".fnt"));
+        for (std::string line; std::getline(in, line);) out << edit(line) << "\n";
+    }
+    static std::string replaced(std::string line, const std::string& from, const std::string& to) {
+        auto at = line.find(from);
+        return at == std::string::npos ? line : line.replace(at, from.size(), to);
+    }
+};
+
+TEST_F(TextConstructor, FontsWithABitmapVersionGiveBitmapStringsOthersPlatformTexts) {
+    auto bitmap = std::dynamic_pointer_cast<BitmapString>(NKBitmapText::newText(params("blocky")));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->text(), "AB");
+    EXPECT_DOUBLE_EQ(bitmap->layout().scale, 1.0);
+
+    // The platform's own fonts are never probed, even with a font file of their name.
+    writeFont(nk::kSystemFontBold, [](std::string l) { return l; });
+    for (const nk::Value& font : {nk::Value("helvetica"), nk::Value(nk::kSystemFontBold), nk::Value()}) {
+        auto t = std::dynamic_pointer_cast<nk::Text>(NKBitmapText::newText(params(font)));
+        ASSERT_TRUE(t) << font.toString();
+        EXPECT_EQ(t->text(), "AB");
+        EXPECT_DOUBLE_EQ(t->fontSize(), 27);
+    }
+}
+
+TEST_F(TextConstructor, AHundredTextsOfAMissingFontProbeItsFileOnce) {
+    EXPECT_TRUE(std::dynamic_pointer_cast<nk::Text>(NKBitmapText::newText(params("latefont"))));
+    // The file appears after the first probe: the failed probe stands.
+    writeFont("latefont", [](std::string l) { return l; });
+    for (int i = 0; i < 99; ++i)
+        EXPECT_TRUE(std::dynamic_pointer_cast<nk::Text>(NKBitmapText::newText(params("latefont"))));
+}
+
+TEST_F(TextConstructor, AFontWithoutAPositiveBaseIsNoBitmapFontAndWarnsOnce) {
+    writeFont("nobase", [&](std::string l) { return replaced(l, "base=26", ""); });
+    writeFont("zerobase", [&](std::string l) { return replaced(l, "base=26", "base=0"); });
+    for (const char* name : {"nobase", "zerobase"}) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(std::dynamic_pointer_cast<nk::Text>(NKBitmapText::newText(params(name)))) << name;
+        EXPECT_EQ(runtime.console().count(std::string("WARNING : glyphkiln : load - ") + name + ".fnt"), 1u);
+    }
+}
+
+TEST_F(TextConstructor, PageFilesOutsideTheResourceDirectoryAreRefused) {
+    // A page image that would load from outside the resource directory.
+    auto outside = resources.parent_path() / (resources.filename().string() + "-outside");
+    fixtures::drawPage(fixtures::blockyFontFile(), outside / "blocky.png");
+    std::string climbing = "../" + outside.filename().string() + "/blocky.png";
+    writeFont("climbing", [&](std::string l) { return replaced(l, "\"blocky.png\"", climbing); });
+    writeFont("absolute", [&](std::string l) { return replaced(l, "\"blocky.png\"", (outside / "blocky.png").string()); });
+    writeFont("nopage", [&](std::string l) { return replaced(l, "\"blocky.png\"", "missing.png"); });
+    for (const char* name : {"climbing", "absolute", "nopage", "../blocky", "/etc/blocky"}) {
+        EXPECT_TRUE(std::dynamic_pointer_cast<nk::Text>(NKBitmapText::newText(params(name)))) << name;
+    }
+    EXPECT_EQ(runtime.console().count("lies outside the resource directory"), 4u);
+    EXPECT_EQ(runtime.console().count("missing.png of nopage.fnt does not load"), 1u);
+}
+
+TEST_F(TextConstructor, FontRecordsAreKeptOnlyWhileATextUsesThem) {
+    auto first = std::dynamic_pointer_cast<BitmapString>(NKBitmapText::newText(params("blocky")));
+    auto second = std::dynamic_pointer_cast<BitmapString>(NKBitmapText::newText(params("blocky")));
+    EXPECT_EQ(first->font(), second->font());
+    std::weak_ptr<glyphkiln::Font> font = first->font();
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(font.expired());
+    EXPECT_TRUE(std::dynamic_pointer_cast<BitmapString>(NKBitmapText::newText(params("blocky"))));
+}
+
+TEST_F(TextConstructor, LeavesTheCallersRecordAsItWas) {
+    auto group = nk::Group::create();
+    auto p = params("blocky");
+    p->set("parent", group);
+    p->set("align", "right");
+    auto before = p->entries();
+    auto text = NKBitmapText::newText(p);
+    EXPECT_EQ(p->entries(), before);
+    EXPECT_EQ(text->parent(), group.get());
+}
+
+TEST_F(TextConstructor, PositionalFormsNameTheirArgumentsByPosition) {
+    auto group = nk::Group::create();
+    auto s = std::dynamic_pointer_cast<BitmapString>(
+        NKBitmapText::displayNewText({group, "AB", 10, 20, "blocky", 27}));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->parent(), group.get());
+    EXPECT_DOUBLE_EQ(s->x(), 10);
+    EXPECT_DOUBLE_EQ(s->y(), 20);
+    EXPECT_DOUBLE_EQ(s->size(), 27);
+
+    auto boxed = std::dynamic_pointer_cast<BitmapString>(
+        NKBitmapText::displayNewText({"AB", 10, 20, 100, 50, "blocky", 27}));
+    ASSERT_TRUE(boxed);
+    EXPECT_EQ(boxed->parent(), nullptr);
+    EXPECT_DOUBLE_EQ(boxed->maxWidth(), 100);
+    EXPECT_DOUBLE_EQ(boxed->maxHeight(), 50);
+
+    auto wide = std::dynamic_pointer_cast<BitmapString>(
+        NKBitmapText::displayNewText({group, "AB", 0, 0, 100, "blocky", 27}));
+    ASSERT_TRUE(wide);
+    EXPECT_DOUBLE_EQ(wide->maxWidth(), 100);
+    EXPECT_DOUBLE_EQ(wide->maxHeight(), 0);
+
+    auto platform = std::dynamic_pointer_cast<nk::Text>(
+        NKBitmapText::displayNewText({group, 42, 0, 0, nk::Value(), 12}));
+    ASSERT_TRUE(platform);
+    EXPECT_EQ(platform->text(), "42");
+    EXPECT_DOUBLE_EQ(platform->fontSize(), 12);
+}
+
+TEST(TextConstructorSwitch, PlatformTextsUntilTheSwitchThenBitmapStrings) {
+    nk::Runtime runtime{fixtures::withBlockyFont()};
+    auto p = nk::Table::record({{"text", "AB"}, {"font", "blocky"}});
+    EXPECT_TRUE(std::dynamic_pointer_cast<nk::Text>(NKBitmapText::displayNewText(p)));
+    NKBitmapText::overwriteDisplayNewText();
+    NKBitmapText::overwriteDisplayNewText();
+    auto s = std::dynamic_pointer_cast<BitmapString>(NKBitmapText::displayNewText(p));
+    ASSERT_TRUE(s);
+    EXPECT_DOUBLE_EQ(s->size(), 26);  // no font size: the font's base
+}
+
+}  // namespace
