@@ -5,15 +5,27 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/input/KeyInput.hpp"
 #include "engine/native/Alert.hpp"
 #include "engine/native/ExitRequest.hpp"
+#include "nkquarnlibrary/NKDevices.hpp"
 #include "nkquarnlibrary/NKUtil.hpp"
 
 namespace NKBackKeyListeners {
 
 namespace {
 
+// Made on the module's first load (or first use), when it subscribes to the key events.
 struct BackKeyState {
+    explicit BackKeyState(nk::Runtime& runtime) : keys(runtime.service<nk::KeyInput>()) {
+        subscription = keys.add([](const nk::KeyEvent& e) { return dispatch(e.phase, e.keyName); });
+    }
+    ~BackKeyState() { keys.remove(subscription); }
+    BackKeyState(const BackKeyState&) = delete;
+    BackKeyState& operator=(const BackKeyState&) = delete;
+
+    nk::KeyInput& keys;
+    nk::KeyInput::Id subscription = 0;
     std::vector<Listener> listeners;
     nk::TablePtr locks = nk::Table::make(nk::Table::Weakness::Keys);
     Listener quit = nk::makeFunction(
@@ -43,8 +55,6 @@ void printTracker(const nk::Value& tracker) {
     options.maxDepth = 3;
     NKUtil::printTable(tracker, options);
 }
-
-bool simulator() { return nk::rt().global("platform")["simulator"].truthy(); }
 
 }  // namespace
 
@@ -111,7 +121,7 @@ nk::Values listeners() {
 
 bool dispatch(const std::string& phase, const std::string& keyName) {
     if (phase != "up") return false;
-    if (keyName != "back" && !(keyName == "b" && simulator())) return false;
+    if (keyName != "back" && !(keyName == "b" && NKDevices::platform().simulator)) return false;
     auto& s = state();
     if (!s.listeners.empty() && !isLocked()) {
         Listener first = s.listeners.front();  // kept alive while it runs
@@ -121,6 +131,7 @@ bool dispatch(const std::string& phase, const std::string& keyName) {
 }
 
 nk::Value moduleValue() {
+    state();
     auto fn = [](auto body, const char* name) { return nk::Value(nk::makeFunction(body, name)); };
     return nk::Table::record({
         {"insertBackKeyListener", fn([](const nk::Values& a) {
