@@ -148,15 +148,16 @@ TEST_F(ContentStackTest, PoppingAPopupTakesItsFlaggedBackdropWithTheSameArgument
     EXPECT_TRUE(popup->removed());
 }
 
-TEST_F(ContentStackTest, TwoFlaggedContentsUnderTheTopLeaveWithIt) {
+TEST_F(ContentStackTest, TwoFlaggedContentsUnderTheTopLeaveWithItAndAreReleased) {
     push("screen");
-    push("first backdrop", true);
-    push("second backdrop", true);
-    push("popup");
+    std::weak_ptr<Probe> first = push("first backdrop", true);
+    std::weak_ptr<Probe> second = push("second backdrop", true);
+    std::weak_ptr<Probe> popup = push("popup");
     log.clear();
     stack->popContent();
     EXPECT_EQ(log, (Names{"stop popup", "stop second backdrop", "stop first backdrop"}));
     EXPECT_EQ(names(), (Names{"screen"}));
+    EXPECT_TRUE(first.expired() && second.expired() && popup.expired()) << "nothing keeps a popped content";
 }
 
 TEST_F(ContentStackTest, OnlyTheTopIsExaminedForAutoPopAlsoAfterAPopBelowIt) {
