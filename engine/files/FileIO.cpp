@@ -117,17 +117,6 @@ WriteResult writeAtomically(const std::filesystem::path& path, std::string_view 
     return renameReplacing(staging, path);
 }
 
-WriteResult copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to) {
-    ReadResult source = readWholeFile(from);
-    if (!source.ok()) {
-        WriteResult r;
-        r.failed = WriteResult::Step::Open;
-        r.error = source.error;
-        return r;
-    }
-    return writeAtomically(to, source.text);
-}
-
 bool removeFile(const std::filesystem::path& path, IoError* error) {
     if (::unlink(path.c_str()) == 0) return true;
     if (error) *error = IoError::fromErrno(errno);

@@ -50,9 +50,6 @@ WriteResult renameReplacing(const std::filesystem::path& from, const std::filesy
 WriteResult writeAtomically(const std::filesystem::path& path, std::string_view text,
                             std::string_view stagingSuffix = "-new");
 
-// Copies a whole file with the crash-safe write.
-WriteResult copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
-
 // Deletes a file; false when it could not be deleted (a missing file included).
 bool removeFile(const std::filesystem::path& path, IoError* error = nullptr);
 

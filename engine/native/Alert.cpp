@@ -2,21 +2,27 @@
 
 #include <algorithm>
 
+#include "engine/native/AlertView.hpp"
+
 namespace nk {
+
+NativeAlerts::NativeAlerts(Runtime& runtime) : view_(std::make_unique<AlertView>(runtime, *this)) {}
+
+NativeAlerts::~NativeAlerts() = default;
 
 AlertPtr NativeAlerts::showAlert(std::string title, std::string message,
                                  std::vector<std::string> buttons, Alert::Completion onComplete) {
     auto alert = std::make_shared<Alert>(std::move(title), std::move(message), std::move(buttons),
                                          std::move(onComplete));
     open_.push_back(alert);
-    if (onChange_) onChange_();
+    view_->show(front());
     return alert;
 }
 
 void NativeAlerts::close(const AlertPtr& alert, const AlertEvent& event) {
     alert->open_ = false;
     std::erase(open_, alert);
-    if (onChange_) onChange_();
+    view_->show(front());
     // The routine may show another alert; the closed one is already gone.
     if (auto done = std::move(alert->done_)) done(event);
 }

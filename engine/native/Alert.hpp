@@ -12,6 +12,8 @@
 
 namespace nk {
 
+class Runtime;
+
 struct AlertEvent {
     enum class Action { Clicked, Cancelled };
     Action action = Action::Clicked;
@@ -41,10 +43,17 @@ private:
 };
 using AlertPtr = std::shared_ptr<Alert>;
 
+class AlertView;
+
 // The alerts of one runtime (a service). Alerts stack: the newest one is in
-// front and takes the touches.
+// front, drawn above everything, and takes the touches.
 class NativeAlerts {
 public:
+    explicit NativeAlerts(Runtime& runtime);
+    ~NativeAlerts();
+    NativeAlerts(const NativeAlerts&) = delete;
+    NativeAlerts& operator=(const NativeAlerts&) = delete;
+
     // Shows an alert and returns its handle.
     AlertPtr showAlert(std::string title, std::string message, std::vector<std::string> buttons,
                        Alert::Completion onComplete = {});
@@ -59,14 +68,14 @@ public:
     const std::vector<AlertPtr>& shown() const { return open_; }
     AlertPtr front() const { return open_.empty() ? nullptr : open_.back(); }
 
-    // Called after every change of the open alerts (the window's drawing follows it).
-    void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+    // The drawing of the front alert.
+    const AlertView& view() const { return *view_; }
 
 private:
     void close(const AlertPtr& alert, const AlertEvent& event);
 
     std::vector<AlertPtr> open_;
-    std::function<void()> onChange_;
+    std::unique_ptr<AlertView> view_;
 };
 
 }  // namespace nk

@@ -7,4 +7,5 @@ void registerTextsModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.ExternalLibraries.glyphkiln",
                           [](const std::string&) { return nk::Table::make(); });
     loader.registerModule("nkquarnlibrary.NKBitmapText", [](const std::string&) { return nk::Table::make(); });
+    loader.registerModule("nkquarnlibrary.NKText", [](const std::string&) { return nk::Table::make(); });
 }

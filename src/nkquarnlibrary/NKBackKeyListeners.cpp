@@ -5,6 +5,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/input/KeyInput.hpp"
 #include "engine/native/Alert.hpp"
 #include "engine/native/ExitRequest.hpp"
 #include "nkquarnlibrary/NKUtil.hpp"
@@ -13,7 +14,17 @@ namespace NKBackKeyListeners {
 
 namespace {
 
+// Made on the module's first load (or first use), when it subscribes to the key events.
 struct BackKeyState {
+    explicit BackKeyState(nk::Runtime& runtime) : keys(runtime.service<nk::KeyInput>()) {
+        subscription = keys.add([](const nk::KeyEvent& e) { return dispatch(e.phase, e.keyName); });
+    }
+    ~BackKeyState() { keys.remove(subscription); }
+    BackKeyState(const BackKeyState&) = delete;
+    BackKeyState& operator=(const BackKeyState&) = delete;
+
+    nk::KeyInput& keys;
+    nk::KeyInput::Id subscription = 0;
     std::vector<Listener> listeners;
     nk::TablePtr locks = nk::Table::make(nk::Table::Weakness::Keys);
     Listener quit = nk::makeFunction(
@@ -121,6 +132,7 @@ bool dispatch(const std::string& phase, const std::string& keyName) {
 }
 
 nk::Value moduleValue() {
+    state();
     auto fn = [](auto body, const char* name) { return nk::Value(nk::makeFunction(body, name)); };
     return nk::Table::record({
         {"insertBackKeyListener", fn([](const nk::Values& a) {

@@ -36,7 +36,8 @@ nk::Values listeners();
 // The key-event rule: true when the event is the back key and was taken.
 bool dispatch(const std::string& phase, const std::string& keyName);
 
-// The module's value: a record of its operations.
+// The module's value: a record of its operations. The first load subscribes
+// the dispatch to the platform's key events.
 nk::Value moduleValue();
 
 }  // namespace NKBackKeyListeners

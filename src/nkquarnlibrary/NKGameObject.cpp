@@ -257,10 +257,24 @@ Value GameObject::owner() const {
     return owner_.lock();
 }
 
-void GameObject::gameObject_start(const Values& args) { machine_.transitionWithInput(kInputStart, args); }
-void GameObject::gameObject_pause(const Values& args) { machine_.transitionWithInput(kInputPause, args); }
-void GameObject::gameObject_resume(const Values& args) { machine_.transitionWithInput(kInputResume, args); }
-void GameObject::gameObject_stop(const Values& args) { machine_.transitionWithInput(kInputStop, args); }
+// Each call keeps the object alive until its routine has finished: a callback
+// may drop the last reference to it (a content removing its own display group).
+void GameObject::gameObject_start(const Values& args) {
+    auto keep = shared_from_this();
+    machine_.transitionWithInput(kInputStart, args);
+}
+void GameObject::gameObject_pause(const Values& args) {
+    auto keep = shared_from_this();
+    machine_.transitionWithInput(kInputPause, args);
+}
+void GameObject::gameObject_resume(const Values& args) {
+    auto keep = shared_from_this();
+    machine_.transitionWithInput(kInputResume, args);
+}
+void GameObject::gameObject_stop(const Values& args) {
+    auto keep = shared_from_this();
+    machine_.transitionWithInput(kInputStop, args);
+}
 
 void GameObject::listen(Broadcast which) {
     const Value& name = which == Broadcast::Pause    ? gameObject_pauseNotification

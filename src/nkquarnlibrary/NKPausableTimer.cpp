@@ -51,8 +51,8 @@ nk::TablePtr TimerEvent::toTable() const {
 }
 
 void Listener::operator()(const TimerEvent& event) const {
-    if (fn_) {
-        fn_(event);
+    if (fn_ && *fn_) {
+        (*fn_)(event);
     } else if (value_.isFunction()) {
         value_.call({event.toTable()});
     } else if (value_.isTable()) {
@@ -102,7 +102,7 @@ void TimerHandle::expire(const nk::TimerEvent& platformEvent) {
         cancel();
         return;
     }
-    TimerEvent event{name, userData, platformEvent.time, counter + 1, this};
+    TimerEvent event{name, userData, platformEvent.time, ++expiries_, this};
     Listener listener = callback;  // the listener may cancel or replace this handle
     listener(event);
     if (!isInfinite) {

@@ -19,7 +19,7 @@ struct TimerEvent {
     nk::Value name;
     nk::Value userData;
     double time = 0;     // the frame's time stamp, ms
-    int count = 0;       // the handle's expiries so far, this one included
+    int count = 0;       // the handle's expiries so far (pauses included), this one included
     TimerHandle* source = nullptr;
     // The record form handed to record listeners: {name, userData, time, count, source}.
     nk::TablePtr toTable() const;
@@ -31,16 +31,17 @@ class Listener {
 public:
     Listener() = default;
     template <class F, class = std::enable_if_t<std::is_invocable_v<F, const TimerEvent&>>>
-    Listener(F f) : fn_(std::move(f)) {}
+    Listener(F f) : fn_(std::make_shared<const std::function<void(const TimerEvent&)>>(std::move(f))) {}
     Listener(nk::Value value) : value_(std::move(value)) {}
     Listener(nk::FunctionPtr fn) : value_(std::move(fn)) {}
     Listener(nk::TablePtr record) : value_(std::move(record)) {}
 
-    bool present() const { return fn_ || !value_.isNil(); }
+    bool present() const { return (fn_ && *fn_) || !value_.isNil(); }
     void operator()(const TimerEvent& event) const;
 
 private:
-    std::function<void(const TimerEvent&)> fn_;
+    // Shared, so that copying a listener at every expiry allocates nothing.
+    std::shared_ptr<const std::function<void(const TimerEvent&)>> fn_;
     nk::Value value_;
 };
 
@@ -88,6 +89,7 @@ private:
     void disarm();
 
     nk::TimerId platformTimer_ = 0;
+    int expiries_ = 0;  // also for endless handles, whose `counter` stays 0
     bool inTimerArray_ = false;  // kept by NKTimer's registry
 };
 using TimerHandlePtr = std::shared_ptr<TimerHandle>;

@@ -66,6 +66,19 @@ Value TransitionControls::transitionFrom(const std::shared_ptr<nk::PropertyTarge
     return store(platform().from(target, std::move(params)), key);
 }
 
+std::shared_ptr<nk::PropertyTarget> TransitionControls::propertiesOf(const Value& target) {
+    if (target.isTable()) return std::make_shared<nk::TableProperties>(target.asTable());
+    return std::dynamic_pointer_cast<nk::PropertyTarget>(target.isObject() ? target.asObject() : nullptr);
+}
+
+Value TransitionControls::transitionTo(const Value& target, const nk::TablePtr& params, const Value& id) {
+    return transitionTo(propertiesOf(target), nk::TransitionParams::fromTable(params, target), id);
+}
+
+Value TransitionControls::transitionFrom(const Value& target, const nk::TablePtr& params, const Value& id) {
+    return transitionFrom(propertiesOf(target), nk::TransitionParams::fromTable(params, target), id);
+}
+
 Value TransitionControls::addTransitionHandle(const TransitionHandlePtr& handle, const Value& id) {
     if (!id.isNil()) cancelTransition(id);
     Value key = id.isNil() ? nextFreePosition() : id;

@@ -28,6 +28,10 @@ public:
                            const nk::Value& id = {});
     nk::Value transitionFrom(const std::shared_ptr<nk::PropertyTarget>& target, nk::TransitionParams params,
                              const nk::Value& id = {});
+    // The record forms: `target` a record or an object with numeric
+    // properties, `params` a parameter record (its listeners receive `target`).
+    nk::Value transitionTo(const nk::Value& target, const nk::TablePtr& params, const nk::Value& id = {});
+    nk::Value transitionFrom(const nk::Value& target, const nk::TablePtr& params, const nk::Value& id = {});
     nk::Value addTransitionHandle(const nk::TransitionHandlePtr& handle, const nk::Value& id = {});
 
     void pauseTransition(const nk::Value& id);
@@ -45,6 +49,7 @@ public:
     std::size_t heldCount() const;  // entries whose handle still exists
 
 private:
+    static std::shared_ptr<nk::PropertyTarget> propertiesOf(const nk::Value& target);
     nk::Value nextFreePosition() const;
     nk::Value store(const nk::TransitionHandlePtr& handle, const nk::Value& id);
     std::vector<std::pair<nk::Value, std::weak_ptr<nk::TransitionHandle>>> transitions_;

@@ -54,3 +54,54 @@ TEST_F(Alerts, ACompletionMayShowTheNextAlert) {
 }
 
 }  // namespace
+
+#include "engine/display/Shapes.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/input/TouchInput.hpp"
+#include "engine/native/AlertView.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace {
+
+int red(std::uint32_t argb) { return static_cast<int>((argb >> 16) & 0xff); }
+int green(std::uint32_t argb) { return static_cast<int>((argb >> 8) & 0xff); }
+
+TEST_F(Alerts, TheFrontAlertIsDrawnAboveEverythingAndATapOnAButtonPressesIt) {
+    auto& stage = runtime.service<nk::Stage>();
+    auto& renderer = runtime.service<nk::Renderer>();
+    auto& touches = runtime.service<nk::TouchInput>();
+    int gameTouches = 0;
+    auto game = nk::place(nullptr, nk::Rect::create(480, 320));
+    game->setPosition(240, 160);
+    game->setFillColor(nk::Color{1, 0, 0, 1});
+    game->addEventListener("tap", [&](nk::DisplayEvent&) { return ++gameTouches, true; });
+
+    alerts.showAlert("Exit Game", "Do you really want to quit?", {"Yes", "No"}, record);
+    auto later = nk::place(nullptr, nk::Rect::create(20, 20));  // inserted after the alert opened
+    later->setPosition(10, 10);
+    later->setFillColor(nk::Color{0, 1, 0, 1});
+    runtime.frame(16);
+    auto& view = alerts.view();
+    ASSERT_TRUE(view.overlay());
+    EXPECT_EQ(stage.root().children().back(), view.overlay());
+    EXPECT_LT(red(renderer.pixelAt(240, 5)), 180) << "the screen is dimmed";
+    EXPECT_LT(green(renderer.pixelAt(10, 10)), 180) << "also what was inserted after the alert";
+    EXPECT_GT(red(renderer.pixelAt(240, 160)), 200) << "the panel is light";
+
+    touches.tap(5, 5);
+    EXPECT_EQ(gameTouches, 0) << "a modal alert takes the touches";
+    EXPECT_TRUE(events.empty());
+    auto no = view.buttonCentre(2);
+    ASSERT_TRUE(no);
+    EXPECT_FALSE(view.buttonCentre(3));
+    touches.tap(no->x, no->y);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].index, 2);
+    EXPECT_FALSE(view.overlay());
+    EXPECT_EQ(red(renderer.pixelAt(240, 5)), 255);
+    EXPECT_EQ(green(renderer.pixelAt(10, 10)), 255);
+    touches.tap(5, 5);
+    EXPECT_EQ(gameTouches, 1);
+}
+
+}  // namespace

@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "engine/core/Error.hpp"
+#include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/input/KeyInput.hpp"
 #include "engine/native/Alert.hpp"
 #include "engine/native/ExitRequest.hpp"
+#include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
 
 namespace bk = NKBackKeyListeners;
 
@@ -51,6 +55,23 @@ TEST_F(BackKey, OnlyTheBackKeyGoingUpIsTakenAndAlwaysAnsweredAsHandled) {
     }
     bk::removeBackKeyListener();
     EXPECT_TRUE(pressBack()) << "an empty list still takes the key";
+}
+
+TEST_F(BackKey, LoadingTheModuleSubscribesToThePlatformsKeyEvents) {
+    registerModules(runtime.service<nk::ModuleLoader>());
+    nk::Value module = NKRequire::require("nkquarnlibrary.NKBackKeyListeners");
+    auto& keys = runtime.service<nk::KeyInput>();
+    int ordinary = 0;
+    keys.add([&](const nk::KeyEvent&) {
+        ++ordinary;
+        return false;
+    });
+    ASSERT_TRUE(module["insertBackKeyListener"].isFunction());
+    module["insertBackKeyListener"].call({nk::Value(named("screen"))});
+    EXPECT_TRUE(keys.dispatch({"up", "back"}));
+    EXPECT_FALSE(keys.dispatch({"down", "back"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"screen"}));
+    EXPECT_EQ(ordinary, 1) << "the back key going up ends with the list; other keys go on";
 }
 
 TEST_F(BackKey, TheContentStartedLastAnswersAndTheQuitConfirmationStandsLast) {

@@ -299,6 +299,19 @@ TEST_F(GameObjects, ADisplayObjectCarriesAGameObjectThatFallsSilentWhenItIsRemov
     EXPECT_LT(group->x(), 100);
 }
 
+TEST_F(GameObjects, ACallbackMayDropTheLastReferenceToItsObject) {
+    auto held = std::make_shared<GameObjectPtr>();
+    *held = NKGameObject::make({.onStop = [held, this](GameObject&, const Values&) {
+        held->reset();  // the only owner lets go inside the routine
+        log.push_back("stopped");
+    }});
+    std::weak_ptr<GameObject> weak = *held;
+    (*held)->gameObject_start();
+    (*held)->gameObject_stop();
+    EXPECT_EQ(log, (std::vector<std::string>{"stopped"}));
+    EXPECT_TRUE(weak.expired());
+}
+
 TEST_F(GameObjects, WrongArgumentsStopWithTheirMessages) {
     auto message = [](auto&& f) {
         try {

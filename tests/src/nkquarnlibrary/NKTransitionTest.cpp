@@ -88,6 +88,18 @@ TEST_F(TransitionControlsTest, AdoptedHandlesAreControlledLikeTheirOwn) {
     EXPECT_TRUE(h->cancelled());
 }
 
+TEST_F(TransitionControlsTest, RecordsAndParameterRecordsServeAsTheyStand) {
+    nk::Value seen;
+    auto params = Table::record({{"x", 10}, {"time", 100}, {"onComplete", nk::makeFunction([&](const nk::Values& a) {
+                                                                seen = nk::arg(a, 0);
+                                                                return nk::Values{};
+                                                            })}});
+    EXPECT_EQ(controls.transitionTo(Value(record), params), Value(1));
+    runMs(100);
+    EXPECT_DOUBLE_EQ(record->get("x").asNumber(), 10);
+    EXPECT_EQ(seen, Value(record));
+}
+
 TEST_F(TransitionControlsTest, ControlsThatGoAwayEndTheirTransitionsWithoutCallbacks) {
     {
         NKTransition::TransitionControls gone;

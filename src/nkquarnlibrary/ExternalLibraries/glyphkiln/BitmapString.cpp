@@ -90,21 +90,13 @@ void BitmapString::relayout() {
     placeChildren();
 }
 
-// The block of all children has the string's anchor point at the string's
-// origin.
+// Lines and box rectangle where the layout puts them, then the block anchored.
 void BitmapString::placeChildren() {
-    const Box& block = layout_.block;
-    double dx = -(block.left + anchorX() * block.width());
-    double dy = -(block.top + anchorY() * block.height());
     for (std::size_t i = 0; i < layout_.lines.size(); ++i) {
-        childAt(i + 1)->setPosition(layout_.lines[i].x + dx, layout_.lines[i].y + dy);
+        childAt(i + 1)->setPosition(layout_.lines[i].x, layout_.lines[i].y);
     }
-    childAt(numChildren())->setPosition(layout_.rect.left + dx, layout_.rect.top + dy);
-}
-
-void BitmapString::geometryChanged() {
-    if (numChildren() > 0) placeChildren();
-    nk::Group::geometryChanged();
+    childAt(numChildren())->setPosition(layout_.rect.left, layout_.rect.top);
+    reanchor();
 }
 
 }  // namespace glyphkiln

@@ -11,12 +11,12 @@
 #include <optional>
 #include <string>
 
-#include "engine/display/Group.hpp"
+#include "nkquarnlibrary/AnchoredGroup.hpp"
 #include "nkquarnlibrary/ExternalLibraries/glyphkiln/Layout.hpp"
 
 namespace glyphkiln {
 
-class BitmapString : public nk::Group {
+class BitmapString : public AnchoredGroup {
 public:
     // `maxWidth` 0: no wrapping; `maxHeight` 0: the box is as high as the lines.
     BitmapString(FontPtr font, double size, std::string align, double maxWidth, double maxHeight);
@@ -40,9 +40,6 @@ public:
     const TextLayout& layout() const { return layout_; }
     // How many times the string was laid out (a layout rebuilds every glyph).
     std::size_t layoutCount() const { return layouts_; }
-
-protected:
-    void geometryChanged() override;
 
 private:
     void relayout();

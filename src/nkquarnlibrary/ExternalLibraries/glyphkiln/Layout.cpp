@@ -171,12 +171,7 @@ void alignLayout(TextLayout& layout, Align align) {
     double rectWidth = rect.width();
     rect.left = -anchor * rectWidth;
     rect.right = rect.left + rectWidth;
-    layout.block = rect;
-    for (LaidLine& line : layout.lines) {
-        line.x = -anchor * line.width() - line.box.left;
-        layout.block.include({line.x + line.box.left, line.y + line.box.top,
-                              line.x + line.box.right, line.y + line.box.bottom});
-    }
+    for (LaidLine& line : layout.lines) line.x = -anchor * line.width() - line.box.left;
 }
 
 }  // namespace glyphkiln

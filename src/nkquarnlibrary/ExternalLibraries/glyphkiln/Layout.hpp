@@ -48,7 +48,6 @@ struct TextLayout {
     double scale = 0;  // k: font pixels to content points
     std::vector<LaidLine> lines;
     Box rect;   // the box rectangle, in the string's coordinates
-    Box block;  // every line and the box rectangle together
 };
 
 struct LayoutRequest {

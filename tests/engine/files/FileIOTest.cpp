@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Runtime.hpp"
+#include "engine/files/FileIO.hpp"
+
+namespace {
+
+class FileIO : public ::testing::Test {
+protected:
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    std::filesystem::path dir = runtime.directory(nk::Directory::Documents);
+
+    void put(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    static std::string text(const std::filesystem::path& p) {
+        std::stringstream s;
+        s << std::ifstream(p, std::ios::binary).rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(FileIO, AtomicWriteReplacesTheWholeFileAndLeavesNoStagingFile) {
+    put(dir / "f.json", std::string(1000, 'x'));
+    put(dir / "f.json.tmp", std::string(2000, 'y'));
+    auto r = nk::files::writeAtomically(dir / "f.json", "short", ".tmp");
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(text(dir / "f.json"), "short");
+    EXPECT_FALSE(std::filesystem::exists(dir / "f.json.tmp"));
+}
+
+TEST_F(FileIO, AtomicWriteThatCannotStageLeavesTheTargetAndSaysWhy) {
+    put(dir / "f.json", "old");
+    std::filesystem::create_directory(dir / "f.json-new");
+    auto r = nk::files::writeAtomically(dir / "f.json", "new");
+    EXPECT_EQ(r.failed, nk::files::WriteResult::Step::Open);
+    EXPECT_EQ(r.error.code, EISDIR);
+    EXPECT_EQ(text(dir / "f.json"), "old");
+}
+
+TEST_F(FileIO, WriteToAFullDeviceIsAFailureNotASuccess) {
+    auto r = nk::files::writeWholeFile("/dev/full", "bytes");
+    EXPECT_EQ(r.failed, nk::files::WriteResult::Step::Write);
+    EXPECT_EQ(r.error.code, ENOSPC);
+    EXPECT_EQ(r.error.reason, "No space left on device");
+}
+
+TEST_F(FileIO, ReadTellsMissingFromReadFromUnreadable) {
+    put(dir / "a", "abc");
+    EXPECT_EQ(nk::files::readWholeFile(dir / "a").text, "abc");
+    auto missing = nk::files::readWholeFile(dir / "none");
+    EXPECT_EQ(missing.status, nk::files::ReadResult::Status::Missing);
+    EXPECT_EQ(missing.error.code, ENOENT);
+    EXPECT_EQ(nk::files::readWholeFile(dir).status, nk::files::ReadResult::Status::ReadFailed);
+}
+
+TEST_F(FileIO, KeepAsideTakesTheFirstFreeNameAndNeverReplacesOne) {
+    put(dir / "s", "first");
+    put(dir / "s-bad-1", "older");
+    EXPECT_EQ(nk::files::keepAside(dir / "s", "-bad"), dir / "s-bad-2");
+    EXPECT_EQ(text(dir / "s-bad-1"), "older");
+    EXPECT_EQ(text(dir / "s-bad-2"), "first");
+    EXPECT_FALSE(std::filesystem::exists(dir / "s"));
+    EXPECT_TRUE(nk::files::keepAside(dir / "s", "-bad").empty()) << "nothing to move";
+}
+
+}  // namespace
