@@ -8,6 +8,7 @@
 #include "engine/input/KeyInput.hpp"
 #include "engine/native/Alert.hpp"
 #include "engine/native/ExitRequest.hpp"
+#include "nkquarnlibrary/NKDevices.hpp"
 #include "nkquarnlibrary/NKUtil.hpp"
 
 namespace NKBackKeyListeners {
@@ -54,8 +55,6 @@ void printTracker(const nk::Value& tracker) {
     options.maxDepth = 3;
     NKUtil::printTable(tracker, options);
 }
-
-bool simulator() { return nk::rt().global("platform")["simulator"].truthy(); }
 
 }  // namespace
 
@@ -122,7 +121,7 @@ nk::Values listeners() {
 
 bool dispatch(const std::string& phase, const std::string& keyName) {
     if (phase != "up") return false;
-    if (keyName != "back" && !(keyName == "b" && simulator())) return false;
+    if (keyName != "back" && !(keyName == "b" && NKDevices::platform().simulator)) return false;
     auto& s = state();
     if (!s.listeners.empty() && !isLocked()) {
         Listener first = s.listeners.front();  // kept alive while it runs

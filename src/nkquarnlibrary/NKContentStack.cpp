@@ -5,6 +5,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKDefaultContent.hpp"
+#include "nkquarnlibrary/NKDevices.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKTouchLocker.hpp"
 
@@ -193,7 +194,7 @@ nk::DisplayObjectPtr ContentStack::pushUnderContentAndStart(const nk::DisplayObj
 }
 
 void ContentStack::pushContentAndStartWithLoading(const nk::Value& contentConfig, const nk::Values& args) {
-    if (nk::rt().global("platform")["simulator"].truthy()) {
+    if (NKDevices::platform().simulator) {
         pushContentAndStart(contentConfig, args);
         return;
     }

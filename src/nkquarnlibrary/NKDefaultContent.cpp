@@ -1,7 +1,7 @@
 #include "nkquarnlibrary/NKDefaultContent.hpp"
 
 #include "engine/core/Runtime.hpp"
-#include "engine/display/Stage.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKTouchLocker.hpp"
 
 namespace NKDefaultContent {
@@ -25,8 +25,8 @@ const nk::Value& moduleValue() { return nk::rt().service<ModuleState>().module; 
 std::shared_ptr<DefaultContent> DefaultContent::create(ContentStack& stack) {
     auto c = std::make_shared<DefaultContent>();
     c->stack_ = std::static_pointer_cast<ContentStack>(stack.self());
-    auto& stage = nk::rt().service<nk::Stage>();
-    double cx = stage.contentCenterX(), cy = stage.contentCenterY();
+    const auto& screen = NKScreenDimensions::screen();
+    double cx = screen.centerX, cy = screen.centerY;
 
     c->panel_ = nk::Rect::create(100, 100);
     c->panel_->setFillColor(nk::Color{0.75f, 0.25f, 1, 0.75f});

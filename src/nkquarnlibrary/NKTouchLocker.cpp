@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/display/Stage.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
 
 namespace NKTouchLocker {
 
@@ -19,8 +19,8 @@ void lockWith(nk::Group& group, const Blocker& blocker) {
 }  // namespace
 
 nk::Bounds screenArea() {
-    const auto& m = nk::rt().service<nk::Stage>().metrics();
-    return {m.originX, m.originY, m.originX + m.visibleWidth, m.originY + m.visibleHeight};
+    const auto& s = NKScreenDimensions::screen();
+    return {s.screenLeft, s.screenTop, s.screenRight, s.screenBottom};
 }
 
 double roundCoordinate(double v) { return std::floor(v + 0.50001); }

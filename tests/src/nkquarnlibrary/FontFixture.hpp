@@ -4,6 +4,7 @@
 // shows as a solid box in the colour of its text.
 #include <stb/stb_image_write.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -14,6 +15,14 @@
 namespace fixtures {
 
 inline std::filesystem::path blockyFontFile() { return PLUMES_SOURCE_DIR "/tests/fixtures/fonts/blocky.fnt"; }
+
+// Writes a PNG of one colour (RGBA bytes).
+inline void writeImage(const std::filesystem::path& png, int w, int h, std::array<unsigned char, 4> rgba) {
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), rgba.begin(), rgba.end());
+    std::filesystem::create_directories(png.parent_path());
+    stbi_write_png(png.c_str(), w, h, 4, pixels.data(), w * 4);
+}
 
 // Writes the page image of the font file `fnt` (one page) to `png`.
 inline void drawPage(const std::filesystem::path& fnt, const std::filesystem::path& png) {

@@ -6,6 +6,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/display/DeviceProfile.hpp"
 #include "engine/input/KeyInput.hpp"
 #include "engine/native/Alert.hpp"
 #include "engine/native/ExitRequest.hpp"
@@ -29,13 +30,9 @@ protected:
         });
     }
     bool pressBack() { return bk::dispatch("up", "back"); }
-    void setSimulator(bool on) {
-        runtime.setGlobal("platform", nk::Table::record({{"simulator", on}}));
-    }
 };
 
-TEST_F(BackKey, OnlyTheBackKeyGoingUpIsTakenAndAlwaysAnsweredAsHandled) {
-    bk::insertBackKeyListener(named("screen"));
+TEST(BackKeyDispatch, OnlyTheBackKeyGoingUpIsTakenAndAlwaysAnsweredAsHandled) {
     struct Case {
         const char* phase;
         const char* key;
@@ -45,17 +42,19 @@ TEST_F(BackKey, OnlyTheBackKeyGoingUpIsTakenAndAlwaysAnsweredAsHandled) {
     const Case cases[] = {
         {"up", "back", false, true},    {"down", "back", false, false}, {"up", "b", false, false},
         {"up", "b", true, true},        {"down", "b", true, false},     {"up", "a", true, false},
-        {"up", "menu", false, false},
+        {"up", "menu", false, false},   {"up", "back", true, true},
     };
     for (const auto& c : cases) {
-        setSimulator(c.simulator);
-        calls.clear();
-        EXPECT_EQ(bk::dispatch(c.phase, c.key), c.handled) << c.phase << " " << c.key;
-        EXPECT_EQ(calls.size(), c.handled ? 1u : 0u) << c.phase << " " << c.key;
+        nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+        runtime.service<nk::DeviceProfile>().environment = c.simulator ? "simulator" : "device";
+        int calls = 0;
+        bk::insertBackKeyListener(nk::makeFunction([&](const nk::Values&) { return ++calls, nk::Values{}; }));
+        EXPECT_EQ(bk::dispatch(c.phase, c.key), c.handled) << c.phase << " " << c.key << " " << c.simulator;
+        EXPECT_EQ(calls, c.handled ? 1 : 0) << c.phase << " " << c.key << " " << c.simulator;
     }
-    bk::removeBackKeyListener();
-    EXPECT_TRUE(pressBack()) << "an empty list still takes the key";
 }
+
+TEST_F(BackKey, AnEmptyListStillTakesTheKey) { EXPECT_TRUE(pressBack()); }
 
 TEST_F(BackKey, LoadingTheModuleSubscribesToThePlatformsKeyEvents) {
     registerModules(runtime.service<nk::ModuleLoader>());

@@ -149,3 +149,60 @@ TEST(TextConstructorSwitch, PlatformTextsUntilTheSwitchThenBitmapStrings) {
 }
 
 }  // namespace
+
+#include "engine/display/Image.hpp"
+#include "engine/display/Shapes.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace {
+
+// The game's own font from the resource directory, drawn headless.
+TEST(GameFont, MuroslantTextIsABitmapStringDrawnWhereItsGlyphsAre) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    NKBitmapText::overwriteDisplayNewText();
+    auto back = nk::place(nullptr, nk::Rect::create(480, 320));
+    back->setPosition(240, 160);
+    back->setFillColor(nk::Color{0.1f, 0.15f, 0.3f, 1});
+    auto text = NKBitmapText::displayNewText({"Plumes of Dorvane", 240, 120, "muroslant", 27});
+    auto s = std::dynamic_pointer_cast<glyphkiln::BitmapString>(text);
+    ASSERT_TRUE(s) << "muroslant.fnt did not load as a bitmap font";
+    EXPECT_DOUBLE_EQ(s->layout().scale, 1.0);  // base 26
+    s->setFillColor(nk::Color{1, 0.9f, 0.6f, 1});
+    nk::place(nullptr, NKBitmapText::displayNewText(nk::Table::record(
+        {{"text", "A long line that wraps inside its box"}, {"x", 240}, {"y", 220}, {"width", 300},
+         {"font", "muroslant"}, {"fontSize", 20}, {"align", "center"}})));
+    nk::place(nullptr, s);
+
+    auto& renderer = runtime.service<nk::Renderer>();
+    auto isBackground = [&](double x, double y) {
+        std::uint32_t p = renderer.pixelAt(x, y);
+        return ((p >> 16) & 0xff) < 40 && ((p >> 8) & 0xff) < 50;
+    };
+    // Every glyph of the title shows some of the text's colour inside its box.
+    std::size_t glyphs = 0;
+    for (std::size_t l = 1; l < s->numChildren(); ++l) {
+        auto line = std::static_pointer_cast<nk::Group>(s->childAt(l));
+        for (std::size_t w = 2; w <= line->numChildren(); ++w) {
+            for (const auto& g : std::static_pointer_cast<nk::Group>(line->childAt(w))->children()) {
+                nk::Bounds b = g->contentBounds();
+                bool lit = false;
+                for (double y = b.yMin + 0.5; y < b.yMax && !lit; y += 1)
+                    for (double x = b.xMin + 0.5; x < b.xMax && !lit; x += 1) lit = !isBackground(x, y);
+                EXPECT_TRUE(lit) << "glyph " << glyphs;
+                ++glyphs;
+            }
+        }
+    }
+    EXPECT_EQ(glyphs, std::string("PlumesofDorvane").size());
+    // Around the title the background shows.
+    nk::Bounds title = s->contentBounds();
+    EXPECT_TRUE(isBackground(title.xMin - 3, 120));
+    EXPECT_TRUE(isBackground(title.xMax + 3, 120));
+    EXPECT_TRUE(isBackground(240, title.yMin - 3));
+    EXPECT_NEAR((title.xMin + title.xMax) / 2, 240, 1e-6);  // centred on its position
+
+    auto file = runtime.directory(nk::Directory::Documents) / "muroslant.png";
+    EXPECT_TRUE(renderer.saveScreenshot(file));
+}
+
+}  // namespace

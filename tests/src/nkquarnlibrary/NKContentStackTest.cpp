@@ -6,6 +6,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/display/DeviceProfile.hpp"
 #include "engine/display/Stage.hpp"
 #include "nkquarnlibrary/NKContentStack.hpp"
 #include "nkquarnlibrary/NKDefaultContent.hpp"
@@ -325,10 +326,21 @@ TEST_F(ContentStackTest, PushingWithTheLoadingContentPushesTheTargetWhenTheLoadi
     loadingParams["callback"].call();
     EXPECT_EQ(names(), (Names{"home"}));
     EXPECT_EQ(log.back(), "start home home (top)");
+}
 
-    runtime.setGlobal("platform", nk::Table::record({{"simulator", true}}));
-    stack->pushContentAndStartWithLoading("Test.Probe", {"at once"});
-    EXPECT_EQ(names(), (Names{"home", "at once"}));
+TEST(ContentStackOnTheSimulator, PushingWithTheLoadingContentPushesTheTargetAtOnce) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    runtime.service<nk::DeviceProfile>().environment = "simulator";
+    std::vector<std::string> log;
+    runtime.service<nk::ModuleLoader>().registerModule("Test.Probe", [&](const std::string&) {
+        return cs::contentModule([&](cs::ContentStack&, const nk::Values& args) {
+            return Probe::make(log, nk::arg(args, 0).asString(), false);
+        });
+    });
+    auto stack = cs::ContentStack::create();
+    stack->gameObject_start();
+    stack->pushContentAndStartWithLoading("Test.Probe", {"home"});
+    EXPECT_EQ(log, (Names{"start home home (top)"}));
 }
 
 }  // namespace
