@@ -32,6 +32,20 @@ public:
     void registerListener(const std::string& event, const nk::FunctionPtr& method);
     // Observer listener: method(observer, center, args...); a nil observer makes a plain listener.
     void registerListener(const std::string& event, const nk::Value& observer, const nk::FunctionPtr& method);
+    // A C++ callable, (center, args...) or (observer, center, args...) as a
+    // list, made into a function; keep the returned function to deregister it.
+    template <class F, class = std::enable_if_t<std::is_invocable_r_v<nk::Values, F, const nk::Values&>>>
+    nk::FunctionPtr registerListener(const std::string& event, F&& fn) {
+        auto method = nk::makeFunction(std::forward<F>(fn));
+        registerListener(event, method);
+        return method;
+    }
+    template <class F, class = std::enable_if_t<std::is_invocable_r_v<nk::Values, F, const nk::Values&>>>
+    nk::FunctionPtr registerListener(const std::string& event, const nk::Value& observer, F&& fn) {
+        auto method = nk::makeFunction(std::forward<F>(fn));
+        registerListener(event, observer, method);
+        return method;
+    }
     // Listener definition: event -> function, or event -> phase record (phase -> function or phase record).
     void registerDefinition(const nk::TablePtr& definition, const nk::Value& observer = {});
 

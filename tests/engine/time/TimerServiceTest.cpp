@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/time/FrameEvents.hpp"
 #include "engine/time/TimerService.hpp"
+#include "engine/transitions/Transitions.hpp"
 
 namespace {
 
@@ -103,13 +104,18 @@ TEST(FrameEvents, ListenersRunInRegistrationOrderWithTheFrameTimeStamp) {
     EXPECT_EQ(calls, (std::vector<std::pair<int, double>>{{1, 16}}));
 }
 
-TEST(FramePhases, TimersFireBeforeEnterFrameListenersInTheSameFrame) {
+TEST(FramePhases, TimersThenEnterFrameListenersThenTransitionsInOneFrame) {
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};
     std::vector<std::string> order;
+    auto record = nk::Table::record({{"x", 0}});
+    nk::TransitionParams p;
+    p.set("x", 1).time = 0;
+    p.onComplete = [&] { order.push_back("transition"); };
+    runtime.service<nk::Transitions>().to(std::make_shared<nk::TableProperties>(record), p);
     runtime.service<nk::FrameEvents>().addEnterFrameListener([&](const nk::FrameInfo&) { order.push_back("frame"); });
     runtime.service<nk::TimerService>().performWithDelay(5, [&](const nk::TimerEvent&) { order.push_back("timer"); });
     runtime.frame(5);
-    EXPECT_EQ(order, (std::vector<std::string>{"timer", "frame"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"timer", "frame", "transition"}));
 }
 
 }  // namespace

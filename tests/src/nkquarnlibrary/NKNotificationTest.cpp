@@ -45,15 +45,17 @@ TEST_F(NotificationCenter, ResultsAreTheFirstNonNilResultsInCallOrder) {
 
 TEST_F(NotificationCenter, ListenersReceiveTheCenterThenTheArgumentsWithNilsInPlace) {
     Values seen;
-    center->registerListener("e", nk::makeFunction([&](const Values& a) {
-                                 seen = a;
-                                 return Values{};
-                             }));
+    auto listener = center->registerListener("e", [&](const Values& a) {
+        seen = a;
+        return Values{};
+    });
     center->notify("e", {Value(), true});
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], Value(center));
     EXPECT_TRUE(seen[1].isNil());
     EXPECT_EQ(seen[2], Value(true));
+    center->deregister("e", listener);
+    EXPECT_FALSE(center->hasEvent("e"));
 }
 
 TEST_F(NotificationCenter, ObserversAreHeldWeaklyAndCalledWithThemselvesFirst) {
