@@ -141,7 +141,7 @@ void TimerControls::pauseAllTimers() {
     running.swap(timers_);
     for (auto& [key, weak] : running) {
         auto h = weak.lock();
-        if (!h) continue;  // gone: drops out of the weak map
+        if (!h || h->shouldRemove) continue;  // ended: drops out of the weak map
         h->pause();
         pausedTimers_[key] = h;
     }
