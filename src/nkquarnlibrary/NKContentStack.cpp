@@ -4,6 +4,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
+#include "nkquarnlibrary/NKBackKeyListeners.hpp"
 #include "nkquarnlibrary/NKDefaultContent.hpp"
 #include "nkquarnlibrary/NKDevices.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -70,7 +71,17 @@ void Content::installLifecycle(NKGameObject::Notifications notifications) {
     gameObject_ = NKGameObject::addFeaturesTo(nk::Value(self()), std::move(callbacks), std::move(notifications));
 }
 
-void Content::onStart(const ContentStackPtr&, const nk::Values&) { active_ = true; }
+void Content::setBackKeyListener(std::function<void()> onBack) {
+    backKey_ = nk::makeFunction([onBack = std::move(onBack)](const nk::Values&) {
+        onBack();
+        return nk::Values{};
+    }, "backKey");
+}
+
+void Content::onStart(const ContentStackPtr&, const nk::Values&) {
+    active_ = true;
+    if (backKey_) NKBackKeyListeners::insertBackKeyListener(backKey_);
+}
 
 void Content::onStop(const ContentStackPtr&, const nk::Values&) {
     deactivate();
@@ -80,6 +91,7 @@ void Content::onStop(const ContentStackPtr&, const nk::Values&) {
 void Content::deactivate() {
     if (active_ != true) return;
     active_ = false;
+    if (backKey_) NKBackKeyListeners::removeBackKeyListener(backKey_);
     withdraw();
 }
 

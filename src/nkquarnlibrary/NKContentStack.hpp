@@ -30,6 +30,9 @@ class ContentStack;
 using ContentStackPtr = std::shared_ptr<ContentStack>;
 using Position = std::optional<long long>;
 
+// The margin of the global touch lock that contents place on their stack while they animate.
+inline constexpr double kTouchLockMargin = 8;
+
 // Builds a content: the stack and the push's arguments after the content configuration.
 using Constructor = std::function<nk::DisplayObjectPtr(ContentStack& stack, const nk::Values& args)>;
 // The module record {new = constructor} of a content written in C++.
@@ -46,8 +49,13 @@ public:
 
     // True from onStart until deactivated, false once deactivated, none after onStop.
     const std::optional<bool>& active() const { return active_; }
-    // Does nothing unless active; otherwise clears it and withdraws what the content listens to.
+    // Does nothing unless active; otherwise clears it and withdraws what the
+    // content listens to: its back-key routine, then `withdraw`.
     void deactivate();
+    // The routine that answers the back key while the content is active: put
+    // at the front of the back-key list in onStart, taken out by deactivate.
+    // It should hold the content weakly.
+    void setBackKeyListener(std::function<void()> onBack);
 
 protected:
     // Makes the content a game object; called once, right after it is made.
@@ -64,6 +72,7 @@ protected:
 
 private:
     NKGameObject::GameObjectPtr gameObject_;
+    nk::FunctionPtr backKey_;
 };
 
 class ContentStack : public nk::Group {

@@ -11,8 +11,6 @@ using NKContentStack::ContentStackPtr;
 
 namespace {
 
-constexpr double kLockMargin = 8;
-
 struct ModuleState {
     nk::Value module = NKContentStack::contentModule(
         [](ContentStack& stack, const nk::Values&) -> nk::DisplayObjectPtr { return DefaultContent::create(stack); });
@@ -65,7 +63,7 @@ void DefaultContent::fadeTo(double alpha, std::function<void(DefaultContent&)> t
 void DefaultContent::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     Content::onStart(stack, rest);
     std::weak_ptr<ContentStack> weakStack = stack;
-    if (stack) NKTouchLocker::lockGlobalTouch(*stack, kLockMargin);
+    if (stack) NKTouchLocker::lockGlobalTouch(*stack, NKContentStack::kTouchLockMargin);
     setVisible(true);
     fadeTo(1, [weakStack](DefaultContent&) {
         if (auto s = weakStack.lock()) NKTouchLocker::unlockTouch(*s);
@@ -87,7 +85,7 @@ void DefaultContent::withdraw() {
 
 void DefaultContent::finish(ContentStack& stack) {
     deactivate();
-    NKTouchLocker::lockGlobalTouch(stack, kLockMargin);
+    NKTouchLocker::lockGlobalTouch(stack, NKContentStack::kTouchLockMargin);
     std::weak_ptr<ContentStack> weakStack = std::static_pointer_cast<ContentStack>(stack.self());
     fadeTo(0, [weakStack](DefaultContent& c) {
         c.setVisible(false);

@@ -6,6 +6,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/SystemEvents.hpp"
 #include "engine/display/DeviceProfile.hpp"
 #include "engine/input/KeyInput.hpp"
 #include "engine/native/Alert.hpp"
@@ -99,9 +100,17 @@ TEST_F(BackKey, QuitConfirmationEndsTheAppOnlyOnYes) {
     ASSERT_TRUE(alerts.press("No"));
     EXPECT_FALSE(runtime.service<nk::ExitRequest>().requested());
     EXPECT_TRUE(alerts.shown().empty());
+    int exits = 0;
+    runtime.service<nk::SystemEvents>().add([&](const nk::SystemEvent& e) {
+        exits += e.type == nk::SystemEventType::ApplicationExit;
+    });
+    runtime.deliverEvents();
+    EXPECT_EQ(exits, 0);
     pressBack();
     ASSERT_TRUE(alerts.press("Yes"));
     EXPECT_TRUE(runtime.service<nk::ExitRequest>().requested());
+    runtime.deliverEvents();
+    EXPECT_EQ(exits, 1) << "the app goes away through its exit event";
 }
 
 TEST_F(BackKey, ListEditsWorkOnFirstOccurrencesAndPositions) {

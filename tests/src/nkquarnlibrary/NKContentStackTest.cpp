@@ -344,3 +344,30 @@ TEST(ContentStackOnTheSimulator, PushingWithTheLoadingContentPushesTheTargetAtOn
 }
 
 }  // namespace
+
+#include "nkquarnlibrary/NKBackKeyListeners.hpp"
+
+namespace {
+
+TEST_F(ContentStackTest, TheContentStartedLastAnswersTheBackKeyUntilItIsDeactivated) {
+    std::vector<std::string> backs;
+    auto listening = [&](const std::string& name) {
+        auto c = push(name);
+        c->setBackKeyListener([&backs, name] { backs.push_back(name); });
+        c->gameObject().gameObject_stop();  // started again below, now with its listener
+        c->gameObject().gameObject_start({nk::Value(stack)});
+        return c;
+    };
+    auto screen = listening("screen");
+    auto popup = listening("popup");
+    NKBackKeyListeners::dispatch("up", "back");
+    popup->deactivate();
+    NKBackKeyListeners::dispatch("up", "back");
+    stack->popContent();
+    stack->popContent();
+    NKBackKeyListeners::dispatch("up", "back");
+    EXPECT_EQ(backs, (Names{"popup", "screen"}));
+    EXPECT_TRUE(NKBackKeyListeners::listeners().empty());
+}
+
+}  // namespace
