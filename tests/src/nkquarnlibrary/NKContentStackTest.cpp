@@ -372,3 +372,23 @@ TEST_F(ContentStackTest, TheContentStartedLastAnswersTheBackKeyUntilItIsDeactiva
 }
 
 }  // namespace
+
+#include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+
+namespace {
+
+TEST(ContentStackModule, LoadingItLoadsTheModulesItBuildsOnFirstAndGivesNew) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto& loader = runtime.service<nk::ModuleLoader>();
+    registerModules(loader);
+    nk::Value module = NKRequire::require("nkquarnlibrary.NKContentStack");
+    auto stack = cs::stackOf(module["new"].call1());
+    ASSERT_TRUE(stack);
+    EXPECT_TRUE(stack->gameObject().isDead());
+    EXPECT_EQ(loader.loadOrder(), (std::vector<std::string>{"nkquarnlibrary.NKContentStack", "nkquarnlibrary.NKGameObject",
+                                                            "nkquarnlibrary.NKTouchLocker",
+                                                            "nkquarnlibrary.NKDefaultContent"}));
+}
+
+}  // namespace
