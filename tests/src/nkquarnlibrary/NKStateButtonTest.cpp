@@ -1,5 +1,8 @@
 #include "nkquarnlibrary/NKStateButton.hpp"
 
+#include "engine/core/Error.hpp"
+#include "engine/display/Shapes.hpp"
+
 #include "tests/src/nkquarnlibrary/widgetLibrary/ButtonTestSupport.hpp"
 
 namespace {
@@ -87,6 +90,47 @@ TEST_F(StateButtons, OnlyTheVisibleButtonTakesTouches) {
     sb->removeTouchListeners();
     touches.tap(240, 160);
     EXPECT_EQ(calls.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StateButtons, TheImageListFormCyclesOnRelease) {
+    std::vector<std::string> heard;
+    auto images = nk::Table::make(), overs = nk::Table::make(), presses = nk::Table::make(),
+         releases = nk::Table::make();
+    for (int i = 1; i <= 3; ++i) {
+        images->append(nk::Value(nk::Rect::create(60, 40)));
+        overs->append(nk::Value(nk::Rect::create(60, 40)));
+        releases->append(nk::makeFunction([&heard, i](const nk::Values&) {
+            heard.push_back("release " + std::to_string(i));
+            return nk::Values{};
+        }));
+    }
+    presses->set(2, nk::makeFunction([&heard](const nk::Values&) {
+                     heard.push_back("press 2");
+                     return nk::Values{};
+                 }));
+    presses->set(3, "not a function");
+    auto group = NKStateButton::newImageListButton(
+        record({{"buttons", nk::Value(images)}, {"buttonsOver", nk::Value(overs)}, {"defaultVisible", 1},
+                {"onPressArray", nk::Value(presses)}, {"onReleaseArray", nk::Value(releases)}}));
+    stage.root().insert(group);
+    group->setPosition(240, 160);
+    auto shown = [&] {
+        for (std::size_t i = 1; i <= group->numChildren(); ++i)
+            if (group->childAt(i)->isVisible()) return static_cast<int>(i);
+        return 0;
+    };
+    EXPECT_EQ(shown(), 1);
+    for (int expected : {2, 3, 1}) {
+        touches.tap(240, 160);
+        EXPECT_EQ(shown(), expected);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"release 1", "press 2", "release 2", "release 3"}));
+
+    EXPECT_THROW(NKStateButton::newImageListButton(record({{"buttons", nk::Value(images)}})), nk::Error);
 }
 
 }  // namespace
