@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -62,5 +63,28 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
+
+// Clicks window pixel (x, y) of the window with that title through xdotool,
+// again each second while `done` does not hold (a click that arrives before
+// the window is mapped is lost), running `step` (pump events, run a frame)
+// in between; false when `seconds` pass first.
+inline bool clickUntil(const std::string& title, int x, int y, const std::function<bool()>& done,
+                       const std::function<void()>& step, int seconds = 15) {
+    std::string click = "xdotool search --sync --name '" + title + "' mousemove --window %1 " + std::to_string(x) +
+                        " " + std::to_string(y) + " click 1 >/dev/null 2>&1 &";
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    auto next = std::chrono::steady_clock::now();
+    while (!done()) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= until) return false;
+        if (now >= next) {
+            if (std::system(click.c_str()) != 0) return false;
+            next = now + std::chrono::seconds(1);
+        }
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 }  // namespace testsupport

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <thread>
-
 #include "engine/core/SystemEvents.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Stage.hpp"
@@ -45,21 +41,12 @@ TEST(RealWindow, AClickSentToTheWindowReachesATouchListener) {
     // The content point (250, 170) in window pixels, from the window's own metrics.
     const auto& m = runtime.service<nk::Stage>().metrics();
     int px = static_cast<int>((250 - m.originX) * m.scale), py = static_cast<int>((170 - m.originY) * m.scale);
-    std::string click = "xdotool search --sync --name 'Plumes of Dorvane' mousemove --window %1 " + std::to_string(px) +
-                        " " + std::to_string(py) + " click 1 >/dev/null 2>&1 &";
-
-    // A click sent before the window is mapped is lost: send it again each second until one arrives.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    auto nextClick = std::chrono::steady_clock::now();
-    while (phases.size() < 2 && std::chrono::steady_clock::now() < until) {
-        if (phases.empty() && std::chrono::steady_clock::now() >= nextClick) {
-            ASSERT_EQ(std::system(click.c_str()), 0);
-            nextClick += std::chrono::seconds(1);
-        }
-        window.pumpEvents();
-        runtime.frame(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    testsupport::clickUntil(
+        "Plumes of Dorvane", px, py, [&] { return phases.size() >= 2 || (!phases.empty() && phases[0] != "began"); },
+        [&] {
+            window.pumpEvents();
+            runtime.frame(0);
+        });
     EXPECT_EQ(phases, (std::vector<std::string>{"began", "ended"}));
     EXPECT_NEAR(hitX, 250, 1);
     EXPECT_NEAR(hitY, 170, 1);
