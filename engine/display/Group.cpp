@@ -66,7 +66,11 @@ std::size_t Group::indexOf(const DisplayObject* child) const {
 Bounds Group::localBounds() const {
     if (boundsStale_) {
         Bounds b;
-        for (const auto& c : children_) b.add(c->localMatrix().applyBounds(c->localBounds()));
+        boxes_.clear();
+        for (const auto& c : children_) {
+            boxes_.push_back(c->localMatrix().applyBounds(c->localBounds()));
+            b.add(boxes_.back());
+        }
         bounds_ = b;
         boundsStale_ = false;
     }

@@ -34,6 +34,11 @@ public:
 
     // Union of the children's bounds in the group's own coordinates (cached).
     Bounds localBounds() const override;
+    // Each child's bounds in the group's coordinates, in child order (cached with the union).
+    const std::vector<Bounds>& childBoxes() const {
+        localBounds();
+        return boxes_;
+    }
     bool hitLocal(double, double) const override { return false; }  // hit through children
     double width() const override { return localBounds().width(); }
     double height() const override { return localBounds().height(); }
@@ -50,6 +55,7 @@ private:
 
     std::vector<DisplayObjectPtr> children_;
     mutable Bounds bounds_;
+    mutable std::vector<Bounds> boxes_;
     mutable bool boundsStale_ = true;
 };
 

@@ -100,25 +100,27 @@ const std::vector<Point>& Shape::points() const {
     if (stale_) {
         points_ = outline();
         triangles_ = filled() ? triangulate(points_) : std::vector<int>{};
+        Bounds b;
+        for (Point p : points_) b.add(p.x, p.y);
+        if (openOutline() && !b.empty()) {
+            double h = strokeWidth_ / 2;
+            b = {b.xMin - h, b.yMin - h, b.xMax + h, b.yMax + h};
+        }
+        bounds_ = b;
         stale_ = false;
     }
     return points_;
 }
 
 Bounds Shape::localBounds() const {
-    Bounds b;
-    for (Point p : points()) b.add(p.x, p.y);
-    if (openOutline() && !b.empty()) {
-        double h = strokeWidth_ / 2;
-        b = {b.xMin - h, b.yMin - h, b.xMax + h, b.yMax + h};
-    }
-    return b;
+    points();
+    return bounds_;
 }
 
 bool Shape::hitLocal(double lx, double ly) const {
     if (!localBounds().contains(lx, ly)) return false;
     const auto& p = points();
-    if (openOutline() || p.size() < 3) return true;
+    if (openOutline() || p.size() < 3) return true;  // a line is hit on its box
     // Even-odd rule against the outline.
     bool in = false;
     for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
@@ -164,6 +166,10 @@ void Shape::drawSelf(Canvas& canvas, double alpha) const {
         canvas.drawTriangles(scratch_, scratchIndices_, nullptr, blendMode());
     }
 }
+
+bool Rect::hitLocal(double lx, double ly) const { return localBounds().contains(lx, ly); }
+
+bool RoundedRect::hitLocal(double lx, double ly) const { return Shape::hitLocal(lx, ly); }
 
 std::vector<Point> Rect::outline() const {
     Bounds b = anchoredBox(w_, h_);

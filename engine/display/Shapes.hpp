@@ -44,6 +44,7 @@ private:
     double strokeWidth_ = 0;
     mutable std::vector<Point> points_;
     mutable std::vector<int> triangles_;
+    mutable Bounds bounds_;
     mutable bool stale_ = true;
     mutable std::vector<Vertex> scratch_;
     mutable std::vector<int> scratchIndices_;
@@ -58,6 +59,7 @@ public:
     double height() const override { return h_; }
     void setWidth(double w) override { if (w != w_) { w_ = w; shapeChanged(); } }
     void setHeight(double h) override { if (h != h_) { h_ = h; shapeChanged(); } }
+    bool hitLocal(double lx, double ly) const override;
 
 protected:
     std::vector<Point> outline() const override;
@@ -72,6 +74,7 @@ public:
     }
     double cornerRadius() const { return radius_; }
     void setCornerRadius(double r) { radius_ = r; shapeChanged(); }
+    bool hitLocal(double lx, double ly) const override;
 
 protected:
     std::vector<Point> outline() const override;

@@ -69,19 +69,22 @@ struct HitWalk {
     // `hidden`: an ancestor is invisible; `testable`: an ancestor is hit-testable.
     void walk(const Group& g, bool hidden, bool testable) {
         const auto& kids = g.children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-            const DisplayObject& o = **it;
+        const auto& boxes = g.childBoxes();
+        // The children's boxes in the group's coordinates reject most of them cheaply.
+        Point inGroup = g.worldInverse().apply(p);
+        for (std::size_t i = kids.size(); i-- > 0;) {
+            if (!boxes[i].contains(inGroup.x, inGroup.y)) continue;
+            const DisplayObject& o = *kids[i];
             bool hiddenHere = hidden || !o.isVisible() || o.alpha() <= 0;
             bool testableHere = testable || o.isHitTestable();
             if (hiddenHere && !testableHere && !o.isGroup()) continue;
             if (o.mask() && !o.maskClip().contains(p.x, p.y)) continue;
-            Point local = o.worldInverse().apply(p);
             if (o.isGroup()) {
-                if (!o.localBounds().contains(local.x, local.y)) continue;
                 walk(static_cast<const Group&>(o), hiddenHere, testableHere);
-            } else if (o.hitLocal(local.x, local.y)) {
-                out.push_back(*it);
+                continue;
             }
+            Point local = o.worldInverse().apply(p);
+            if (o.hitLocal(local.x, local.y)) out.push_back(kids[i]);
         }
     }
 };

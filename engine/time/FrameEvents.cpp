@@ -13,22 +13,24 @@ FrameEvents::~FrameEvents() { runtime_.removeFrameHook(hook_); }
 FrameEvents::Id FrameEvents::addEnterFrameListener(Listener listener) {
     Id id = nextId_++;
     listeners_.push_back(Entry{id, std::make_shared<Listener>(std::move(listener))});
+    ++live_;
     return id;
 }
 
 void FrameEvents::removeEnterFrameListener(Id id) {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](const Entry& e) { return e.id == id; });
-    if (it == listeners_.end()) return;
-    if (dispatching_ > 0) {
-        it->fn.reset();
-        removedDuringDispatch_ = true;
-    } else {
-        listeners_.erase(it);
-    }
+    auto it = std::lower_bound(listeners_.begin(), listeners_.end(), id,
+                               [](const Entry& e, Id wanted) { return e.id < wanted; });
+    if (it == listeners_.end() || it->id != id || !it->fn) return;
+    it->fn.reset();
+    --live_;
+    ++removed_;
+    // Outside a dispatch, sweep once the removed ones outnumber the live ones.
+    if (dispatching_ == 0 && removed_ > live_) compact();
 }
 
-std::size_t FrameEvents::listenerCount() const {
-    return std::count_if(listeners_.begin(), listeners_.end(), [](const Entry& e) { return e.fn != nullptr; });
+void FrameEvents::compact() {
+    std::erase_if(listeners_, [](const Entry& e) { return e.fn == nullptr; });
+    removed_ = 0;
 }
 
 void FrameEvents::dispatch(const FrameInfo& frame) {
@@ -36,10 +38,7 @@ void FrameEvents::dispatch(const FrameInfo& frame) {
     struct Done {
         FrameEvents& s;
         ~Done() {
-            if (--s.dispatching_ == 0 && s.removedDuringDispatch_) {
-                std::erase_if(s.listeners_, [](const Entry& e) { return e.fn == nullptr; });
-                s.removedDuringDispatch_ = false;
-            }
+            if (--s.dispatching_ == 0 && s.removed_ > 0) s.compact();
         }
     } done{*this};
     const std::size_t n = listeners_.size();

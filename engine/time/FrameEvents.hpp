@@ -24,7 +24,7 @@ public:
 
     Id addEnterFrameListener(Listener listener);
     void removeEnterFrameListener(Id id);
-    std::size_t listenerCount() const;
+    std::size_t listenerCount() const { return live_; }
 
     void dispatch(const FrameInfo& frame);
 
@@ -35,10 +35,16 @@ private:
     };
     Runtime& runtime_;
     Runtime::HookId hook_;
-    std::vector<Entry> listeners_;  // removed entries have no fn until the walk ends
+    void compact();
+
+    // In id order, so an id is found by binary search. Removed entries lose
+    // their fn and are swept out after a dispatch, so removing many listeners
+    // in one frame costs one pass.
+    std::vector<Entry> listeners_;
     Id nextId_ = 1;
+    std::size_t live_ = 0;
+    std::size_t removed_ = 0;
     int dispatching_ = 0;
-    bool removedDuringDispatch_ = false;
 };
 
 }  // namespace nk

@@ -1,6 +1,8 @@
 #include "nkquarnlibrary/NKStateButton.hpp"
 
+#include "engine/core/Error.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
+#include "nkquarnlibrary/NKUI.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget_button.hpp"
 
 namespace NKStateButton {
@@ -88,6 +90,44 @@ StateButtonPtr newButton(const nk::TablePtr& given) {
     return sb;
 }
 
+nk::GroupPtr newImageListButton(const nk::TablePtr& given) {
+    nk::TablePtr params = given ? given : nk::Table::make();
+    nk::Value images = params->get("buttons"), overs = params->get("buttonsOver");
+    nk::Value onPress = params->get("onPressArray"), onRelease = params->get("onReleaseArray");
+    if (!images.isTable() || images.asTable()->length() < 2) nk::stop("NKStateButton", "new", "at least two buttons expected");
+    if (!onPress.isTable() || !onRelease.isTable()) {
+        nk::stop("NKStateButton", "new", "onPressArray and onReleaseArray expected");
+    }
+    auto group = nk::Group::create();
+    std::weak_ptr<nk::Group> weakGroup = group;
+    std::size_t count = images.asTable()->length();
+    auto callAt = [](const nk::Value& list, std::size_t i) {
+        nk::Value f = list[static_cast<double>(i)];
+        if (f.isFunction()) f.call({});
+    };
+    for (std::size_t i = 1; i <= count; ++i) {
+        auto press = nk::makeFunction([onPress, i, callAt](const nk::Values&) {
+            callAt(onPress, i);
+            return nk::Values{};
+        });
+        auto release = nk::makeFunction([weakGroup, onRelease, i, count, callAt](const nk::Values&) {
+            if (auto g = weakGroup.lock()) {
+                g->childAt(i)->setVisible(false);
+                g->childAt(i % count + 1)->setVisible(true);
+            }
+            callAt(onRelease, i);
+            return nk::Values{};
+        });
+        auto button = NKUI::newButton(nk::Table::record({{"defaultSrc", images[static_cast<double>(i)]},
+                                                         {"overSrc", overs[static_cast<double>(i)]},
+                                                         {"onPress", nk::Value(press)},
+                                                         {"onRelease", nk::Value(release)}}));
+        button->setVisible(params->get("defaultVisible") == nk::Value(static_cast<double>(i)));
+        group->insert(button);
+    }
+    return group;
+}
+
 StateButtonPtr stateButtonOf(const nk::DisplayObject& pushButton) {
     nk::Group* content = pushButton.parent();
     if (!content || !content->parent()) return nullptr;
@@ -100,6 +140,9 @@ nk::Value moduleValue() {
     m->set("newButton", nk::makeFunction1([](const nk::Values& a) -> nk::Value {
                return nk::Value(newButton(arg(a, 0).isTable() ? arg(a, 0).asTable() : nullptr));
            }, "newButton"));
+    m->set("new", nk::makeFunction1([](const nk::Values& a) -> nk::Value {
+               return nk::Value(newImageListButton(arg(a, 0).isTable() ? arg(a, 0).asTable() : nullptr));
+           }, "new"));
     return m;
 }
 

@@ -50,10 +50,19 @@ using StateButtonPtr = std::shared_ptr<StateButton>;
 // `state` value; default: an empty list) and `initialState` (default 1),
 // written into the caller's record. Shows the initial state.
 StateButtonPtr newButton(const nk::TablePtr& params);
+// The image-list form: one legacy button per image pair, in a plain group.
+// Parameters `buttons` (default images: display objects or image files; at
+// least two), `buttonsOver` (the over images by position), `defaultVisible`
+// (the position shown at first) and the lists `onPressArray` and
+// `onReleaseArray` (both required; entries that are not functions are
+// skipped). Releasing button i shows button i + 1 (the first after the
+// last), then calls onReleaseArray[i]; both callbacks get no arguments.
+nk::GroupPtr newImageListButton(const nk::TablePtr& params);
+
 // The state button a push button belongs to (null for any other object).
 StateButtonPtr stateButtonOf(const nk::DisplayObject& pushButton);
 
-// The module's value: a record with `newButton`.
+// The module's value: a record with `newButton` and `new` (the image-list form).
 nk::Value moduleValue();
 
 }  // namespace NKStateButton

@@ -63,7 +63,7 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
 void shade(cairo_t* cr, const Color& c, double outlineWidth) {
     double x0, y0, x1, y1;
     cairo_path_extents(cr, &x0, &y0, &x1, &y1);
-    cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x0 + (x1 - x0) * 0.25, y1);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
     auto stop = [p](double at, const Color& k) {
         cairo_pattern_add_color_stop_rgba(p, at, k.r, k.g, k.b, k.a);
     };

@@ -315,9 +315,10 @@ SheetSpec contentTutorialSheet() {
             const double x = 40, y = 60, w = 340, h = 260;
             roundedRect(cr, x, y, w, h, 16);
             cairo_save(cr);
-            cairo_clip_preserve(cr);
+            cairo_clip(cr);
             verticalGradient(cr, 420, 383, Color::hex(0x6fb7e6), Color::hex(0xcfeaf5));
             cairo_restore(cr);
+            roundedRect(cr, x, y, w, h, 16);
             stroke(cr, ink::outline, 3);
             auto chopper = [&](double cx, double cy) {
                 cairo_save(cr);

@@ -1,12 +1,12 @@
 #pragma once
 // Label texts of the widgets: a text, or an embossed text (the text over a
-// light highlight and a dark shadow), made through the text constructor, with
+// light highlight and a dark shadow), each made by the system's text
+// constructor (so a font with a bitmap version gives bitmap strings), with
 // one way to read and replace the string whichever kind of text it is.
 #include <memory>
 #include <string>
 
 #include "engine/display/Group.hpp"
-#include "engine/display/Text.hpp"
 
 namespace widget {
 
@@ -25,15 +25,15 @@ struct LabelParams {
 // The fill colour colours the text; the highlight and shadow keep theirs.
 class EmbossedText : public nk::Group {
 public:
-    explicit EmbossedText(const nk::TextOptions& options);
+    explicit EmbossedText(const LabelParams& params);
     std::string typeName() const override { return "TextObject"; }
-    const std::string& text() const { return text_->text(); }
+    std::string text() const;
     void setText(const std::string& text);
     bool setFillColor(const nk::Paint& paint) override { return text_->setFillColor(paint); }
     using nk::DisplayObject::setFillColor;
 
 private:
-    std::shared_ptr<nk::Text> highlight_, shadow_, text_;
+    nk::DisplayObjectPtr highlight_, shadow_, text_;
 };
 
 nk::DisplayObjectPtr newLabelText(const LabelParams& params);

@@ -8,21 +8,6 @@ namespace widget {
 
 BlockGroup::BlockGroup() : content_(nk::Group::create()) { insert(content_); }
 
-void BlockGroup::anchorContent() {
-    // The content's own bounds, before its offset.
-    nk::Bounds b = content_->localBounds();
-    if (b.empty()) {
-        content_->setPosition(0, 0);
-        return;
-    }
-    content_->setPosition(-(b.xMin + anchorX() * b.width()), -(b.yMin + anchorY() * b.height()));
-}
-
-void BlockGroup::geometryChanged() {
-    nk::Group::geometryChanged();
-    if (content_) anchorContent();
-}
-
 Widget::Widget(nk::Value id, std::string widgetType, nk::Directory baseDir)
     : id_(std::move(id)), widgetType_(std::move(widgetType)), baseDir_(baseDir) {
     onRemoved([this](nk::DisplayObject&) {

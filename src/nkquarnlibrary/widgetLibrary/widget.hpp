@@ -12,23 +12,21 @@
 
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Group.hpp"
+#include "nkquarnlibrary/AnchoredGroup.hpp"
 
 namespace widget {
 
-// A group whose children are anchored as one block: its position is the
-// point of the children's joint bounds given by its anchor (the centre by
-// default). The children live in `content()`, in the group's own layout
-// coordinates; `anchorContent()` moves that layout under the anchor again
-// after the children's bounds changed.
-class BlockGroup : public nk::Group {
+// A group whose children are anchored as one block (the centre by default).
+// The children live in `content()`, in the group's own layout coordinates;
+// only the content group is moved to anchor them, so a child keeps the
+// position it was given there. `anchorContent()` anchors again after the
+// children's bounds changed.
+class BlockGroup : public AnchoredGroup {
 public:
     BlockGroup();
     nk::Group& content() { return *content_; }
     const nk::GroupPtr& contentPtr() const { return content_; }
-    void anchorContent();
-
-protected:
-    void geometryChanged() override;
+    void anchorContent() { reanchor(); }
 
 private:
     nk::GroupPtr content_;

@@ -104,6 +104,24 @@ TEST(FrameEvents, ListenersRunInRegistrationOrderWithTheFrameTimeStamp) {
     EXPECT_EQ(calls, (std::vector<std::pair<int, double>>{{1, 16}}));
 }
 
+TEST(FrameEvents, RemovingManyListenersKeepsTheOthersInOrder) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto& events = runtime.service<nk::FrameEvents>();
+    std::vector<int> calls;
+    std::vector<nk::FrameEvents::Id> ids;
+    for (int i = 0; i < 100; ++i) {
+        ids.push_back(events.addEnterFrameListener([&calls, i](const nk::FrameInfo&) { calls.push_back(i); }));
+    }
+    for (int i = 0; i < 100; ++i) {
+        if (i % 3 != 0) events.removeEnterFrameListener(ids[i]);
+    }
+    events.removeEnterFrameListener(ids[1]);  // twice: nothing
+    EXPECT_EQ(events.listenerCount(), 34u);
+    runtime.frame(1);
+    ASSERT_EQ(calls.size(), 34u);
+    for (std::size_t k = 0; k < calls.size(); ++k) EXPECT_EQ(calls[k], static_cast<int>(3 * k));
+}
+
 TEST(FramePhases, TimersThenEnterFrameListenersThenTransitionsInOneFrame) {
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};
     std::vector<std::string> order;

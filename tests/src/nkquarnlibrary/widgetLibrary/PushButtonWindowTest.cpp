@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/display/Stage.hpp"
+#include "engine/window/Window.hpp"
+#include "nkquarnlibrary/widgetLibrary/widget_button.hpp"
+#include "tests/support/VirtualDisplay.hpp"
+
+namespace {
+
+TEST(PushButtonInAWindow, ARealClickRunsOnRelease) {
+    if (!testsupport::onPath("Xvfb") || !testsupport::onPath("xdotool")) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup installs both); the real-window button test "
+                        "needs them";
+    }
+    testsupport::VirtualDisplay x;
+    ASSERT_TRUE(x.start()) << "Xvfb did not start";
+    setenv("DISPLAY", x.name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    nk::RuntimeOptions options = nk::RuntimeOptions::forTests();
+    options.headless = false;
+    options.virtualClock = false;
+    nk::Runtime runtime{options};
+    ASSERT_TRUE(nk::Window::displayAvailable());
+    nk::Window window(runtime);
+
+    std::vector<std::string> released;
+    auto onRelease = nk::makeFunction([&](const nk::Values& a) {
+        released.push_back(nk::arg(a, 0)["phase"].asString());
+        return nk::Values{};
+    });
+    auto button = widget_button::create(
+        nk::Table::record({{"shape", "roundedrect"}, {"width", 120}, {"height", 44}, {"x", 300}, {"y", 200},
+                           {"label", "Fire"}, {"onRelease", nk::Value(onRelease)}}),
+        nullptr);
+    runtime.service<nk::Stage>().root().insert(button);
+
+    // A point inside the button, in window pixels from the window's own metrics.
+    const auto& m = runtime.service<nk::Stage>().metrics();
+    int px = static_cast<int>((330 - m.originX) * m.scale), py = static_cast<int>((210 - m.originY) * m.scale);
+    std::string click = "xdotool search --sync --name 'Plumes of Dorvane' mousemove --window %1 " + std::to_string(px) +
+                        " " + std::to_string(py) + " click 1 >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (released.empty() && std::chrono::steady_clock::now() < until) {
+        window.pumpEvents();
+        runtime.frame(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(released, std::vector<std::string>{"ended"});
+    EXPECT_EQ(widget_button::asButton(button)->getState(), "default");
+}
+
+}  // namespace
