@@ -9,10 +9,18 @@
 void registerContentsModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKBackKeyListeners",
                           [](const std::string&) { return NKBackKeyListeners::moduleValue(); });
-    loader.registerModule("nkquarnlibrary.NKContentStack",
-                          [](const std::string&) { return NKContentStack::moduleValue(); });
-    loader.registerModule("nkquarnlibrary.NKDefaultContent",
-                          [](const std::string&) { return NKDefaultContent::moduleValue(); });
+    // Loading a module loads the modules it builds on first, so the load order shows it.
+    loader.registerModule("nkquarnlibrary.NKContentStack", [&loader](const std::string&) {
+        loader.load("nkquarnlibrary.NKGameObject");
+        loader.load("nkquarnlibrary.NKTouchLocker");
+        loader.load("nkquarnlibrary.NKDefaultContent");
+        return NKContentStack::moduleValue();
+    });
+    loader.registerModule("nkquarnlibrary.NKDefaultContent", [&loader](const std::string&) {
+        loader.load("nkquarnlibrary.NKGameObject");
+        loader.load("nkquarnlibrary.NKTouchLocker");
+        return NKDefaultContent::moduleValue();
+    });
     loader.registerModule("nkquarnlibrary.NKTouchLocker",
                           [](const std::string&) { return NKTouchLocker::moduleValue(); });
 }

@@ -148,15 +148,16 @@ TEST_F(ContentStackTest, PoppingAPopupTakesItsFlaggedBackdropWithTheSameArgument
     EXPECT_TRUE(popup->removed());
 }
 
-TEST_F(ContentStackTest, TwoFlaggedContentsUnderTheTopLeaveWithIt) {
+TEST_F(ContentStackTest, TwoFlaggedContentsUnderTheTopLeaveWithItAndAreReleased) {
     push("screen");
-    push("first backdrop", true);
-    push("second backdrop", true);
-    push("popup");
+    std::weak_ptr<Probe> first = push("first backdrop", true);
+    std::weak_ptr<Probe> second = push("second backdrop", true);
+    std::weak_ptr<Probe> popup = push("popup");
     log.clear();
     stack->popContent();
     EXPECT_EQ(log, (Names{"stop popup", "stop second backdrop", "stop first backdrop"}));
     EXPECT_EQ(names(), (Names{"screen"}));
+    EXPECT_TRUE(first.expired() && second.expired() && popup.expired()) << "nothing keeps a popped content";
 }
 
 TEST_F(ContentStackTest, OnlyTheTopIsExaminedForAutoPopAlsoAfterAPopBelowIt) {
@@ -368,6 +369,26 @@ TEST_F(ContentStackTest, TheContentStartedLastAnswersTheBackKeyUntilItIsDeactiva
     NKBackKeyListeners::dispatch("up", "back");
     EXPECT_EQ(backs, (Names{"popup", "screen"}));
     EXPECT_TRUE(NKBackKeyListeners::listeners().empty());
+}
+
+}  // namespace
+
+#include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+
+namespace {
+
+TEST(ContentStackModule, LoadingItLoadsTheModulesItBuildsOnFirstAndGivesNew) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto& loader = runtime.service<nk::ModuleLoader>();
+    registerModules(loader);
+    nk::Value module = NKRequire::require("nkquarnlibrary.NKContentStack");
+    auto stack = cs::stackOf(module["new"].call1());
+    ASSERT_TRUE(stack);
+    EXPECT_TRUE(stack->gameObject().isDead());
+    EXPECT_EQ(loader.loadOrder(), (std::vector<std::string>{"nkquarnlibrary.NKContentStack", "nkquarnlibrary.NKGameObject",
+                                                            "nkquarnlibrary.NKTouchLocker",
+                                                            "nkquarnlibrary.NKDefaultContent"}));
 }
 
 }  // namespace

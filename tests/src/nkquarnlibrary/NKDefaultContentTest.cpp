@@ -118,6 +118,9 @@ TEST_F(DefaultContentTest, ATouchDuringTheFadeInIsSwallowedAndOneAfterItFadesThe
     EXPECT_TRUE(content->removed());
     EXPECT_FALSE(content->isVisible());
     EXPECT_FALSE(locked());
+    std::weak_ptr<DefaultContent> weak = content;
+    content.reset();
+    EXPECT_TRUE(weak.expired()) << "its fades and listeners keep nothing alive";
 }
 
 TEST_F(DefaultContentTest, ATouchWhileAContentLiesAboveLeavesItStoppedAndFlagged) {
