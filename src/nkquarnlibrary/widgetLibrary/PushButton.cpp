@@ -17,7 +17,10 @@ PushButton::PushButton(nk::Value id, nk::Directory baseDir, Look look)
 // ---- touches ----
 
 bool PushButton::touchListener(nk::DisplayEvent& event) {
-    if (!isVisible()) return false;  // a hidden button takes no touches
+    // A hidden button takes no touches, even through invisible hit areas that are hit-testable.
+    for (const nk::DisplayObject* o = this; o; o = o->parent()) {
+        if (!o->isVisible()) return false;
+    }
     auto keep = self();              // a callback may remove the button
     manageButtonTouch(event);
     return true;

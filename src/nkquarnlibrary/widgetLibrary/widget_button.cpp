@@ -187,7 +187,8 @@ Choice choose(Completed& c) {
     return k;
 }
 
-std::shared_ptr<nk::ImageSheet> themeSheet(const Completed& c, nk::Directory dir) {
+// The theme's sheet: its image file in the resource directory, its frames from the data module.
+std::shared_ptr<nk::ImageSheet> themeSheet(const Completed& c) {
     nk::Value data = c.themeData.isString() ? NKRequire::require(c.themeData.asString()) : nk::Value();
     nk::Value getSheet = data["getSheet"];
     nk::Value info = getSheet.isFunction() ? getSheet.call1({}) : nk::Value();
@@ -204,7 +205,7 @@ std::shared_ptr<nk::ImageSheet> themeSheet(const Completed& c, nk::Directory dir
         }
     }
     auto sheet = nk::ImageSheet::load(c.themeSheetFile.toString(), std::move(frames),
-                                      info["sheetContentWidth"].asNumber(), info["sheetContentHeight"].asNumber(), dir);
+                                      info["sheetContentWidth"].asNumber(), info["sheetContentHeight"].asNumber());
     if (!sheet) refuse("cannot load the sheet image '" + c.themeSheetFile.toString() + "'");
     return sheet;
 }
@@ -271,7 +272,7 @@ public:
                     : Look::TextOnly;
         // Everything that can fail is made before the button.
         std::shared_ptr<nk::ImageSheet> sheet = c.sheet;
-        if (look == Look::NineSlice && !sheet) sheet = themeSheet(c, c.baseDir);
+        if (look == Look::NineSlice && !sheet) sheet = themeSheet(c);
         nk::DisplayObjectPtr view, over;
         if (look == Look::TwoFrame) view = twoStateSprite(sheet, c.defaultFrame, c.overFrame);
         if (look == Look::ImageFiles) {

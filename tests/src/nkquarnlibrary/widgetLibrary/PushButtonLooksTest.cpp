@@ -1,5 +1,7 @@
 #include <SDL2/SDL.h>
 
+#include <filesystem>
+
 #include "engine/core/Error.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/display/Shapes.hpp"
@@ -336,6 +338,61 @@ TEST_F(PushButtonLooks, TheRegistryServesTheCoreAndTheControl) {
     ASSERT_TRUE(b);
     EXPECT_EQ(b->id(), nk::Value("play"));
     EXPECT_EQ(NKRequire::require("nkquarnlibrary.widgetLibrary.widget_button")["_widgetName"], nk::Value("widget_button"));
+}
+
+}  // namespace
+
+namespace {
+
+// The theme names its sheet image and data module; a nine-slice button then
+// needs no sheet of its own.
+TEST(PushButtonThemeSheet, NineSlicesComeFromTheThemesSheetFile) {
+    nk::RuntimeOptions options = nk::RuntimeOptions::forTests();
+    options.resourceDir = options.documentsDir / "resources";
+    std::filesystem::create_directories(options.resourceDir);
+    nk::Runtime runtime{options};
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 180, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+    ASSERT_EQ(SDL_SaveBMP(s, (options.resourceDir / "theme.bmp").c_str()), 0);
+    SDL_FreeSurface(s);
+
+    auto theme = nk::Table::record({{"sheet", "theme.bmp"}, {"data", "test.ThemeSheet"}});
+    const char* names[] = {"topLeft", "topMiddle", "topRight", "middleLeft", "middle",
+                           "middleRight", "bottomLeft", "bottomMiddle", "bottomRight"};
+    auto frameIndex = nk::Table::make();
+    int frame = 1;
+    for (const char* n : names) {
+        for (const char* state : {"Frame", "OverFrame"}) {
+            std::string key = std::string(n) + state;
+            theme->set(key, "piece" + std::to_string(frame));
+            frameIndex->set("piece" + std::to_string(frame), frame);
+            ++frame;
+        }
+    }
+    runtime.service<nk::ModuleLoader>().registerModule("test.ThemeSheet", [frameIndex](const std::string&) {
+        auto frames = nk::Table::make();
+        for (int i = 0; i < 18; ++i) {
+            frames->append(nk::Table::record({{"x", i * 10}, {"y", 0}, {"width", 10}, {"height", 10}}));
+        }
+        auto sheet = nk::Table::record({{"frames", nk::Value(frames)}, {"sheetContentWidth", 180},
+                                        {"sheetContentHeight", 10}});
+        auto d = nk::Table::make();
+        d->set("getSheet", nk::makeFunction1([sheet](const nk::Values&) { return nk::Value(sheet); }));
+        d->set("getFrameIndex", nk::makeFunction1([frameIndex](const nk::Values& a) {
+                   return frameIndex->get(nk::arg(a, a.size() > 1 ? 1 : 0));
+               }));
+        return nk::Value(d);
+    });
+
+    auto b = widget_button::asButton(
+        widget_button::create(nk::Table::record({{"width", 60}, {"height", 30}, {"label", "Theme"}}), theme));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->look(), Look::NineSlice);
+    ASSERT_TRUE(b->imageSheet());
+    EXPECT_EQ(b->imageSheet()->numFrames(), 18);
+    EXPECT_DOUBLE_EQ(b->slice(widget_button::Slice::TopMiddle)->width(), 40);
+    b->setState("over");
+    EXPECT_EQ(static_cast<nk::Sprite&>(*b->slice(widget_button::Slice::BottomRight)).frameIndex(), 18);
 }
 
 }  // namespace

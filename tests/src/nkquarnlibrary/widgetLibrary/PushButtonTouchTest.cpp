@@ -166,6 +166,29 @@ TEST_F(PushButtonTouch, InvisibleExtraContentWidensTheBounds) {
     EXPECT_EQ(calls, (Calls{"onRelease:ended"}));
 }
 
+TEST_F(PushButtonTouch, AButtonInAHiddenGroupLetsTouchesThroughItsHitArea) {
+    auto below = nk::place(nullptr, nk::Rect::create(480, 320));
+    below->setPosition(240, 160);
+    int belowHeard = 0;
+    below->addEventListener("touch", [&](nk::DisplayEvent&) {
+        ++belowHeard;
+        return true;
+    });
+    auto hitArea = nk::Rect::create(80, 80);
+    hitArea->setVisible(false);
+    hitArea->setHitTestable(true);
+    auto screen = nk::place(nullptr, nk::Group::create());
+    auto b = widget_button::create(
+        rectOptions({{"onRelease", recorder("onRelease")},
+                     {"extraContent", record({{"default", record({{"group", nk::Value(hitArea)}})}})}}),
+        nullptr);
+    screen->insert(b);
+    screen->setVisible(false);
+    touches.tap(240, 160);
+    EXPECT_EQ(belowHeard, 2);
+    EXPECT_EQ(calls, Calls{});
+}
+
 TEST_F(PushButtonTouch, AFailingOnReleaseStillLetsGoOfTheTouch) {
     auto o = rectOptions({{"onRelease", nk::makeFunction([](const nk::Values&) -> nk::Values {
                                throw std::runtime_error("release failed");
