@@ -1,7 +1,42 @@
 // Modules of the style-sheet builder, palette, general stylesheet, fades, loading content.
+#include "Colors.hpp"
+#include "Constants.hpp"
+#include "GeneralStylesheet.hpp"
+#include "NKStyleConfig.hpp"
+#include "Screens/ContentFade/ContentFade.hpp"
+#include "Screens/ContentHome/ContentHome.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKContents/NKContentLoading/NKContentLoading.hpp"
+#include "nkquarnlibrary/NKStyle.hpp"
 
 void registerStyleModules(nk::ModuleLoader& loader) {
-    (void)loader;
+    loader.registerModule(NKStyle::kModulePath, [](const std::string&) {
+        NKStyle::load();
+        return NKStyle::moduleValue();
+    });
+    loader.registerModule("NKStyleConfig", [](const std::string&) { return nk::Value(NKStyleConfig::load()); });
+    loader.registerModule("Colors", [](const std::string&) { return nk::Value(Colors::build()); });
+    loader.registerModule("GeneralStylesheet", [](const std::string&) { return nk::Value(GeneralStylesheet::build()); });
+
+    loader.registerModule(Constants::fadeContentScriptFile, [](const std::string&) { return ContentFade::fadeModule(); });
+    loader.registerModule(Constants::fadeToBlackContentScriptFile,
+                          [](const std::string&) { return ContentFade::toBlackModule(); });
+    loader.registerModule(Constants::fadeFromBlackContentScriptFile,
+                          [](const std::string&) { return ContentFade::fromBlackModule(); });
+    loader.registerModule(std::string(Constants::fadeContentPath) + "ContentFadeStylesheet",
+                          [](const std::string&) { return ContentFade::stylesheetModule(); });
+
+    loader.registerModule("nkquarnlibrary.NKContents.NKContentLoading.NKContentLoading",
+                          [](const std::string&) { return NKContentLoading::moduleValue(); });
+    loader.registerModule("nkquarnlibrary.NKContents.NKContentLoading.NKContentLoadingStylesheet",
+                          [](const std::string&) { return NKContentLoading::stylesheetModule(); });
+
+    // The scrolling views' modules in their least form: loadable, their
+    // operations still to come with the optional controls.
+    loader.registerModule("nkquarnlibrary.NKParallax", [](const std::string&) { return nk::Value(nk::Table::make()); });
+    loader.registerModule("nkquarnlibrary.NKScrollList", [](const std::string&) { return nk::Value(nk::Table::make()); });
+
+    // Placeholder until the home screen exists.
+    loader.registerModule(Constants::homeContentScriptFile, [](const std::string&) { return ContentHome::moduleValue(); });
 }

@@ -1,0 +1,51 @@
+#pragma once
+// The fade contents (modules "Screens.ContentFade.ContentFade",
+// "...ContentFadeToBlack", "...ContentFadeFromBlack"): a screen-sized black
+// overlay whose opacity fades in, calls back, fades out, calls back, and
+// leaves the stack. Screens push the to-black fade when they leave and the
+// from-black fade when they enter; each blocks touches on the stack while it
+// animates.
+#include <memory>
+#include <optional>
+
+#include "nkquarnlibrary/NKContentStack.hpp"
+
+namespace ContentFade {
+
+class Fade : public NKContentStack::Content {
+public:
+    // `new(contentStack, params)`: the general fade, built at `initialAlpha`, not started.
+    static std::shared_ptr<Fade> create(const nk::TablePtr& params);
+    std::string typeName() const override { return "contentFade"; }
+
+    // Fades out, then (unless keepAlive) pops itself and calls onFadeOut.
+    void finish(NKContentStack::ContentStack& stack);
+
+    double initialAlpha = 0, fadeInAlpha = 1, fadeOutAlpha = 0;
+    std::optional<double> fadeInTime, fadeOutTime;  // none: a 0 ms timer instead of a tween
+    nk::Value onFadeIn, onFadeOut;
+    bool keepAlive = false;
+    const nk::DisplayObjectPtr& overlay() const { return overlay_; }
+
+protected:
+    void onStart(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;
+
+private:
+    // Tweens the opacity over `time` or, without a time, waits for a 0 ms timer; then `then`.
+    void fade(std::optional<double> time, double alpha, std::function<void(Fade&)> then);
+
+    nk::DisplayObjectPtr overlay_;
+};
+
+// The variants change the caller's record (making one when absent).
+nk::TablePtr toBlackParams(nk::TablePtr params);
+nk::TablePtr fromBlackParams(nk::TablePtr params);
+
+// The module values ({new}).
+nk::Value fadeModule();
+nk::Value toBlackModule();
+nk::Value fromBlackModule();
+// The stylesheet module's value: {background = {FadeOverlay}} sized to the screen.
+nk::Value stylesheetModule();
+
+}  // namespace ContentFade

@@ -1,0 +1,42 @@
+#include "Screens/ContentHome/ContentHome.hpp"
+
+#include "Constants.hpp"
+#include "engine/display/Shapes.hpp"
+#include "engine/display/Text.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
+
+namespace ContentHome {
+
+using NKContentStack::ContentStack;
+
+std::shared_ptr<PlaceholderHome> PlaceholderHome::create() {
+    auto c = std::make_shared<PlaceholderHome>();
+    const auto& s = NKScreenDimensions::screen();
+    auto panel = nk::Rect::create(s.screenWidth, s.screenHeight);
+    panel->setFillColor(nk::Color{0.243f, 0.337f, 0.403f, 1});
+    panel->setPosition(s.centerX, s.centerY);
+    c->insert(panel);
+    nk::TextOptions caption;
+    caption.text = "Home screen (placeholder)";
+    caption.fontSize = 20;
+    auto text = nk::Text::create(caption);
+    text->setPosition(s.centerX, s.centerY);
+    c->insert(text);
+    c->installLifecycle();
+    return c;
+}
+
+void PlaceholderHome::onStart(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) {
+    Content::onStart(stack, rest);
+    if (stack) {
+        stack->pushContentAndStart(Constants::fadeFromBlackContentScriptFile,
+                                   {nk::Value(nk::Table::record({{"fadeOutTime", 200}}))});
+    }
+}
+
+nk::Value moduleValue() {
+    return NKContentStack::contentModule(
+        [](ContentStack&, const nk::Values&) -> nk::DisplayObjectPtr { return PlaceholderHome::create(); });
+}
+
+}  // namespace ContentHome
