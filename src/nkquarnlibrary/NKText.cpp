@@ -188,18 +188,21 @@ std::string formatNumber(const std::string& format, double value) {
         }
         std::size_t start = i++;
         while (i < format.size() && std::string_view("-+ #0123456789.").find(format[i]) != std::string_view::npos) ++i;
-        std::string spec = format.substr(start, i - start);
+        std::string directive = format.substr(start, i - start);
         if (i >= format.size() || ++conversions > 1)
             nk::stop("NKText", "formatNumber", "\"" + format + "\" cannot format one number");
         char conversion = format[i];
         char buf[512];
         if (std::string_view("dicouxX").find(conversion) != std::string_view::npos) {
+            double whole = std::trunc(value);
+            if (!(std::fabs(whole) < 9.2e18))
+                nk::stop("NKText", "formatNumber", nk::Value(value).toString() + " has no integer representation");
             std::string c = conversion == 'i' ? "d" : std::string(1, conversion);
-            std::snprintf(buf, sizeof buf, (spec + "ll" + c).c_str(), static_cast<long long>(std::trunc(value)));
+            std::snprintf(buf, sizeof buf, (directive + "ll" + c).c_str(), static_cast<long long>(whole));
         } else if (std::string_view("eEfFgGaA").find(conversion) != std::string_view::npos) {
-            std::snprintf(buf, sizeof buf, (spec + conversion).c_str(), value);
+            std::snprintf(buf, sizeof buf, (directive + conversion).c_str(), value);
         } else if (conversion == 's') {
-            std::snprintf(buf, sizeof buf, (spec + 's').c_str(), nk::Value(value).toString().c_str());
+            std::snprintf(buf, sizeof buf, (directive + 's').c_str(), nk::Value(value).toString().c_str());
         } else {
             nk::stop("NKText", "formatNumber", "\"" + format + "\" cannot format one number");
         }

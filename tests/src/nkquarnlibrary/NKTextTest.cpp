@@ -159,6 +159,7 @@ TEST_F(CountingTexts, IntegerFormatsDropTheFractionTowardZero) {
     EXPECT_EQ(NKText::formatNumber("x%s", 3), "x3");
     EXPECT_THROW(NKText::formatNumber("%d of %d", 1), nk::Error);
     EXPECT_THROW(NKText::formatNumber("%q", 1), nk::Error);
+    EXPECT_THROW(NKText::formatNumber("%d", 1e300), nk::Error);
 }
 
 TEST_F(CountingTexts, ANewCountStartsFromTheValueShownLastAndDropsTheOldCompletion) {
