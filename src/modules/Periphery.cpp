@@ -3,10 +3,12 @@
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKDebug.hpp"
 #include "nkquarnlibrary/NKLeakDetector.hpp"
+#include "nkquarnlibrary/NKLoadingScreen.hpp"
 #include "nkquarnlibrary/NKLogger.hpp"
 
 void registerPeripheryModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKLogger", [](const std::string&) { return NKLogger::load(); });
     loader.registerModule("nkquarnlibrary.NKDebug", [](const std::string&) { return NKDebug::load(); });
+    loader.registerModule("nkquarnlibrary.NKLoadingScreen", [](const std::string&) { return NKLoadingScreen::load(); });
     loader.registerModule("nkquarnlibrary.NKLeakDetector", [](const std::string&) { return NKLeakDetector::load(); });
 }
