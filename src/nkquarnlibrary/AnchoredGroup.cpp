@@ -7,6 +7,8 @@ void AnchoredGroup::reanchor() {
     double dy = -(b.yMin + anchorY() * b.height());
     if (dx == 0 && dy == 0) return;
     for (const auto& child : children()) child->translate(dx, dy);
+    shiftX_ += dx;
+    shiftY_ += dy;
 }
 
 void AnchoredGroup::geometryChanged() {

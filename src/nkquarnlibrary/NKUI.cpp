@@ -95,14 +95,14 @@ void LegacyButton::setText(const std::string& text) {
     if (params_->get("emboss").truthy()) {
         highlight_ = labelText(text, size);
         highlight_->setFillColor(highlightFor(color));
-        highlight_->setPosition(offsetX + 1.5, offsetY + 1.5);
+        placeChild(*highlight_, offsetX + 1.5, offsetY + 1.5);
         shadow_ = labelText(text, size);
         shadow_->setFillColor(shadowFor(color));
-        shadow_->setPosition(offsetX - 1, offsetY - 1);
+        placeChild(*shadow_, offsetX - 1, offsetY - 1);
     }
     text_ = labelText(text, size);
     text_->setFillColor(color);
-    text_->setPosition(offsetX, offsetY);
+    placeChild(*text_, offsetX, offsetY);
     reanchor();
 }
 

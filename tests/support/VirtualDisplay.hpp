@@ -2,17 +2,16 @@
 // A private X server (Xvfb) for a test that opens a real window, stopped when
 // the test ends, and whether the tools such a test needs are installed.
 #include <signal.h>
-#include <spawn.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -26,22 +25,31 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    // Starts Xvfb on the first free display from :90 and waits for its socket.
+    // Starts Xvfb on a display it picks itself (-displayfd), so parallel tests
+    // cannot collide; -noreset keeps it up when a probing client disconnects.
     bool start() {
-        for (int n = 90; n < 110; ++n) {
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display_ = ":" + std::to_string(n);
-            const char* argv[] = {"Xvfb", display_.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr};
-            if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-            for (int i = 0; i < 100; ++i) {
-                if (std::filesystem::exists(socket)) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            return false;
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
         }
-        return false;
+        close(fds[1]);
+        if (pid_ < 0) return false;
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        display_ = ":" + number;
+        return !number.empty();
     }
     ~VirtualDisplay() {
         if (pid_ > 0) {
@@ -55,5 +63,28 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
+
+// Clicks window pixel (x, y) of the window with that title through xdotool,
+// again each second while `done` does not hold (a click that arrives before
+// the window is mapped is lost), running `step` (pump events, run a frame)
+// in between; false when `seconds` pass first.
+inline bool clickUntil(const std::string& title, int x, int y, const std::function<bool()>& done,
+                       const std::function<void()>& step, int seconds = 15) {
+    std::string click = "xdotool search --sync --name '" + title + "' mousemove --window %1 " + std::to_string(x) +
+                        " " + std::to_string(y) + " click 1 >/dev/null 2>&1 &";
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    auto next = std::chrono::steady_clock::now();
+    while (!done()) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= until) return false;
+        if (now >= next) {
+            if (std::system(click.c_str()) != 0) return false;
+            next = now + std::chrono::seconds(1);
+        }
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 }  // namespace testsupport

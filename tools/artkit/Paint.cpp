@@ -325,13 +325,6 @@ void symbol(cairo_t* cr, Symbol which, double cx, double cy, double s) {
             roundedRect(cr, cx - h * 0.1, cy - h * 0.05, h * 0.9, h * 0.3, h * 0.08);
             shade(cr, ink::darkmetal.shade(0.2));
             break;
-        case Symbol::Speaker:
-            polygon(cr, {{cx - h * 0.7, cy - h * 0.25}, {cx - h * 0.35, cy - h * 0.25}, {cx + h * 0.1, cy - h * 0.7},
-                         {cx + h * 0.1, cy + h * 0.7}, {cx - h * 0.35, cy + h * 0.25}, {cx - h * 0.7, cy + h * 0.25}});
-            shade(cr, ink::white);
-            cairo_arc(cr, cx + h * 0.1, cy, h * 0.55, -0.8, 0.8);
-            thick(cr, ink::white, s * 0.07);
-            break;
         case Symbol::Share:
             ellipse(cr, cx - h * 0.45, cy, h * 0.22, h * 0.22);
             ellipse(cr, cx + h * 0.45, cy - h * 0.45, h * 0.22, h * 0.22);

@@ -63,7 +63,7 @@ void gloss(cairo_t* cr, double strength = 0.35);
 enum class Symbol {
     Coin, Gem, Star, Check, Cross, Arrow, Play, Pause, Question, Home, Gear, Thumb, Cart,
     Calendar, Lock, Shield, Bullet, Missile, Laser, Flame, Magnet, Wrench, Singularity,
-    Drone, Cannon, Speaker, Share, Heart, Restore, Person, Plus
+    Drone, Cannon, Share, Heart, Restore, Person, Plus
 };
 void symbol(cairo_t* cr, Symbol which, double cx, double cy, double s);
 

@@ -46,15 +46,6 @@ cairo_font_face_t* fontFace(Face face) {
     return face == Face::Slanted ? faces().slantedFace : faces().plainFace;
 }
 
-double labelWidth(cairo_t* cr, const std::string& text, double size, Face face) {
-    cairo_save(cr);
-    useFont(cr, size, face);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text.c_str(), &e);
-    cairo_restore(cr);
-    return e.x_advance;
-}
-
 void label(cairo_t* cr, const std::string& text, double cx, double cy, double size,
            const Color& fillColor, double outlineWidth, Face face) {
     cairo_save(cr);

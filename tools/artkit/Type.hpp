@@ -17,7 +17,5 @@ cairo_font_face_t* fontFace(Face face);
 void label(cairo_t* cr, const std::string& text, double cx, double cy, double size,
            const Color& fillColor = ink::cream, double outlineWidth = kOutline,
            Face face = Face::Slanted);
-// The width the text would take.
-double labelWidth(cairo_t* cr, const std::string& text, double size, Face face = Face::Slanted);
 
 }  // namespace art

@@ -69,6 +69,24 @@ TEST_F(PausableTimers, OnEndFollowsTheLastExpiryOnlyWhenTheTimerRunsOut) {
     EXPECT_EQ(calls, (std::vector<std::string>{"tick 7", "x", "tick 7", "end n"}));
 }
 
+TEST_F(PausableTimers, AListenerCancellingItsOwnHandleIsNotCalledAgainButTheLastExpiryStillEnds) {
+    std::vector<std::string> calls;
+    NKTimer::TimerHandlePtr h;
+    auto onEnd = [&](const TimerEvent&) { calls.push_back("end"); };
+    h = NKPausableTimer::newTimer(
+        10,
+        [&](const TimerEvent& e) {
+            calls.push_back("tick " + std::to_string(e.count));
+            if (e.count == 2) h->cancel();
+        },
+        2, NKPausableTimer::Params{{}, {}, onEnd});
+    auto silent = NKPausableTimer::newTimer(10, NKPausableTimer::Listener(), 1, NKPausableTimer::Params{{}, {}, onEnd});
+    runMs(100);
+    // Cancelled on its last expiry: onEnd follows. Without a listener nothing is called, onEnd included.
+    EXPECT_EQ(calls, (std::vector<std::string>{"tick 1", "tick 2", "end"}));
+    EXPECT_TRUE(silent->shouldRemove);
+}
+
 TEST_F(PausableTimers, RecordListenersAreCalledThroughTheirTimerEndMethod) {
     auto listener = nk::Table::make();
     int calls = 0;

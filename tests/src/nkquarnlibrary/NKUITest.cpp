@@ -119,6 +119,11 @@ TEST_F(LegacyButtons, EmbossedLabelIsHighlightShadowAndLabelAroundTheOffset) {
     b->setText("BA");
     EXPECT_EQ(b->numChildren(), 5u);
     EXPECT_EQ(NKText::textOf(*b->text()), "BA");
+    // A label wider than the images moves the block; a later label keeps its offset.
+    b->setText("ABABABABAB");
+    b->setText("AB");
+    EXPECT_DOUBLE_EQ(b->text()->x() - b->defaultImage()->x(), 4);
+    EXPECT_DOUBLE_EQ(b->highlight()->x() - b->defaultImage()->x(), 5.5);
 }
 
 TEST_F(LegacyButtons, OnAHighResolutionScreenLabelsAreMadeAtTwiceTheSizeAndHalfScale) {

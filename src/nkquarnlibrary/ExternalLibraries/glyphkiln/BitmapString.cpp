@@ -93,9 +93,9 @@ void BitmapString::relayout() {
 // Lines and box rectangle where the layout puts them, then the block anchored.
 void BitmapString::placeChildren() {
     for (std::size_t i = 0; i < layout_.lines.size(); ++i) {
-        childAt(i + 1)->setPosition(layout_.lines[i].x, layout_.lines[i].y);
+        placeChild(*childAt(i + 1), layout_.lines[i].x, layout_.lines[i].y);
     }
-    childAt(numChildren())->setPosition(layout_.rect.left, layout_.rect.top);
+    placeChild(*childAt(numChildren()), layout_.rect.left, layout_.rect.top);
     reanchor();
 }
 

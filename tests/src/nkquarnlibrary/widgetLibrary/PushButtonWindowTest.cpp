@@ -41,16 +41,12 @@ TEST(PushButtonInAWindow, ARealClickRunsOnRelease) {
     // A point inside the button, in window pixels from the window's own metrics.
     const auto& m = runtime.service<nk::Stage>().metrics();
     int px = static_cast<int>((330 - m.originX) * m.scale), py = static_cast<int>((210 - m.originY) * m.scale);
-    std::string click = "xdotool search --sync --name 'Plumes of Dorvane' mousemove --window %1 " + std::to_string(px) +
-                        " " + std::to_string(py) + " click 1 >/dev/null 2>&1 &";
-    ASSERT_EQ(std::system(click.c_str()), 0);
-
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (released.empty() && std::chrono::steady_clock::now() < until) {
-        window.pumpEvents();
-        runtime.frame(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    testsupport::clickUntil(
+        "Plumes of Dorvane", px, py, [&] { return !released.empty(); },
+        [&] {
+            window.pumpEvents();
+            runtime.frame(0);
+        });
     EXPECT_EQ(released, std::vector<std::string>{"ended"});
     EXPECT_EQ(widget_button::asButton(button)->getState(), "default");
 }
