@@ -50,11 +50,13 @@ void Renderer::useWindowRenderer(SDL_Renderer* renderer) {
 SDL_Texture* Renderer::texture(const Bitmap& bitmap) {
     auto& slot = bitmap.textureSlot();
     if (slot.owner == this && slot.texture) return static_cast<SDL_Texture*>(slot.texture);
-    if (!renderer_ || !bitmap.surface()) return nullptr;
+    // The texture is released when the bitmap goes, which only a shared bitmap tells.
+    auto owner = bitmap.weak_from_this();
+    if (!renderer_ || !bitmap.surface() || owner.expired()) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, bitmap.surface());
     if (!t) return nullptr;
     slot = {t, this};
-    textures_.push_back({bitmap.weak_from_this(), t});
+    textures_.push_back({owner, t});
     if (textures_.size() >= pruneAt_) releaseUnusedTextures();
     return t;
 }
