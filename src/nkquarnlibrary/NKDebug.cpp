@@ -236,7 +236,7 @@ void addDebugToggles(const nk::Value& params) {
     });
 }
 
-nk::Value load() {
+nk::Value moduleValue() {
     auto value = nk::Table::make();
     value->set("showFPS", nk::makeFunction1([](const nk::Values& args) {
         return nk::Value(std::static_pointer_cast<nk::Object>(showFPS(nk::arg(args, 0))));

@@ -76,6 +76,6 @@ std::shared_ptr<FpsPanel> showFPS(const nk::Value& params = {});
 void addDebugToggles(const nk::Value& params = {});
 
 // The module's value.
-nk::Value load();
+nk::Value moduleValue();
 
 }  // namespace NKDebug

@@ -196,7 +196,7 @@ void hideLoadingScreen() {
 nk::GroupPtr loadingGroup() { return state().group; }
 Parts parts() { return state().parts; }
 
-nk::Value load() {
+nk::Value moduleValue() {
     auto value = nk::Table::make();
     value->set("gotoSceneWithLoading", nk::makeFunction([](const nk::Values& a) {
         gotoSceneWithLoading(nk::arg(a, 0).asString(""), nk::arg(a, 1));

@@ -45,6 +45,6 @@ struct Parts {
 Parts parts();
 
 // The module's load-time work (adds the three operations to the scene manager); its value holds them too.
-nk::Value load();
+nk::Value moduleValue();
 
 }  // namespace NKLoadingScreen
