@@ -1,7 +1,7 @@
 #pragma once
 // Pixel data of the display list: a loaded image file or a rendered text, in
 // 32-bit ARGB. The renderer keeps the GPU or software texture it made from
-// it in `textureSlot`.
+// it in `textureSlot`; only bitmaps held by a shared_ptr are drawn.
 #include <filesystem>
 #include <memory>
 #include <string>

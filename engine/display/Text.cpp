@@ -41,10 +41,12 @@ bool Text::setFillColor(const Paint& paint) {
 }
 
 const Bitmap* Text::bitmap() const {
-    if (!stale_) return bitmap_.get();
+    // A window changes the display's density once it opens: texts made before follow.
+    double scale = rt().service<Stage>().metrics().scale;
+    if (!stale_ && scale == scale_) return bitmap_.get();
     stale_ = false;
     bitmap_.reset();
-    scale_ = rt().service<Stage>().metrics().scale;
+    scale_ = scale;
     TTF_Font* f = rt().service<Fonts>().font(options_.font.empty() ? kSystemFont : options_.font,
                                              static_cast<int>(std::lround(options_.fontSize * scale_)));
     if (!f) return nullptr;

@@ -50,11 +50,13 @@ void Renderer::useWindowRenderer(SDL_Renderer* renderer) {
 SDL_Texture* Renderer::texture(const Bitmap& bitmap) {
     auto& slot = bitmap.textureSlot();
     if (slot.owner == this && slot.texture) return static_cast<SDL_Texture*>(slot.texture);
-    if (!renderer_ || !bitmap.surface()) return nullptr;
+    // The texture is released when the bitmap goes, which only a shared bitmap tells.
+    auto owner = bitmap.weak_from_this();
+    if (!renderer_ || !bitmap.surface() || owner.expired()) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, bitmap.surface());
     if (!t) return nullptr;
     slot = {t, this};
-    textures_.push_back({bitmap.weak_from_this(), t});
+    textures_.push_back({owner, t});
     if (textures_.size() >= pruneAt_) releaseUnusedTextures();
     return t;
 }
@@ -76,12 +78,35 @@ void Renderer::draw() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SdlCanvas canvas(*this, renderer_, stage.metrics());
-    stage.root().draw(canvas, 1.0);
+    if (mode_ == DrawMode::Wireframe) {
+        drawWireframe(canvas, stage.root());
+    } else {
+        stage.root().draw(canvas, 1.0);
+        if (mode_ == DrawMode::Hybrid) {
+            for (auto& overlay : overlays_) overlay(canvas);
+        }
+    }
     SDL_RenderFlush(renderer_);
     if (window_) SDL_RenderPresent(renderer_);
     drawnOnce_ = true;
     ++draws_;
     if (draws_ % 120 == 0) releaseUnusedTextures();
+}
+
+std::size_t Renderer::textureMemory() const {
+    std::size_t bytes = 0;
+    for (const auto& t : textures_) {
+        if (auto b = t.bitmap.lock(); b && b->surface()) {
+            bytes += static_cast<std::size_t>(b->surface()->w) * static_cast<std::size_t>(b->surface()->h) * 4;
+        }
+    }
+    return bytes;
+}
+
+void Renderer::setDrawMode(DrawMode mode) {
+    if (mode == mode_) return;
+    mode_ = mode;
+    drawnOnce_ = false;  // the next chance to draw draws, changed or not
 }
 
 bool Renderer::drawIfChanged() {

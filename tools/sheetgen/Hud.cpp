@@ -210,9 +210,11 @@ SheetSpec screenGameSheet() {
     f.push_back(frame("holder_survivors", 92, 26, [](cairo_t* cr, double w, double h) {
         holder(cr, w, h, Symbol::Person);
     }));
+    // The fill (139 wide) starts 69.5 left of the bar's centre: a recess for it.
     f.push_back(frame("hpbar_bg", 160, 20, [](cairo_t* cr, double w, double h) {
-        ui::plate(cr, 6, 3, w - 7, h - 6, (h - 6) / 2);
-        symbol(cr, Symbol::Heart, 8, h / 2, 15);
+        ui::plate(cr, 1, 2, w - 2, h - 4, (h - 4) / 2);
+        roundedRect(cr, w / 2 - 70.5, h / 2 - 6, 141, 12, 6);
+        fill(cr, Color{0, 0, 0, 0.35});
     }));
     f.push_back(frame("hpbar_fill", 139, 10, [](cairo_t* cr, double w, double h) { bar(cr, w, h, ink::green); }));
     f.push_back(frame("icon_2x", 26, 26, [](cairo_t* cr, double w, double h) {

@@ -69,3 +69,18 @@ TEST_F(Texts, DrawnInItsColourInsideItsBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextDensity, ATextMadeBeforeTheWindowOpensIsDrawnAgainAtTheWindowsDensity) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto& stage = runtime.service<nk::Stage>();
+    auto t = nk::place(nullptr, nk::Text::create({"Density", "", 20}));
+    double w1 = t->width();
+    stage.setMetrics(nk::DisplayMetrics::letterbox(480, 320, 960, 640));
+    double w2 = t->width();
+    EXPECT_NEAR(w2, w1, w1 * 0.1);  // the same size in points, drawn from twice the pixels
+    EXPECT_NE(w2, w1);
+}
+
+}  // namespace

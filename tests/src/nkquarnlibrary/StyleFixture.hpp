@@ -14,16 +14,18 @@
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 
+inline void prepareStyleRuntime(nk::Runtime& runtime) {
+    registerModules(runtime.service<nk::ModuleLoader>());
+    NKRequire::install();
+    runtime.setGlobal("NKRequireConfig", nk::Table::record({{"widget", "nkquarnlibrary.widgetLibrary.widget"}}));
+    runtime.setGlobal("configNK", nk::Table::record({{"libPath", "nkquarnlibrary."}}));
+}
+
 class StyleFixture : public ::testing::Test {
 protected:
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};
 
-    void SetUp() override {
-        registerModules(runtime.service<nk::ModuleLoader>());
-        NKRequire::install();
-        runtime.setGlobal("NKRequireConfig", nk::Table::record({{"widget", "nkquarnlibrary.widgetLibrary.widget"}}));
-        runtime.setGlobal("configNK", nk::Table::record({{"libPath", "nkquarnlibrary."}}));
-    }
+    void SetUp() override { prepareStyleRuntime(runtime); }
 
     nk::ModuleLoader& loader() { return runtime.service<nk::ModuleLoader>(); }
     void module(const std::string& path, nk::Value value) {

@@ -1,0 +1,7 @@
+#include "nkquarnlibrary/NKLoadingScreen.hpp"
+
+namespace NKLoadingScreen {
+
+nk::Value moduleValue() { return nk::Table::make(); }
+
+}  // namespace NKLoadingScreen

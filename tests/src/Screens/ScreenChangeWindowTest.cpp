@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Constants.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/window/Window.hpp"
+#include "nkquarnlibrary/NKContentStack.hpp"
+#include "src/nkquarnlibrary/StyleFixture.hpp"
+#include "tests/support/VirtualDisplay.hpp"
+
+namespace cs = NKContentStack;
+
+namespace {
+
+TEST(ScreenChangeInAWindow, TheLeavingScreenIsCoveredPoppedAndTheNextOneRevealed) {
+    if (!testsupport::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    testsupport::VirtualDisplay x;
+    ASSERT_TRUE(x.start()) << "Xvfb did not start";
+    setenv("DISPLAY", x.name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    nk::RuntimeOptions options = nk::RuntimeOptions::forTests();
+    options.headless = false;
+    options.virtualClock = false;
+    nk::Runtime runtime{options};
+    ASSERT_TRUE(nk::Window::displayAvailable());
+    nk::Window window(runtime);
+    prepareStyleRuntime(runtime);
+
+    auto stack = cs::ContentStack::create();
+    runtime.service<nk::Stage>().root().insert(stack);
+    stack->gameObject_start();
+    auto leaving = stack->pushContentAndStart(Constants::homeContentScriptFile);
+
+    std::vector<std::string> log;
+    nk::DisplayObjectPtr next;
+    auto params = nk::Table::record({{"fadeInTime", 200}});
+    params->set("onFadeIn", nk::Value(nk::makeFunction([&](const nk::Values&) {
+        log.push_back("covered");
+        stack->popOrStopContent(leaving);
+        return nk::Values{};
+    })));
+    params->set("onFadeOut", nk::Value(nk::makeFunction([&](const nk::Values&) {
+        log.push_back(stack->getIndexOfContent(leaving.get()) ? "old screen still there" : "old screen gone");
+        next = stack->pushContentAndStart(Constants::homeContentScriptFile);
+        return nk::Values{};
+    })));
+    auto runUntil = [&](auto done, double seconds) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            window.pumpEvents();
+            runtime.frame(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    runUntil([&] { return stack->numContents() == 1; }, 2);  // the entry fade has gone
+    auto start = std::chrono::steady_clock::now();
+    stack->pushContentAndStart(Constants::fadeToBlackContentScriptFile, {nk::Value(params)});
+    runUntil([&] { return next != nullptr; }, 5);
+    double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(log, (std::vector<std::string>{"covered", "old screen gone"}));
+    EXPECT_GE(took, 200);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(stack->peekContent()->typeName(), "contentFade") << "the next screen's from-black fade";
+    EXPECT_DOUBLE_EQ(stack->peekContent()->alpha(), 1) << "no frame shows the stack uncovered between the fades";
+
+    runUntil([&] { return stack->numContents() == 1; }, 5);
+    EXPECT_EQ(stack->peekContent(), next);
+    std::uint32_t pixel = runtime.service<nk::Renderer>().pixelAt(20, 20);
+    EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xff), 86, 4) << "the next screen shows uncovered";
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Constants.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/render/Renderer.hpp"
+#include "nkquarnlibrary/NKContents/NKContentLoading/NKContentLoading.hpp"
+#include "nkquarnlibrary/NKDevices.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
+#include "nkquarnlibrary/NKTouchLocker.hpp"
+#include "src/nkquarnlibrary/StyleFixture.hpp"
+
+namespace cs = NKContentStack;
+
+namespace {
+
+class LoadingContent : public StyleFixture {
+protected:
+    void SetUp() override {
+        StyleFixture::SetUp();
+        stack = cs::ContentStack::create();
+        runtime.service<nk::Stage>().root().insert(stack);
+        stack->gameObject_start();
+    }
+    std::shared_ptr<NKContentLoading::Loading> top() {
+        return std::dynamic_pointer_cast<NKContentLoading::Loading>(stack->peekContent());
+    }
+    cs::ContentStackPtr stack;
+};
+
+TEST_F(LoadingContent, HoldsFiveSecondsThenHandsOverToTheRequestedScreen) {
+    ASSERT_FALSE(NKDevices::platform().simulator);
+    stack->pushContentAndStartWithLoading(Constants::homeContentScriptFile);
+    auto loading = top();
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(stack->numContents(), 1u) << "the home screen waits for the loading content";
+    runtime.runFor(4990, 10);
+    EXPECT_EQ(top(), loading);
+    EXPECT_EQ(stack->numContents(), 1u);
+    runtime.runFor(20, 10);
+    EXPECT_FALSE(stack->getIndexOfContent(loading.get())) << "left the stack";
+    ASSERT_GE(stack->numContents(), 1u);
+    EXPECT_EQ(stack->peekContent(1)->typeName(), "contentHomePlaceholder");
+    EXPECT_EQ(stack->peekContent()->typeName(), "contentFade") << "the home screen enters under its from-black fade";
+}
+
+TEST_F(LoadingContent, BlocksTouchesAndPlaysItsFiveFrameLoop) {
+    stack->pushContentAndStart("nkquarnlibrary.NKContents.NKContentLoading.NKContentLoading");
+    auto loading = top();
+    ASSERT_TRUE(loading);
+    auto lock = NKTouchLocker::touchLock(*loading);
+    ASSERT_TRUE(lock);
+    const auto& screen = NKScreenDimensions::screen();
+    EXPECT_DOUBLE_EQ(lock->width(), screen.screenWidth + 16);
+    EXPECT_EQ(loading->childAt(1), lock) << "the lock lies at the bottom of the content";
+
+    auto sprite = loading->loadingSprite();
+    EXPECT_TRUE(sprite->isPlaying());
+    EXPECT_EQ(sprite->numFrames(), 5);
+    EXPECT_EQ(sprite->sequence(), "loop");
+    EXPECT_DOUBLE_EQ(sprite->x(), screen.centerX);
+    EXPECT_DOUBLE_EQ(sprite->y(), screen.centerY + 100);
+    std::vector<int> shown;
+    for (int i = 0; i < 6; ++i) {
+        shown.push_back(sprite->frameIndex());
+        runtime.runFor(140, 10);
+    }
+    EXPECT_EQ(shown[3], shown[4]) << "the fourth frame shows twice as long";
+    EXPECT_EQ(shown[0], shown[5]) << "then the loop starts over";
+    EXPECT_NE(shown[0], shown[1]);
+
+    auto& renderer = runtime.service<nk::Renderer>();
+    auto dir = std::filesystem::temp_directory_path() / "plumes-screens";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(renderer.saveScreenshot(dir / "loading.png"));
+    EXPECT_TRUE(loading->launchImage()) << "the generated launch images exist";
+}
+
+TEST_F(LoadingContent, StoppedEarlyItNeverCallsBack) {
+    bool called = false;
+    auto params = nk::Table::record({{"loadingTime", 0}, {"callback", nk::Value(nk::makeFunction([&](const nk::Values&) {
+                                                              called = true;
+                                                              return nk::Values{};
+                                                          }))}});
+    stack->pushContentAndStart("nkquarnlibrary.NKContents.NKContentLoading.NKContentLoading", {nk::Value(params)});
+    stack->popContent();
+    runtime.runFor(50, 10);
+    EXPECT_FALSE(called);
+    stack->pushContentAndStart("nkquarnlibrary.NKContents.NKContentLoading.NKContentLoading", {nk::Value(params)});
+    runtime.frame(1);
+    EXPECT_TRUE(called) << "loadingTime 0 ends on the next timer expiry";
+    EXPECT_TRUE(stack->isEmpty());
+}
+
+}  // namespace
