@@ -341,6 +341,21 @@ Value newTableView(TablePtr params) {
     return list;
 }
 
+widget::ScrollViewPtr newScrollView(TablePtr params) {
+    ensureLoaded();
+    const auto& screen = screenAtLoad();
+    params = complete(std::move(params), Table::record({{"style", 1},
+                                                        {"top", screen.screenTop},
+                                                        {"left", screen.screenLeft},
+                                                        {"width", screen.screenWidth},
+                                                        {"height", screen.screenHeight}}));
+    TablePtr options = NKTable::copy(styleFor(params, "scrollView", "newScrollView"));
+    for (const char* key : {"top", "left", "width", "height", "scrollWidth", "scrollHeight"}) {
+        options->set(key, params->get(key));  // an absent one removes the style's
+    }
+    return widget::newScrollView(options);
+}
+
 Value newParallax(TablePtr params) {
     ensureLoaded();
     params = complete(std::move(params), Table::record({{"style", 1}}));

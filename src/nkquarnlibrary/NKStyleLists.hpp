@@ -12,6 +12,7 @@
 #include "engine/display/Group.hpp"
 #include "nkquarnlibrary/NKTimer.hpp"
 #include "nkquarnlibrary/NKTransitionImproved.hpp"
+#include "nkquarnlibrary/widgetLibrary/widget_scrollview.hpp"
 
 namespace NKStyle {
 
@@ -84,6 +85,9 @@ std::shared_ptr<LineSpacedText> newLineSpacedText(nk::TablePtr params);
 // A scroll list of NKScrollList set up from a table-view style; nothing for an
 // orientation other than "horizontal" and "vertical".
 nk::Value newTableView(nk::TablePtr params);
+// The widget core's scroll view from a deep copy of the scroll-view style with
+// `top`, `left`, `width`, `height`, `scrollWidth` and `scrollHeight` from the params.
+widget::ScrollViewPtr newScrollView(nk::TablePtr params);
 // A parallax group of NKParallax from the parallax style record itself.
 nk::Value newParallax(nk::TablePtr params);
 // The resolved style record of type `cell`.

@@ -133,6 +133,20 @@ TEST_F(StyleListsTest, LineSpacedTextDropsEmptyLinesAndKeepsSpareLinesHidden) {
     EXPECT_EQ(*text->lines[0]->textString(), "only");
 }
 
+TEST_F(StyleListsTest, TheScrollViewTakesItsFrameFromTheParamsOverTheStyle) {
+    auto style = Table::record({{"width", 10}, {"scrollHeight", 999}, {"friction", 0.9}});
+    auto view = NKStyle::newScrollView(Table::record({{"style", style}, {"top", 5}, {"left", 7}, {"width", 100},
+                                                      {"height", 50}, {"scrollWidth", 300}}));
+    EXPECT_EQ(view->x(), 7);
+    EXPECT_EQ(view->y(), 5);
+    EXPECT_EQ(view->viewWidth(), 100);
+    EXPECT_EQ(view->scrollHeight(), 50);  // the style's value is removed with the params' absent one
+    EXPECT_EQ(style->get("scrollHeight"), Value(999));
+    view->scrollToPosition(-500, -20);
+    EXPECT_EQ(view->contentX(), -200);
+    EXPECT_EQ(view->contentY(), 0);
+}
+
 TEST_F(StyleListsTest, ATableViewOfAnotherOrientationGivesNothing) {
     auto style = Table::record({{"orientation", "diagonal"}});
     EXPECT_TRUE(NKStyle::newTableView(Table::record({{"style", style}})).isNil());
