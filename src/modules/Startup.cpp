@@ -14,9 +14,11 @@
 #include "nkquarnlibrary/NKBuildSettingsInfo.hpp"
 #include "nkquarnlibrary/NKCache.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
+#include "nkquarnlibrary/NKDebug.hpp"
 #include "nkquarnlibrary/NKFBService.hpp"
 #include "nkquarnlibrary/NKLoadingScreen.hpp"
 #include "nkquarnlibrary/NKLocalNotifications.hpp"
+#include "nkquarnlibrary/NKLogger.hpp"
 #include "nkquarnlibrary/NKMoreGames.hpp"
 #include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKRating.hpp"
@@ -59,9 +61,10 @@ void registerStartupModules(nk::ModuleLoader& loader) {
     loader.registerModule("NKConfig.NKAdsConfig", value(&NKServicesConfig::ads));
     loader.registerModule("NKConfig.NKMoreGamesConfig", value(&NKServicesConfig::moreGames));
 
-    // Least form of the scene loading screen, so the library's load order
-    // holds until it is built.
+    // The periphery's modules that are rows of the library's load order.
     loader.registerModule("nkquarnlibrary.NKLoadingScreen", value(&NKLoadingScreen::moduleValue));
+    loader.registerModule("nkquarnlibrary.NKLogger", value(&NKLogger::moduleValue));
+    loader.registerModule("nkquarnlibrary.NKDebug", value(&NKDebug::moduleValue));
 
     loader.registerModule("nkquarnlibrary.NKAnalytics", value(&NKAnalytics::moduleValue));
     loader.registerModule("nkquarnlibrary.NKRating", loadThen(&NKRating::load, &NKRating::moduleValue));
