@@ -1,12 +1,10 @@
 // Modules of the entity mixin, logging, inter-app data, level editor, scene loading.
+// NKLogger, NKDebug and NKLoadingScreen are registered with the start-up modules,
+// which own their place in the library's load order.
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
-#include "nkquarnlibrary/NKDebug.hpp"
 #include "nkquarnlibrary/NKLeakDetector.hpp"
-#include "nkquarnlibrary/NKLogger.hpp"
 
 void registerPeripheryModules(nk::ModuleLoader& loader) {
-    loader.registerModule("nkquarnlibrary.NKLogger", [](const std::string&) { return NKLogger::load(); });
-    loader.registerModule("nkquarnlibrary.NKDebug", [](const std::string&) { return NKDebug::load(); });
     loader.registerModule("nkquarnlibrary.NKLeakDetector", [](const std::string&) { return NKLeakDetector::load(); });
 }

@@ -139,15 +139,16 @@ void FpsPanel::build() {
     const double numbersRight = right - caption_->width() - 3;
     if (params_.textualDisplay) numbers_ = addText(*this, 12, numbersRight, kLineHeight * 1.5, 1);
     if (params_.coloredDisplay) {
-        double x = numbersRight - (numbers_ ? 48 : 0) - kSquareSize / 2;
         for (int i = 0; i < 3; ++i) {
             auto square = nk::Rect::create(kSquareSize, kSquareSize);
-            square->setPosition(x - (2 - i) * (kSquareSize + 2), kLineHeight * 1.5);
+            square->setAnchor(1, 0.5);
+            square->setY(kLineHeight * 1.5);
             insert(square);
             squares_.push_back(square);
         }
     }
     if (params_.showMemoryUsage) memory_ = addText(*this, 12, 0, kLineHeight * 2.5, 0.5);
+    numbersRight_ = numbersRight;
 
     const auto& screen = NKScreenDimensions::screen();
     setPosition(screen.centerX, screen.screenTop);
@@ -187,7 +188,10 @@ void FpsPanel::show() {
         }
         numbers_->setText(buf);
     }
+    // The squares follow the numbers' left edge, which moves with their width.
+    const double squaresRight = numbersRight_ - (numbers_ ? numbers_->width() : 0) - 3;
     for (std::size_t i = 0; i < squares_.size(); ++i) {
+        squares_[i]->setX(squaresRight - static_cast<double>(2 - i) * (kSquareSize + 2));
         squares_[i]->setFillColor(rateColor(rateOf(shown[i]), configuredFrameRate()));
     }
     const double mb = textureMegabytes(nk::rt().service<nk::Renderer>().textureMemory());
@@ -232,7 +236,7 @@ void addDebugToggles(const nk::Value& params) {
     });
 }
 
-nk::Value load() {
+nk::Value moduleValue() {
     auto value = nk::Table::make();
     value->set("showFPS", nk::makeFunction1([](const nk::Values& args) {
         return nk::Value(std::static_pointer_cast<nk::Object>(showFPS(nk::arg(args, 0))));

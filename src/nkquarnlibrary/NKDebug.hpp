@@ -61,6 +61,7 @@ private:
     std::size_t next_ = 0;
     std::uint64_t frames_ = 0;
     double shownTextureMb_ = -1;
+    double numbersRight_ = 0;
     std::uint64_t listener_ = 0;
     std::shared_ptr<nk::Text> texture_, numbers_, caption_, memory_;
     std::vector<nk::DisplayObjectPtr> squares_;
@@ -75,6 +76,6 @@ std::shared_ptr<FpsPanel> showFPS(const nk::Value& params = {});
 void addDebugToggles(const nk::Value& params = {});
 
 // The module's value.
-nk::Value load();
+nk::Value moduleValue();
 
 }  // namespace NKDebug

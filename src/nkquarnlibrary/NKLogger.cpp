@@ -69,7 +69,7 @@ void log(const nk::Values& args) {
     info({level});
 }
 
-nk::Value load() {
+nk::Value moduleValue() {
     auto& runtime = nk::rt();
     runtime.setGlobal("customPrint", nk::makeFunction([](const nk::Values& args) {
         customPrint(nk::arg(args, 0).toString(), nk::Values(args.begin() + (args.empty() ? 0 : 1), args.end()));

@@ -33,6 +33,6 @@ void log(const nk::Values& args);
 
 // Load-time work: binds `customPrint` and the level globals; the module's
 // value holds `info`, `warning`, `error` and `log`.
-nk::Value load();
+nk::Value moduleValue();
 
 }  // namespace NKLogger
