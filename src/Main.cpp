@@ -6,11 +6,13 @@
 #include "Configs/ItemData.hpp"
 #include "Configs/ItemDataTableParser.hpp"
 #include "Constants.hpp"
+#include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKLocalNotifications.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKShopTransaction.hpp"
 
 namespace Main {
 
@@ -35,6 +37,8 @@ void run() {
     NKRequire::require("config");
     NKRequire::require("NKConfig");
     NKRequire::require("NKLibrary");
+    // A build without exactly one store stops here.
+    if (!NKShopTransaction::configurationError().empty()) nk::stopWith(NKShopTransaction::configurationError());
     NKRequire::require("NK");
     NKRequire::require("NKStyleConfig");
 

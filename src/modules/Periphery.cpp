@@ -3,8 +3,12 @@
 // which own their place in the library's load order.
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKDataAuth.hpp"
+#include "nkquarnlibrary/NKInternet.hpp"
 #include "nkquarnlibrary/NKLeakDetector.hpp"
 
 void registerPeripheryModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKLeakDetector", [](const std::string&) { return NKLeakDetector::load(); });
+    loader.registerModule("nkquarnlibrary.NKDataAuth", [](const std::string&) { return NKDataAuth::moduleValue(); });
+    loader.registerModule("nkquarnlibrary.NKInternet", [](const std::string&) { return NKInternet::moduleValue(); });
 }

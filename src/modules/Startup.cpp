@@ -61,8 +61,7 @@ void registerStartupModules(nk::ModuleLoader& loader) {
     loader.registerModule("NKConfig.NKAdsConfig", value(&NKServicesConfig::ads));
     loader.registerModule("NKConfig.NKMoreGamesConfig", value(&NKServicesConfig::moreGames));
 
-    // Least forms of the periphery's modules, so the library's load order holds
-    // until the logging, debugging and scene-loading tools are built.
+    // The periphery's modules that are rows of the library's load order.
     loader.registerModule("nkquarnlibrary.NKLoadingScreen", value(&NKLoadingScreen::moduleValue));
     loader.registerModule("nkquarnlibrary.NKLogger", value(&NKLogger::moduleValue));
     loader.registerModule("nkquarnlibrary.NKDebug", value(&NKDebug::moduleValue));

@@ -1,10 +1,12 @@
 #include "nkquarnlibrary/NKAudio.hpp"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/Mixer.hpp"
 #include "engine/core/Runtime.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 
 namespace NKAudio {
@@ -21,6 +23,7 @@ struct State {
     std::vector<Playing> playing;
     std::map<const nk::Table*, nk::TablePtr> lastVariant;
     std::map<const nk::Table*, double> lastPlayedAt;
+    std::vector<int> pausedForVideo;  // the channels an ad's video paused
 };
 
 State& state() { return nk::rt().service<State>(); }
@@ -124,6 +127,21 @@ nk::Value load() {
     State& s = state();
     s.music = NKSettings::read("kNKBgmEnabled", true).truthy();
     s.effects = NKSettings::read("kNKSfxEnabled", true).truthy();
+    // An ad's video pauses what plays and resumes it when it ends.
+    auto& center = NKNotification::defaultCenter();
+    center.registerListener(kNKAdsWillStartVideo, [](const nk::Values&) {
+        auto& st = state();
+        for (const auto& p : st.playing) {
+            if (!mixer().isPlaying(p.channel) || mixer().isPaused(p.channel)) continue;
+            mixer().pause(p.channel);
+            st.pausedForVideo.push_back(p.channel);
+        }
+        return nk::Values{};
+    });
+    center.registerListener(kNKAdsDidStopVideo, [](const nk::Values&) {
+        for (int c : std::exchange(state().pausedForVideo, {})) mixer().resume(c);
+        return nk::Values{};
+    });
     mixer().setMasterVolume(1);
     return nk::Table::make();
 }

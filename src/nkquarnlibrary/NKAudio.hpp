@@ -28,11 +28,16 @@ std::pair<int, bool> stopSound(const nk::Value& soundInfo, bool shouldDispose = 
 void pauseSound(const nk::Value& soundInfo);
 void resumeSound(const nk::Value& soundInfo);
 
+// The ads' video notifications: playing channels pause between the two.
+inline constexpr const char* kNKAdsWillStartVideo = "kNKAdsWillStartVideo";
+inline constexpr const char* kNKAdsDidStopVideo = "kNKAdsDidStopVideo";
+
 bool musicEnabled();
 bool effectsEnabled();
 
 // Load-time work: reads the switches "kNKBgmEnabled" and "kNKSfxEnabled"
-// (absent means on) and sets the master volume to 1. The module's value.
+// (absent means on), listens for the ads' video notifications and sets the
+// master volume to 1. The module's value.
 nk::Value load();
 
 }  // namespace NKAudio

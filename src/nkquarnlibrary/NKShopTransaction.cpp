@@ -7,18 +7,23 @@ namespace NKShopTransaction {
 
 namespace {
 struct State {
-    std::string store, backend;
+    std::string store, backend, error;
     bool loadingOnlineProducts = false;
 };
 State& state() { return nk::rt().service<State>(); }
+
+[[noreturn]] void stop(const std::string& text) {
+    state().error = text;
+    nk::stopWith(text);
+}
 }  // namespace
 
 void load() {
     nk::Value store = nk::rt().global("NKStore");
-    if (!store.isTable()) nk::stopWith("ERROR : NKShopTransaction - NKStore not found!");
+    if (!store.isTable()) stop("ERROR : NKShopTransaction - NKStore not found!");
     bool apple = store["apple"].truthy(), google = store["google"].truthy(), amazon = store["amazon"].truthy();
-    if (!apple && !google && !amazon) nk::stopWith("ERROR : NKShopTransaction - NKStore not configured!");
-    if (apple + google + amazon > 1) nk::stopWith("ERROR : NKShopTransaction - Multiple stores enabled!");
+    if (!apple && !google && !amazon) stop("ERROR : NKShopTransaction - NKStore not configured!");
+    if (apple + google + amazon > 1) stop("ERROR : NKShopTransaction - Multiple stores enabled!");
     for (const char* name : {kNotificationTransactionComplete, kNotificationTransactionCancelled,
                              kNotificationLoadedOnlineProducts}) {
         nk::rt().setGlobal(std::string("k") + name, name);
@@ -37,6 +42,8 @@ void load() {
         st.backend = "store";
     }
 }
+
+const std::string& configurationError() { return state().error; }
 
 const std::string& currentStore() { return state().store; }
 const std::string& backend() { return state().backend; }

@@ -17,6 +17,9 @@ inline constexpr const char* kNotificationTransactionVerified = "kNotificationTr
 
 // The check and the initialisation; stops with the store texts.
 void load();
+// The text the check stopped with, for the entry script: the registry only
+// reports a module that stops, and a build without a valid store must not start.
+const std::string& configurationError();
 // "apple", "google" or "amazon".
 const std::string& currentStore();
 // The back-end in use: "NKDummyStore", "NKAmazonIAP", "NKGoogleIAPv3" or "store" (the platform's own).
