@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Main.hpp"
 #include "modules/Modules.hpp"
 #include "engine/app/AppRun.hpp"
 #include "engine/app/CommandLine.hpp"
@@ -42,10 +43,12 @@ int main(int argc, char** argv) {
     options.seed = cmd->seed;
     options.documentsDir = cmd->documentsDir;
     options.resourceDir = cmd->resourceDir;
+    options.wallClockStart = cmd->wallClockStart;
     try {
         nk::Runtime runtime(options);
         if (!cmd->device.empty()) runtime.service<nk::DeviceProfile>().load(cmd->device);
         registerModules(runtime.service<nk::ModuleLoader>());
+        Main::run();
         int code = nk::runApp(runtime, run);
         std::printf("plumes-of-dorvane: ran %.0f ms %s\n", runtime.now(), run.window ? "in a window" : "headless");
         return code;

@@ -1,6 +1,8 @@
 #include "engine/app/CommandLine.hpp"
 
 #include <charconv>
+#include <cstdio>
+#include <ctime>
 
 namespace nk {
 
@@ -15,7 +17,28 @@ bool parseNumber(const std::string& s, T& out) {
 const char* CommandLine::usage() {
     return "usage: plumes-of-dorvane [--headless] [--run-for MS] [--seed N] [--documents DIR]\n"
            "                         [--resources DIR] [--screenshot FILE.png] [--script FILE]\n"
-           "                         [--device FILE.json]";
+           "                         [--device FILE.json] [--wall-clock YYYY-MM-DDTHH:MM:SS]";
+}
+
+std::optional<double> CommandLine::parseLocalTime(const std::string& text) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, end = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &end) != 6 ||
+        end != static_cast<int>(text.size()) || text.size() != 19)
+        return std::nullopt;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || y < 1970) return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    std::tm given = tm;
+    std::time_t t = std::mktime(&tm);
+    // A date that does not exist (31 April) comes back normalised to another day.
+    if (t == static_cast<std::time_t>(-1) || tm.tm_mday != given.tm_mday || tm.tm_mon != given.tm_mon) return std::nullopt;
+    return static_cast<double>(t);
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
@@ -59,6 +82,13 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(c.script)) return std::nullopt;
         } else if (a == "--device") {
             if (!value(c.device)) return std::nullopt;
+        } else if (a == "--wall-clock") {
+            if (!value(v)) return std::nullopt;
+            c.wallClockStart = parseLocalTime(v);
+            if (!c.wallClockStart) {
+                error = "--wall-clock expects a local time YYYY-MM-DDTHH:MM:SS, got '" + v + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

@@ -16,6 +16,10 @@ struct CommandLine {
     std::string screenshot;  // PNG of the last frame when the run ends
     std::string script;      // timed input to replay
     std::string device;      // JSON device profile
+    std::optional<double> wallClockStart;  // seconds since the epoch: the run's wall clock at its start
+
+    // "YYYY-MM-DDTHH:MM:SS" in local time (time zone from TZ) as seconds since the epoch.
+    static std::optional<double> parseLocalTime(const std::string& text);
 
     // Nothing and an error text on a malformed command line.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

@@ -59,6 +59,7 @@ public:
     bool removeBody(const DisplayObject& object);
     void removeBody(Body& body);
     std::size_t bodyCount() const { return bodies_.size(); }
+    const std::vector<std::shared_ptr<Body>>& bodies() const { return bodies_; }
 
     // A touch joint holding the point (x, y) of `body` and pulling it towards a
     // target that starts there.

@@ -78,12 +78,35 @@ void Renderer::draw() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SdlCanvas canvas(*this, renderer_, stage.metrics());
-    stage.root().draw(canvas, 1.0);
+    if (mode_ == DrawMode::Wireframe) {
+        drawWireframe(canvas, stage.root());
+    } else {
+        stage.root().draw(canvas, 1.0);
+        if (mode_ == DrawMode::Hybrid) {
+            for (auto& overlay : overlays_) overlay(canvas);
+        }
+    }
     SDL_RenderFlush(renderer_);
     if (window_) SDL_RenderPresent(renderer_);
     drawnOnce_ = true;
     ++draws_;
     if (draws_ % 120 == 0) releaseUnusedTextures();
+}
+
+std::size_t Renderer::textureMemory() const {
+    std::size_t bytes = 0;
+    for (const auto& t : textures_) {
+        if (auto b = t.bitmap.lock(); b && b->surface()) {
+            bytes += static_cast<std::size_t>(b->surface()->w) * static_cast<std::size_t>(b->surface()->h) * 4;
+        }
+    }
+    return bytes;
+}
+
+void Renderer::setDrawMode(DrawMode mode) {
+    if (mode == mode_) return;
+    mode_ = mode;
+    drawnOnce_ = false;  // the next chance to draw draws, changed or not
 }
 
 bool Renderer::drawIfChanged() {

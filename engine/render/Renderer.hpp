@@ -9,6 +9,7 @@
 
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Bitmap.hpp"
+#include "engine/render/DrawModes.hpp"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -38,6 +39,14 @@ public:
     bool saveScreenshot(const std::filesystem::path& file);
 
     std::size_t textureCount() const { return textures_.size(); }
+    // Bytes of the textures made for bitmaps that still exist (4 per pixel).
+    std::size_t textureMemory() const;
+
+    // The draw mode; a change is drawn with the next drawing.
+    DrawMode drawMode() const { return mode_; }
+    void setDrawMode(DrawMode mode);
+    // Adds an overlay of the hybrid mode.
+    void addOverlay(DrawOverlay overlay) { overlays_.push_back(std::move(overlay)); }
     std::uint64_t drawCount() const { return draws_; }
 
     // The texture of a bitmap on this renderer (made on first use).
@@ -60,6 +69,8 @@ private:
     };
     std::vector<TextureEntry> textures_;
     std::size_t pruneAt_ = 64;
+    DrawMode mode_ = DrawMode::Normal;
+    std::vector<DrawOverlay> overlays_;
 };
 
 }  // namespace nk

@@ -1,7 +1,10 @@
 // Modules of the entity mixin, logging, inter-app data, level editor, scene loading.
+// NKLogger, NKDebug and NKLoadingScreen are registered with the start-up modules,
+// which own their place in the library's load order.
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKLeakDetector.hpp"
 
 void registerPeripheryModules(nk::ModuleLoader& loader) {
-    (void)loader;
+    loader.registerModule("nkquarnlibrary.NKLeakDetector", [](const std::string&) { return NKLeakDetector::load(); });
 }

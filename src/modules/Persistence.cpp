@@ -21,6 +21,7 @@ void registerPersistenceModules(nk::ModuleLoader& loader) {
     });
     loader.registerModule("nkquarnlibrary.NKSettingsFile", [](const std::string&) {
         NKRequire::require("nkquarnlibrary.NKTableToFile");
+        NKRequire::require("nkquarnlibrary.NKAnalytics");
         nk::Value m = NKSettings::moduleValue();
         nk::rt().setGlobal("NKSettingsFile", m);
         return m;

@@ -9,6 +9,8 @@
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKContents/NKContentLoading/NKContentLoading.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
+#include "nkquarnlibrary/NKWidget/ButtonOld.hpp"
+#include "nkquarnlibrary/NKWidget/Core/NKButton.hpp"
 
 void registerStyleModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKStyle::kModulePath, [](const std::string&) {
@@ -31,6 +33,11 @@ void registerStyleModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return NKContentLoading::moduleValue(); });
     loader.registerModule("nkquarnlibrary.NKContents.NKContentLoading.NKContentLoadingStylesheet",
                           [](const std::string&) { return NKContentLoading::stylesheetModule(); });
+
+    loader.registerModule("nkquarnlibrary.NKWidget.Core.NKButton", [](const std::string&) { return NKButton::moduleValue(); });
+    loader.registerModule("nkquarnlibrary.NKWidget.ButtonBaseOld",
+                          [](const std::string&) { return ButtonOld::baseModuleValue(); });
+    loader.registerModule("nkquarnlibrary.NKWidget.ButtonOld", [](const std::string&) { return ButtonOld::moduleValue(); });
 
     // The scrolling views' modules in their least form: loadable, their
     // operations still to come with the optional controls.

@@ -18,4 +18,11 @@ void sendErrorHit(const std::string& description) {
 
 const std::vector<std::string>& sentErrorHits() { return nk::rt().service<ErrorHitSink>().hits; }
 
+nk::Value moduleValue() {
+    return nk::Table::record({{"sendErrorHit", nk::makeFunction([](const nk::Values& a) {
+                                   sendErrorHit(nk::arg(a, 0).asString(""));
+                                   return nk::Values{};
+                               }, "sendErrorHit")}});
+}
+
 }  // namespace NKAnalytics

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Value.hpp"
+
 namespace NKAnalytics {
 
 void sendErrorHit(const std::string& description);
@@ -14,5 +16,9 @@ struct ErrorHitSink {
     std::vector<std::string> hits;
 };
 const std::vector<std::string>& sentErrorHits();
+
+// The module's value {sendErrorHit}. Loading it does not touch the settings
+// store, so the store can load it while it is itself loading.
+nk::Value moduleValue();
 
 }  // namespace NKAnalytics

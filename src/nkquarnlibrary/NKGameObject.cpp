@@ -276,25 +276,28 @@ void GameObject::gameObject_stop(const Values& args) {
     machine_.transitionWithInput(kInputStop, args);
 }
 
-void GameObject::listen(Broadcast which) {
+template <class Apply>
+void GameObject::withBroadcast(Broadcast which, Apply apply) {
     const Value& name = which == Broadcast::Pause    ? gameObject_pauseNotification
                         : which == Broadcast::Resume ? gameObject_resumeNotification
                                                      : gameObject_stopNotification;
     if (!name.isString() || !gameObject_notificationsObserver) return;
     auto& l = nk::rt().service<Listeners>();
     const auto& method = which == Broadcast::Pause ? l.pause : which == Broadcast::Resume ? l.resume : l.stop;
+    apply(*gameObject_notificationsObserver, name.asString(), method);
+}
+
+void GameObject::listen(Broadcast which) {
     // The object is the observer: the center holds it weakly.
-    gameObject_notificationsObserver->registerListener(name.asString(), Value(shared_from_this()), method);
+    withBroadcast(which, [this](auto& center, const std::string& name, const auto& method) {
+        center.registerListener(name, Value(shared_from_this()), method);
+    });
 }
 
 void GameObject::stopListening(Broadcast which) {
-    const Value& name = which == Broadcast::Pause    ? gameObject_pauseNotification
-                        : which == Broadcast::Resume ? gameObject_resumeNotification
-                                                     : gameObject_stopNotification;
-    if (!name.isString() || !gameObject_notificationsObserver) return;
-    auto& l = nk::rt().service<Listeners>();
-    const auto& method = which == Broadcast::Pause ? l.pause : which == Broadcast::Resume ? l.resume : l.stop;
-    gameObject_notificationsObserver->deregister(name.asString(), Value(shared_from_this()), method);
+    withBroadcast(which, [this](auto& center, const std::string& name, const auto& method) {
+        center.deregister(name, Value(shared_from_this()), method);
+    });
 }
 
 std::vector<GameObjectPtr> GameObject::children() const {

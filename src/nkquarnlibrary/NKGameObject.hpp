@@ -95,6 +95,8 @@ private:
     enum class Broadcast { Pause, Resume, Stop };
     void listen(Broadcast which);
     void stopListening(Broadcast which);
+    template <class Apply>
+    void withBroadcast(Broadcast which, Apply apply);
     void walkChildren(void (GameObject::*operation)(const nk::Values&));
     void sync(GameObject& child);
 

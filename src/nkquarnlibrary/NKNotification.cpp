@@ -271,15 +271,7 @@ void Center::notifyEvent(const std::string& event, const Values& args, Values& p
                          Values& results) {
     ListPtr list = find(event);
     if (!list) return;
-    ++list->walking;
-    struct Done {
-        Center& c;
-        const std::string& event;
-        const ListPtr& list;
-        ~Done() {
-            if (--list->walking == 0) c.tidy(event, list);
-        }
-    } done{*this, event, list};
+    WalkGuard walking{*this, event, list};
     // Entries appended during the notify lie past `n` and are not called.
     const std::size_t n = list->entries.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -320,15 +312,7 @@ Values Center::notify(const Value& signal, const Values& args) {
 
     ListPtr list = find(event);
     if (!list) return results;
-    ++list->walking;
-    struct Done {
-        Center& c;
-        const std::string& event;
-        const ListPtr& list;
-        ~Done() {
-            if (--list->walking == 0) c.tidy(event, list);
-        }
-    } done{*this, event, list};
+    WalkGuard walking{*this, event, list};
     Values phases;
     for (std::size_t k = 2, length = path->length(); k <= length; ++k) phases.push_back(path->get(static_cast<double>(k)));
     const std::size_t n = list->entries.size();

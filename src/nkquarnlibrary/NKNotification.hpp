@@ -98,6 +98,16 @@ private:
     void append(const std::string& event, Entry entry);
     // Drops dead entries once nobody walks the list; forgets an empty list.
     void tidy(const std::string& event, const ListPtr& list);
+    // Marks a list as being walked; the last walker out tidies it.
+    struct WalkGuard {
+        Center& center;
+        const std::string& event;
+        const ListPtr& list;
+        WalkGuard(Center& c, const std::string& e, const ListPtr& l) : center(c), event(e), list(l) { ++list->walking; }
+        ~WalkGuard() {
+            if (--list->walking == 0) center.tidy(event, list);
+        }
+    };
     void kill(EventList& list, Entry& e);
     template <class Match>
     void removeWhere(const std::string& event, Match match);

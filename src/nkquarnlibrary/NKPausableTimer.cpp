@@ -161,7 +161,10 @@ void TimerHandle::cancel() {
     if (inTimerArray_ && nk::Runtime::hasCurrent()) NKTimer::detail::forget(*this);
 }
 
-void pauseAllTimers() {
+namespace {
+// Calls `f` on every live handle, last first, dropping ended ones on the way.
+template <class F>
+void forEachLiveTimer(F f) {
     auto& all = state().all;
     for (std::size_t i = all.size(); i-- > 0;) {
         auto h = all[i].lock();
@@ -169,20 +172,17 @@ void pauseAllTimers() {
             all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        h->pause();
+        f(*h);
     }
+}
+}  // namespace
+
+void pauseAllTimers() {
+    forEachLiveTimer([](TimerHandle& h) { h.pause(); });
 }
 
 void resumeAllTimers() {
-    auto& all = state().all;
-    for (std::size_t i = all.size(); i-- > 0;) {
-        auto h = all[i].lock();
-        if (!h || h->shouldRemove) {
-            all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        h->resume();
-    }
+    forEachLiveTimer([](TimerHandle& h) { h.resume(); });
 }
 
 void cancelAllTimers() {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Colors.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/render/Renderer.hpp"
 #include "GeneralStylesheet.hpp"
 #include "engine/display/Image.hpp"
 #include "nkquarnlibrary/NKStateButton.hpp"
@@ -78,6 +82,16 @@ TEST_F(GeneralStyles, TheDefaultBoxBuildsItsFillInsideTheInsetsAndItsBorderAroun
     }
     EXPECT_EQ(frameOf(2)->sheetFrame(), frameOf(3)->sheetFrame()) << "one frame serves top and bottom";
     EXPECT_EQ(frameOf(6)->sheetFrame(), frameOf(9)->sheetFrame()) << "one frame serves every corner";
+
+    box->setPosition(240, 160);
+    runtime.service<nk::Stage>().root().insert(box);
+    auto& renderer = runtime.service<nk::Renderer>();
+    std::uint32_t centre = renderer.pixelAt(240, 160);
+    EXPECT_NEAR(static_cast<int>((centre >> 16) & 0xff), 87, 3) << "the palette's box blue";
+    EXPECT_NEAR(static_cast<int>(centre & 0xff), 141, 3);
+    auto dir = std::filesystem::temp_directory_path() / "plumes-screens";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(renderer.saveScreenshot(dir / "general-box.png"));
 }
 
 TEST_F(GeneralStyles, TwoFrameButtonsTakeTheUntrimmedSizeOfTheirDefaultFrame) {

@@ -4,6 +4,7 @@
 
 #include "engine/display/Image.hpp"
 #include "engine/display/Text.hpp"
+#include "nkquarnlibrary/NKImageSheetUtils.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
 #include "nkquarnlibrary/NKText.hpp"
 #include "src/nkquarnlibrary/StyleFixture.hpp"
@@ -285,6 +286,47 @@ TEST_F(NKStyleBuilder, StateImagesShowTheFrameOfTheirState) {
     image->setImageState(true);
     EXPECT_EQ(image->sequence(), "true");
     EXPECT_EQ(image->imageState(), Value(true));
+}
+
+TEST_F(NKStyleBuilder, HeadersNeedABackgroundAndCentreTheirLabel) {
+    EXPECT_EQ(failure([] { NKStyle::newHeader(nullptr); }),
+              "ERROR : NKStyle : newHeader - Cant find header background image\nno image")
+        << "the default header style has no background";
+    auto textStyle = rec({{"font", "Helvetica"}, {"size", 12}, {"color", Table::list({1, 1, 1})}});
+    auto style = rec({{"tiled", true}, {"image", rects(20, 10)}, {"width", 100}, {"height", 10}, {"text", textStyle}});
+    auto header = NKStyle::newHeader(rec({{"style", style}, {"label", "Hangar"}, {"width", 60}, {"x", 10}, {"y", 20}}));
+    EXPECT_EQ(style->get("xOffset").asNumber(-1), 0) << "the style is completed in place";
+    EXPECT_EQ(NKText::textOf(*header->label()), "Hangar");
+    EXPECT_DOUBLE_EQ(header->childAt(1)->contentWidth(), 60) << "the params' width wins over the style's";
+    header->setText("Shop");
+    EXPECT_EQ(NKText::textOf(*header->label()), "Shop");
+    EXPECT_DOUBLE_EQ(header->x(), 10);
+}
+
+TEST_F(NKStyleBuilder, CountingAndMultilineTextsComeFromTheTextFactories) {
+    auto style = rec({{"font", "Helvetica"}, {"size", 12}, {"color", Table::list({1, 0, 0})}});
+    auto counter = NKStyle::newUpdatableText(rec({{"style", style}, {"value", 7}, {"stringFormat", "x%d"}}));
+    ASSERT_TRUE(NKText::counterOf(*counter));
+    EXPECT_EQ(NKText::textOf(*counter), "x7");
+    auto multi = std::dynamic_pointer_cast<nk::Text>(NKStyle::newMultilineText(rec({{"style", style}, {"label", "a b"}, {"width", 50}})));
+    ASSERT_TRUE(multi);
+    EXPECT_EQ(multi->text(), "a b");
+    auto aligned = NKStyle::newAlignedText(rec({{"style", style}, {"label", "z"}, {"referencePoint", "BottomRightReferencePoint"}}));
+    EXPECT_DOUBLE_EQ(aligned->anchorX(), 1);
+    EXPECT_DOUBLE_EQ(aligned->anchorY(), 1);
+}
+
+TEST_F(NKStyleBuilder, TiledSpritesPlayEveryTile) {
+    auto [sheet, info] = NKUtil::newImageSheet("nkquarnlibrary/NKAssets/NKContentLoading/NKContentLoading-sheet.png",
+                                               "nkquarnlibrary.NKAssets.NKContentLoading.NKContentLoading-sheet");
+    auto sequence = rec({{"name", "run"}, {"start", 1}, {"count", 4}, {"time", 400}});
+    auto tiles = NKStyle::newTiledSprite(rec({{"imageSheet", Value(sheet)}, {"sequenceData", sequence}, {"sequenceName", "run"},
+                                              {"width", 200}}));
+    ASSERT_EQ(tiles->images().size(), 3u) << "86-point tiles cover 200 points";
+    tiles->play();
+    for (const auto& t : tiles->images()) EXPECT_TRUE(std::static_pointer_cast<nk::Sprite>(t)->isPlaying());
+    tiles->pause();
+    for (const auto& t : tiles->images()) EXPECT_FALSE(std::static_pointer_cast<nk::Sprite>(t)->isPlaying());
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "Main.hpp"
+
+#include <cmath>
+#include <ctime>
+
+#include "Configs/ItemData.hpp"
+#include "Configs/ItemDataTableParser.hpp"
+#include "Constants.hpp"
+#include "engine/core/Error.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/physics/World.hpp"
+#include "nkquarnlibrary/NKLocalNotifications.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKShopTransaction.hpp"
+
+namespace Main {
+
+namespace {
+struct State {
+    NKContentStack::ContentStackPtr globalStack;
+    nk::SystemEvents::Id handler = 0;
+};
+State& state() { return nk::rt().service<State>(); }
+
+void registerReminder(const nk::Value& config, const char* name, double secondsFromNow) {
+    NKLocalNotifications::registerIfEnabled(NKLocalNotifications::Notification::fromRecord(config[name]), secondsFromNow);
+}
+}  // namespace
+
+void run() {
+    auto& r = nk::rt();
+    // The platform's widget library: this platform has none of its own, and
+    // NKStyle rebinds the global to the library's widget package.
+    r.setGlobal("widget", nk::Table::make());
+    NKRequire::require("Constants");
+    NKRequire::require("config");
+    NKRequire::require("NKConfig");
+    NKRequire::require("NKLibrary");
+    // A build without exactly one store stops here.
+    if (!NKShopTransaction::configurationError().empty()) nk::stopWith(NKShopTransaction::configurationError());
+    NKRequire::require("NK");
+    NKRequire::require("NKStyleConfig");
+
+    NKRequire::require(ItemDataTableParser::kModulePath);
+    NKRequire::require(ItemData::kModulePath);
+    r.setGlobal("GameItemsData", ItemDataTableParser::parse(ItemData::newItemData()));
+
+    auto& world = r.service<nk::physics::World>();
+    world.start();
+    world.setGravity(0, Constants::kGravity);
+    // No status bar to hide in a window, and SDL keeps the screen saver off
+    // while the window is open, so the screen does not dim.
+
+    NKRequire::require("nkquarnlibrary.NKLocalNotifications");
+    NKRequire::require("NKConfig.NKLocalNotificationsConfig");
+
+    auto& st = state();
+    st.globalStack = NKContentStack::ContentStack::create();
+    nk::place(nullptr, st.globalStack);
+    st.globalStack->gameObject_start();
+    st.globalStack->pushContentAndStartWithLoading(Constants::homeContentScriptFile);
+    st.globalStack->toBack();
+
+    st.handler = r.service<nk::SystemEvents>().add(&onSystemEvent);
+}
+
+const NKContentStack::ContentStackPtr& globalStack() { return state().globalStack; }
+
+void onSystemEvent(const nk::SystemEvent& event) {
+    if (event.type == nk::SystemEventType::ApplicationSuspend || event.type == nk::SystemEventType::ApplicationExit) {
+        NKLocalNotifications::clearBadge();
+        reconfigureLocalNotifications();
+    }
+}
+
+double secondsToTomorrowAt(double now, int hour) {
+    std::time_t t = static_cast<std::time_t>(std::floor(now));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    tm.tm_mday += 1;  // mktime rolls a month's end into the next month
+    tm.tm_hour = hour;
+    tm.tm_min = 0;
+    tm.tm_isdst = -1;
+    return static_cast<double>(std::mktime(&tm) - t);
+}
+
+void reconfigureLocalNotifications() {
+    NKLocalNotifications::unregisterAll();
+    nk::Value config = NKRequire::require("NKConfig.NKLocalNotificationsConfig");
+    double now = nk::rt().wallTime();
+    registerReminder(config, "BasicLocalNotification", kBasicReminderSeconds);
+    registerReminder(config, "MorningNotification", secondsToTomorrowAt(now, kMorningHour));
+    registerReminder(config, "NightNotification", secondsToTomorrowAt(now, kEveningHour));
+}
+
+}  // namespace Main

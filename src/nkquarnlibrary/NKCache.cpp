@@ -1,0 +1,7 @@
+#include "nkquarnlibrary/NKCache.hpp"
+
+namespace NKCache {
+
+nk::Value moduleValue() { return nk::Table::make(); }
+
+}  // namespace NKCache
