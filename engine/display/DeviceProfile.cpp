@@ -12,6 +12,8 @@ namespace nk {
 DeviceProfile::DeviceProfile() {
     utsname u{};
     if (uname(&u) == 0) platformVersion = u.release;
+    std::ifstream machine("/etc/machine-id");
+    std::getline(machine, deviceId);
 }
 
 void DeviceProfile::load(const std::filesystem::path& file) {
@@ -30,6 +32,7 @@ void DeviceProfile::load(const std::filesystem::path& file) {
     text("environment", environment);
     text("architecture", architecture);
     text("platformVersion", platformVersion);
+    text("deviceId", deviceId);
     number("displayWidthInches", displayWidthInches);
     number("displayHeightInches", displayHeightInches);
     number("screenWidth", screenWidth);

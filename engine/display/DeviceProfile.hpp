@@ -14,6 +14,7 @@ struct DeviceProfile {
     std::string environment = "device";   // "simulator" on a simulator
     std::string architecture = "x86_64";  // the architecture text ("iPhone7,2", ...)
     std::string platformVersion;          // the system's version text (default: the kernel release)
+    std::string deviceId;                 // the device's identifier (default: the machine id, when readable)
     double displayWidthInches = 0;        // Android only; 0 = not reported
     double displayHeightInches = 0;
     int screenWidth = 960;                // pixels of the window (landscape)

@@ -1,11 +1,15 @@
 #pragma once
-// The platform's asynchronous HTTP requests, as a stand-in: this build has no
+// The platform's asynchronous HTTP requests. By default the build has no
 // network access, so every request fails, as a phone without connection
-// does. The answer always arrives on the main thread after the call has
-// returned (from the event queue), never within it. Tests install a
+// does; with the network enabled a request goes out through libcurl on a
+// worker thread. The answer always arrives on the main thread after the
+// call has returned (from the event queue), never within it. Tests install a
 // responder to answer requests themselves.
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace nk {
 
@@ -24,13 +28,26 @@ public:
     using Responder = std::function<HttpResponse(const std::string& method, const std::string& url)>;
 
     explicit Http(Runtime& runtime) : runtime_(runtime) {}
+    ~Http();  // waits for requests in flight (each has a time limit)
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
 
     void request(const std::string& url, const std::string& method, Listener listener);
     void setResponder(Responder responder) { responder_ = std::move(responder); }
+    // Requests without a responder go out over the network (libcurl).
+    void setNetworkEnabled(bool enabled) { network_ = enabled; }
+    bool networkEnabled() const { return network_; }
+    void setTimeoutMs(long ms) { timeoutMs_ = ms; }
+
+    // One request over the network, on the calling thread.
+    static HttpResponse perform(const std::string& method, const std::string& url, long timeoutMs);
 
 private:
     Runtime& runtime_;
     Responder responder_;
+    bool network_ = false;
+    long timeoutMs_ = 10000;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace nk

@@ -25,7 +25,9 @@
 #include "nkquarnlibrary/NKRegister.hpp"
 #include "nkquarnlibrary/NKShop.hpp"
 #include "nkquarnlibrary/NKShopTransaction.hpp"
+#include "nkquarnlibrary/NKStoreRedirector.hpp"
 #include "nkquarnlibrary/NKTrialsManager.hpp"
+#include "nkquarnlibrary/NKURLSchemeHandler.hpp"
 
 namespace {
 // A module whose loading is its load-time work and whose value is the given one.
@@ -82,6 +84,10 @@ void registerStartupModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKFBService", value(&NKFBService::moduleValue));
     loader.registerModule("nkquarnlibrary.NKLocalNotifications",
                           loadThen(&NKLocalNotifications::load, &NKLocalNotifications::moduleValue));
+
+    loader.registerModule("nkquarnlibrary.NKURLSchemeHandler",
+                          loadThen(&NKURLSchemeHandler::load, &NKURLSchemeHandler::moduleValue));
+    loader.registerModule("nkquarnlibrary.NKStoreRedirector", value(&NKStoreRedirector::moduleValue));
 
     loader.registerModule(ScreenGameConstants::kModulePath,
                           [](const std::string&) { return nk::Value(ScreenGameConstants::build()); });

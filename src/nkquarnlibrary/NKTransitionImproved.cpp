@@ -268,11 +268,14 @@ TweenPtr Engine::start(const nk::ObjectPtr& obj, const TweenParams& params) {
         }
     }
     nk::physics::Vec velocity = body ? body->linearVelocity() : nk::physics::Vec{};
+    if (std::popcount(wanted) > Tween::kInlineRows) {
+        h->moreRows_ = std::make_unique<Tween::Row[]>(std::popcount(wanted));
+        h->rows_ = h->moreRows_.get();
+    }
     for (int i = 0; i < kPropertyCount; ++i) {
         auto p = static_cast<Property>(i);
         if (!((wanted >> i) & 1u)) continue;
         double current = p == kVx ? velocity.x : p == kVy ? velocity.y : h->read(p);
-        if (!h->rows_) h->rows_ = std::make_unique<Tween::Row[]>(std::popcount(wanted));
         Tween::Row& r = h->rows_[h->rowCount_++];
         r.p = p;
         r.start = current;

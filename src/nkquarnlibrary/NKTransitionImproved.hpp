@@ -93,6 +93,9 @@ using TweenPtr = std::shared_ptr<Tween>;
 
 class Tween : public nk::Object {
 public:
+    Tween() = default;
+    Tween(const Tween&) = delete;
+    Tween& operator=(const Tween&) = delete;
     std::string typeName() const override { return "tweenHandle"; }
 
     const nk::ObjectPtr& obj() const { return cold_->obj_; }
@@ -152,7 +155,11 @@ private:
     int rowCount_ = 0;
     bool active_ = true, canceled_ = false, startPending_ = false, bounce_ = false;
     bool hasFracs_ = false, hasCurves_ = false;
-    std::unique_ptr<Row[]> rows_;  // the animated properties, in table order
+    // The animated properties, in table order: inline for the usual few.
+    static constexpr int kInlineRows = 4;
+    Row inlineRows_[kInlineRows]{};
+    std::unique_ptr<Row[]> moreRows_;
+    Row* rows_ = inlineRows_;
     std::uint64_t listenerId_ = 0;
 
     // What only starts, ends, boundaries and callbacks read.

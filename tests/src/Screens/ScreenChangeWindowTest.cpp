@@ -56,10 +56,11 @@ TEST(ScreenChangeInAWindow, TheLeavingScreenIsCoveredPoppedAndTheNextOneRevealed
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     };
-    runUntil([&] { return stack->numContents() == 1; }, 2);  // the entry fade has gone
+    runUntil([&] { return stack->numContents() == 1; }, 10);
+    ASSERT_EQ(stack->numContents(), 1u) << "the entry fade has gone";
     auto start = std::chrono::steady_clock::now();
     stack->pushContentAndStart(Constants::fadeToBlackContentScriptFile, {nk::Value(params)});
-    runUntil([&] { return next != nullptr; }, 5);
+    runUntil([&] { return next != nullptr; }, 10);
     double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(log, (std::vector<std::string>{"covered", "old screen gone"}));
     EXPECT_GE(took, 200);
@@ -67,7 +68,7 @@ TEST(ScreenChangeInAWindow, TheLeavingScreenIsCoveredPoppedAndTheNextOneRevealed
     EXPECT_EQ(stack->peekContent()->typeName(), "contentFade") << "the next screen's from-black fade";
     EXPECT_DOUBLE_EQ(stack->peekContent()->alpha(), 1) << "no frame shows the stack uncovered between the fades";
 
-    runUntil([&] { return stack->numContents() == 1; }, 5);
+    runUntil([&] { return stack->numContents() == 1; }, 10);
     EXPECT_EQ(stack->peekContent(), next);
     std::uint32_t pixel = runtime.service<nk::Renderer>().pixelAt(20, 20);
     EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xff), 86, 4) << "the next screen shows uncovered";

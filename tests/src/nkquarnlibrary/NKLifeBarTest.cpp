@@ -221,3 +221,33 @@ TEST_F(LifeBarTest, TheLabelledBarCountsToTheValueOverTheTotal) {
 }
 
 }  // namespace
+
+#include <filesystem>
+
+#include "engine/display/Stage.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace {
+
+TEST_F(LifeBarTest, TheMaskShowsOnlyTheFilledPartOfTheTrack) {
+    auto green = Value(nk::makeFunction1([](const nk::Values&) {
+        auto r = nk::Rect::create(148, 20);
+        r->setFillColor(nk::Color{0, 1, 0, 1});
+        return Value(r);
+    }));
+    auto bar = NKLifeBar::newBar(Table::record({{"fillImages", Table::list({green})}, {"barValue", 100},
+                                               {"x", 240}, {"y", 160}, {"initialValue", 50}}));
+    runtime.service<nk::Stage>().root().insert(bar);
+    runtime.frame(16);
+    auto& renderer = runtime.service<nk::Renderer>();
+    auto isGreen = [&](int x) { return ((renderer.pixelAt(x, 160) >> 8) & 0xff) > 200; };
+    EXPECT_TRUE(isGreen(180));
+    EXPECT_TRUE(isGreen(236));
+    EXPECT_FALSE(isGreen(250));
+    EXPECT_FALSE(isGreen(300));
+    auto dir = std::filesystem::temp_directory_path() / "plumes-screens";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(renderer.saveScreenshot(dir / "life-bar-half.png"));
+}
+
+}  // namespace

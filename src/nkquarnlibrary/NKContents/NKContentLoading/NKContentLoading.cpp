@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/display/DeviceProfile.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/display/Stage.hpp"
 #include "nkquarnlibrary/NKDevices.hpp"
@@ -24,8 +25,13 @@ bool landscape() {
     return s.screenWidth > s.screenHeight;
 }
 
-// Content points per device pixel along x of 0.5 or less.
-bool dense() { return nk::rt().service<nk::Stage>().metrics().scale >= 2; }
+// Content points per device pixel along x of 0.5 or less: the device's own
+// scale, whatever the headless canvas draws at.
+bool dense() {
+    const auto& device = nk::rt().service<nk::DeviceProfile>();
+    const auto& m = nk::rt().service<nk::Stage>().metrics();
+    return nk::DisplayMetrics::letterbox(m.contentWidth, m.contentHeight, device.screenWidth, device.screenHeight).scale >= 2;
+}
 
 }  // namespace
 

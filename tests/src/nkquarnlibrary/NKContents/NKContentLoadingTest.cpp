@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Constants.hpp"
+#include "engine/display/DeviceProfile.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/render/Renderer.hpp"
 #include "nkquarnlibrary/NKContents/NKContentLoading/NKContentLoading.hpp"
@@ -91,6 +92,40 @@ TEST_F(LoadingContent, StoppedEarlyItNeverCallsBack) {
     runtime.frame(1);
     EXPECT_TRUE(called) << "loadingTime 0 ends on the next timer expiry";
     EXPECT_TRUE(stack->isEmpty());
+}
+
+struct LaunchCase {
+    const char* platform;
+    const char* model;
+    int pixelWidth, pixelHeight;
+    std::vector<std::string> names;
+    double firstHeight, rotation;
+};
+
+TEST(LaunchImages, TheNamesTriedFollowTheDeviceAndTheScreen) {
+    const LaunchCase cases[] = {
+        {"Android", "Nexus", 960, 640, {"Default.png", "Default~iphone.png"}, 480, -90},
+        {"Android", "Nexus", 1136, 640, {"Default-568h@2x.png", "Default.png", "Default~iphone.png"}, 568, -90},
+        {"iPhone OS", "iPhone", 1136, 640, {"Default-568h@2x.png", "Default@2x~iphone.png"}, 568, -90},
+        {"iPhone OS", "iPhone", 960, 640, {"Default@2x~iphone.png"}, 480, -90},
+        {"iPhone OS", "iPhone", 480, 320, {"Default~iphone.png"}, 480, -90},
+        {"iPhone OS", "iPad", 900, 600, {"Default-Landscape~ipad.png"}, 360, 0},
+        {"iPhone OS", "iPad", 1024, 768, {"Default-Landscape@2x~ipad.png"}, 360, 0},
+        {"Linux", "Linux", 2048, 1536, {"Default-Landscape@2x~ipad.png"}, 360, 0},
+    };
+    for (const auto& c : cases) {
+        nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+        auto& device = runtime.service<nk::DeviceProfile>();
+        device.platformName = c.platform;
+        device.model = c.model;
+        device.screenWidth = c.pixelWidth;
+        device.screenHeight = c.pixelHeight;
+        std::vector<std::string> names;
+        for (const auto& candidate : NKContentLoading::launchImageCandidates()) names.push_back(candidate.name);
+        EXPECT_EQ(names, c.names) << c.platform << " " << c.pixelWidth << "x" << c.pixelHeight;
+        EXPECT_DOUBLE_EQ(NKContentLoading::launchImageCandidates().front().height, c.firstHeight);
+        EXPECT_DOUBLE_EQ(NKContentLoading::launchImageRotation(), c.rotation);
+    }
 }
 
 }  // namespace
