@@ -79,12 +79,90 @@ void DisplayObject::toBack() {
 ListenerId DisplayObject::addEventListener(std::string name, DisplayListener listener) {
     if (removed_) return 0;
     ListenerId id = nextListener_++;
-    listeners_.push_back({id, std::move(name), std::make_shared<DisplayListener>(std::move(listener))});
+    listeners_.push_back({id, std::move(name), std::make_shared<DisplayListener>(std::move(listener)), {}, false});
     return id;
 }
 
 void DisplayObject::removeEventListener(ListenerId id) {
     std::erase_if(listeners_, [id](const ListenerEntry& e) { return e.id == id; });
+}
+
+namespace {
+
+TablePtr eventRecord(const DisplayEvent& e) {
+    auto r = Table::make();
+    if (e.data.isTable()) e.data.asTable()->forEach([&](const Value& k, const Value& v) { r->set(k, v); });
+    r->set("name", e.name);
+    if (!e.phase.empty()) r->set("phase", e.phase);
+    r->set("x", e.x);
+    r->set("y", e.y);
+    r->set("xStart", e.xStart);
+    r->set("yStart", e.yStart);
+    r->set("id", static_cast<double>(e.id));
+    r->set("time", e.time);
+    r->set("numTaps", e.numTaps);
+    if (e.target) r->set("target", Value(e.target->self()));
+    return r;
+}
+
+DisplayEvent eventFromRecord(const Value& record) {
+    DisplayEvent e;
+    e.name = get(record, "name").asString("");
+    e.phase = get(record, "phase").asString("");
+    e.x = get(record, "x").asNumber();
+    e.y = get(record, "y").asNumber();
+    e.xStart = get(record, "xStart").asNumber();
+    e.yStart = get(record, "yStart").asNumber();
+    e.id = static_cast<TouchId>(get(record, "id").asNumber());
+    e.time = get(record, "time").asNumber();
+    e.numTaps = get(record, "numTaps").asInt();
+    e.data = record;
+    return e;
+}
+
+}  // namespace
+
+ListenerId DisplayObject::addListenerValue(std::string name, const Value& listener) {
+    if (removed_) return 0;
+    DisplayListener call;
+    bool object = false;
+    if (listener.isFunction()) {
+        call = [fn = listener](DisplayEvent& e) { return fn.call1({Value(eventRecord(e))}).truthy(); };
+    } else if (listener.isTable()) {
+        object = true;
+        // The record is held as the platform holds its listeners: strongly, until removed.
+        call = [record = listener](DisplayEvent& e) {
+            Value method = record.asTable()->get(e.name);
+            return method.isFunction() && method.call1({record, Value(eventRecord(e))}).truthy();
+        };
+    } else {
+        return 0;
+    }
+    ListenerId id = nextListener_++;
+    listeners_.push_back({id, std::move(name), std::make_shared<DisplayListener>(std::move(call)), listener, object});
+    return id;
+}
+
+void DisplayObject::removeListenerValue(std::string_view name, const Value& listener) {
+    if (listener.isNil()) return;
+    std::erase_if(listeners_, [&](const ListenerEntry& e) { return e.name == name && e.value == listener; });
+}
+
+Values DisplayObject::eventListeners(std::string_view name, ListenerKind kind) const {
+    Values out;
+    for (const auto& e : listeners_) {
+        if (e.name != name || e.objectListener != (kind == ListenerKind::Object)) continue;
+        if (e.value.isNil()) {
+            e.value = Value(makeFunction1([fn = std::weak_ptr<DisplayListener>(e.fn)](const Values& args) {
+                auto listener = fn.lock();
+                if (!listener) return Value(false);
+                DisplayEvent event = eventFromRecord(arg(args, 0));
+                return Value((*listener)(event));
+            }));
+        }
+        out.push_back(e.value);
+    }
+    return out;
 }
 
 bool DisplayObject::hasEventListener(std::string_view name) const {

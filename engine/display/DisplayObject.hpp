@@ -123,7 +123,19 @@ public:
 
     // ---- events ----
     ListenerId addEventListener(std::string name, DisplayListener listener);
+    // A listener given as a value: a function value, called with the event as
+    // a record (its answer's truth handles the event), or an object listener,
+    // a record whose field named after the event is called with the record
+    // and the event record. Any other value is not added (0).
+    ListenerId addListenerValue(std::string name, const Value& listener);
     void removeEventListener(ListenerId id);
+    // Removes the listeners of `name` that were registered as `listener`.
+    void removeListenerValue(std::string_view name, const Value& listener);
+    enum class ListenerKind { Function, Object };
+    // The listeners of an event as values, in registration order: the function
+    // listeners (C++ ones as function values that take an event record) or the
+    // object listeners.
+    Values eventListeners(std::string_view name, ListenerKind kind) const;
     bool hasEventListener(std::string_view name) const;
     // Runs this object's listeners for the event's name in registration order;
     // true as soon as one answers true.
@@ -186,6 +198,8 @@ private:
         ListenerId id;
         std::string name;
         std::shared_ptr<DisplayListener> fn;
+        mutable Value value;  // what it was registered as (made on demand for C++ listeners)
+        bool objectListener = false;
     };
     std::vector<ListenerEntry> listeners_;
     ListenerId nextListener_ = 1;

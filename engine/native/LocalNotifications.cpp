@@ -83,6 +83,18 @@ void LocalNotifications::read() {
     }
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const LocalNotification& a, const LocalNotification& b) { return a.fireTime < b.fireTime; });
+    // What fell due while the program was not running was the system's to show.
+    std::size_t delivered = 0;
+    while (delivered < pending_.size() && pending_[delivered].fireTime <= runtime_.wallTime()) {
+        badge_ = pending_[delivered].badge;
+        runtime_.console().print("Local notification " + pending_[delivered].id + " was delivered while not running: " +
+                                 pending_[delivered].alert);
+        ++delivered;
+    }
+    if (delivered > 0) {
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(delivered));
+        save();
+    }
 }
 
 void LocalNotifications::save() const {

@@ -4,7 +4,8 @@
 // number are kept in "localnotifications.json" in the documents directory, as
 // a phone keeps them across launches. A notification that falls due while the
 // program runs is shown as a native alert, printed to the console and
-// removed; its badge becomes the app's badge.
+// removed; its badge becomes the app's badge. One that fell due while the
+// program was not running was delivered by the system: a launch drops it.
 #include <string>
 #include <vector>
 

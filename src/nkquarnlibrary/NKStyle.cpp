@@ -92,6 +92,15 @@ Value exported(const char* name, std::function<nk::DisplayObjectPtr(const TableP
     }, name));
 }
 
+// The read-only property `defaultStyleSheet`: answered on read, binding the sheet if needed.
+class ModuleBehaviour : public nk::TableBehaviour {
+public:
+    Value index(Table&, const Value& key) override {
+        return key == Value("defaultStyleSheet") ? defaultStyleSheet() : Value();
+    }
+    bool newIndex(Table&, const Value& key, const Value&) override { return key == Value("defaultStyleSheet"); }
+};
+
 }  // namespace
 
 void load() {
@@ -123,7 +132,6 @@ nk::Value moduleValue() {
                configureDefaultStyleSheet(nk::arg(args, 0));
                return nk::Values{};
            }, "configureDefaultStyleSheet")));
-    m->set("getDefaultStyleSheet", Value(nk::makeFunction1([](const nk::Values&) { return defaultStyleSheet(); })));
     m->set("newText", exported("newText", [](const TablePtr& p) { return newText(p); }));
     m->set("newMultilineText", exported("newMultilineText", [](const TablePtr& p) { return newMultilineText(p); }));
     m->set("newAlignedText", exported("newAlignedText", [](const TablePtr& p) { return newAlignedText(p); }));
@@ -148,6 +156,7 @@ nk::Value moduleValue() {
                auto size = getImageSize(asParams(nk::arg(args, 0)));
                return size ? nk::Values{size->first, size->second} : nk::Values{};
            }, "getImageSize")));
+    m->setBehaviour(std::make_shared<ModuleBehaviour>());
     return Value(m);
 }
 

@@ -143,7 +143,7 @@ TEST_F(Reminders, SwitchedOffRemindersAreCancelledAndNoneScheduled) {
     again.documentsDir = runtime.directory(nk::Directory::Documents);
     nk::Runtime next{again};
     registerModules(next.service<nk::ModuleLoader>());
-    next.setWallTime(localTime(2026, 3, 11, 9, 0, 0));
+    next.setWallTime(localTime(2026, 3, 10, 18, 0, 0));
     Main::run();
     auto& scheduler = next.service<nk::LocalNotifications>();
     EXPECT_EQ(scheduler.pending().size(), 3u);  // kept across launches

@@ -8,6 +8,7 @@
 #include "NKLibrary.hpp"
 #include "StartupFixture.hpp"
 #include "engine/core/Error.hpp"
+#include "engine/display/DeviceProfile.hpp"
 #include "engine/display/Stage.hpp"
 #include "nkquarnlibrary/NKRating.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -150,5 +151,31 @@ TEST_F(StartupFixture, TheStoreCheckStopsStartupWithTheExactTexts) {
         EXPECT_EQ(message, c.message);
         // The stop comes from the shop's store layer: nothing after it ran.
         EXPECT_FALSE(l.isLoaded("NK"));
+    }
+}
+
+TEST_F(StartupFixture, TheBuildConfigurationAsksForHighPrecisionShadersOnlyWhereTheDeviceFlagsSayso) {
+    struct Case {
+        const char* platformName;
+        const char* architecture;
+        bool highp;
+    };
+    const Case cases[] = {
+        {"Android", "armv7", false},
+        {"iPhone OS", "iPhone4,1", false},
+        {"iPhone OS", "iPhone7,2", true},
+        {"Linux", "x86_64", true},
+    };
+    for (const auto& c : cases) {
+        nk::Runtime fresh{nk::RuntimeOptions::forTests()};
+        auto& device = fresh.service<nk::DeviceProfile>();
+        device.platformName = c.platformName;
+        device.architecture = c.architecture;
+        registerModules(fresh.service<nk::ModuleLoader>());
+        nk::Value content = NKRequire::require("config")["content"];
+        EXPECT_EQ(content["shaderPrecision"].isNil(), !c.highp) << c.platformName << " " << c.architecture;
+        EXPECT_EQ(content["width"].asNumber(), 320);
+        EXPECT_EQ(content["imageSuffix"]["-ipadhd"].asNumber(), 4);
+        EXPECT_FALSE(fresh.global("configNK").isNil()) << "config loads NKConfig first";
     }
 }

@@ -11,9 +11,11 @@
 
 namespace {
 
+// A relaunch: the same documents, the wall clock where the last run left it.
 nk::RuntimeOptions sameDocuments(const nk::Runtime& runtime) {
     auto o = nk::RuntimeOptions::forTests();
     o.documentsDir = runtime.directory(nk::Directory::Documents);
+    o.wallClockStart = runtime.wallTime();
     return o;
 }
 
@@ -75,4 +77,21 @@ TEST(LocalNotifications, AnUnreadableFileIsKeptAsideNotOverwritten) {
     aside += "-damaged-1";
     ASSERT_TRUE(nk::files::fileExists(aside));
     EXPECT_EQ(nk::files::readWholeFile(aside).text, "{not json");
+}
+
+TEST(LocalNotifications, OnesThatFellDueWhileNotRunningAreNotShownAgainAtLaunch) {
+    nk::Runtime first{nk::RuntimeOptions::forTests()};
+    first.setWallTime(10'000);
+    first.service<nk::LocalNotifications>().schedule(60, "while away", 3, "");
+    first.service<nk::LocalNotifications>().schedule(86400, "tomorrow", 0, "");
+
+    auto o = sameDocuments(first);
+    o.wallClockStart = 20'000;
+    nk::Runtime later{o};
+    auto& n = later.service<nk::LocalNotifications>();
+    ASSERT_EQ(n.pending().size(), 1u);
+    EXPECT_EQ(n.pending()[0].alert, "tomorrow");
+    EXPECT_EQ(n.badge(), 3);
+    later.runFor(100);
+    EXPECT_FALSE(later.service<nk::NativeAlerts>().front());
 }

@@ -85,6 +85,10 @@ TEST_F(NKStyleBuilder, TheDefaultSheetBindsToConfigNKStyleOnceAndStays) {
     EXPECT_TRUE(NKStyle::newBox(rec({{"style", "Default"}})));
     runtime.setGlobal("configNKStyle", Value(rec({{"box", Table::make()}})));
     EXPECT_EQ(NKStyle::defaultStyleSheet(), first) << "replacing the global later changes nothing";
+    nk::Value moduleRecord = NKRequire::require(NKStyle::kModulePath);
+    EXPECT_EQ(moduleRecord["defaultStyleSheet"], first) << "the module's read-only property";
+    moduleRecord.asTable()->set("defaultStyleSheet", 5);
+    EXPECT_EQ(moduleRecord["defaultStyleSheet"], first);
     NKStyle::configureDefaultStyleSheet(Value(rec({{"box", Table::make()}})));
     EXPECT_NE(failure([] { NKStyle::newBox(rec({{"style", "Default"}})); }), "");
 }
