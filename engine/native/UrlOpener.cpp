@@ -7,7 +7,7 @@ namespace nk {
 bool UrlOpener::open(const std::string& url) {
     opened_.push_back(url);
     runtime_.console().print("Opening URL " + url);
-    return true;
+    return answerer_ ? answerer_(url) : true;
 }
 
 }  // namespace nk

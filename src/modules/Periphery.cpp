@@ -6,6 +6,7 @@
 #include "nkquarnlibrary/NKDameReader.hpp"
 #include "nkquarnlibrary/NKDataAuth.hpp"
 #include "nkquarnlibrary/NKEntity.hpp"
+#include "nkquarnlibrary/NKInterAppCommunication.hpp"
 #include "nkquarnlibrary/NKInternet.hpp"
 #include "nkquarnlibrary/NKLeakDetector.hpp"
 #include "nkquarnlibrary/NKLevelIndicator.hpp"
@@ -20,5 +21,7 @@ void registerPeripheryModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return NKLevelIndicator::moduleValue(); });
     loader.registerModule("nkquarnlibrary.NKLeakDetector", [](const std::string&) { return NKLeakDetector::load(); });
     loader.registerModule("nkquarnlibrary.NKDataAuth", [](const std::string&) { return NKDataAuth::moduleValue(); });
+    loader.registerModule("nkquarnlibrary.NKInterAppCommunication",
+                          [](const std::string&) { return NKInterAppCommunication::moduleValue(); });
     loader.registerModule("nkquarnlibrary.NKInternet", [](const std::string&) { return NKInternet::moduleValue(); });
 }

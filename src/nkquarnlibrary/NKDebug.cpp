@@ -120,7 +120,7 @@ std::shared_ptr<FpsPanel> FpsPanel::create(const FpsParams& params) {
 }
 
 FpsPanel::~FpsPanel() {
-    if (listener_ != 0) {
+    if (listener_ != 0 && nk::Runtime::hasCurrent()) {
         if (auto* frames = nk::rt().findService<nk::FrameEvents>()) frames->removeEnterFrameListener(listener_);
     }
 }
