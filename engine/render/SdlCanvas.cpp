@@ -33,9 +33,7 @@ void SdlCanvas::drawBitmap(const Bitmap& bitmap, const Bounds& src, const Bounds
     SDL_Texture* tex = owner_.texture(bitmap);
     if (!tex || tint.a <= 0) return;
     SDL_Color c = sdlColor(tint);
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_SetTextureBlendMode(tex, sdlBlendMode(mode));
+    setTextureState(tex, c, mode);
     if (m.axisAligned() && m.a > 0 && m.d > 0) {
         // The fast path: a scaled blit.
         Point p0 = m.apply(dst.xMin, dst.yMin), p1 = m.apply(dst.xMax, dst.yMax);
@@ -69,14 +67,23 @@ void SdlCanvas::drawTriangles(const std::vector<Vertex>& vertices, const std::ve
     for (const Vertex& v : vertices) {
         vertices_.push_back({{px(v.x), py(v.y)}, sdlColor(v.color), {v.u / tw, v.v / th}});
     }
-    if (tex) {
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-        SDL_SetTextureBlendMode(tex, sdlBlendMode(mode));
-    }
+    if (tex) setTextureState(tex, {255, 255, 255, 255}, mode);
     SDL_SetRenderDrawBlendMode(renderer_, sdlBlendMode(mode));
     SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices.data(),
                        static_cast<int>(indices.size()));
+}
+
+void SdlCanvas::setTextureState(SDL_Texture* tex, SDL_Color c, BlendMode mode) {
+    // Consecutive draws of one texture mostly share their state.
+    if (tex == lastTexture_ && c.r == lastColor_.r && c.g == lastColor_.g && c.b == lastColor_.b &&
+        c.a == lastColor_.a && mode == lastMode_)
+        return;
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_SetTextureBlendMode(tex, sdlBlendMode(mode));
+    lastTexture_ = tex;
+    lastColor_ = c;
+    lastMode_ = mode;
 }
 
 void SdlCanvas::pushClip(const Bounds& content) {

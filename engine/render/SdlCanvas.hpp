@@ -27,12 +27,16 @@ private:
     float px(double x) const { return static_cast<float>((x - originX_) * scale_); }
     float py(double y) const { return static_cast<float>((y - originY_) * scale_); }
     void applyClip();
+    void setTextureState(SDL_Texture* tex, SDL_Color c, BlendMode mode);
 
     Renderer& owner_;
     SDL_Renderer* renderer_;
     double scale_, originX_, originY_;
     std::vector<Bounds> clips_;  // pixel rectangles
     std::vector<SDL_Vertex> vertices_;
+    SDL_Texture* lastTexture_ = nullptr;  // the state last given to it
+    SDL_Color lastColor_{};
+    BlendMode lastMode_ = BlendMode::Normal;
 };
 
 SDL_BlendMode sdlBlendMode(BlendMode mode);

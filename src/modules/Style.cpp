@@ -8,6 +8,10 @@
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKContents/NKContentLoading/NKContentLoading.hpp"
+#include "nkquarnlibrary/NKGridController.hpp"
+#include "nkquarnlibrary/NKParallax.hpp"
+#include "nkquarnlibrary/NKScrollList.hpp"
+#include "nkquarnlibrary/NKStage.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
 #include "nkquarnlibrary/NKWidget/ButtonOld.hpp"
 #include "nkquarnlibrary/NKWidget/Core/NKButton.hpp"
@@ -39,10 +43,11 @@ void registerStyleModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return ButtonOld::baseModuleValue(); });
     loader.registerModule("nkquarnlibrary.NKWidget.ButtonOld", [](const std::string&) { return ButtonOld::moduleValue(); });
 
-    // The scrolling views' modules in their least form: loadable, their
-    // operations still to come with the optional controls.
-    loader.registerModule("nkquarnlibrary.NKParallax", [](const std::string&) { return nk::Value(nk::Table::make()); });
-    loader.registerModule("nkquarnlibrary.NKScrollList", [](const std::string&) { return nk::Value(nk::Table::make()); });
+    loader.registerModule(NKParallax::kModulePath, [](const std::string&) { return NKParallax::moduleValue(); });
+    loader.registerModule(NKGridController::kModulePath,
+                          [](const std::string&) { return NKGridController::moduleValue(); });
+    loader.registerModule(NKStage::kModulePath, [](const std::string&) { return nk::Value(nk::Table::make()); });
+    loader.registerModule(NKScrollList::kModulePath, [](const std::string&) { return NKScrollList::moduleValue(); });
 
     // Placeholder until the home screen exists.
     loader.registerModule(Constants::homeContentScriptFile, [](const std::string&) { return ContentHome::moduleValue(); });

@@ -10,6 +10,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/display/DeviceProfile.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKRating.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 
@@ -86,12 +87,18 @@ TEST_F(StartupFixture, LibraryLoadsInTheTablesOrderWithTheEarlyModulesWhereTheir
 TEST_F(StartupFixture, StartupBindsTheLibrarysGlobalsAndLeavesTheRatingStackInFront) {
     Main::run();
     for (const auto& row : NKLibrary::rows()) {
-        if (row.global) EXPECT_FALSE(runtime.global(row.global).isNil()) << row.global;
+        if (row.global) {
+            EXPECT_FALSE(runtime.global(row.global).isNil()) << row.global;
+        }
     }
     for (const char* g : {"application", "configNK", "NKStore", "NKRequireConfig", "platform", "widget",
                           "NKTrialsManager", "fbService", "configNKStyle", "GameItemsData"}) {
         EXPECT_FALSE(runtime.global(g).isNil()) << g;
     }
+    auto& world = runtime.service<nk::physics::World>();
+    EXPECT_TRUE(world.isRunning());
+    EXPECT_DOUBLE_EQ(world.gravity().x, 0);
+    EXPECT_DOUBLE_EQ(world.gravity().y, 9.8);
     // `widget` ends as the library's own widget package.
     EXPECT_EQ(runtime.global("widget"), NKRequire::require("nkquarnlibrary.widgetLibrary.widget"));
 
