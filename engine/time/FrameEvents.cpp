@@ -12,7 +12,7 @@ FrameEvents::~FrameEvents() { runtime_.removeFrameHook(hook_); }
 
 FrameEvents::Id FrameEvents::addEnterFrameListener(Listener listener) {
     Id id = nextId_++;
-    listeners_.push_back(Entry{id, std::make_shared<Listener>(std::move(listener))});
+    listeners_.push_back(Entry{id, std::move(listener)});
     ++live_;
     return id;
 }
@@ -20,8 +20,8 @@ FrameEvents::Id FrameEvents::addEnterFrameListener(Listener listener) {
 void FrameEvents::removeEnterFrameListener(Id id) {
     auto it = std::lower_bound(listeners_.begin(), listeners_.end(), id,
                                [](const Entry& e, Id wanted) { return e.id < wanted; });
-    if (it == listeners_.end() || it->id != id || !it->fn) return;
-    it->fn.reset();
+    if (it == listeners_.end() || it->id != id || !it->live) return;
+    it->live = false;
     --live_;
     ++removed_;
     // Outside a dispatch, sweep once the removed ones outnumber the live ones.
@@ -29,7 +29,7 @@ void FrameEvents::removeEnterFrameListener(Id id) {
 }
 
 void FrameEvents::compact() {
-    std::erase_if(listeners_, [](const Entry& e) { return e.fn == nullptr; });
+    std::erase_if(listeners_, [](const Entry& e) { return !e.live; });
     removed_ = 0;
 }
 
@@ -43,9 +43,8 @@ void FrameEvents::dispatch(const FrameInfo& frame) {
     } done{*this};
     const std::size_t n = listeners_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (!listeners_[i].fn) continue;
-        auto fn = listeners_[i].fn;  // the listener may remove itself
-        (*fn)(frame);
+        Entry& e = listeners_[i];
+        if (e.live) e.fn(frame);
     }
 }
 

@@ -5,8 +5,7 @@
 // one removed during a dispatch is not called again.
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <vector>
+#include <deque>
 
 #include "engine/core/Runtime.hpp"
 
@@ -31,16 +30,19 @@ public:
 private:
     struct Entry {
         Id id;
-        std::shared_ptr<Listener> fn;
+        Listener fn;
+        bool live = true;
     };
     Runtime& runtime_;
     Runtime::HookId hook_;
     void compact();
 
-    // In id order, so an id is found by binary search. Removed entries lose
-    // their fn and are swept out after a dispatch, so removing many listeners
-    // in one frame costs one pass.
-    std::vector<Entry> listeners_;
+    // In id order, so an id is found by binary search. Removed entries are
+    // marked and swept out after a dispatch, so removing many listeners in one
+    // frame costs one pass, and a listener that removes itself is never
+    // destroyed while it runs. A deque keeps a running listener in place when
+    // others are added during the dispatch.
+    std::deque<Entry> listeners_;
     Id nextId_ = 1;
     std::size_t live_ = 0;
     std::size_t removed_ = 0;
