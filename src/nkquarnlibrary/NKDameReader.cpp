@@ -8,11 +8,13 @@ namespace NKDameReader {
 
 namespace {
 
-// The list under `key` of a record, created on first use.
+// The list under `key` of a record, created on first use. It holds its items
+// weakly: links run both ways, and the layers own the items for as long as the
+// document lives, so strong lists would only make cycles that are never freed.
 nk::TablePtr listOf(const nk::TablePtr& record, const char* key) {
     nk::Value list = record->get(key);
     if (list.isTable()) return list.asTable();
-    auto made = nk::Table::make();
+    auto made = nk::Table::make(nk::Table::Weakness::Values);
     record->set(key, made);
     return made;
 }

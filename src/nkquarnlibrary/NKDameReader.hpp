@@ -1,7 +1,8 @@
 #pragma once
 // Reads a level document made with the level editor (a data module loaded by
 // path through the module registry) and links its items by the editor's link
-// ids: an item named as `from` gains `linksTo`, one named as `to` `linksFrom`.
+// ids: an item named as `from` gains `linksTo`, one named as `to` `linksFrom`
+// (lists that hold the items weakly; the document's layers own them).
 #include <string>
 
 #include "engine/core/Value.hpp"

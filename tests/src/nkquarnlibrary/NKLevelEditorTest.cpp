@@ -67,6 +67,17 @@ TEST_F(LevelEditor, MissingPartsCountAsEmptyAndALaterIdWins) {
     EXPECT_TRUE(early->get("linksTo").isNil());
 }
 
+TEST_F(LevelEditor, ALinkedDocumentIsFreedWithItsLastOwner) {
+    std::weak_ptr<nk::Table> item;
+    {
+        auto doc = document();
+        NKDameReader::link(nk::Value(doc));
+        item = a;
+        a = b = c = nullptr;
+    }
+    EXPECT_TRUE(item.expired()) << "links both ways must not keep the items alive";
+}
+
 class Indicator : public StyleFixture {
 protected:
     nk::TablePtr levels(int n) {
