@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "StyleFixture.hpp"
+#include <filesystem>
+
 #include "engine/display/Stage.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/time/FrameEvents.hpp"
 #include "nkquarnlibrary/NKParallax.hpp"
 #include "nkquarnlibrary/NKStage.hpp"
@@ -106,6 +109,36 @@ TEST_F(ParallaxTest, RepeatedLayersKeepTheVisibleAreaCoveredAtAnyPosition) {
     // Along the other axis the one row follows the position.
     parallax->setScrollPosition(0, 40);
     EXPECT_DOUBLE_EQ(view.grid->childAt(1)->y(), 40);
+}
+
+TEST_F(ParallaxTest, DrawsItsLayersAcrossTheWholeScreenAfterLongMoves) {
+    // Cells alternate red and blue so the repetition shows in the picture.
+    auto striped = [](nk::Color a, nk::Color b) {
+        auto count = std::make_shared<int>(0);
+        return Value(nk::makeFunction1([a, b, count](const nk::Values&) {
+            auto r = nk::Rect::create(100, 40);
+            r->setFillColor((*count)++ % 2 ? a : b);
+            return Value(r);
+        }));
+    };
+    auto front = Table::record({{"image", striped({1, 0, 0, 1}, {0, 0, 1, 1})}, {"layerYOffset", 200}});
+    auto back = Table::record({{"image", striped({0, 1, 0, 1}, {1, 1, 0, 1})}, {"layerYOffset", 100},
+                               {"velocityFactor", 0.3}});
+    auto parallax = NKParallax::create(Table::record({{"layers", Value(Table::list({Value(front), Value(back)}))}}));
+    runtime.service<nk::Stage>().root().insert(parallax);
+    parallax->move(-1234.5, 0);
+
+    auto& renderer = runtime.service<nk::Renderer>();
+    nk::Bounds view = NKStage::visibleArea();
+    for (double y : {100.0, 200.0}) {
+        for (double x : {view.xMin + 0.5, view.xMax - 0.5, (view.xMin + view.xMax) / 2}) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            EXPECT_NE(renderer.pixelAt(static_cast<int>(x), static_cast<int>(y)) & 0xffffff, 0u);
+        }
+    }
+    auto dir = std::filesystem::temp_directory_path() / "plumes-screens";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(renderer.saveScreenshot(dir / "parallax.png"));
 }
 
 TEST_F(ParallaxTest, StartMovesEveryFrameByVelocityTimesOrientationUntilStopped) {

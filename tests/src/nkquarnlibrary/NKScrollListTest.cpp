@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "StyleFixture.hpp"
+#include <filesystem>
+
 #include "engine/display/Stage.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/input/TouchInput.hpp"
 #include "nkquarnlibrary/NKScrollList.hpp"
 #include "nkquarnlibrary/NKStyleLists.hpp"
@@ -140,6 +143,32 @@ TEST_F(ScrollListTest, AMaskFileClipsTheListAroundTheCentre) {
     EXPECT_TRUE(list->mask());
     EXPECT_EQ(list->maskX(), 240);
     EXPECT_EQ(list->maskY(), 160);
+}
+
+TEST_F(ScrollListTest, TheMaskHidesItemsOutsideItAndMovesNotWithTheDrag) {
+    auto p = params(12, {{"itemCallback", Value(nk::makeFunction1([](const nk::Values& a) {
+                              auto r = nk::Rect::create(60, 40);
+                              r->setFillColor(nk::arg(a, 0).asInt() % 2 ? nk::Color{1, 0.5, 0, 1} : nk::Color{0, 0.6, 1, 1});
+                              return Value(r);
+                          }))},
+                         {"scrollMaskFile", "assets/General/mask_loading_bar"},
+                         {"initialFocus", 6}});
+    auto list = placed(NKScrollList::newHorizontalScrollList(p));
+    nk::Bounds clip = list->maskClip();
+    ASSERT_FALSE(clip.empty());
+    ASSERT_GT(clip.xMin, 1);  // the items reach past the mask on the left
+    auto& renderer = runtime.service<nk::Renderer>();
+    auto drawn = [&](double x) { return (renderer.pixelAt(x, 160) & 0xffffff) != 0; };
+    EXPECT_TRUE(drawn(240));
+    EXPECT_TRUE(drawn(clip.xMin + 1));
+    EXPECT_FALSE(drawn(clip.xMin - 1));
+
+    drag(240, 160, 200, 160);
+    EXPECT_EQ(list->maskClip().xMin, clip.xMin);
+    EXPECT_FALSE(drawn(clip.xMin - 1));
+    auto dir = std::filesystem::temp_directory_path() / "plumes-screens";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(renderer.saveScreenshot(dir / "scroll-list.png"));
 }
 
 TEST_F(ScrollListTest, TheStyleBuilderBuildsATableViewOverTheScrollList) {
