@@ -3,8 +3,7 @@
 #include "engine/core/SystemEvents.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Stage.hpp"
-#include "engine/window/Window.hpp"
-#include "tests/support/VirtualDisplay.hpp"
+#include "tests/support/RealWindowSession.hpp"
 
 namespace {
 
@@ -12,17 +11,9 @@ TEST(RealWindow, AClickSentToTheWindowReachesATouchListener) {
     if (!testsupport::onPath("Xvfb") || !testsupport::onPath("xdotool")) {
         GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup installs both); the real-window test needs them";
     }
-    testsupport::VirtualDisplay x;
-    ASSERT_TRUE(x.start()) << "Xvfb did not start";
-    setenv("DISPLAY", x.name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-
-    nk::RuntimeOptions options = nk::RuntimeOptions::forTests();
-    options.headless = false;
-    options.virtualClock = false;
-    nk::Runtime runtime{options};
-    ASSERT_TRUE(nk::Window::displayAvailable());
-    nk::Window window(runtime);
+    testsupport::RealWindowSession session;
+    ASSERT_TRUE(session.open()) << "Xvfb did not start or no window opened on it";
+    nk::Runtime& runtime = session.runtime();
     std::vector<std::string> systemEvents;
     runtime.service<nk::SystemEvents>().add([&](const nk::SystemEvent& e) { systemEvents.push_back(e.name()); });
 
@@ -44,8 +35,7 @@ TEST(RealWindow, AClickSentToTheWindowReachesATouchListener) {
     testsupport::clickUntil(
         "Plumes of Dorvane", px, py, [&] { return phases.size() >= 2 || (!phases.empty() && phases[0] != "began"); },
         [&] {
-            window.pumpEvents();
-            runtime.frame(0);
+            session.step();
         });
     EXPECT_EQ(phases, (std::vector<std::string>{"began", "ended"}));
     EXPECT_NEAR(hitX, 250, 1);

@@ -6,10 +6,9 @@
 #include "Constants.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/render/Renderer.hpp"
-#include "engine/window/Window.hpp"
 #include "nkquarnlibrary/NKContentStack.hpp"
 #include "src/nkquarnlibrary/StyleFixture.hpp"
-#include "tests/support/VirtualDisplay.hpp"
+#include "tests/support/RealWindowSession.hpp"
 
 namespace cs = NKContentStack;
 
@@ -17,17 +16,9 @@ namespace {
 
 TEST(ScreenChangeInAWindow, TheLeavingScreenIsCoveredPoppedAndTheNextOneRevealed) {
     if (!testsupport::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-    testsupport::VirtualDisplay x;
-    ASSERT_TRUE(x.start()) << "Xvfb did not start";
-    setenv("DISPLAY", x.name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-
-    nk::RuntimeOptions options = nk::RuntimeOptions::forTests();
-    options.headless = false;
-    options.virtualClock = false;
-    nk::Runtime runtime{options};
-    ASSERT_TRUE(nk::Window::displayAvailable());
-    nk::Window window(runtime);
+    testsupport::RealWindowSession session;
+    ASSERT_TRUE(session.open()) << "Xvfb did not start or no window opened on it";
+    nk::Runtime& runtime = session.runtime();
     prepareStyleRuntime(runtime);
 
     auto stack = cs::ContentStack::create();
@@ -51,8 +42,7 @@ TEST(ScreenChangeInAWindow, TheLeavingScreenIsCoveredPoppedAndTheNextOneRevealed
     auto runUntil = [&](auto done, double seconds) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
         while (!done() && std::chrono::steady_clock::now() < until) {
-            window.pumpEvents();
-            runtime.frame(0);
+            session.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     };

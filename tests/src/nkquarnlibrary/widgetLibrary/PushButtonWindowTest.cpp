@@ -4,9 +4,8 @@
 #include <thread>
 
 #include "engine/display/Stage.hpp"
-#include "engine/window/Window.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget_button.hpp"
-#include "tests/support/VirtualDisplay.hpp"
+#include "tests/support/RealWindowSession.hpp"
 
 namespace {
 
@@ -15,17 +14,9 @@ TEST(PushButtonInAWindow, ARealClickRunsOnRelease) {
         GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup installs both); the real-window button test "
                         "needs them";
     }
-    testsupport::VirtualDisplay x;
-    ASSERT_TRUE(x.start()) << "Xvfb did not start";
-    setenv("DISPLAY", x.name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-
-    nk::RuntimeOptions options = nk::RuntimeOptions::forTests();
-    options.headless = false;
-    options.virtualClock = false;
-    nk::Runtime runtime{options};
-    ASSERT_TRUE(nk::Window::displayAvailable());
-    nk::Window window(runtime);
+    testsupport::RealWindowSession session;
+    ASSERT_TRUE(session.open()) << "Xvfb did not start or no window opened on it";
+    nk::Runtime& runtime = session.runtime();
 
     std::vector<std::string> released;
     auto onRelease = nk::makeFunction([&](const nk::Values& a) {
@@ -44,8 +35,7 @@ TEST(PushButtonInAWindow, ARealClickRunsOnRelease) {
     testsupport::clickUntil(
         "Plumes of Dorvane", px, py, [&] { return !released.empty(); },
         [&] {
-            window.pumpEvents();
-            runtime.frame(0);
+            session.step();
         });
     EXPECT_EQ(released, std::vector<std::string>{"ended"});
     EXPECT_EQ(widget_button::asButton(button)->getState(), "default");
