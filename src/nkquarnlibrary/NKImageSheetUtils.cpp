@@ -214,7 +214,7 @@ std::vector<int> frameIndexesFromImageSheetByName(const nk::Value& sheetInfo, co
 
 std::vector<std::string> numberedImageNames(const std::string& format, double start, double finish, double increment) {
     static const std::regex conversion(R"(%[-+ #0]*[0-9]*(\.[0-9]+)?([diouxXfFeEgGs]))");
-    std::string prefix, spec, suffix;
+    std::string prefix, directive, suffix;
     char kind = 0;
     for (std::size_t i = 0; i < format.size(); ++i) {
         std::string& into = kind ? suffix : prefix;
@@ -231,9 +231,9 @@ std::vector<std::string> numberedImageNames(const std::string& format, double st
         std::string rest = format.substr(i);
         if (kind || !std::regex_search(rest, m, conversion, std::regex_constants::match_continuous))
             throw nk::Error("ERROR : NKUtil : numberedImageNames - the format must hold one number conversion");
-        spec = m.str(0);
+        directive = m.str(0);
         kind = m.str(2)[0];
-        i += spec.size() - 1;
+        i += directive.size() - 1;
     }
     if (!kind) throw nk::Error("ERROR : NKUtil : numberedImageNames - the format must hold one number conversion");
 
@@ -242,14 +242,14 @@ std::vector<std::string> numberedImageNames(const std::string& format, double st
     for (double v = start; increment > 0 ? v <= finish : v >= finish; v += increment) {
         char buf[128];
         if (std::string("diouxX").find(kind) != std::string::npos) {
-            std::string s = spec.substr(0, spec.size() - 1) + "ll" + kind;
+            std::string s = directive.substr(0, directive.size() - 1) + "ll" + kind;
             std::snprintf(buf, sizeof buf, s.c_str(), static_cast<long long>(v));
         } else if (kind == 's') {
             std::string text = v == std::floor(v) && std::abs(v) < 1e15 ? std::to_string(static_cast<long long>(v))
                                                                       : nk::Value(v).toString();
-            std::snprintf(buf, sizeof buf, spec.c_str(), text.c_str());
+            std::snprintf(buf, sizeof buf, directive.c_str(), text.c_str());
         } else {
-            std::snprintf(buf, sizeof buf, spec.c_str(), v);
+            std::snprintf(buf, sizeof buf, directive.c_str(), v);
         }
         out.push_back(prefix + buf + suffix);
     }

@@ -64,18 +64,18 @@ bool overlaps(const Rect& a, const Rect& b) {
 }
 
 struct Work {
-    const FrameSpec* spec;
+    const FrameSpec* frame;
     Surface canvas;
     Rect crop;      // master pixels, inside the canvas's coordinates
     Rect place;     // base points
     bool fixed = false;
 };
 
-void pack(const SheetSpec& spec, std::vector<Work>& work) {
-    std::vector<Rect> bins = spec.bins;
+void pack(const SheetSpec& sheet, std::vector<Work>& work) {
+    std::vector<Rect> bins = sheet.bins;
     if (bins.empty()) {
-        bins.push_back({spec.margin, spec.margin, spec.width - 2 * spec.margin,
-                        spec.height - 2 * spec.margin});
+        bins.push_back({sheet.margin, sheet.margin, sheet.width - 2 * sheet.margin,
+                        sheet.height - 2 * sheet.margin});
     }
     std::vector<Work*> waiting;
     for (auto& w : work) {
@@ -105,22 +105,22 @@ void pack(const SheetSpec& spec, std::vector<Work>& work) {
             }
         }
         std::sort(left.begin(), left.end(),
-                  [&](Work* a, Work* b) { return a->spec->name < b->spec->name; });
+                  [&](Work* a, Work* b) { return a->frame->name < b->frame->name; });
         waiting = left;
     }
     if (!waiting.empty()) {
         std::string names;
-        for (auto* w : waiting) names += " " + w->spec->name;
-        fail(spec, "frames do not fit:" + names);
+        for (auto* w : waiting) names += " " + w->frame->name;
+        fail(sheet, "frames do not fit:" + names);
     }
 }
 
 // Moves a packed frame to the sheet's right (bottom) edge, so the packed
 // extent is the sheet's size: the one reaching furthest that can move there
 // without covering another frame.
-void reachEdges(const SheetSpec& spec, std::vector<Work>& work) {
+void reachEdges(const SheetSpec& sheet, std::vector<Work>& work) {
     for (int axis = 0; axis < 2; ++axis) {
-        int edge = (axis ? spec.height : spec.width) - spec.margin;
+        int edge = (axis ? sheet.height : sheet.width) - sheet.margin;
         auto far = [axis](const Work& w) {
             return axis ? w.place.y + w.place.h : w.place.x + w.place.w;
         };
@@ -146,20 +146,20 @@ void reachEdges(const SheetSpec& spec, std::vector<Work>& work) {
                 break;
             }
         }
-        if (!moved) fail(spec, "no packed frame can reach the sheet's edge");
+        if (!moved) fail(sheet, "no packed frame can reach the sheet's edge");
     }
 }
 
-void check(const SheetSpec& spec, const std::vector<Work>& work) {
+void check(const SheetSpec& sheet, const std::vector<Work>& work) {
     for (std::size_t i = 0; i < work.size(); ++i) {
         const Rect& a = work[i].place;
-        if (a.x < spec.margin || a.y < spec.margin || a.x + a.w > spec.width - spec.margin ||
-            a.y + a.h > spec.height - spec.margin) {
-            fail(spec, work[i].spec->name + " lies outside the sheet");
+        if (a.x < sheet.margin || a.y < sheet.margin || a.x + a.w > sheet.width - sheet.margin ||
+            a.y + a.h > sheet.height - sheet.margin) {
+            fail(sheet, work[i].frame->name + " lies outside the sheet");
         }
         for (std::size_t j = i + 1; j < work.size(); ++j) {
             if (overlaps(a, work[j].place)) {
-                fail(spec, work[i].spec->name + " overlaps " + work[j].spec->name);
+                fail(sheet, work[i].frame->name + " overlaps " + work[j].frame->name);
             }
         }
     }
@@ -212,16 +212,16 @@ std::string descriptorJson(const std::vector<PlacedFrame>& frames, int masterW, 
     return out.str();
 }
 
-void buildSheet(const SheetSpec& spec, const std::filesystem::path& resourceDir) {
+void buildSheet(const SheetSpec& sheet, const std::filesystem::path& resourceDir) {
     std::vector<Work> work;
     std::map<std::string, int> seen;
-    for (const auto& f : spec.frames) {
-        if (!validName(f.name)) fail(spec, "bad frame name '" + f.name + "'");
-        if (seen[f.name]++) fail(spec, "frame '" + f.name + "' twice");
+    for (const auto& f : sheet.frames) {
+        if (!validName(f.name)) fail(sheet, "bad frame name '" + f.name + "'");
+        if (seen[f.name]++) fail(sheet, "frame '" + f.name + "' twice");
         Work w{&f, render(f), {}, {}, f.at.has_value()};
         if (!f.trimmed) {
             if (f.canvasW % kMaster || f.canvasH % kMaster) {
-                fail(spec, f.name + ": an untrimmed canvas must be whole points");
+                fail(sheet, f.name + ": an untrimmed canvas must be whole points");
             }
             w.crop = {0, 0, f.canvasW, f.canvasH};
         } else if (f.at) {
@@ -234,11 +234,11 @@ void buildSheet(const SheetSpec& spec, const std::filesystem::path& resourceDir)
         if (f.at) w.place = *f.at;
         work.push_back(std::move(w));
     }
-    pack(spec, work);
-    reachEdges(spec, work);
-    check(spec, work);
+    pack(sheet, work);
+    reachEdges(sheet, work);
+    check(sheet, work);
 
-    const int W = spec.width * kMaster, H = spec.height * kMaster;
+    const int W = sheet.width * kMaster, H = sheet.height * kMaster;
     Surface master = newSurface(W, H);
     {
         Context cr = newContext(master.get());
@@ -256,22 +256,22 @@ void buildSheet(const SheetSpec& spec, const std::filesystem::path& resourceDir)
 
     std::vector<PlacedFrame> placed;
     for (const auto& w : work) {
-        placed.push_back({w.spec->name,
+        placed.push_back({w.frame->name,
                           {w.place.x * kMaster, w.place.y * kMaster, w.crop.w, w.crop.h},
-                          w.spec->trimmed,
-                          {w.crop.x, w.crop.y, w.spec->canvasW, w.spec->canvasH}});
+                          w.frame->trimmed,
+                          {w.crop.x, w.crop.y, w.frame->canvasW, w.frame->canvasH}});
     }
     std::sort(placed.begin(), placed.end(),
               [](const PlacedFrame& a, const PlacedFrame& b) { return a.name < b.name; });
 
-    const auto dir = resourceDir / spec.folder;
-    writePng(downscale(master.get(), 4).get(), dir / (spec.name + ".png"));
-    writeText(descriptorJson(placed, W, H, 4), dir / (spec.name + ".json"));
-    if (spec.allResolutions) {
-        writePng(downscale(master.get(), 2).get(), dir / (spec.name + "-ipad.png"));
-        writeText(descriptorJson(placed, W, H, 2), dir / (spec.name + "-ipad.json"));
-        writePng(master.get(), dir / (spec.name + "-ipadhd.png"));
-        writeText(descriptorJson(placed, W, H, 1), dir / (spec.name + "-ipadhd.json"));
+    const auto dir = resourceDir / sheet.folder;
+    writePng(downscale(master.get(), 4).get(), dir / (sheet.name + ".png"));
+    writeText(descriptorJson(placed, W, H, 4), dir / (sheet.name + ".json"));
+    if (sheet.allResolutions) {
+        writePng(downscale(master.get(), 2).get(), dir / (sheet.name + "-ipad.png"));
+        writeText(descriptorJson(placed, W, H, 2), dir / (sheet.name + "-ipad.json"));
+        writePng(master.get(), dir / (sheet.name + "-ipadhd.png"));
+        writeText(descriptorJson(placed, W, H, 1), dir / (sheet.name + "-ipadhd.json"));
     }
 }
 

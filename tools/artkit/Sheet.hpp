@@ -75,6 +75,6 @@ std::string descriptorJson(const std::vector<PlacedFrame>& frames, int masterW, 
                            int divisor);
 
 // Draws, packs and writes the sheet's images and descriptors under `resourceDir`.
-void buildSheet(const SheetSpec& spec, const std::filesystem::path& resourceDir);
+void buildSheet(const SheetSpec& sheet, const std::filesystem::path& resourceDir);
 
 }  // namespace art
