@@ -58,21 +58,10 @@ public:
     const std::string& sequence() const { return sequences_[current_].name; }
     int frame() const { return frameInSequence_; }
     static SpriteSequence consecutive(std::string name, int start, int count, double time = 0, int loopCount = 0) {
-        SpriteSequence s;
-        s.name = std::move(name);
-        s.start = start;
-        s.count = count;
-        s.time = time;
-        s.loopCount = loopCount;
-        return s;
+        return SpriteSequence::consecutive(std::move(name), start, count, time, loopCount);
     }
     static SpriteSequence ofFrames(std::string name, std::vector<int> frames, double time = 0, int loopCount = 0) {
-        SpriteSequence s;
-        s.name = std::move(name);
-        s.frames = std::move(frames);
-        s.time = time;
-        s.loopCount = loopCount;
-        return s;
+        return SpriteSequence::ofFrames(std::move(name), std::move(frames), time, loopCount);
     }
 
     int numFrames() const { return sequences_[current_].numFrames(); }

@@ -8,6 +8,7 @@
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/render/Renderer.hpp"
+#include "tests/support/PrivateResources.hpp"
 
 namespace {
 
@@ -15,13 +16,7 @@ std::uint32_t argb(int r, int g, int b) { return 0xff000000u | (r << 16) | (g <<
 
 class Images : public ::testing::Test {
 protected:
-    nk::RuntimeOptions options() {
-        auto o = nk::RuntimeOptions::forTests();
-        o.resourceDir = o.documentsDir.string() + "-res";
-        std::filesystem::create_directories(o.resourceDir);
-        return o;
-    }
-    nk::Runtime runtime{options()};
+    nk::Runtime runtime{testsupport::optionsWithPrivateResources()};
     void writePng(const std::string& name, int w, int h, nk::Color c) {
         auto b = nk::Bitmap::filled(w, h, c);
         IMG_SavePNG(b->surface(), runtime.pathForFile(name, nk::Directory::Resource).c_str());

@@ -12,6 +12,7 @@
 #include "engine/input/TouchInput.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
+#include "tests/support/PrivateResources.hpp"
 
 namespace {
 
@@ -27,13 +28,7 @@ const char* kDescriptor = R"({
 
 class ImageSheetUtils : public ::testing::Test {
 protected:
-    nk::RuntimeOptions options() {
-        auto o = nk::RuntimeOptions::forTests();
-        o.resourceDir = o.documentsDir.string() + "-res";
-        std::filesystem::create_directories(o.resourceDir);
-        return o;
-    }
-    nk::Runtime runtime{options()};
+    nk::Runtime runtime{testsupport::optionsWithPrivateResources()};
     nk::Value info;
 
     void SetUp() override {
