@@ -61,19 +61,6 @@ nk::Mixer& mixer() { return nk::rt().service<nk::Mixer>(); }
 nk::OldMedia& oldMedia() { return nk::rt().service<nk::OldMedia>(); }
 void print(const std::string& text) { nk::rt().console().print(text); }
 
-const char* kindOf(const Value& v) {
-    switch (v.type()) {
-        case Value::Type::Nil: return "nil";
-        case Value::Type::Boolean: return "boolean";
-        case Value::Type::Number: return "number";
-        case Value::Type::String: return "string";
-        case Value::Type::Table: return "table";
-        case Value::Type::Function: return "function";
-        case Value::Type::Object: return "userdata";
-    }
-    return "userdata";
-}
-
 bool isMusic(const TablePtr& r) { return r->get("isBackground").truthy(); }
 bool isTitle(const TablePtr& r) { return r->get(1).isTable(); }
 std::string fileOf(const TablePtr& r) { return r->get("file").asString(""); }
@@ -215,7 +202,7 @@ void loadSoundGroup(const nk::Value& group) {
         return;
     }
     if (!group.isTable()) {
-        nk::stopWith(std::string("NKAudio : Trying to load invalid Sound Group, expected table got ") + kindOf(group) +
+        nk::stopWith(std::string("NKAudio : Trying to load invalid Sound Group, expected table got ") + group.kindName() +
                      " '" + group.toString() + "'");
     }
     for (const auto& r : recordsOf(group)) loadSound(Value(r));
@@ -358,7 +345,7 @@ StopResult stopWithFadeOut(const nk::Value& soundInfo, const nk::Value& time, bo
         return std::nullopt;
     }
     if (!time.isNumber()) {
-        nk::stopWith(std::string("ERROR : NKAudio : fadeOutSound - number expected got ") + kindOf(time) +
+        nk::stopWith(std::string("ERROR : NKAudio : fadeOutSound - number expected got ") + time.kindName() +
                      " instead in 'time' argument!");
     }
     double ms = time.asNumber();
