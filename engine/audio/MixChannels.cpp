@@ -61,14 +61,16 @@ void MixChannels::mixChannel(Channel& c, int frames) {
             }
         }
         c.position += c.pitch;
-        while (c.position >= static_cast<double>(length)) {
-            if (c.loopsLeft == 0) {
+        if (c.position >= static_cast<double>(length)) {
+            // A fast pitch on a short clip can pass its end more than once in one step.
+            auto laps = static_cast<long long>(c.position / static_cast<double>(length));
+            if (c.loopsLeft >= 0 && laps > c.loopsLeft) {
                 c.state = State::Ended;
                 c.completed = true;
                 return;
             }
-            if (c.loopsLeft > 0) --c.loopsLeft;
-            c.position -= static_cast<double>(length);
+            if (c.loopsLeft > 0) c.loopsLeft -= static_cast<int>(laps);
+            c.position = std::fmod(c.position, static_cast<double>(length));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -32,6 +33,12 @@ bool openWith(const char* driver) {
 }
 
 long long framesAt(double ms) { return std::llround(ms * kMixRate / 1000.0); }
+
+// Callers' numbers kept where the mix stays defined: volumes 0..1, pitches
+// 1/100..100, times from 0 to a day.
+double volumeIn(double v) { return v >= 0 ? std::min(v, 1.0) : 0; }
+double pitchIn(double p) { return p > 0 ? std::clamp(p, 0.01, 100.0) : 1; }
+double msIn(double ms) { return ms > 0 ? std::min(ms, 86400000.0) : 0; }
 
 }  // namespace
 
@@ -170,14 +177,15 @@ int Mixer::play(const AudioHandlePtr& sound, PlayRequest request) {
         channel = request.channel;
     }
     if (!channel) return 0;
-    long long cutOff = request.durationMs > 0 ? std::max<long long>(1, framesAt(request.durationMs)) : -1;
-    channels_.start(channel, *sound->clip_, request.loops, cutOff);
+    double duration = msIn(request.durationMs), fadeIn = msIn(request.fadeInMs);
+    long long cutOff = duration > 0 ? std::max<long long>(1, framesAt(duration)) : -1;
+    channels_.start(channel, *sound->clip_, request.loops < 0 ? -1 : request.loops, cutOff);
     auto& c = channels_[channel];
-    c.volume = c.maxVolume = request.volume;
-    c.pitch = request.pitch;
-    if (request.fadeInMs > 0) {
+    c.volume = c.maxVolume = volumeIn(request.volume);
+    c.pitch = pitchIn(request.pitch);
+    if (fadeIn > 0) {
         c.volume = 0;
-        channels_.fade(channel, request.fadeInMs, 1, false);
+        channels_.fade(channel, fadeIn, 1, false);
     }
     onComplete_[channel] = std::move(request.onComplete);
     files_[channel] = sound->file_;
@@ -239,29 +247,29 @@ void Mixer::fadeOut(int channel, double ms) {
     if (!valid(channel)) return;
     std::lock_guard guard(lock_);
     if (channels_[channel].state != MixChannels::State::Playing) return;
-    channels_.fade(channel, ms, 0, true);
-    history_.push_back({MixerEvent::Kind::Fade, channel, files_[channel], 0, ms});
+    channels_.fade(channel, msIn(ms), 0, true);
+    history_.push_back({MixerEvent::Kind::Fade, channel, files_[channel], 0, msIn(ms)});
 }
 
 void Mixer::fade(int channel, double ms, double volume) {
     if (!valid(channel)) return;
     std::lock_guard guard(lock_);
     if (channels_[channel].state != MixChannels::State::Playing) return;
-    channels_.fade(channel, ms, volume, false);
-    history_.push_back({MixerEvent::Kind::Fade, channel, files_[channel], volume, ms});
+    channels_.fade(channel, msIn(ms), volumeIn(volume), false);
+    history_.push_back({MixerEvent::Kind::Fade, channel, files_[channel], volumeIn(volume), msIn(ms)});
 }
 
 void Mixer::setVolume(int channel, double volume) {
     if (!valid(channel)) return;
     std::lock_guard guard(lock_);
-    channels_[channel].volume = volume;
+    channels_[channel].volume = volumeIn(volume);
     channels_[channel].fadeFrames = 0;
 }
 
 void Mixer::setMaxVolume(int channel, double volume) {
     if (!valid(channel)) return;
     std::lock_guard guard(lock_);
-    channels_[channel].maxVolume = volume;
+    channels_[channel].maxVolume = volumeIn(volume);
 }
 
 double Mixer::volume(int channel) const {
@@ -271,9 +279,9 @@ double Mixer::volume(int channel) const {
 }
 
 void Mixer::setPitch(int channel, double pitch) {
-    if (!valid(channel) || !(pitch > 0) || !std::isfinite(pitch)) return;
+    if (!valid(channel) || !(pitch > 0)) return;
     std::lock_guard guard(lock_);
-    channels_[channel].pitch = pitch;
+    channels_[channel].pitch = pitchIn(pitch);
 }
 
 double Mixer::pitch(int channel) const {
@@ -296,7 +304,7 @@ bool Mixer::isPaused(int channel) const {
 
 void Mixer::setMasterVolume(double volume) {
     std::lock_guard guard(lock_);
-    master_ = volume;
+    master_ = volumeIn(volume);
 }
 
 void Mixer::mix(std::int16_t* out, int frames) {

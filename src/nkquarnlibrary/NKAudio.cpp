@@ -61,6 +61,14 @@ nk::Mixer& mixer() { return nk::rt().service<nk::Mixer>(); }
 nk::OldMedia& oldMedia() { return nk::rt().service<nk::OldMedia>(); }
 void print(const std::string& text) { nk::rt().console().print(text); }
 
+// A whole number of a record's field; the fallback for anything else, so an
+// out-of-range number never reaches a conversion.
+int whole(const Value& v, int fallback) {
+    double d = v.asNumber(std::nan(""));
+    if (!std::isfinite(d) || d < -1e9 || d > 1e9) return fallback;
+    return static_cast<int>(d);
+}
+
 bool isMusic(const TablePtr& r) { return r->get("isBackground").truthy(); }
 bool isTitle(const TablePtr& r) { return r->get(1).isTable(); }
 std::string fileOf(const TablePtr& r) { return r->get("file").asString(""); }
@@ -285,13 +293,13 @@ std::optional<PlayResult> playSound(const nk::Value& soundInfo, double volume, d
     Value channel = r->get("channel");
     if (channel.isTable()) {
         for (std::size_t i = 1, n = channel.asTable()->length(); i <= n; ++i) {
-            tries.push_back(channel.asTable()->get(static_cast<double>(i)).asInt(0));
+            tries.push_back(whole(channel.asTable()->get(static_cast<double>(i)), 0));
         }
     } else {
-        tries.push_back(channel.asInt(0));
+        tries.push_back(whole(channel, 0));
     }
     nk::PlayRequest request;
-    request.loops = r->get("loops").asInt(0);
+    request.loops = whole(r->get("loops"), 0);
     request.durationMs = r->get("duration").asNumber(0);
     request.volume = volume;
     request.pitch = pitch;

@@ -200,6 +200,34 @@ TEST_F(MixerTest, DisposingStopsTheSoundsChannelsAndRefusesLaterPlays) {
     EXPECT_EQ(mixer.history().back().kind, nk::MixerEvent::Kind::Unload);
 }
 
+TEST_F(MixerTest, NumbersOutsideTheirRangeAreKeptInIt) {
+    auto t = tone(440, 0.05);
+    struct Case {
+        double volume, pitch, durationMs;
+        double keptVolume, keptPitch;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {nan, nan, nan, 0, 1},  {5, -2, -100, 1, 1},      {-1, 0, 1e300, 0, 1},
+        {0.5, 1e9, 0, 0.5, 100}, {0.5, 1e-9, 0, 0.5, 0.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.volume << " " << c.pitch << " " << c.durationMs);
+        auto r = request(-1);
+        r.volume = c.volume;
+        r.pitch = c.pitch;
+        r.durationMs = c.durationMs;
+        int channel = mixer.play(t, r);
+        ASSERT_GT(channel, 0);
+        EXPECT_DOUBLE_EQ(mixer.volume(channel), c.keptVolume);
+        EXPECT_DOUBLE_EQ(mixer.pitch(channel), c.keptPitch);
+        runtime.frame(20);  // mixes with them
+        mixer.setPitch(channel, nan);
+        EXPECT_DOUBLE_EQ(mixer.pitch(channel), c.keptPitch);
+        mixer.stop(channel);
+    }
+}
+
 TEST_F(MixerTest, MasterVolumeScalesTheWholeMix) {
     mixer.setMasterVolume(0.5);
     mixer.play(tone(440, 1, 0.8), request());

@@ -3,6 +3,7 @@
 // texts it prints for bad input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/audio/Mixer.hpp"
@@ -281,6 +282,13 @@ TEST_F(AudioTest, AnUndecodableFileGivesChannelZeroAndIsNotRecorded) {
     EXPECT_TRUE(runtime.console().contains("WARNING: NKAudio : playSound - Failed on"));
     EXPECT_FALSE(*NKAudio::soundIsLoaded(broken));
     EXPECT_TRUE(NKAudio::soundChannels().empty());
+}
+
+TEST_F(AudioTest, NumbersOutOfRangeInARecordPlayAsIfAbsent) {
+    auto odd = Table::record({{"file", "a.wav"}, {"loops", 1e300}, {"channel", std::nan("")}, {"duration", -5}});
+    EXPECT_EQ(channelOf(NKAudio::playSound(Value(odd))), 1);
+    runTo(300);
+    EXPECT_FALSE(mixer.isPlaying(1)) << "played once, whole";
 }
 
 TEST_F(AudioTest, NothingGivenPrintsEachOperationsWarningAndDoesNothing) {
