@@ -14,4 +14,6 @@ void registerModules(nk::ModuleLoader& loader) {
     registerTweensModules(loader);
     registerStartupModules(loader);
     registerPeripheryModules(loader);
+    registerProgressModules(loader);
+    registerRunModules(loader);
 }

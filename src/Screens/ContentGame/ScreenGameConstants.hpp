@@ -10,8 +10,9 @@
 namespace ScreenGameConstants {
 
 inline constexpr const char* kModulePath = "Screens.ContentGame.ScreenGameConstants";
-// The tunables' defaults, in the resource directory.
-inline constexpr const char* kDefaultsFile = "DefaultTagsData/ScreenGameConstants.json";
+// The tunable groups whose entries the record takes; a group missing from the
+// tunables' defaults stops the build of the record.
+inline constexpr const char* kTunableGroups[] = {"scroll", "survivor", "player", "enemy", "coin", "gem", "powerup"};
 
 nk::TablePtr build();
 

@@ -1,0 +1,36 @@
+// Modules of the tunables, the high scores and the level progress.
+#include "NKConfig/NKTagsManagerConfig.hpp"
+#include "engine/core/ModuleLoader.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/native/TagManagerPlugin.hpp"
+#include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKGTM.hpp"
+#include "nkquarnlibrary/NKGameLevelsManager.hpp"
+#include "nkquarnlibrary/NKGameNetwork.hpp"
+#include "nkquarnlibrary/NKHighScoresManager.hpp"
+#include "nkquarnlibrary/NKTagsManager.hpp"
+
+namespace {
+nk::ModuleLoader::Loader value(nk::Value (*make)()) {
+    return [make](const std::string&) { return make(); };
+}
+template <class Load>
+nk::ModuleLoader::Loader loadThen(Load load, nk::Value (*make)()) {
+    return [load, make](const std::string&) {
+        load();
+        return make();
+    };
+}
+}  // namespace
+
+void registerProgressModules(nk::ModuleLoader& loader) {
+    // The platform's tag-manager plugin, which the app preloads.
+    loader.registerModule(NKGTM::kPluginModule,
+                          [](const std::string&) { return nk::rt().service<nk::TagManagerPlugin>().moduleValue(); });
+    loader.registerModule(NKTagsManagerConfig::kModulePath, value(&NKTagsManagerConfig::moduleValue));
+    loader.registerModule(NKGTM::kModulePath, loadThen(&NKGTM::load, &NKGTM::moduleValue));
+    loader.registerModule(NKTagsManager::kModulePath, loadThen(&NKTagsManager::load, &NKTagsManager::moduleValue));
+    loader.registerModule(NKGameNetwork::kModulePath, value(&NKGameNetwork::moduleValue));
+    loader.registerModule(NKHighScoresManager::kModulePath, value(&NKHighScoresManager::moduleValue));
+    loader.registerModule(NKGameLevelsManager::kModulePath, value(&NKGameLevelsManager::moduleValue));
+}
