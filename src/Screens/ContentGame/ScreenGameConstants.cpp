@@ -1,9 +1,16 @@
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 
+#include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKTagsManager.hpp"
 
 namespace ScreenGameConstants {
+
+namespace {
+struct LoadError {
+    std::string text;
+};
+}  // namespace
 
 nk::TablePtr build() {
     auto record = nk::Table::record(
@@ -25,5 +32,16 @@ nk::TablePtr build() {
     record->set("kPlayerStartX", s.screenLeft + s.screenWidth * record->get("kPlayerStartXScreenWidthFactor").asNumber(0));
     return record;
 }
+
+nk::Value moduleValue() {
+    try {
+        return nk::Value(build());
+    } catch (const std::exception& e) {
+        nk::rt().service<LoadError>().text = e.what();
+        throw;
+    }
+}
+
+const std::string& loadError() { return nk::rt().service<LoadError>().text; }
 
 }  // namespace ScreenGameConstants
