@@ -91,7 +91,7 @@ nk::TablePtr authoredLevels() {
                           {5000, {"Coins"}, kChance, 200, 300, scrollTime(7)},
                           {4000, {"Nothing"}, kChance, 200, 300, scrollTime(8)},
                           {std::nullopt, {"MegaChopper"}, 0, 200, 300, scrollTime(8)}},
-                         {8000, 18000, 30000, 41000, 52000, 62000, 70000}, 5));
+                         {8000, 18000, 30000, 41000, 52000, 61000, 68000}, 5));
     auto last = level("Thunderbird Bridge", "BGMGame2", 5, "Bridge", 11,
                       {{2000, {"Nothing"}, kChance, 100, 200, scrollTime(4)},
                        {6000, {"Level6_waveA"}, kChance, 200, 300, scrollTime(4)},

@@ -58,9 +58,6 @@ std::size_t sizeOf(const nk::TablePtr& config) {
 
 std::shared_ptr<Manager> Manager::create(const nk::TablePtr& config) {
     nk::TablePtr copy = config ? NKTable::copy(config) : nk::Table::make();
-    if (!copy->get("categories").isTable()) {
-        throw nk::Error(nk::errorText("NKHighScoresManager", "new", "categories expected"));
-    }
     if (copy->get("filename").isNil() && copy->get("settingsKey").isNil()) copy->set("settingsKey", kDefaultSettingsKey);
     return std::shared_ptr<Manager>(new Manager(copy));
 }
@@ -81,8 +78,14 @@ void Manager::writeRecord(const nk::TablePtr& record) const {
     }
 }
 
+nk::TablePtr Manager::categories() const {
+    nk::Value categories = config_->get("categories");
+    if (!categories.isTable()) throw nk::Error(nk::errorText("NKHighScoresManager", "category", "categories expected"));
+    return categories.asTable();
+}
+
 nk::TablePtr Manager::getConfigForCategory(const std::string& category) {
-    nk::TablePtr categories = config_->get("categories").asTable();
+    nk::TablePtr categories = this->categories();
     nk::Value entry = categories->get(category);
     if (!entry.isTable()) {
         entry = nk::Table::make();
@@ -96,6 +99,7 @@ nk::TablePtr Manager::getConfigForCategory(const std::string& category) {
 }
 
 nk::TablePtr Manager::getInfoForCategory(const std::string& category) {
+    categories();
     nk::TablePtr record = readRecord();
     if (nk::Value info = record->get(category); info.isTable()) return info.asTable();
     nk::TablePtr config = getConfigForCategory(category);

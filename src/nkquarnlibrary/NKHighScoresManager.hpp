@@ -21,7 +21,7 @@ inline constexpr double kDefaultSize = 10;
 
 class Manager : public nk::Object {
 public:
-    // Stops when the configuration has no `categories` record.
+    // Without a `categories` record every operation on a category stops.
     static std::shared_ptr<Manager> create(const nk::TablePtr& config);
     std::string typeName() const override { return "NKHighScoresManager"; }
 
@@ -37,6 +37,7 @@ public:
 
 private:
     explicit Manager(nk::TablePtr config) : config_(std::move(config)) {}
+    nk::TablePtr categories() const;
     nk::TablePtr readRecord() const;
     void writeRecord(const nk::TablePtr& record) const;
     nk::TablePtr config_;

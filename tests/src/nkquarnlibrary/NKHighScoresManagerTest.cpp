@@ -113,7 +113,10 @@ TEST_F(HighScores, TheConfigurationIsCopiedAndCompletedPerCategory) {
     EXPECT_EQ(filled->get("size").asNumber(), 10);
     // An unnamed category has the defaults only.
     EXPECT_EQ(m->getConfigForCategory("Other")->get("sort"), nk::Value("kSortDescending"));
-    EXPECT_THROW(Manager::create(nk::Table::record({{"settingsKey", "x"}})), nk::Error);
+    auto unusable = Manager::create(nk::Table::record({{"settingsKey", "x"}}));
+    EXPECT_THROW(unusable->getHighScoresForCategory("HighScore"), nk::Error);
+    EXPECT_THROW(unusable->addScoreToCategory("HighScore", 1), nk::Error);
+    EXPECT_TRUE(NKSettings::read("x").isNil());
 }
 
 TEST_F(HighScores, AnUnknownOrderFailsAtTheFirstSort) {

@@ -7,7 +7,6 @@
 #include "NKConfig/NKTagsManagerConfig.hpp"
 #include "src/StartupFixture.hpp"
 #include "engine/core/Error.hpp"
-#include "engine/core/Json.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKGTM.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
