@@ -3,6 +3,7 @@
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/native/TagManagerPlugin.hpp"
+#include "modules/Loaders.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKGTM.hpp"
 #include "nkquarnlibrary/NKGameLevelsManager.hpp"
@@ -10,18 +11,8 @@
 #include "nkquarnlibrary/NKHighScoresManager.hpp"
 #include "nkquarnlibrary/NKTagsManager.hpp"
 
-namespace {
-nk::ModuleLoader::Loader value(nk::Value (*make)()) {
-    return [make](const std::string&) { return make(); };
-}
-template <class Load>
-nk::ModuleLoader::Loader loadThen(Load load, nk::Value (*make)()) {
-    return [load, make](const std::string&) {
-        load();
-        return make();
-    };
-}
-}  // namespace
+using moduleloaders::loadThen;
+using moduleloaders::value;
 
 void registerProgressModules(nk::ModuleLoader& loader) {
     // The platform's tag-manager plugin, which the app preloads.
