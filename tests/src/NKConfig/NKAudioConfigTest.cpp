@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "Configs/ConfigConstants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "engine/audio/Mixer.hpp"
 #include "engine/core/ModuleLoader.hpp"
@@ -81,6 +82,17 @@ TEST_F(AudioConfigTest, EveryNameTheRunPlaysHasARecordWithFilesThatExist) {
             EXPECT_TRUE(game.asTable()->get(v).truthy()) << "the group holds what plays";
         }
     }
+}
+
+TEST_F(AudioConfigTest, EveryVehicleDeathSoundIsATitleOfTwoOrThreeVariantsWithFiles) {
+    ConfigConstants::build()->get("vehicleDeathSounds").asTable()->forEach([&](const Value& vehicle, const Value& name) {
+        SCOPED_TRACE(vehicle.toString());
+        Value title = NKAudioConfig::sound(name.asString(""));
+        ASSERT_TRUE(title.isTable()) << name.toString();
+        std::size_t n = title.asTable()->length();
+        EXPECT_TRUE(n == 2 || n == 3);
+        for (std::size_t i = 1; i <= n; ++i) EXPECT_TRUE(fileExists(title.asTable()->get(static_cast<double>(i))));
+    });
 }
 
 TEST_F(AudioConfigTest, LoopsRepeatUntilStoppedAndRapidEffectsKeepAnInterval) {
