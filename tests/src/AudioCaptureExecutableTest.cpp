@@ -1,5 +1,6 @@
 // The game's executable writing what it mixed: the home screen's music after
-// the loading content, and silence when the music switch is stored off.
+// the loading content, silence when the music switch is stored off, and in a
+// window the same music pulled by an audio device (SDL's file-writing driver).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/audio/WavFile.hpp"
 #include "support/ToneFile.hpp"
+#include "support/VirtualDisplay.hpp"
 
 namespace {
 
@@ -51,6 +54,32 @@ TEST(AudioCapture, AStoredMusicSwitchOffLeavesTheRunSilent) {
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->samples.size() / 2, testsupport::framesAt(8000));
     EXPECT_EQ(testsupport::peak(wav->samples, 0, wav->samples.size() / 2), 0);
+    fs::remove_all(dir);
+}
+
+TEST(AudioDeviceWindow, AWindowRunsDevicePullsTheHomeScreensMusic) {
+    if (!testsupport::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    testsupport::VirtualDisplay x;
+    ASSERT_TRUE(x.start()) << "Xvfb did not start";
+    auto dir = freshDir("audio-device");
+    auto raw = dir / "device.raw";
+    std::string cmd = "DISPLAY=" + x.name() + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
+                      raw.string() + " " + PLUMES_GAME_EXECUTABLE + " --run-for 8000 --documents " +
+                      (dir / "docs").string() + " 2>&1";
+    std::string output;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) output += buf;
+    ASSERT_EQ(pclose(p), 0) << output;
+    EXPECT_EQ(output.find("no audio device"), std::string::npos) << output;
+    // The driver writes the device's 16-bit stereo frames as they are pulled.
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<std::int16_t> frames;
+    std::int16_t sample;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) frames.push_back(sample);
+    ASSERT_GT(frames.size(), 2 * testsupport::framesAt(1000));
+    EXPECT_GT(testsupport::peak(frames, 0, frames.size() / 2), 5000);
     fs::remove_all(dir);
 }
 
