@@ -1,0 +1,34 @@
+#include "Gallery/GalleryStyle.hpp"
+
+#include "nkquarnlibrary/NKStyle.hpp"
+
+namespace GalleryStyle {
+
+using nk::Table;
+using nk::Value;
+
+nk::TablePtr buttonStyle(const std::string& stem, double fontSize) {
+    auto cream = Table::list({1, 0.95, 0.8, 1});
+    return Table::record({{"defaultImage", stem + "_notpressed"},
+                          {"overImage", stem + "_pressed"},
+                          {"imageSheet", kSheetImage},
+                          {"sheetInfo", kSheetInfo},
+                          {"font", "muroslant"},
+                          {"fontSize", fontSize},
+                          {"labelColor", Table::record({{"default", cream}, {"over", cream}})},
+                          {"labelYOffset", -1}});
+}
+
+nk::TablePtr look(const std::string& stem, const std::string& label) {
+    return Table::record({{"style", buttonStyle(stem)}, {"label", label}});
+}
+
+nk::TablePtr frameImage(const std::string& name) {
+    return Table::record({{"name", name}, {"imageSheet", kSheetImage}, {"sheetInfo", kSheetInfo}});
+}
+
+nk::Value frameBuilder(const std::string& name) {
+    return Value(nk::makeFunction1([name](const nk::Values&) { return Value(NKStyle::newImage(Value(frameImage(name)))); }));
+}
+
+}  // namespace GalleryStyle
