@@ -61,8 +61,7 @@ nk::DisplayObjectPtr radioRow(const Report& report) {
     static const char* const kLabels[] = {"Red", "Green", "Blue"};
     auto pairs = Table::make();
     for (const char* label : kLabels) {
-        pairs->append(Value(Table::list({Value(GalleryStyle::look("gl_radio_on", label)),
-                                         Value(GalleryStyle::look("gl_radio_off", label))})));
+        pairs->append(Value(GalleryStyle::radioLooks(label)));
     }
     auto said = [report](const char* what) {
         return action([report, what](const nk::Values& a) {

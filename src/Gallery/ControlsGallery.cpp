@@ -93,8 +93,7 @@ nk::DisplayObjectPtr Gallery::buildPage(std::size_t tab, std::size_t demo) {
 
     auto pairs = Table::make();
     for (const auto& name : tabs_[tab].demos) {
-        pairs->append(Value(Table::list({Value(GalleryStyle::look("gl_radio_on", name)),
-                                         Value(GalleryStyle::look("gl_radio_off", name))})));
+        pairs->append(Value(GalleryStyle::radioLooks(name)));
     }
     std::weak_ptr<Gallery> weak = std::static_pointer_cast<Gallery>(self());
     std::weak_ptr<nk::Group> weakArea = area, weakPage = page;

@@ -7,7 +7,7 @@ namespace GalleryStyle {
 using nk::Table;
 using nk::Value;
 
-nk::TablePtr buttonStyle(const std::string& stem, double fontSize) {
+nk::TablePtr buttonStyle(const std::string& stem, double fontSize, double labelX) {
     auto cream = Table::list({1, 0.95, 0.8, 1});
     return Table::record({{"defaultImage", stem + "_notpressed"},
                           {"overImage", stem + "_pressed"},
@@ -16,11 +16,18 @@ nk::TablePtr buttonStyle(const std::string& stem, double fontSize) {
                           {"font", "muroslant"},
                           {"fontSize", fontSize},
                           {"labelColor", Table::record({{"default", cream}, {"over", cream}})},
+                          {"labelXOffset", labelX},
                           {"labelYOffset", -1}});
 }
 
 nk::TablePtr look(const std::string& stem, const std::string& label) {
     return Table::record({{"style", buttonStyle(stem)}, {"label", label}});
+}
+
+nk::TablePtr radioLooks(const std::string& label) {
+    auto on = Table::record({{"style", buttonStyle("gl_radio_on", 14, 8)}, {"label", label}});
+    auto off = Table::record({{"style", buttonStyle("gl_radio_off", 14, 8)}, {"label", label}});
+    return Table::list({Value(on), Value(off)});
 }
 
 nk::TablePtr frameImage(const std::string& name) {

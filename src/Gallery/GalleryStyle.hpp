@@ -13,9 +13,11 @@ inline constexpr const char* kFillMask = "assets/Gallery/mask_timed_fill";
 
 // The button style of the frame pair "<stem>_notpressed" / "<stem>_pressed",
 // labelled in the game's bitmap font.
-nk::TablePtr buttonStyle(const std::string& stem, double fontSize = 14);
+nk::TablePtr buttonStyle(const std::string& stem, double fontSize = 14, double labelX = 0);
 // A push-button record {style, label} over that pair.
 nk::TablePtr look(const std::string& stem, const std::string& label);
+// The selected and unselected look of one radio button, labelled beside its socket.
+nk::TablePtr radioLooks(const std::string& label);
 // Image params of one frame of the sheet.
 nk::TablePtr frameImage(const std::string& name);
 // An image builder of one frame (for button faces).
