@@ -14,5 +14,6 @@ void registerModules(nk::ModuleLoader& loader) {
     registerTweensModules(loader);
     registerStartupModules(loader);
     registerPeripheryModules(loader);
+    registerEconomyModules(loader);
     registerGalleryModules(loader);
 }

@@ -19,5 +19,6 @@ void registerContentsModules(nk::ModuleLoader& loader);  // content stack, defau
 void registerStyleModules(nk::ModuleLoader& loader);  // style-sheet builder, palette, general stylesheet, fades, loading content
 void registerTweensModules(nk::ModuleLoader& loader);  // tween engine, easings, colour transition, bars and lists, audio
 void registerStartupModules(nk::ModuleLoader& loader);  // config, NKConfig, NKLibrary, NK, main and the start-up services
-void registerPeripheryModules(nk::ModuleLoader& loader);
-void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery, its tabs and demo pop-up  // entity mixin, logging, inter-app data, level editor, scene loading
+void registerPeripheryModules(nk::ModuleLoader& loader);  // entity mixin, logging, inter-app data, level editor, scene loading
+void registerEconomyModules(nk::ModuleLoader& loader);  // credits, product catalogue, shop, store layer, upgrades
+void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery, its tabs and demo pop-up

@@ -11,23 +11,14 @@
 
 #include "engine/display/Bitmap.hpp"
 #include "engine/files/FileIO.hpp"
-#include "support/GameRun.hpp"
+#include "support/GameProcess.hpp"
 #include "support/VirtualDisplay.hpp"
 
-namespace {
-
 namespace fs = std::filesystem;
-using testsupport::freshDir;
 using testsupport::GameRun;
+using testsupport::freshDir;
+using testsupport::isHomePanel;
 using testsupport::runGame;
-
-// The placeholder home's panel colour, as the screenshot holds it.
-bool isHomePanel(std::uint32_t argb) {
-    int r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
-    return std::abs(r - 62) <= 2 && std::abs(g - 86) <= 2 && std::abs(b - 103) <= 2;
-}
-
-}  // namespace
 
 TEST(GameStartup, SuspendingAtAReplayedWallClockLeavesTheThreeRemindersInTheDocuments) {
     auto dir = freshDir("reminders");
