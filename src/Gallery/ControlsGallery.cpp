@@ -155,9 +155,7 @@ std::shared_ptr<Gallery> Gallery::create(const Value& arg) {
 
     auto tabs = Table::make();
     for (const auto& tab : g->tabs_) {
-        tabs->append(Value(Table::record({{"label", tab.name},
-                                          {"defaultStyle", GalleryStyle::buttonStyle("gl_tab")},
-                                          {"selectedStyle", GalleryStyle::buttonStyle("gl_tab_selected")}})));
+        tabs->append(Value(GalleryStyle::tab(tab.name)));
     }
     std::weak_ptr<Gallery> weak = g;
     auto contentCallback = nk::makeFunction1([weak](const nk::Values& a) {

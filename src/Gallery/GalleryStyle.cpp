@@ -20,6 +20,13 @@ nk::TablePtr buttonStyle(const std::string& stem, double fontSize, double labelX
                           {"labelYOffset", -1}});
 }
 
+nk::TablePtr tab(const std::string& label) {
+    auto selected = buttonStyle("gl_tab_selected");
+    auto brown = Table::list({0.32, 0.2, 0.1, 1});
+    selected->set("labelColor", Table::record({{"default", brown}, {"over", brown}}));
+    return Table::record({{"label", label}, {"defaultStyle", buttonStyle("gl_tab")}, {"selectedStyle", selected}});
+}
+
 nk::TablePtr look(const std::string& stem, const std::string& label) {
     return Table::record({{"style", buttonStyle(stem)}, {"label", label}});
 }

@@ -37,9 +37,7 @@ nk::DisplayObjectPtr pageContent(const Page& page, double w, double h) {
 NKTabView::TabViewPtr tabView(const Report& report, nk::TablePtr params, bool everyPage, double w, double h) {
     auto tabs = Table::make();
     for (const Page& p : kPages) {
-        tabs->append(Value(Table::record({{"label", p.name},
-                                          {"defaultStyle", GalleryStyle::buttonStyle("gl_tab")},
-                                          {"selectedStyle", GalleryStyle::buttonStyle("gl_tab_selected")}})));
+        tabs->append(Value(GalleryStyle::tab(p.name)));
     }
     params->set("buttons", tabs);
     params->set("contentCallback", Value(nk::makeFunction1([report, everyPage, w, h](const nk::Values& a) {

@@ -63,7 +63,8 @@ void requireNumber(const nk::TablePtr& config, const char* key) {
 }  // namespace
 
 void MultiStateButton::setState(const Value& stateName) {
-    std::optional<bool> touch = NKButton::coreOf(*this) ? NKButton::coreOf(*this)->getTouchState() : std::nullopt;
+    auto core = NKButton::coreOf(*this);
+    std::optional<bool> touch = core ? core->getTouchState() : std::nullopt;
 
     if (current_) {
         if (auto child = NKGameObject::of(Value(current_))) {

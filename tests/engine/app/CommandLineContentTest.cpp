@@ -1,6 +1,8 @@
 // --content PATH[:ARG]: the module path and its optional argument.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/app/CommandLine.hpp"
 
 namespace {
@@ -11,6 +13,8 @@ struct ContentCase {
     const char* path;
     const char* arg;  // null: no argument
 };
+// Test listings show the case by its name.
+inline void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
 
 class ContentOption : public ::testing::TestWithParam<ContentCase> {};
 

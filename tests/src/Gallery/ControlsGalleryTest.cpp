@@ -2,6 +2,8 @@
 // and a pop-up that does not outlive it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Gallery/ControlsGallery.hpp"
 #include "Gallery/GalleryTabs.hpp"
 #include "nkquarnlibrary/NKContentStack.hpp"
@@ -38,6 +40,8 @@ struct OpenCase {
     const char* shown;
     const char* event;
 };
+// Test listings show the case by its name.
+inline void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
 class GalleryArguments : public GalleryScreen, public ::testing::WithParamInterface<OpenCase> {};
 

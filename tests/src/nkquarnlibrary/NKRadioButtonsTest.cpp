@@ -1,6 +1,8 @@
 // Radio buttons: the selection rule by touch and by call, callback order, refusals.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "nkquarnlibrary/NKRadioButtons.hpp"
 #include "support/ControlsHarness.hpp"
 
@@ -56,6 +58,8 @@ struct TouchCase {
     std::vector<std::string> calls;
     std::vector<int> looks;
 };
+// Test listings show the case by its name.
+inline void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
 
 class RadioTouches : public Radio, public ::testing::WithParamInterface<TouchCase> {};
 

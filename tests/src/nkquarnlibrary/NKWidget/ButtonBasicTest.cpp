@@ -1,6 +1,8 @@
 // The basic button: its look around the actions, its touch area, bad input.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 
 #include "nkquarnlibrary/NKWidget/ButtonBasic.hpp"
@@ -45,6 +47,8 @@ struct PathCase {
     std::vector<std::pair<double, double>> path;  // offsets from the button
     std::vector<std::string> calls;
 };
+// Test listings show the case by its name.
+inline void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class BasicButtonPaths : public BasicButton, public ::testing::WithParamInterface<PathCase> {};
 
