@@ -72,11 +72,11 @@ TEST(GalleryExecutable, AScriptedRunThroughTheButtonsTabPrintsItsEventsInOrder) 
     auto end = nk::Bitmap::load(dir / "end.png");
     auto popUp = nk::Bitmap::load(dir / "popup.png");
     ASSERT_TRUE(end && popUp);
-    // The tab bar across the top, the backdrop below it.
-    EXPECT_TRUE(near(end->pixel(400, 12), 36, 26, 15)) << rgb(end->pixel(400, 12));
+    // The tab bar across the top (above the unselected tabs, however many), the backdrop below it.
+    EXPECT_TRUE(near(end->pixel(300, 3), 36, 26, 15)) << rgb(end->pixel(300, 3));
     EXPECT_TRUE(near(end->pixel(20, 200), 51, 66, 79)) << rgb(end->pixel(20, 200));
     // With the pop-up open the white underlay at alpha 0.5 lies over both.
-    EXPECT_TRUE(near(popUp->pixel(400, 12), 146, 140, 135)) << rgb(popUp->pixel(400, 12));
+    EXPECT_TRUE(near(popUp->pixel(300, 3), 146, 140, 135)) << rgb(popUp->pixel(300, 3));
     EXPECT_TRUE(near(popUp->pixel(20, 200), 153, 160, 167)) << rgb(popUp->pixel(20, 200));
     std::filesystem::remove_all(dir);
 }

@@ -145,3 +145,20 @@ TEST_F(MultiState, RefusalsNameTheirArgument) {
     };
     for (const auto& c : cases) EXPECT_EQ(failure(c.run), c.message) << c.name;
 }
+
+TEST_F(MultiState, AStatesEventsReachTheButtonsOwnOnEventAndLackingActionsDoNothing) {
+    state("a");
+    auto config = Table::record({{"width", 60},
+                                 {"height", 60},
+                                 {"stateBuilders", builders},
+                                 {"initialState", "a"},
+                                 {"onEvent", recorder.call("event", [](const nk::Values& a) {
+                                      return " " + nk::arg(a, 1)["phase"].asString() +
+                                             (nk::arg(a, 0).as<MultiStateButton>() ? " from the button" : "");
+                                  })}});
+    auto button = onStage(ButtonMultiState::newButton(config));
+    button->setPosition(kX, kY);
+    touchPath({{kX, kY}, {kX + 100, kY}});
+    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"event began from the button", "event moved from the button",
+                                                         "event ended from the button"}));
+}
