@@ -56,7 +56,14 @@ int main(int argc, char** argv) {
         }
         if (capture) runtime.service<nk::Mixer>().startCapture();
         registerModules(runtime.service<nk::ModuleLoader>());
-        Main::run();
+        std::optional<Main::FirstContent> first;
+        if (!cmd->contentPath.empty()) first = Main::FirstContent{cmd->contentPath, cmd->contentArg};
+        try {
+            Main::run(first);
+        } catch (const Main::UnknownContent& e) {
+            std::fprintf(stderr, "plumes-of-dorvane: %s\n", e.what());
+            return 2;
+        }
         int code = nk::runApp(runtime, run);
         if (capture && !nk::writeWav(cmd->audioCapture, {nk::kMixRate, 2, runtime.service<nk::Mixer>().captured()})) {
             std::fprintf(stderr, "plumes-of-dorvane: cannot write '%s'\n", cmd->audioCapture.c_str());
