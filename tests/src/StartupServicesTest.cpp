@@ -34,7 +34,7 @@ protected:
         NKRequire::require("config");
     }
     void removeModule(const std::string& path) {
-        loader().registerModule(path, [](const std::string&) -> nk::Value { throw nk::Error("absent"); });
+        loader().replaceModule(path, [](const std::string&) -> nk::Value { throw nk::Error("absent"); });
     }
 };
 
@@ -184,5 +184,5 @@ TEST_F(Services, TheStoreRedirectorOpensTheAmazonPageOnlyInAnAmazonBuild) {
     runtime.global("NKStore").asTable()->set("amazon", true);
     NKStoreRedirector::redirect(params);
     EXPECT_EQ(runtime.service<nk::UrlOpener>().opened(),
-              (std::vector<std::string>{"http://www.amazon.com/gp/mas/dl/android?p=com.example.other"}));
+              (std::vector<std::string>{"https://www.amazon.com/gp/mas/dl/android?p=com.example.other"}));
 }
