@@ -66,6 +66,10 @@ ModuleLoader::Result ModuleLoader::load(const std::string& path) {
     return {true, v, {}};
 }
 
+void ModuleLoader::loadDependency(const std::string& path) {
+    if (Result r = load(path); !r.found) throw Error(r.message);
+}
+
 ModuleLoader::Result ModuleLoader::loadData(const std::string& path) {
     std::string relative;
     if (!safeDataPath(path, relative)) return {false, {}, notFound(path) + ":\n\tinvalid module path"};

@@ -38,7 +38,10 @@ public:
     // Data files: "a.b.c" is the file "a/b/c.json" under the resource directory.
     void setDataAdapter(DataAdapter adapter) { dataAdapter_ = std::move(adapter); }
 
-    Result load(const std::string& path);
+    [[nodiscard]] Result load(const std::string& path);
+    // Loads a module that the one being loaded builds on; throws nk::Error
+    // with the failure's message when it does not load, so the dependent fails too.
+    void loadDependency(const std::string& path);
     bool isLoaded(const std::string& path) const { return loaded_.count(path) > 0; }
     // Paths in the order their loading began.
     const std::vector<std::string>& loadOrder() const { return loadOrder_; }

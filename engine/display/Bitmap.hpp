@@ -21,7 +21,7 @@ public:
     Bitmap& operator=(const Bitmap&) = delete;
 
     // Nothing when the file is missing or not an image.
-    static std::shared_ptr<Bitmap> load(const std::filesystem::path& file);
+    [[nodiscard]] static std::shared_ptr<Bitmap> load(const std::filesystem::path& file);
     // A bitmap of one colour (tests and placeholders).
     static std::shared_ptr<Bitmap> filled(int width, int height, Color color);
 
@@ -46,7 +46,7 @@ private:
 // image's non-black pixels, centred on the mask's position like an image.
 class Mask {
 public:
-    static std::shared_ptr<Mask> load(const std::filesystem::path& file);
+    [[nodiscard]] static std::shared_ptr<Mask> load(const std::filesystem::path& file);
     static std::shared_ptr<Mask> fromBitmap(std::shared_ptr<Bitmap> bitmap);
     // The shown area relative to the mask's centre, in mask pixels = content points.
     const Bounds& shownArea() const { return shown_; }

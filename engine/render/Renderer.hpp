@@ -34,7 +34,7 @@ public:
     // ARGB of the pixel under a content point in the current frame.
     std::uint32_t pixelAt(double contentX, double contentY);
     // Saves the current frame as a PNG; false (and a console line) when it fails.
-    bool saveScreenshot(const std::filesystem::path& file);
+    [[nodiscard]] bool saveScreenshot(const std::filesystem::path& file);
 
     std::size_t textureCount() const { return textures_.size(); }
     // Bytes of the textures made for bitmaps that still exist (4 per pixel).

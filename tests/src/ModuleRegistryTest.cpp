@@ -102,6 +102,18 @@ TEST_F(ModuleRegistry, APathTakesOneModuleAndOnlyARegisteredOneIsReplaced) {
     EXPECT_TRUE(loads.empty()) << "the first loader is gone";
 }
 
+TEST_F(ModuleRegistry, AModuleWhoseDependencyDoesNotLoadFailsNamingIt) {
+    loader.registerModule("a.dependent", [this](const std::string&) {
+        loader.loadDependency("a.missing");
+        return nk::Value("loaded");
+    });
+    auto r = loader.load("a.dependent");
+    EXPECT_FALSE(r.found);
+    EXPECT_NE(r.message.find("a.missing"), std::string::npos) << r.message;
+    provide("a.missing");
+    EXPECT_EQ(loader.load("a.dependent").value.asString(), "loaded");
+}
+
 TEST_F(ModuleRegistry, DataPathsNeverLeaveTheResourceDirectory) {
     for (const char* path : {"..", "a...b", "a./etc/passwd", "a.b."}) {
         EXPECT_FALSE(loader.load(path).found) << path;
