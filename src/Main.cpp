@@ -6,6 +6,7 @@
 #include "Configs/ItemData.hpp"
 #include "Configs/ItemDataTableParser.hpp"
 #include "Constants.hpp"
+#include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Stage.hpp"
@@ -40,6 +41,8 @@ void run() {
     // A build without exactly one store stops here.
     if (!NKShopTransaction::configurationError().empty()) nk::stopWith(NKShopTransaction::configurationError());
     NKRequire::require("NK");
+    // So does a build whose tunable defaults lack one of the run's tables.
+    if (!ScreenGameConstants::loadError().empty()) nk::stopWith(ScreenGameConstants::loadError());
     NKRequire::require("NKStyleConfig");
 
     NKRequire::require(ItemDataTableParser::kModulePath);
