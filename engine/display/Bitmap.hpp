@@ -14,8 +14,6 @@ namespace nk {
 
 class Bitmap : public std::enable_shared_from_this<Bitmap> {
 public:
-    // Takes ownership of the surface (converted to ARGB8888 when needed).
-    explicit Bitmap(SDL_Surface* surface);
     ~Bitmap();
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
@@ -27,7 +25,6 @@ public:
 
     int width() const;
     int height() const;
-    SDL_Surface* surface() const { return surface_; }
     // ARGB of a pixel (0 outside).
     std::uint32_t pixel(int x, int y) const;
 
@@ -38,6 +35,10 @@ public:
     TextureSlot& textureSlot() const { return slot_; }
 
 private:
+    // The SDL side is reached through engine/display/SdlBitmap.hpp.
+    friend std::shared_ptr<Bitmap> adoptSurface(SDL_Surface* surface);
+    friend SDL_Surface* surfaceOf(const Bitmap& bitmap);
+    explicit Bitmap(SDL_Surface* surface);
     SDL_Surface* surface_;
     mutable TextureSlot slot_;
 };
