@@ -17,8 +17,7 @@ State& state() { return nk::rt().service<State>(); }
 
 void load() {
     auto& st = state();
-    nk::Value stored = NKTableToFile::read(kFileName);
-    if (stored.isTable()) st.credits = stored.asTable();
+    if (auto stored = NKTableToFile::readRecord(kFileName)) st.credits = stored;
     std::string folder = nk::get(nk::rt().global("configNK"), "libConfigPath").asString("NKConfig.");
     nk::Value defaults = NKRequire::require(folder + "NKCreditsConfig");
     if (defaults.isTable()) {

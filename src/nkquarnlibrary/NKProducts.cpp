@@ -14,8 +14,8 @@ State& state() { return nk::rt().service<State>(); }
 }  // namespace
 
 void load() {
-    nk::Value stored = NKTableToFile::read(kFileName);
-    state().counts = stored.isTable() ? stored.asTable() : nk::Table::make();
+    auto stored = NKTableToFile::readRecord(kFileName);
+    state().counts = stored ? stored : nk::Table::make();
     nk::rt().service<nk::SystemEvents>().add([](const nk::SystemEvent& e) {
         if (e.type == nk::SystemEventType::ApplicationSuspend || e.type == nk::SystemEventType::ApplicationExit) save();
     });

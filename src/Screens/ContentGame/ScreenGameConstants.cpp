@@ -16,7 +16,7 @@ nk::TablePtr build() {
                                                          {"resume", "kResumeGameObjects"},
                                                          {"stop", "kStopGameObjects"}})}});
     // The defaults that come with the app; the remote overrides come with the tunables.
-    nk::Value tunables = NKTableToFile::read(kDefaultsFile, nk::Directory::Resource);
+    nk::Value tunables = NKTableToFile::readRecord(kDefaultsFile, nk::Directory::Resource);
     for (const char* group : {"scroll", "survivor", "player", "enemy", "coin", "gem", "powerup"}) {
         nk::Value g = tunables.isTable() ? tunables[group] : nk::Value();
         if (!g.isTable()) continue;
