@@ -78,7 +78,8 @@ void forwardToVersion(double targetVersion) {
     // edited file) counts as the first version, so start-up never stalls on it.
     if (!stored.isNumber() || !nk::toInteger<long long>(current, nk::Fraction::Refuse, 0)) {
         nk::warn("NKVersion", "forwardToVersion",
-                 "stored version " + stored.toString() + " is no version number; taken as version " +
+                 "stored version " + stored.toString() + " in '" + NKSettings::kFileName +
+                     "' is no version number; taken as version " +
                      nk::Value(kFirstVersion).toString());
         current = kFirstVersion;
         setVersion(current);
