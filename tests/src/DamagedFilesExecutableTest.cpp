@@ -144,4 +144,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 2: expected a time in milliseconds", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Options the run refuses before it starts; "DIR" stands for a folder of the
+// case's own, which holds "device.json" with the case's text.
+struct RefusedOption {
+    const char* name;
+    const char* arguments;
+    std::string device;
+    int exitStatus;
+    const char* message;
+};
+
+class RefusedOptionRun : public ::testing::TestWithParam<RefusedOption> {};
+
+TEST_P(RefusedOptionRun, EndsWithItsMessageAndStatus) {
+    const RefusedOption& c = GetParam();
+    fs::path dir = fs::temp_directory_path() / ("plumes-option-" + std::string(c.name) + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "docs");
+    std::ofstream(dir / "device.json") << c.device;
+    std::string arguments = c.arguments;
+    for (std::size_t at; (at = arguments.find("DIR")) != std::string::npos;) arguments.replace(at, 3, dir.string());
+    GameRun run = runGame("--documents " + (dir / "docs").string() + " " + arguments);
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Executable, RefusedOptionRun,
+    ::testing::Values(
+        RefusedOption{"DocumentsThatCannotBeADirectory", "--documents /dev/null", "", 1, "/dev/null"},
+        RefusedOption{"RunForNan", "--run-for nan", "", 2, "--run-for expects milliseconds, got 'nan'"},
+        RefusedOption{"RunForInfinity", "--run-for inf", "", 2, "--run-for expects milliseconds, got 'inf'"},
+        RefusedOption{"ScriptThatIsADirectory", "--script DIR", "", 1, "is a directory"},
+        RefusedOption{"MissingResources", "--resources DIR/none", "", 2, "--resources names no folder"},
+        RefusedOption{"HelpAfterOtherOptions", "--seed 3 --help --bogus", "", 0, "usage: plumes-of-dorvane"},
+        RefusedOption{"DeviceScreenOfTheWrongKind", "--device DIR/device.json", R"({"screenWidth": "wide"})", 1,
+                      "field 'screenWidth' must be a whole number from 1 to 32768 (pixels), got \"wide\""},
+        RefusedOption{"DeviceScreenOutOfRange", "--device DIR/device.json", R"({"screenHeight": 1e300})", 1,
+                      "field 'screenHeight'"},
+        RefusedOption{"DeviceModelOfTheWrongKind", "--device DIR/device.json", R"({"model": 5})", 1,
+                      "field 'model' must be a text, got 5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
