@@ -14,4 +14,5 @@ void registerModules(nk::ModuleLoader& loader) {
     registerTweensModules(loader);
     registerStartupModules(loader);
     registerPeripheryModules(loader);
+    registerEconomyModules(loader);
 }
