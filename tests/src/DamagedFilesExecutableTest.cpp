@@ -123,7 +123,8 @@ const std::string kLoadingSheet = "nkquarnlibrary/NKAssets/NKContentLoading/NKCo
 INSTANTIATE_TEST_SUITE_P(
     Executable, DamagedFileRun,
     ::testing::Values(
-        DamagedFile{"DeeplyNestedSettings", Where::Documents, "NKSettingsFile.json", std::string(100000, '['),
+        DamagedFile{"DeeplyNestedSettings", Where::Documents, "NKSettingsFile.json",
+                    std::string(100000, '[') + std::string(100000, ']'),
                     "kept the unreadable file", true, false},
         DamagedFile{"CreditsThatAreANumber", Where::Documents, "NKCreditsFile.json", "5", "kept the unreadable file",
                     true, false},
