@@ -21,6 +21,7 @@ struct Finding {
     fuzz::Target target;
     fs::path file;
 };
+void PrintTo(const Finding& f, std::ostream* os) { *os << f.file.string(); }
 
 std::vector<Finding> findings() {
     std::vector<Finding> out;

@@ -29,6 +29,7 @@ struct DamagedFile {
     bool keptAside;       // the documents hold "<file>-damaged-1" and a fresh "<file>"
     bool stops;           // the run ends with status 1 (else 0)
 };
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
 
 std::string fileText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -154,6 +155,7 @@ struct RefusedOption {
     int exitStatus;
     const char* message;
 };
+void PrintTo(const RefusedOption& c, std::ostream* os) { *os << c.arguments; }
 
 class RefusedOptionRun : public ::testing::TestWithParam<RefusedOption> {};
 
