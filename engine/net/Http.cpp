@@ -21,7 +21,17 @@ Http::~Http() {
     }
 }
 
-HttpResponse Http::perform(const std::string& method, const std::string& url, long timeoutMs) {
+void Http::setResponder(Responder responder) {
+    if (!responder) {
+        responder_ = nullptr;
+        return;
+    }
+    responder_ = [responder = std::move(responder)](const std::string& method, const std::string& url,
+                                                    const std::string&) { return responder(method, url); };
+}
+
+HttpResponse Http::perform(const std::string& method, const std::string& url, long timeoutMs,
+                           const std::string& body) {
     HttpResponse answer;
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -30,6 +40,10 @@ HttpResponse Http::perform(const std::string& method, const std::string& url, lo
     }
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (!body.empty()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    }
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -49,12 +63,13 @@ HttpResponse Http::perform(const std::string& method, const std::string& url, lo
     return answer;
 }
 
-void Http::request(const std::string& url, const std::string& method, Listener listener) {
+void Http::request(const std::string& url, const std::string& method, Listener listener, std::string body) {
     if (!responder_ && network_) {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        workers_.emplace_back([this, url, method, timeout = timeoutMs_, listener = std::move(listener)]() mutable {
-            HttpResponse answer = perform(method, url, timeout);
+        workers_.emplace_back([this, url, method, body = std::move(body), timeout = timeoutMs_,
+                               listener = std::move(listener)]() mutable {
+            HttpResponse answer = perform(method, url, timeout, body);
             runtime_.post([listener = std::move(listener), answer = std::move(answer)] {
                 if (listener) listener(answer);
             });
@@ -63,7 +78,7 @@ void Http::request(const std::string& url, const std::string& method, Listener l
     }
     HttpResponse answer;
     if (responder_) {
-        answer = responder_(method, url);
+        answer = responder_(method, url, body);
     } else {
         answer.errorMessage = "no network connection";
     }

@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -16,54 +15,11 @@
 #include "engine/net/Http.hpp"
 #include "nkquarnlibrary/NKInternet.hpp"
 #include "PeripheryFixture.hpp"
+#include "tests/support/LocalHttpServer.hpp"
 
 using namespace periphery_test;
 
 namespace {
-
-// A one-shot HTTP server on 127.0.0.1: answers the first request with 200.
-class LocalServer {
-public:
-    LocalServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        listen(fd_, 1);
-        thread_ = std::thread([this] {
-            int client = accept(fd_, nullptr, nullptr);
-            if (client < 0) return;
-            char buf[2048];
-            ssize_t n = recv(client, buf, sizeof buf, 0);
-            if (n > 0) request_ = std::string(buf, static_cast<std::size_t>(n));
-            const char* reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-            send(client, reply, std::char_traits<char>::length(reply), 0);
-            close(client);
-        });
-    }
-    ~LocalServer() {
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/probe"; }
-    // The request received (waits for the server to finish answering).
-    std::string request() {
-        if (thread_.joinable()) thread_.join();
-        return request_;
-    }
-
-private:
-    int fd_;
-    int port_ = 0;
-    std::thread thread_;
-    std::string request_;
-};
 
 // An address on 127.0.0.1 where nothing listens.
 std::string closedPortUrl() {
@@ -97,8 +53,8 @@ struct Probe {
 };
 
 TEST(Internet, AReachableProbeRunsTheQueuedYesRoutinesLatestFirst) {
-    LocalServer server;
-    Probe probe(server.url());
+    testsupport::LocalHttpServer server;
+    Probe probe(server.url("/probe"));
     probe.load();
     std::vector<std::string> ran;
     EXPECT_FALSE(NKInternet::executeIfInternet([&] { ran.push_back("y1"); }, [&] { ran.push_back("n1"); }));
