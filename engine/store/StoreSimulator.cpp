@@ -132,6 +132,7 @@ Transaction StoreSimulator::proofFor(const std::string& id) {
 
 void StoreSimulator::listProducts(const std::vector<std::string>& ids,
                                   std::function<void(std::vector<Product>)> answer) {
+    ++listRequests_;
     std::vector<Product> listed;
     for (const auto& id : ids) {
         if (const Product* p = product(id)) listed.push_back(*p);
@@ -174,6 +175,7 @@ void StoreSimulator::purchase(const std::string& storeTitle, const std::string& 
 }
 
 void StoreSimulator::restore(std::function<void(std::vector<Transaction>)> answer) {
+    ++restoreRequests_;
     later([this, answer = std::move(answer)] {
         std::vector<Transaction> restored;
         for (const auto& id : owned_) {

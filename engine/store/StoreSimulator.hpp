@@ -78,6 +78,9 @@ public:
     bool owns(const std::string& id) const { return owned_.count(id) > 0; }
     // The ids asked for in purchases, oldest first.
     const std::vector<std::string>& purchaseRequests() const { return requests_; }
+    // How many product lists and restores were asked for.
+    int listRequests() const { return listRequests_; }
+    int restoreRequests() const { return restoreRequests_; }
 
     // ---- what the facades ask ----
     // The known products among `ids`, in the order asked.
@@ -116,6 +119,7 @@ private:
     };
     std::deque<Scripted> script_;
     std::vector<std::string> requests_;
+    int listRequests_ = 0, restoreRequests_ = 0;
     double answerDelayMs_ = 250;
     std::string packageName_ = "com.example.app";
     long long nextOrder_ = 1;

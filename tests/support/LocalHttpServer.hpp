@@ -1,7 +1,7 @@
 #pragma once
-// A one-shot HTTP server on 127.0.0.1 for tests whose requests really go out:
-// it answers the first request with the status and body given and keeps the
-// whole request (head and body) for the test to read.
+// A small HTTP server on 127.0.0.1 for tests whose requests really go out: it
+// answers the first `count` requests (one by default) with the status and body
+// given and keeps each whole request (head and body) for the test to read.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -10,12 +10,13 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
 class LocalHttpServer {
 public:
-    explicit LocalHttpServer(int status = 200, std::string body = "ok") {
+    explicit LocalHttpServer(int status = 200, std::string body = "ok", int count = 1) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -25,15 +26,17 @@ public:
         socklen_t len = sizeof a;
         getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
-        listen(fd_, 1);
-        thread_ = std::thread([this, status, body = std::move(body)] {
-            int client = accept(fd_, nullptr, nullptr);
-            if (client < 0) return;
-            request_ = readRequest(client);
-            std::string reply = "HTTP/1.1 " + std::to_string(status) + " Answer\r\nContent-Length: " +
-                                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-            send(client, reply.data(), reply.size(), 0);
-            close(client);
+        listen(fd_, 4);
+        thread_ = std::thread([this, status, count, body = std::move(body)] {
+            for (int i = 0; i < count; ++i) {
+                int client = accept(fd_, nullptr, nullptr);
+                if (client < 0) return;
+                requests_.push_back(readRequest(client));
+                std::string reply = "HTTP/1.1 " + std::to_string(status) + " Answer\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                send(client, reply.data(), reply.size(), 0);
+                close(client);
+            }
         });
     }
     ~LocalHttpServer() {
@@ -46,10 +49,10 @@ public:
 
     // The server's address with this path ("/probe").
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    // The request received (waits for the server to finish answering).
+    // The first request received (waits for the server to finish answering all).
     std::string request() {
         if (thread_.joinable()) thread_.join();
-        return request_;
+        return requests_.empty() ? "" : requests_.front();
     }
     // Its body alone.
     std::string body() {
@@ -80,7 +83,7 @@ private:
     int fd_;
     int port_ = 0;
     std::thread thread_;
-    std::string request_;
+    std::vector<std::string> requests_;
 };
 
 }  // namespace testsupport
