@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -36,6 +37,7 @@ public:
                                     std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
                 send(client, reply.data(), reply.size(), 0);
                 close(client);
+                ++served_;
             }
         });
     }
@@ -54,6 +56,8 @@ public:
         if (thread_.joinable()) thread_.join();
         return requests_.empty() ? "" : requests_.front();
     }
+    // How many requests have been answered so far.
+    int served() const { return served_; }
     // Its body alone.
     std::string body() {
         std::string r = request();
@@ -84,6 +88,7 @@ private:
     int port_ = 0;
     std::thread thread_;
     std::vector<std::string> requests_;
+    std::atomic<int> served_{0};
 };
 
 }  // namespace testsupport
