@@ -48,7 +48,14 @@ int main(int argc, char** argv) {
         nk::Runtime runtime(options);
         if (!cmd->device.empty()) runtime.service<nk::DeviceProfile>().load(cmd->device);
         registerModules(runtime.service<nk::ModuleLoader>());
-        Main::run();
+        std::optional<Main::FirstContent> first;
+        if (!cmd->contentPath.empty()) first = Main::FirstContent{cmd->contentPath, cmd->contentArg};
+        try {
+            Main::run(first);
+        } catch (const Main::UnknownContent& e) {
+            std::fprintf(stderr, "plumes-of-dorvane: %s\n", e.what());
+            return 2;
+        }
         int code = nk::runApp(runtime, run);
         std::printf("plumes-of-dorvane: ran %.0f ms %s\n", runtime.now(), run.window ? "in a window" : "headless");
         return code;

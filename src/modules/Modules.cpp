@@ -15,4 +15,7 @@ void registerModules(nk::ModuleLoader& loader) {
     registerStartupModules(loader);
     registerPeripheryModules(loader);
     registerEconomyModules(loader);
+    registerProgressModules(loader);
+    registerRunModules(loader);
+    registerGalleryModules(loader);
 }

@@ -70,8 +70,7 @@ void registerStartupModules(nk::ModuleLoader& loader) {
                           loadThen(&NKURLSchemeHandler::load, &NKURLSchemeHandler::moduleValue));
     loader.registerModule("nkquarnlibrary.NKStoreRedirector", value(&NKStoreRedirector::moduleValue));
 
-    loader.registerModule(ScreenGameConstants::kModulePath,
-                          [](const std::string&) { return nk::Value(ScreenGameConstants::build()); });
+    loader.registerModule(ScreenGameConstants::kModulePath, value(&ScreenGameConstants::moduleValue));
     loader.registerModule(ItemDataTableParser::kModulePath,
                           loadThen(&ItemDataTableParser::load, &ItemDataTableParser::moduleValue));
     loader.registerModule(ItemData::kModulePath, loadThen(&ItemData::load, &ItemData::moduleValue));

@@ -66,6 +66,20 @@ TEST(GameStartup, AHeadlessBootShowsTheLoadingContentAndThenTheHomeScreen) {
     fs::remove_all(dir);
 }
 
+TEST(GameStartup, ATagContainerWithATextForANumberStillReachesTheHomeScreen) {
+    auto dir = freshDir("container");
+    fs::create_directories(dir / "docs" / "TagContainers");
+    std::ofstream(dir / "docs" / "TagContainers" / "GTM-PLUMES-ANDROID.json")
+        << R"({"player": {"kPlayerUpGravity": "strong"}})";
+    GameRun run = runGame("", "--headless --run-for 7000 --documents " + (dir / "docs").string() + " --screenshot " +
+                              (dir / "home.png").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto home = nk::Bitmap::load(dir / "home.png");
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(isHomePanel(home->pixel(20, 20)));
+    fs::remove_all(dir);
+}
+
 TEST(GameStartupWindow, TheSameBootWorksInARealWindow) {
     if (!testsupport::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
     testsupport::VirtualDisplay x;
