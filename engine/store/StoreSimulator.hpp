@@ -100,13 +100,12 @@ public:
     // Gives up an owned consumable; false when the account does not own it.
     void consume(const std::string& id, std::function<void(bool)> answer);
 
+private:
+    void ensureCatalogue();
     // Runs `fn` after the answer delay.
     void later(std::function<void()> fn);
     // The proof of a purchase of `id` (a fresh token each time).
     Transaction proofFor(const std::string& id);
-
-private:
-    void ensureCatalogue();
 
     Runtime& runtime_;
     bool catalogueRead_ = false;

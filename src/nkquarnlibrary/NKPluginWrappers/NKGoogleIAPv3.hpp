@@ -19,8 +19,6 @@ public:
     void consumePurchase(const std::string& storeId) override;
     void purchaseTimedOut() override { busy_ = false; }
 
-    bool busy() const { return busy_; }
-
 private:
     bool busy_ = false;
 };

@@ -5,10 +5,8 @@
 #include <algorithm>
 
 #include "StoreFixture.hpp"
-#include "engine/core/SystemEvents.hpp"
 #include "engine/store/AmazonPurchasing.hpp"
 #include "nkquarnlibrary/NKAppTracker.hpp"
-#include "nkquarnlibrary/NKPluginWrappers/NKGoogleIAPv3.hpp"
 
 using storetest::StoreFixture;
 
