@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Json.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/files/FileIO.hpp"
 #include "engine/native/Alert.hpp"
@@ -29,25 +30,24 @@ std::string hex(const std::string& bytes) {
 }
 
 // A text member, or nothing when it is missing or not text.
-std::optional<std::string> text(const nlohmann::json& j, const char* key) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
+std::optional<std::string> text(const Value& entry, const char* key) {
+    Value v = entry[key];
+    if (!v.isString()) return std::nullopt;
+    return v.asString();
 }
 
-std::optional<Product> productFrom(const nlohmann::json& j) {
-    if (!j.is_object()) return std::nullopt;
-    auto id = text(j, "id"), title = text(j, "title"), price = text(j, "price"), currency = text(j, "currency");
-    auto micros = j.find("priceAmountMicros");
-    auto consumable = j.find("consumable");
-    if (!id || id->empty() || !title || !price || !currency || micros == j.end() || !micros->is_number() ||
-        consumable == j.end() || !consumable->is_boolean()) {
+std::optional<Product> productFrom(const Value& entry) {
+    if (!entry.isTable()) return std::nullopt;
+    auto id = text(entry, "id"), title = text(entry, "title"), price = text(entry, "price"),
+         currency = text(entry, "currency");
+    Value micros = entry["priceAmountMicros"], consumable = entry["consumable"];
+    if (!id || id->empty() || !title || !price || !currency || !micros.isNumber() || !consumable.isBoolean()) {
         return std::nullopt;
     }
-    double m = micros->get<double>();
+    double m = micros.asNumber();
     if (!std::isfinite(m) || m < 0 || m > 1e15 || std::floor(m) != m) return std::nullopt;
-    return Product{*id, *title, text(j, "description").value_or(""), *price, static_cast<long long>(m), *currency,
-                   consumable->get<bool>()};
+    return Product{*id, *title, text(entry, "description").value_or(""), *price, static_cast<long long>(m), *currency,
+                   consumable.asBool()};
 }
 
 }  // namespace
@@ -64,14 +64,16 @@ void StoreSimulator::ensureCatalogue() {
         runtime_.console().print("WARNING : StoreSimulator : " + file.string() + " " + why);
     };
     if (read.text.size() > kMaxCatalogueBytes) return warn("is larger than 64 KiB; the store sells nothing");
-    auto doc = nlohmann::json::parse(read.text, nullptr, false);
-    if (!doc.is_array()) return warn("is not a JSON list; the store sells nothing");
+    auto doc = json::decode(read.text);
+    if (!doc || !doc->isTable() || doc->asTable()->length() != doc->asTable()->entries().size()) {
+        return warn("is not a JSON list; the store sells nothing");
+    }
     std::size_t taken = 0;
-    for (const auto& entry : doc) {
+    for (const auto& [position, entry] : doc->asTable()->entries()) {
         if (taken == kMaxProducts) return warn("lists more than 200 products; the rest are left out");
         auto p = productFrom(entry);
         if (!p) {
-            warn("has an entry that is not a product: " + entry.dump().substr(0, 80));
+            warn("has an entry that is not a product: " + json::encode(entry).substr(0, 80));
             continue;
         }
         ++taken;

@@ -57,10 +57,20 @@ TEST_F(Simulator, EntriesThatAreNotProductsAreLeftOutWithAWarning) {
     EXPECT_EQ(runtime.console().count("has an entry that is not a product"), 5u);
 }
 
-TEST_F(Simulator, ACatalogueThatIsNotAListSellsNothing) {
-    catalogue("{\"id\": \"gems\"}");
-    EXPECT_EQ(store().product("gems"), nullptr);
-    EXPECT_EQ(runtime.console().count("is not a JSON list"), 1u);
+TEST_F(Simulator, ACatalogueThatCannotBeReadSellsNothing) {
+    std::string huge = "[" + std::string(70 * 1024, ' ') + "]";
+    const std::pair<std::string, const char*> cases[] = {{"{\"id\": \"gems\"}", "is not a JSON list"},
+                                                         {"[{\"id\": ", "is not a JSON list"},
+                                                         {huge, "is larger than 64 KiB"}};
+    for (const auto& [text, warning] : cases) {
+        SCOPED_TRACE(warning);
+        nk::Runtime fresh{testsupport::optionsWithPrivateResources()};
+        auto dir = fresh.directory(nk::Directory::Resource) / "assets/StoreSimulator";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "products.json") << text;
+        EXPECT_EQ(fresh.service<nk::store::StoreSimulator>().product("gems"), nullptr);
+        EXPECT_EQ(fresh.console().count(warning), 1u);
+    }
 }
 
 TEST_F(Simulator, GooglePlayReportsEachOutcomeOfAPurchase) {
