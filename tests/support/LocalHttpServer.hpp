@@ -1,7 +1,9 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 for tests whose requests really go out: it
-// answers the first `count` requests (one by default) with the status and body
-// given and keeps each whole request (head and body) for the test to read.
+// An HTTP server on 127.0.0.1 for tests of requests that really go out: each
+// connection is answered, on a thread of its own, with the reply that
+// `answer` gives for the request text (the whole reply: status line, headers
+// and body). Serves until destroyed. A request is read whole: its head and
+// as many body bytes as its Content-Length says.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,64 +11,87 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace testsupport {
+namespace test_support {
 
 class LocalHttpServer {
 public:
-    explicit LocalHttpServer(int status = 200, std::string body = "ok", int count = 1) {
+    using Answer = std::function<std::string(const std::string& request)>;
+
+    explicit LocalHttpServer(Answer answer) : answer_(std::move(answer)) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
         bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
         socklen_t len = sizeof a;
         getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
-        listen(fd_, 4);
-        thread_ = std::thread([this, status, count, body = std::move(body)] {
-            for (int i = 0; i < count; ++i) {
+        listen(fd_, 16);
+        acceptor_ = std::thread([this] {
+            while (true) {
                 int client = accept(fd_, nullptr, nullptr);
                 if (client < 0) return;
-                requests_.push_back(readRequest(client));
-                std::string reply = "HTTP/1.1 " + std::to_string(status) + " Answer\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-                send(client, reply.data(), reply.size(), 0);
-                close(client);
-                ++served_;
+                std::lock_guard lock(mutex_);
+                clients_.emplace_back([this, client] { serve(client); });
             }
         });
     }
     ~LocalHttpServer() {
         shutdown(fd_, SHUT_RDWR);
         close(fd_);
-        if (thread_.joinable()) thread_.join();
+        acceptor_.join();
+        for (auto& c : clients_) c.join();
     }
-    LocalHttpServer(const LocalHttpServer&) = delete;
-    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
-    // The server's address with this path ("/probe").
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    // The first request received (waits for the server to finish answering all).
-    std::string request() {
-        if (thread_.joinable()) thread_.join();
-        return requests_.empty() ? "" : requests_.front();
+    std::string url(const std::string& path = "/") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    std::vector<std::string> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
     // How many requests have been answered so far.
     int served() const { return served_; }
-    // Its body alone.
-    std::string body() {
-        std::string r = request();
-        auto end = r.find("\r\n\r\n");
-        return end == std::string::npos ? "" : r.substr(end + 4);
+
+    static std::string ok(const std::string& body) { return reply(200, body); }
+    static std::string reply(int status, const std::string& body) {
+        return "HTTP/1.1 " + std::to_string(status) + " Answer\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+    }
+    // An answer that always gives this reply.
+    static Answer always(int status, std::string body) {
+        return [status, body = std::move(body)](const std::string&) { return reply(status, body); };
+    }
+    // The body of a request.
+    static std::string bodyOf(const std::string& request) {
+        auto end = request.find("\r\n\r\n");
+        return end == std::string::npos ? "" : request.substr(end + 4);
     }
 
 private:
-    // Reads the head, then as many body bytes as its Content-Length says.
+    void serve(int client) {
+        std::string request = readRequest(client);
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request);
+        }
+        std::string reply = answer_(request);
+        for (std::size_t done = 0; done < reply.size();) {
+            ssize_t sent = send(client, reply.data() + done, reply.size() - done, MSG_NOSIGNAL);
+            if (sent <= 0) break;
+            done += static_cast<std::size_t>(sent);
+        }
+        close(client);
+        ++served_;
+    }
+
     static std::string readRequest(int client) {
         std::string r;
         char buf[4096];
@@ -84,11 +109,14 @@ private:
         }
     }
 
-    int fd_;
+    Answer answer_;
+    int fd_ = -1;
     int port_ = 0;
-    std::thread thread_;
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<std::thread> clients_;
     std::vector<std::string> requests_;
     std::atomic<int> served_{0};
 };
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -7,7 +7,7 @@
 
 #include "engine/core/Runtime.hpp"
 #include "engine/net/Http.hpp"
-#include "tests/support/LocalHttpServer.hpp"
+#include "support/LocalHttpServer.hpp"
 
 namespace {
 
@@ -15,7 +15,7 @@ const std::string kForm = "userId=a%26b&purchaseToken=x%3Dy&state=purchasing";
 
 TEST(HttpBody, APostCarriesItsBodyOverTheNetwork) {
     nk::Runtime runtime(nk::RuntimeOptions::forTests());
-    testsupport::LocalHttpServer server(201, "{\"valid\":true}");
+    test_support::LocalHttpServer server(test_support::LocalHttpServer::always(201, "{\"valid\":true}"));
     auto& http = runtime.service<nk::Http>();
     http.setNetworkEnabled(true);
     http.setTimeoutMs(5000);
@@ -30,8 +30,9 @@ TEST(HttpBody, APostCarriesItsBodyOverTheNetwork) {
     EXPECT_FALSE(answer->isError);
     EXPECT_EQ(answer->status, 201);
     EXPECT_EQ(answer->body, "{\"valid\":true}");
-    EXPECT_EQ(server.request().rfind("POST /amazon HTTP/1.1", 0), 0u);
-    EXPECT_EQ(server.body(), kForm);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].rfind("POST /amazon HTTP/1.1", 0), 0u);
+    EXPECT_EQ(test_support::LocalHttpServer::bodyOf(server.requests()[0]), kForm);
 }
 
 TEST(HttpBody, AResponderSeesTheBodyAndAnOlderOneStillAnswers) {

@@ -12,11 +12,18 @@
 #include "engine/net/Http.hpp"
 #include "nkquarnlibrary/NKIAPVerifier.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
-#include "tests/support/LocalHttpServer.hpp"
+#include "support/LocalHttpServer.hpp"
 
 namespace {
 
 using NKStoreBackend::Transaction;
+using Server = test_support::LocalHttpServer;
+
+// The body of the one request the server received.
+std::string body(Server& server) {
+    auto requests = server.requests();
+    return requests.size() == 1 ? Server::bodyOf(requests[0]) : "";
+}
 
 struct Verdict {
     nk::Value valid;
@@ -60,7 +67,7 @@ protected:
         auto flags = runtime.global("NKStore").asTable();
         for (const char* s : {"google", "apple", "amazon"}) flags->set(s, store == s);
         nk::Value settings = nk::Table::record({{store + "URL", address}});
-        loader().registerModule("nkquarnlibrary.NKBuildSettingsInfo", [settings](const std::string&) { return settings; });
+        loader().replaceModule("nkquarnlibrary.NKBuildSettingsInfo", [settings](const std::string&) { return settings; });
     }
     // Verifies and waits for the answer (real time: the request really goes out).
     std::optional<Verdict> verify(const Transaction& t, bool restore = false) {
@@ -88,15 +95,16 @@ public:
 }  // namespace
 
 TEST_F(Verifier, AnAmazonFormIsExactlyUserTokenAndStateAndItsValuesArriveIntact) {
-    testsupport::LocalHttpServer server(200, "{\"valid\":true}");
+    Server server(Server::always(200, "{\"valid\":true}"));
     build("amazon", server.url("/amazon"));
     auto verdict = verify(amazon("user&id=1", "a=b&c d"));
     ASSERT_TRUE(verdict);
     EXPECT_EQ(verdict->valid, nk::Value(true));
     EXPECT_FALSE(verdict->error);
-    EXPECT_EQ(server.request().rfind("POST /amazon HTTP/1.1", 0), 0u);
-    EXPECT_EQ(server.body(), "userId=user%26id%3D1&purchaseToken=a%3Db%26c%20d&state=purchasing");
-    EXPECT_EQ(decodeForm(server.body()),
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].rfind("POST /amazon HTTP/1.1", 0), 0u);
+    EXPECT_EQ(body(server), "userId=user%26id%3D1&purchaseToken=a%3Db%26c%20d&state=purchasing");
+    EXPECT_EQ(decodeForm(body(server)),
               (std::vector<std::pair<std::string, std::string>>{
                   {"userId", "user&id=1"}, {"purchaseToken", "a=b&c d"}, {"state", "purchasing"}}));
 }
@@ -117,7 +125,7 @@ class VerifierAnswer : public Verifier, public ::testing::WithParamInterface<Ans
 
 TEST_P(VerifierAnswer, IsReadAsAVerdictOrAnError) {
     const AnswerCase& c = GetParam();
-    testsupport::LocalHttpServer server(c.status, c.body);
+    Server server(Server::always(c.status, c.body));
     build("amazon", server.url("/amazon"));
     auto verdict = verify(amazon("u", "t"));
     ASSERT_TRUE(verdict);
@@ -139,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Verifier, AnUnreachableServerIsAnError) {
     std::string address;
     {
-        testsupport::LocalHttpServer closed;  // its port is free again once it goes
+        Server closed(Server::always(200, ""));  // its port is free again once it goes
         address = closed.url("/amazon");
     }
     build("amazon", address);
@@ -150,7 +158,7 @@ TEST_F(Verifier, AnUnreachableServerIsAnError) {
 }
 
 TEST_F(Verifier, AnAppleReceiptInBracketsWithSpacesIsThePlainReceiptAndARestoreSaysSo) {
-    testsupport::LocalHttpServer server(200, "{\"valid\":true}");
+    Server server(Server::always(200, "{\"valid\":true}"));
     build("apple", server.url("/apple"));
     Transaction bracketed, plain;
     bracketed.receipt = "<0a1B 2c3d\n ff00 7>";
@@ -158,7 +166,7 @@ TEST_F(Verifier, AnAppleReceiptInBracketsWithSpacesIsThePlainReceiptAndARestoreS
     bracketed.productIdentifier = plain.productIdentifier = "com.example.gems 1";
     EXPECT_EQ(NKIAPVerifier::form("apple", bracketed, true), NKIAPVerifier::form("apple", plain, true));
     ASSERT_TRUE(verify(bracketed, true));
-    EXPECT_EQ(server.body(), "packageName=com.nkquarn.plumesofdorvane&receipt=%0A%1B%2C%3D%FF%007"
+    EXPECT_EQ(body(server), "packageName=com.nkquarn.plumesofdorvane&receipt=%0A%1B%2C%3D%FF%007"
                              "&productId=com.example.gems%201&state=restoring");
 }
 

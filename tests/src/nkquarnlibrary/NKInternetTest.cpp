@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -15,7 +16,7 @@
 #include "engine/net/Http.hpp"
 #include "nkquarnlibrary/NKInternet.hpp"
 #include "PeripheryFixture.hpp"
-#include "tests/support/LocalHttpServer.hpp"
+#include "support/LocalHttpServer.hpp"
 
 using namespace periphery_test;
 
@@ -53,7 +54,7 @@ struct Probe {
 };
 
 TEST(Internet, AReachableProbeRunsTheQueuedYesRoutinesLatestFirst) {
-    testsupport::LocalHttpServer server;
+    test_support::LocalHttpServer server([](const std::string&) { return test_support::LocalHttpServer::ok("ok"); });
     Probe probe(server.url("/probe"));
     probe.load();
     std::vector<std::string> ran;
@@ -63,7 +64,8 @@ TEST(Internet, AReachableProbeRunsTheQueuedYesRoutinesLatestFirst) {
     ASSERT_TRUE(probe.awaitAnswer());
     EXPECT_EQ(ran, (std::vector<std::string>{"y2", "y1"}));
     EXPECT_TRUE(probe.app.runtime.global("internet").asBool());
-    EXPECT_EQ(server.request().rfind("GET /probe HTTP/1.1", 0), 0u);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].rfind("GET /probe HTTP/1.1", 0), 0u);
     // After the answer, a couple runs at once and only once.
     EXPECT_EQ(NKInternet::executeIfInternet([&] { ran.push_back("y3"); }, [&] { ran.push_back("n3"); }), true);
     probe.app.runtime.runFor(100);

@@ -11,7 +11,7 @@
 #include "engine/core/SystemEvents.hpp"
 #include "engine/net/Http.hpp"
 #include "nkquarnlibrary/NKPromo.hpp"
-#include "tests/support/LocalHttpServer.hpp"
+#include "support/LocalHttpServer.hpp"
 
 using economytest::EconomyFixture;
 
@@ -19,9 +19,9 @@ namespace {
 
 class Promotions : public EconomyFixture {
 protected:
-    // Serves the document to the next `downloads` requests and starts the module.
-    void startWith(const nlohmann::json& document, int downloads = 1) {
-        server = std::make_unique<testsupport::LocalHttpServer>(200, document.dump(), downloads);
+    // Serves the document and starts the module.
+    void startWith(const nlohmann::json& document) {
+        server = std::make_unique<test_support::LocalHttpServer>(test_support::LocalHttpServer::always(200, document.dump()));
         useServer(runtime);
         loadEconomy();
         listenToShop();
@@ -29,7 +29,7 @@ protected:
     }
     void useServer(nk::Runtime& rt) {
         nk::Value settings = nk::Table::record({{"promoURL", server->url("/promo")}});
-        rt.service<nk::ModuleLoader>().registerModule("nkquarnlibrary.NKBuildSettingsInfo",
+        rt.service<nk::ModuleLoader>().replaceModule("nkquarnlibrary.NKBuildSettingsInfo",
                                                       [settings](const std::string&) { return settings; });
         rt.service<nk::Http>().setNetworkEnabled(true);
         rt.service<nk::Http>().setTimeoutMs(5000);
@@ -68,7 +68,7 @@ protected:
         return o;
     }
 
-    std::unique_ptr<testsupport::LocalHttpServer> server;
+    std::unique_ptr<test_support::LocalHttpServer> server;
     int downloads = 0;
 };
 
@@ -86,7 +86,7 @@ TEST_P(PromotionLimit, DecidesWhetherTheOfferShowsAfterEachDownload) {
     const LimitCase& c = GetParam();
     nlohmann::json o = offer({});
     if (!c.limit.is_null()) o["limit"] = c.limit;
-    startWith({{"InitPromotion", o}}, 3);
+    startWith({{"InitPromotion", o}});
     std::vector<bool> shown{shownAndRefused()};
     resume();
     shown.push_back(shownAndRefused());
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, PromotionLimit,
                          [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Promotions, AnOfferWithoutALimitIsSeenOnceForGoodAlsoAfterARestart) {
-    startWith({{"InitPromotion", offer({})}}, 2);
+    startWith({{"InitPromotion", offer({})}});
     EXPECT_TRUE(shownAndRefused());
     EXPECT_EQ(fileJson(NKPromo::kFileName), (nlohmann::json{{"gems-offer", {{"showCount", 1}}}}));
     auto next = restart();
@@ -192,7 +192,7 @@ TEST_F(Promotions, AnAcceptedOfferBuysThroughTheShop) {
 }
 
 TEST_F(Promotions, WithoutAnAddressNothingIsAskedAndOneErrorHitSaysSo) {
-    loader().registerModule("nkquarnlibrary.NKBuildSettingsInfo", [](const std::string&) { return nk::Value(false); });
+    loader().replaceModule("nkquarnlibrary.NKBuildSettingsInfo", [](const std::string&) { return nk::Value(false); });
     int requests = 0;
     runtime.service<nk::Http>().setResponder([&](const std::string&, const std::string&) {
         ++requests;

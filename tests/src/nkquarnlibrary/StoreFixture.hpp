@@ -35,7 +35,7 @@ protected:
 
     // The build settings file's record, read by the modules that load later.
     void setBuildSettings(const nk::Value& settings) {
-        loader().registerModule("nkquarnlibrary.NKBuildSettingsInfo", [settings](const std::string&) { return settings; });
+        loader().replaceModule("nkquarnlibrary.NKBuildSettingsInfo", [settings](const std::string&) { return settings; });
     }
 
     // Starts the shop on this store ("google", "apple", "amazon"); `dummy`
