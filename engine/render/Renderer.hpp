@@ -14,6 +14,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace nk {
 
@@ -71,6 +72,8 @@ private:
     std::size_t pruneAt_ = 64;
     DrawMode mode_ = DrawMode::Normal;
     std::vector<DrawOverlay> overlays_;
+    // The canvas's vertex scratch, kept between drawings.
+    std::unique_ptr<std::vector<SDL_Vertex>> vertices_;
 };
 
 }  // namespace nk

@@ -14,7 +14,8 @@ class Renderer;
 
 class SdlCanvas : public Canvas {
 public:
-    SdlCanvas(Renderer& owner, SDL_Renderer* renderer, const DisplayMetrics& metrics);
+    // `vertices` is scratch space that outlives the canvas, so batches allocate nothing once it has grown.
+    SdlCanvas(Renderer& owner, SDL_Renderer* renderer, const DisplayMetrics& metrics, std::vector<SDL_Vertex>& vertices);
     void drawBitmap(const Bitmap& bitmap, const Bounds& src, const Bounds& dst, const Matrix& m, Color tint,
                     BlendMode mode) override;
     void drawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices, const Bitmap* bitmap,
@@ -33,7 +34,7 @@ private:
     SDL_Renderer* renderer_;
     double scale_, originX_, originY_;
     std::vector<Bounds> clips_;  // pixel rectangles
-    std::vector<SDL_Vertex> vertices_;
+    std::vector<SDL_Vertex>& vertices_;
     SDL_Texture* lastTexture_ = nullptr;  // the state last given to it
     SDL_Color lastColor_{};
     BlendMode lastMode_ = BlendMode::Normal;
