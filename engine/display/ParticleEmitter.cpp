@@ -57,16 +57,20 @@ ParticleEmitter::ParticleEmitter(EmitterParams params, std::shared_ptr<Bitmap> t
 
 std::shared_ptr<ParticleEmitter> ParticleEmitter::create(EmitterParams params, std::shared_ptr<Bitmap> texture) {
     auto emitter = std::make_shared<ParticleEmitter>(std::move(params), std::move(texture));
-    rt().service<ParticleStepper>().add(emitter);
+    enrol(emitter);
     return emitter;
 }
 
-std::shared_ptr<ParticleEmitter> ParticleEmitter::fromRecord(const Table& record, Directory dir) {
+void ParticleEmitter::enrol(const std::shared_ptr<ParticleEmitter>& emitter) {
+    rt().service<ParticleStepper>().add(emitter);
+}
+
+std::pair<EmitterParams, std::shared_ptr<Bitmap>> ParticleEmitter::readRecord(const Table& record, Directory dir) {
     EmitterParams params = EmitterParams::fromRecord(record);
     if (params.textureFileName.empty()) throw Error("'textureFileName' is missing");
     auto loaded = rt().service<ImageFiles>().load(params.textureFileName, dir);
     if (!loaded.bitmap) throw Error("the texture '" + params.textureFileName + "' does not load");
-    return create(std::move(params), loaded.bitmap);
+    return {std::move(params), loaded.bitmap};
 }
 
 void ParticleEmitter::resizePool() {
@@ -77,22 +81,20 @@ void ParticleEmitter::resizePool() {
 }
 
 void ParticleEmitter::start() {
-    if (state_ == State::Stopped) {
+    if (!emitting_) {
         elapsed_ = 0;
         emitCounter_ = 0;
     }
-    state_ = State::Playing;
     emitting_ = true;
+    paused_ = false;
 }
 
 void ParticleEmitter::stop() {
-    state_ = State::Stopped;
     emitting_ = false;
+    paused_ = false;
 }
 
-void ParticleEmitter::pause() {
-    if (state_ == State::Playing) state_ = State::Paused;
-}
+void ParticleEmitter::pause() { paused_ = true; }
 
 bool ParticleEmitter::setParam(std::string_view key, double value) {
     if (!params_.set(key, value)) return false;
@@ -201,7 +203,6 @@ void ParticleEmitter::step(double dt) {
         elapsed_ += dt;
         if (p.duration >= 0 && elapsed_ >= p.duration) {
             emitting_ = false;
-            state_ = State::Stopped;
         }
     }
     appearanceChanged();

@@ -7,11 +7,13 @@
 // seeded generator, so a run with a fixed seed repeats its particles.
 //
 // A new emitter is playing. `stop` ends emission (the particles alive play
-// out), `pause` freezes emission and particles, `start` emits again: after a
-// stop from the beginning of `duration`, after a pause where it left off. An
+// out), `pause` freezes emission and particles, `start` emits again: where it
+// left off after a pause of a playing emitter, else from the beginning of
+// `duration`. An
 // emitter with a finite `duration` stops on its own when that time is over.
 // Particles move in the emitter's own coordinates, so they follow it.
 #include <memory>
+#include <utility>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -34,13 +36,20 @@ public:
     // An emitter of a parameter document whose `textureFileName` names an image
     // file in `dir`; stops with a message when a value is wrong or the texture
     // does not load.
-    static std::shared_ptr<ParticleEmitter> fromRecord(const Table& record, Directory dir = Directory::Resource);
+    // A subclass of the same constructor may be made instead.
+    template <class T = ParticleEmitter>
+    static std::shared_ptr<T> fromRecord(const Table& record, Directory dir = Directory::Resource) {
+        auto [params, texture] = readRecord(record, dir);
+        auto emitter = std::make_shared<T>(std::move(params), std::move(texture));
+        enrol(emitter);
+        return emitter;
+    }
     std::string typeName() const override { return "EmitterObject"; }
 
     virtual void start();
     virtual void stop();
     virtual void pause();
-    State state() const { return state_; }
+    State state() const { return paused_ ? State::Paused : emitting_ ? State::Playing : State::Stopped; }
 
     const EmitterParams& params() const { return params_; }
     // A parameter by its document key; the new value takes effect from the next step
@@ -57,6 +66,9 @@ public:
     void step(double seconds);
 
 protected:
+    static std::pair<EmitterParams, std::shared_ptr<Bitmap>> readRecord(const Table& record, Directory dir);
+    // Hands an emitter to the frame clock.
+    static void enrol(const std::shared_ptr<ParticleEmitter>& emitter);
     void drawSelf(Canvas& canvas, double alpha) const override;
 
 private:
@@ -75,8 +87,7 @@ private:
     Runtime& runtime_;
     EmitterParams params_;
     std::shared_ptr<Bitmap> texture_;
-    State state_ = State::Playing;
-    bool emitting_ = true;
+    bool emitting_ = true, paused_ = false;
     double elapsed_ = 0, emitCounter_ = 0;
     std::vector<Particle> pool_;
     std::size_t count_ = 0;

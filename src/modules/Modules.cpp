@@ -17,4 +17,5 @@ void registerModules(nk::ModuleLoader& loader) {
     registerEconomyModules(loader);
     registerProgressModules(loader);
     registerRunModules(loader);
+    registerHudModules(loader);
 }
