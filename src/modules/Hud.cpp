@@ -2,6 +2,7 @@
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Loaders.hpp"
 #include "modules/Modules.hpp"
+#include "Screens/ContentGame/Hud.hpp"
 #include "Screens/ContentGame/HudEffect.hpp"
 #include "Screens/ContentGame/HudEffectConfigs.hpp"
 #include "Screens/ContentGame/ScreenGameStylesheet.hpp"
@@ -16,4 +17,5 @@ void registerHudModules(nk::ModuleLoader& loader) {
     loader.registerModule(ScreenGameStylesheet::kModulePath, table(&ScreenGameStylesheet::build));
     loader.registerModule(HudEffectConfigs::kModulePath, table(&HudEffectConfigs::build));
     loader.registerModule(HudEffect::kModulePath, value(&HudEffect::moduleValue));
+    loader.registerModule(Hud::kModulePath, value(&Hud::moduleValue));
 }

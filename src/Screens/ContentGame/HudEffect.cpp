@@ -60,20 +60,25 @@ void riseAndFade(NKGameObject::GameObject& go, const nk::DisplayObjectPtr& objec
     go.transitionTo(object, rise, Value("y"));
 }
 
-void playOnce(const nk::DisplayObjectPtr& object) {
-    auto sprite = std::dynamic_pointer_cast<nk::Sprite>(object);
-    if (!sprite) return;
-    std::weak_ptr<nk::DisplayObject> weak = object;
-    auto id = sprite->addEventListener("sprite", [weak](nk::DisplayEvent& e) {
-        if (e.phase != "ended") return false;
-        if (auto o = weak.lock()) {
-            o->removeEventListener(static_cast<nk::ListenerId>(o->record().rawGet("spriteListener").asNumber()));
-            o->record().set("spriteListener", Value());
-        }
+// A sprite effect listens to its own sprite from its build on and acts only
+// while it plays, so a reused one adds no listener.
+constexpr const char* kListening = "hudPlaying";  // short: a key in the small-string size allocates nothing
+
+void listenToSprite(const std::shared_ptr<nk::Sprite>& sprite) {
+    std::weak_ptr<nk::DisplayObject> weak = sprite;
+    sprite->addEventListener("sprite", [weak](nk::DisplayEvent& e) {
+        auto o = weak.lock();
+        if (!o || e.phase != "ended" || !o->record().rawGet(kListening).truthy()) return false;
+        o->record().set(kListening, false);
         stopEffect(weak);
         return false;
     });
-    sprite->record().set("spriteListener", static_cast<double>(id));
+}
+
+void playOnce(const nk::DisplayObjectPtr& object) {
+    auto sprite = std::dynamic_pointer_cast<nk::Sprite>(object);
+    if (!sprite) return;
+    sprite->record().set(kListening, true);
     sprite->setSequence(kSequenceName);
     sprite->play();
 }
@@ -102,10 +107,7 @@ void reset(const nk::DisplayObjectPtr& object, const Value& behaviour) {
         if (auto sprite = std::dynamic_pointer_cast<nk::Sprite>(object)) {
             sprite->pause();
             sprite->setSequence(kSequenceName);
-            if (Value id = sprite->record().rawGet("spriteListener"); id.isNumber()) {
-                sprite->removeEventListener(static_cast<nk::ListenerId>(id.asNumber()));
-                sprite->record().set("spriteListener", Value());
-            }
+            sprite->record().set(kListening, false);
         }
     }
 }
@@ -120,7 +122,9 @@ Effect build(const nk::TablePtr& p, const Value& frames) {
                                        {"frames", Table::list(indexes)},
                                        {"time", p->get("time").asNumber(1000)},
                                        {"loopCount", 1}});
-        return {NKUtil::newSprite(sheet, Value(sequence)), Kind::Texture};
+        auto sprite = NKUtil::newSprite(sheet, Value(sequence));
+        listenToSprite(sprite);
+        return {sprite, Kind::Texture};
     }
     if (p->get("text").isTable()) {
         auto params = NKTable::copy(p->get("text").asTable());
