@@ -261,7 +261,6 @@ void Hud::specialWeaponEvent(const std::string& name) {
     Value icons = NKRequire::require(ConfigConstants::kModulePath)["specialWeaponBarIcons"];
     if (Value frame = icons[Value(name)]; frame.isString()) {
         specialWeaponImage = NKStyle::newImage(sheetImage(frame.asString().c_str()));
-        specialWeaponImage->setAnchor(1, 0.5);
         specialWeaponImage->setPosition(specialGunBar->x() - specialGunBar->width() / 2 - 6, specialGunBar->y());
         specialWeaponBarGroup->insert(specialWeaponImage);
     }
