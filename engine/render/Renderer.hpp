@@ -14,9 +14,10 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
-struct SDL_Vertex;
 
 namespace nk {
+
+struct SdlCanvasScratch;
 
 class Renderer {
 public:
@@ -72,8 +73,8 @@ private:
     std::size_t pruneAt_ = 64;
     DrawMode mode_ = DrawMode::Normal;
     std::vector<DrawOverlay> overlays_;
-    // The canvas's vertex scratch, kept between drawings.
-    std::unique_ptr<std::vector<SDL_Vertex>> vertices_;
+    // The canvas's clips and vertices, kept between drawings.
+    std::unique_ptr<SdlCanvasScratch> scratch_;
 };
 
 }  // namespace nk
