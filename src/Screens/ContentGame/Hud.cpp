@@ -76,6 +76,8 @@ std::shared_ptr<Hud> Hud::create(const Value&, const nk::Values&) {
 void Hud::build() {
     const auto& screen = NKScreenDimensions::screen();
     auto style = ScreenGameStylesheet::sheet();
+    catalogue_ = HudEffectConfigs::catalogue();
+    weaponIcons_ = NKRequire::require(ConfigConstants::kModulePath)["specialWeaponBarIcons"].asTable();
     effectsLayer = nk::Group::create();
     insert(effectsLayer);
 
@@ -205,7 +207,7 @@ void Hud::runHudEffect(const Value& effectNameOrConfig, const Value& x, const Va
                        const Value& yScale) {
     nk::TablePtr entry;
     if (effectNameOrConfig.isString()) {
-        Value found = HudEffectConfigs::catalogue()->get(effectNameOrConfig);
+        Value found = catalogue_->get(effectNameOrConfig);
         if (found.isTable()) entry = found.asTable();
         if (const char* weapon = weaponOfEffect(effectNameOrConfig.asString())) specialWeaponEvent(weapon);
     } else if (effectNameOrConfig.isTable()) {
@@ -258,8 +260,7 @@ void Hud::specialWeaponEvent(const std::string& name) {
     bool doubleSpecial = specialWeaponAmount >= 2;
     send(ingame("specialWeapon"), {Value(name), Value(doubleSpecial)});
 
-    Value icons = NKRequire::require(ConfigConstants::kModulePath)["specialWeaponBarIcons"];
-    if (Value frame = icons[Value(name)]; frame.isString()) {
+    if (Value frame = weaponIcons_->get(Value(name)); frame.isString()) {
         specialWeaponImage = NKStyle::newImage(sheetImage(frame.asString().c_str()));
         specialWeaponImage->setPosition(specialGunBar->x() - specialGunBar->width() / 2 - 6, specialGunBar->y());
         specialWeaponBarGroup->insert(specialWeaponImage);

@@ -63,6 +63,7 @@ private:
     double barOutX() const;
 
     NKGameObject::GameObjectPtr gameObject_;
+    nk::TablePtr catalogue_, weaponIcons_;
     nk::Value contentStack_;
     nk::FunctionPtr listener_, backKey_;
     bool backKeyListed_ = false;
