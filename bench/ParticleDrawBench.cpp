@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/display/ParticleEmitter.hpp"
+#include "engine/display/SdlBitmap.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/render/Renderer.hpp"
 
@@ -55,7 +56,7 @@ void EmittersStepAndDraw(benchmark::State& state) {
     const auto& m = runtime.service<nk::Stage>().metrics();
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, m.pixelWidth, m.pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* bare = SDL_CreateSoftwareRenderer(target);
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(bare, texture->surface());
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(bare, nk::surfaceOf(*texture));
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
     std::vector<SDL_Vertex> vertices(kParticles * 4);
     std::vector<int> indices;

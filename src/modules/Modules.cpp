@@ -18,4 +18,5 @@ void registerModules(nk::ModuleLoader& loader) {
     registerProgressModules(loader);
     registerRunModules(loader);
     registerHudModules(loader);
+    registerGalleryModules(loader);
 }

@@ -1,20 +1,16 @@
-// A counting allocator for the test binary: operator new counts its calls
-// only while a test holds the counting window open.
-#include "support/CountingAllocator.hpp"
-
+// Replaces every form of operator new and delete of the test binary; counts
+// only while an AllocationWindow is open.
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
-namespace testsupport {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace testsupport
+#include "support/CountingAllocator.hpp"
 
 namespace {
 
-using testsupport::allocations;
-using testsupport::counting;
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
 
 void* allocate(std::size_t size, std::size_t alignment = 0) {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
@@ -59,3 +55,13 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
+namespace testsupport {
+
+AllocationWindow::AllocationWindow() {
+    allocations = 0;
+    counting = true;
+}
+AllocationWindow::~AllocationWindow() { counting = false; }
+long AllocationWindow::count() const { return allocations.load(); }
+
+}  // namespace testsupport

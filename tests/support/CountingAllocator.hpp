@@ -1,21 +1,13 @@
 #pragma once
-// The test binary's operator new counts its calls while `counting` is true
-// (tests/support/CountingAllocator.cpp replaces every form of new and delete).
-#include <atomic>
-
+// The test binary's operator new counts its calls while a window is open, so
+// a test can show that a call allocates nothing.
 namespace testsupport {
 
-extern std::atomic<bool> counting;
-extern std::atomic<long> allocations;
-
-// Heap allocations made while `body` runs.
-template <class F>
-long allocationsDuring(F&& body) {
-    allocations = 0;
-    counting = true;
-    body();
-    counting = false;
-    return allocations.exchange(0);
-}
+class AllocationWindow {
+public:
+    AllocationWindow();   // opens the window and zeroes the count
+    ~AllocationWindow();  // closes it
+    long count() const;   // allocations since the window opened
+};
 
 }  // namespace testsupport

@@ -6,9 +6,6 @@
 #include "nkquarnlibrary/NKTransitionImproved.hpp"
 #include "support/CountingAllocator.hpp"
 
-using testsupport::allocations;
-using testsupport::counting;
-
 namespace {
 
 namespace ti = NKTransitionImproved;
@@ -30,15 +27,14 @@ TEST(TweenFrameAllocationTest, ASteadyFrameOfRunningTweensAllocatesNothing) {
         ti::to(rect, p);
     }
     runtime.frame(16);
-    counting = true;  // the window sees an allocation made inside it
-    delete new ti::TweenParams;
-    counting = false;
-    EXPECT_GE(allocations.exchange(0), 1);
-
-    counting = true;
+    {
+        testsupport::AllocationWindow window;  // the window sees an allocation made inside it
+        delete new ti::TweenParams;
+        EXPECT_GE(window.count(), 1);
+    }
+    testsupport::AllocationWindow window;
     for (int i = 0; i < 30; ++i) runtime.frame(16);  // steps, fractions and loop boundaries
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(window.count(), 0);
     EXPECT_GT(fracs, 200);
     EXPECT_EQ(ti::liveCount(), 200u);
 }

@@ -13,7 +13,14 @@ namespace {
 
 using hudtest::HudFixture;
 using nk::Value;
-using testsupport::allocationsDuring;
+
+// Heap allocations made while `body` runs.
+template <class F>
+long allocationsDuring(F&& body) {
+    testsupport::AllocationWindow window;
+    body();
+    return window.count();
+}
 
 TEST_F(HudFixture, ASteadyFrameAllocatesNothing) {
     auto& renderer = runtime.service<nk::Renderer>();
