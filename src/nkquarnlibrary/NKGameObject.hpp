@@ -114,7 +114,8 @@ private:
 // game object is removed, the game object falls silent: its timers and
 // transitions end without calls and its broadcast registrations go.
 GameObjectPtr addFeaturesTo(const nk::Value& object, Callbacks callbacks = {}, Notifications notifications = {});
-// The record forms of the callbacks and notifications, checked as the text says.
+// The record forms of the callbacks and notifications: each must be nil or a
+// record, anything else stops with a message naming the argument and its type.
 GameObjectPtr addFeaturesTo(const nk::Value& object, const nk::Value& callbacks, const nk::Value& notifications);
 // A game object that is its own carrier.
 GameObjectPtr make(Callbacks callbacks = {}, Notifications notifications = {});
