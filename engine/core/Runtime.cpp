@@ -100,18 +100,13 @@ double Runtime::wallTime() const { return wallBase_ + now() / 1000.0; }
 void Runtime::setWallTime(double secondsSinceEpoch) { wallBase_ = secondsSinceEpoch - now() / 1000.0; }
 
 Runtime::HookId Runtime::addFrameHook(FramePhase phase, FrameHook hook) {
-    HookId id = nextHookId_++;
-    hooks_[static_cast<int>(phase)].push_back(
-        Hook{id, std::make_shared<FrameHook>(std::move(hook))});
-    return id;
+    auto p = static_cast<HookId>(phase);
+    return (hooks_[p].add(std::move(hook)) << kPhaseBits) | p;
 }
 
 void Runtime::removeFrameHook(HookId id) {
-    for (auto& list : hooks_) {
-        for (auto& h : list) {
-            if (h.id == id) h.removed = true;
-        }
-    }
+    HookId phase = id & ((HookId{1} << kPhaseBits) - 1);
+    if (phase < static_cast<HookId>(FramePhase::Count)) hooks_[phase].remove(id >> kPhaseBits);
 }
 
 void Runtime::frame(double deltaMs) {
@@ -119,22 +114,9 @@ void Runtime::frame(double deltaMs) {
     double t = now();
     FrameInfo info{t, t - lastFrameTime_, ++frameNumber_};
     lastFrameTime_ = t;
-    ++framesRunning_;
     deliverEvents();
-    for (auto& list : hooks_) {
-        // Hooks added during the frame wait for the next one.
-        std::size_t n = list.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!list[i].removed) {
-                auto fn = list[i].fn;  // the list may grow while it runs
-                (*fn)(info);
-            }
-        }
-    }
-    --framesRunning_;
-    if (framesRunning_ == 0) {
-        for (auto& list : hooks_) std::erase_if(list, [](const Hook& h) { return h.removed; });
-    }
+    // A hook added during its phase's walk waits for the next frame.
+    for (auto& list : hooks_) list.walk([&info](FrameHook& hook) { hook(info); });
 }
 
 void Runtime::runFor(double ms, double frameMs) {

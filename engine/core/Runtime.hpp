@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Console.hpp"
+#include "engine/core/ListenerList.hpp"
 #include "engine/core/Value.hpp"
 
 namespace nk {
@@ -130,16 +131,12 @@ private:
     std::chrono::steady_clock::time_point realStart_;
     double wallBase_ = 0;  // wall time at run time 0
 
-    struct Hook {
-        HookId id;
-        std::shared_ptr<FrameHook> fn;
-        bool removed = false;
-    };
-    std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
-    HookId nextHookId_ = 1;
+    // A hook's id carries its phase in the low bits, beside the id in the phase's list.
+    static constexpr int kPhaseBits = 4;
+    static_assert(static_cast<int>(FramePhase::Count) <= (1 << kPhaseBits));
+    ListenerList<FrameHook> hooks_[static_cast<int>(FramePhase::Count)];
     std::uint64_t frameNumber_ = 0;
     double lastFrameTime_ = 0;
-    int framesRunning_ = 0;
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/ListenerList.hpp"
 #include "engine/core/Properties.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/display/Event.hpp"
@@ -195,14 +196,12 @@ private:
     Group* parent_ = nullptr;
 
     struct ListenerEntry {
-        ListenerId id;
         std::string name;
         std::shared_ptr<DisplayListener> fn;
         mutable Value value;  // what it was registered as (made on demand for C++ listeners)
         bool objectListener = false;
     };
-    std::vector<ListenerEntry> listeners_;
-    ListenerId nextListener_ = 1;
+    ListenerList<ListenerEntry> listeners_;
     TablePtr record_;
 
     // World cache: valid while the own transform is unchanged and the parent's
