@@ -97,6 +97,8 @@ public:
         return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.live && match(e.item); });
     }
 
+    // The id of the last entry added, whether still listed or not; 0 before the first.
+    Id newestId() const { return nextId_ - 1; }
     std::size_t size() const { return live_; }
     bool empty() const { return live_ == 0; }
     bool walking() const { return walks_ > 0; }

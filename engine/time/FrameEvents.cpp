@@ -13,6 +13,7 @@ FrameEvents::Id FrameEvents::addEnterFrameListener(Listener listener) { return l
 void FrameEvents::removeEnterFrameListener(Id id) { listeners_.remove(id); }
 
 void FrameEvents::dispatch(const FrameInfo& frame) {
+    ++dispatches_;
     listeners_.walk([&frame](Listener& fn) { fn(frame); });
 }
 

@@ -24,6 +24,11 @@ public:
     Id addEnterFrameListener(Listener listener);
     void removeEnterFrameListener(Id id);
     std::size_t listenerCount() const { return listeners_.size(); }
+    // The id of the last listener added (live or not); 0 before the first.
+    Id newestListener() const { return listeners_.newestId(); }
+    bool dispatching() const { return listeners_.walking(); }
+    // Dispatches begun so far.
+    std::uint64_t dispatchCount() const { return dispatches_; }
 
     void dispatch(const FrameInfo& frame);
 
@@ -31,6 +36,7 @@ private:
     Runtime& runtime_;
     Runtime::HookId hook_;
     ListenerList<Listener> listeners_;
+    std::uint64_t dispatches_ = 0;
 };
 
 }  // namespace nk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <list>
 
 #include "engine/core/Runtime.hpp"
 #include "engine/display/DisplayObject.hpp"
@@ -25,12 +26,26 @@ constexpr std::uint32_t kTargetBits = bit(kTargetX) | bit(kTargetY);
 
 }  // namespace
 
+// Handles advanced by one per-frame listener, in start order.
+struct TweenRun {
+    nk::FrameEvents::Id listener = 0;
+    std::uint64_t bornInDispatch = 0;  // the dispatch it was made in, 0 outside one
+    nk::ListenerList<Tween*> tweens;
+};
+
 // The live list of a runtime: every handle started and not ended, oldest first.
 class Engine {
 public:
     std::vector<TweenPtr> live;
     // Every handle registered for the per-frame event: the registry holds them.
     std::vector<TweenPtr> registered;
+    std::list<TweenRun> runs;  // newest last; a list keeps each run in place
+
+    // Gives a starting handle its place in the per-frame order.
+    void join(Tween& handle);
+    void leave(Tween& handle);
+    void advance(TweenRun& run, double now);
+    void dropIfEmpty(TweenRun& run);
 
     static Engine& get() { return nk::rt().service<Engine>(); }
     static TweenPtr start(const nk::ObjectPtr& obj, const TweenParams& params);
@@ -307,13 +322,47 @@ TweenPtr Engine::start(const nk::ObjectPtr& obj, const TweenParams& params) {
     h->hasFracs_ = !h->cold_->onFrac_.empty();
     h->prevTime_ = nk::rt().now();
 
-    Tween* raw = h.get();
-    h->listenerId_ = nk::rt().service<nk::FrameEvents>().addEnterFrameListener(
-        [raw](const nk::FrameInfo& frame) { raw->enterFrame(frame.time); });
     Engine& engine = get();
+    engine.join(*h);
     engine.registered.push_back(h);
     engine.live.push_back(h);
     return h;
+}
+
+void Engine::join(Tween& handle) {
+    auto& frames = nk::rt().service<nk::FrameEvents>();
+    TweenRun* run = runs.empty() ? nullptr : &runs.back();
+    // The newest run serves while no other listener came after it; during a
+    // dispatch only a run made in it does, since the handle must wait for the
+    // next frame, as a listener added now would.
+    bool joins = run && frames.newestListener() == run->listener &&
+                 (!frames.dispatching() || run->bornInDispatch == frames.dispatchCount());
+    if (!joins) {
+        run = &runs.emplace_back();
+        run->bornInDispatch = frames.dispatching() ? frames.dispatchCount() : 0;
+        run->listener = frames.addEnterFrameListener([this, run](const nk::FrameInfo& f) { advance(*run, f.time); });
+    }
+    handle.run_ = run;
+    handle.listenerId_ = run->tweens.add(&handle);
+}
+
+void Engine::leave(Tween& handle) {
+    TweenRun* run = handle.run_;
+    handle.run_ = nullptr;
+    run->tweens.remove(handle.listenerId_);
+    handle.listenerId_ = 0;
+    dropIfEmpty(*run);
+}
+
+void Engine::advance(TweenRun& run, double now) {
+    run.tweens.walk([now](Tween* t) { t->enterFrame(now); });
+    dropIfEmpty(run);
+}
+
+void Engine::dropIfEmpty(TweenRun& run) {
+    if (!run.tweens.empty() || run.tweens.walking()) return;
+    nk::rt().service<nk::FrameEvents>().removeEnterFrameListener(run.listener);
+    runs.remove_if([&run](const TweenRun& r) { return &r == &run; });
 }
 
 void Engine::cancel(const TweenPtr& handle, bool completed) {
@@ -321,9 +370,8 @@ void Engine::cancel(const TweenPtr& handle, bool completed) {
     // Kept alive through the callbacks, which may drop the last other holder.
     TweenPtr keep = handle;
     Engine& engine = get();
-    if (keep->listenerId_) {
-        nk::rt().service<nk::FrameEvents>().removeEnterFrameListener(keep->listenerId_);
-        keep->listenerId_ = 0;
+    if (keep->run_) {
+        engine.leave(*keep);
         auto& reg = engine.registered;
         auto at = std::find(reg.rbegin(), reg.rend(), keep);
         if (at != reg.rend()) reg.erase(std::next(at).base());
