@@ -182,12 +182,13 @@ private:
     void attach(Group* parent);
     void detach();
 
+    // Beside the position, which per-frame updates also touch after asking this.
+    bool removed_ = false;
     double x_ = 0, y_ = 0, rotation_ = 0, xScale_ = 1, yScale_ = 1;
     double anchorX_ = 0.5, anchorY_ = 0.5;
     double alpha_ = 1;
     bool visible_ = true;
     bool hitTestable_ = false;
-    bool removed_ = false;
     BlendMode blend_ = BlendMode::Normal;
 
     std::shared_ptr<Mask> mask_;

@@ -151,20 +151,20 @@ private:
 
     // What a frame reads comes first, so a frame touches few cache lines.
     nk::DisplayObject* display_ = nullptr;
-    nk::physics::TouchJoint* joint_ = nullptr;
+    Row* rows_ = inlineRows_;
+    Curve transition_ = nullptr;
     double timePassed_ = 0, prevTime_ = 0, timeScale_ = 1;
     double time_ = 500, delay_ = 0;
-    Curve transition_ = nullptr;
-    int loopCount_ = 0;
-    std::uint32_t animated_ = 0;
     int rowCount_ = 0;
+    std::uint32_t animated_ = 0;
     bool active_ = true, canceled_ = false, startPending_ = false, bounce_ = false;
     bool hasFracs_ = false, hasCurves_ = false;
     // The animated properties, in table order: inline for the usual few.
     static constexpr int kInlineRows = 4;
     Row inlineRows_[kInlineRows]{};
     std::unique_ptr<Row[]> moreRows_;
-    Row* rows_ = inlineRows_;
+    nk::physics::TouchJoint* joint_ = nullptr;
+    int loopCount_ = 0;
     TweenRun* run_ = nullptr;     // the run that advances this handle, while it runs
     std::uint64_t listenerId_ = 0;  // its place in the run
 
