@@ -79,6 +79,25 @@ public:
     void runFor(double ms, double frameMs = 1000.0 / 60.0);
     std::uint64_t frameNumber() const { return frameNumber_; }
 
+    // ---- saving stores once per event ----
+    // A store asks to be saved with `save(owner, write)`: outside an event the
+    // write runs at once and its answer is returned; while a `SaveBatch` is
+    // open (a frame, a system event, the start-up) it runs once when the
+    // outermost batch closes, however often the store asked, and true is
+    // returned. An owner that goes away first calls `saveNow(owner)`.
+    bool save(const void* owner, std::function<bool()> write);
+    void saveNow(const void* owner);
+    class SaveBatch {
+    public:
+        explicit SaveBatch(Runtime& runtime) : runtime_(runtime) { ++runtime_.saveBatches_; }
+        ~SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+
+    private:
+        Runtime& runtime_;
+    };
+
     // ---- main-thread event queue (any thread may post) ----
     void post(std::function<void()> event);
     void deliverEvents();
@@ -137,6 +156,9 @@ private:
     ListenerList<FrameHook> hooks_[static_cast<int>(FramePhase::Count)];
     std::uint64_t frameNumber_ = 0;
     double lastFrameTime_ = 0;
+
+    int saveBatches_ = 0;
+    std::vector<std::pair<const void*, std::function<bool()>>> pendingSaves_;
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
