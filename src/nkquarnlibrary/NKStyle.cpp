@@ -9,6 +9,7 @@
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKStyleDefaults.hpp"
+#include "nkquarnlibrary/NKStyleLists.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
 #include "nkquarnlibrary/NKUtil.hpp"
 
@@ -85,11 +86,15 @@ void bindDefaultSheet() {
 TablePtr asParams(const Value& v) { return v.isTable() ? v.asTable() : Table::make(); }
 
 // A constructor of the module value: params record in, display object out.
+Value exportedValue(const char* name, std::function<Value(const TablePtr&)> build) {
+    return Value(nk::makeFunction1([build](const nk::Values& args) { return build(asParams(nk::arg(args, 0))); }, name));
+}
+
 Value exported(const char* name, std::function<nk::DisplayObjectPtr(const TablePtr&)> build) {
-    return Value(nk::makeFunction1([build](const nk::Values& args) -> Value {
-        auto made = build(asParams(nk::arg(args, 0)));
+    return exportedValue(name, [build](const TablePtr& p) {
+        auto made = build(p);
         return made ? Value(made) : Value();
-    }, name));
+    });
 }
 
 // The read-only property `defaultStyleSheet`: answered on read, binding the sheet if needed.
@@ -149,6 +154,16 @@ nk::Value moduleValue() {
     m->set("newButton", exported("newButton", [](const TablePtr& p) { return newButton(p); }));
     m->set("newStateButton", exported("newStateButton", [](const TablePtr& p) { return newStateButton(p); }));
     m->set("newStateImage", exported("newStateImage", [](const TablePtr& p) { return newStateImage(p); }));
+    m->set("newLineSpacedText", exported("newLineSpacedText", [](const TablePtr& p) { return newLineSpacedText(p); }));
+    m->set("newLevelBar", exported("newLevelBar", [](const TablePtr& p) { return newLevelBar(p); }));
+    m->set("newPageMarker", exported("newPageMarker", [](const TablePtr& p) { return newPageMarker(p); }));
+    m->set("newScrollView", exported("newScrollView", [](const TablePtr& p) { return newScrollView(p); }));
+    m->set("newTableView", exportedValue("newTableView", [](const TablePtr& p) { return newTableView(p); }));
+    m->set("newParallax", exportedValue("newParallax", [](const TablePtr& p) { return newParallax(p); }));
+    m->set("getCellStyle", Value(nk::makeFunction1([](const nk::Values& args) {
+               TablePtr style = getCellStyle(nk::arg(args, 0), nk::arg(args, 1));
+               return style ? Value(style) : Value();
+           }, "getCellStyle")));
     m->set("getButtonParamsForStyle", Value(nk::makeFunction1([](const nk::Values& args) {
                return Value(getButtonParamsForStyle(nk::arg(args, 0), nk::arg(args, 1)));
            }, "getButtonParamsForStyle")));
