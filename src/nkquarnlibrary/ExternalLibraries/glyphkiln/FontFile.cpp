@@ -22,7 +22,7 @@ FontPtr loadFontFile(const std::string& fntFile, const std::string& path) {
     std::ifstream in(nk::rt().pathForFile(name, nk::Directory::Resource));
     if (!in) throw FontError("cannot read " + name);
     auto font = std::make_shared<Font>(readFont(in));
-    if (font->chars.empty()) return nullptr;
+    if (font->chars.empty()) return refuse(name + " holds no characters");
     if (!(font->base > 0)) return refuse(name + " has no base: it is not a bitmap font");
     for (auto& [slot, page] : font->spritesheets) {
         std::string file = path + page.file;
