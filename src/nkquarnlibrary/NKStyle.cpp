@@ -376,59 +376,52 @@ private:
         else line.setYScale(line.yScale() * total / now);
     }
 
+    // A new tile, kept among the target's tiles.
+    nk::DisplayObjectPtr keptTile(const char* where) {
+        auto t = tile(where);
+        target_.images_.push_back(t);
+        return t;
+    }
+
     nk::GroupPtr horizontalLine() {
-        auto line = nk::Group::create();
-        double running = 0;
-        int count = 0;
-        while (running < totalW_ || count < tilesX_) {
-            auto t = tile("addNewHorizontalLine");
-            line->insert(t);
-            t->setPosition(running, 0);
-            if (mirrorX_ && count % 2 == 1) t->setXScale(-t->xScale());
-            double advance = t->contentWidth() + offX_;
-            if (advance <= 0) throw nk::Error("ERROR: Style : addNewHorizontalLine - tileOffsetX + tile width is negative");
-            running += advance;
-            ++count;
-            target_.images_.push_back(t);
-        }
-        if (!constrain_) stretch(*line, totalW_, true);
-        return line;
+        return line("addNewHorizontalLine", "tileOffsetX + tile width", true, totalW_, tilesX_, offX_, mirrorX_,
+                    [this] { return keptTile("addNewHorizontalLine"); });
     }
-
     nk::GroupPtr verticalLine() {
-        auto line = nk::Group::create();
-        double running = 0;
-        int count = 0;
-        while (running < totalH_ || count < tilesY_) {
-            auto t = tile("addNewVerticalLine");
-            line->insert(t);
-            t->setPosition(0, running);
-            if (mirrorY_ && count % 2 == 1) t->setYScale(-t->yScale());
-            double advance = t->contentHeight() + offY_;
-            if (advance <= 0) throw nk::Error("ERROR: Style : addNewVerticalLine - tileOffsetY + tile height is negative");
-            running += advance;
-            ++count;
-            target_.images_.push_back(t);
-        }
-        if (!constrain_) stretch(*line, totalH_, false);
-        return line;
+        return line("addNewVerticalLine", "tileOffsetY + tile height", false, totalH_, tilesY_, offY_, mirrorY_,
+                    [this] { return keptTile("addNewVerticalLine"); });
+    }
+    // A column of horizontal lines.
+    nk::GroupPtr block() {
+        return line("addNewBlock", "tileOffsetY + line height", false, totalH_, tilesY_, offY_, mirrorY_,
+                    [this] { return horizontalLine(); });
     }
 
-    nk::GroupPtr block() {
+    // Pieces laid one after another along an axis until they cover `total`
+    // and number at least `count`; every second one mirrored on request; the
+    // whole stretched to `total` unless the scale is constrained.
+    template <class Make>
+    nk::GroupPtr line(const char* where, const char* advanceName, bool horizontal, double total, double count,
+                      double offset, bool mirror, Make make) {
         auto group = nk::Group::create();
         double running = 0;
-        int count = 0;
-        while (running < totalH_ || count < tilesY_) {
-            auto line = horizontalLine();
-            group->insert(line);
-            line->setPosition(0, running);
-            if (mirrorY_ && count % 2 == 1) line->setYScale(-line->yScale());
-            double advance = line->contentHeight() + offY_;
-            if (advance <= 0) throw nk::Error("ERROR: Style : addNewBlock - tileOffsetY + line height is negative");
+        int n = 0;
+        while (running < total || n < count) {
+            nk::DisplayObjectPtr piece = make();
+            group->insert(piece);
+            if (horizontal) {
+                piece->setPosition(running, 0);
+                if (mirror && n % 2 == 1) piece->setXScale(-piece->xScale());
+            } else {
+                piece->setPosition(0, running);
+                if (mirror && n % 2 == 1) piece->setYScale(-piece->yScale());
+            }
+            double advance = (horizontal ? piece->contentWidth() : piece->contentHeight()) + offset;
+            if (advance <= 0) throw nk::Error(std::string("ERROR: Style : ") + where + " - " + advanceName + " is negative");
             running += advance;
-            ++count;
+            ++n;
         }
-        if (!constrain_) stretch(*group, totalH_, false);
+        if (!constrain_) stretch(*group, total, horizontal);
         return group;
     }
 
