@@ -6,6 +6,7 @@
 #include "Configs/ItemData.hpp"
 #include "Configs/ItemDataTableParser.hpp"
 #include "Constants.hpp"
+#include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Stage.hpp"
@@ -28,7 +29,7 @@ void registerReminder(const nk::Value& config, const char* name, double secondsF
 }
 }  // namespace
 
-void run() {
+void run(const std::optional<FirstContent>& first) {
     auto& r = nk::rt();
     // Every store the start-up changes is written once, at its end.
     nk::Runtime::SaveBatch saves{r};
@@ -42,6 +43,8 @@ void run() {
     // A build without exactly one store stops here.
     if (!NKShopTransaction::configurationError().empty()) nk::stopWith(NKShopTransaction::configurationError());
     NKRequire::require("NK");
+    // So does a build whose tunable defaults lack one of the run's tables.
+    if (!ScreenGameConstants::loadError().empty()) nk::stopWith(ScreenGameConstants::loadError());
     NKRequire::require("NKStyleConfig");
 
     NKRequire::require(ItemDataTableParser::kModulePath);
@@ -61,7 +64,16 @@ void run() {
     st.globalStack = NKContentStack::ContentStack::create();
     nk::place(nullptr, st.globalStack);
     st.globalStack->gameObject_start();
-    st.globalStack->pushContentAndStartWithLoading(Constants::homeContentScriptFile);
+    if (first) {
+        if (!NKRequire::require(first->path)["new"].isFunction()) {
+            throw UnknownContent("--content " + first->path + ": no content module with a new operation is registered there");
+        }
+        nk::Values args;
+        if (first->arg) args.emplace_back(*first->arg);
+        st.globalStack->pushContentAndStart(first->path, args);
+    } else {
+        st.globalStack->pushContentAndStartWithLoading(Constants::homeContentScriptFile);
+    }
     st.globalStack->toBack();
 
     st.handler = r.service<nk::SystemEvents>().add(&onSystemEvent);

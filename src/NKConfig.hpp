@@ -11,6 +11,18 @@ namespace NKConfig {
 inline constexpr const char* kAppstoreID = "1047391852";
 inline constexpr const char* kAndroidBundle = "com.nkquarn.plumesofdorvane";
 
+// The store's product identifiers of the products sold through the store; the
+// one build targets one store, whichever it is.
+inline constexpr const char* kStoreIdRemoveAds = "com.nkquarn.plumesofdorvane.removeads";
+inline constexpr const char* kStoreIdSoftCurrencyPack1 = "com.nkquarn.plumesofdorvane.coins1";
+inline constexpr const char* kStoreIdSoftCurrencyPack2 = "com.nkquarn.plumesofdorvane.coins2";
+inline constexpr const char* kStoreIdSoftCurrencyPack3 = "com.nkquarn.plumesofdorvane.coins3";
+inline constexpr const char* kStoreIdSoftCurrencyPack4 = "com.nkquarn.plumesofdorvane.coins4";
+inline constexpr const char* kStoreIdHardCurrencyPack1 = "com.nkquarn.plumesofdorvane.gems1";
+inline constexpr const char* kStoreIdHardCurrencyPack2 = "com.nkquarn.plumesofdorvane.gems2";
+inline constexpr const char* kStoreIdHardCurrencyPack3 = "com.nkquarn.plumesofdorvane.gems3";
+inline constexpr const char* kStoreIdHardCurrencyPack4 = "com.nkquarn.plumesofdorvane.gems4";
+
 // Defines the three globals.
 void load();
 

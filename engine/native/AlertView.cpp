@@ -6,6 +6,7 @@
 #include "engine/display/Stage.hpp"
 #include "engine/display/Text.hpp"
 #include "engine/native/Alert.hpp"
+#include "engine/native/FrontLayers.hpp"
 
 namespace nk {
 
@@ -38,7 +39,7 @@ bool swallow(DisplayEvent&) { return true; }
 }  // namespace
 
 AlertView::AlertView(Runtime& runtime, NativeAlerts& alerts) : runtime_(runtime), alerts_(alerts) {
-    runtime.service<Stage>();  // made first, so the stage outlives the overlay
+    runtime.service<FrontLayers>();  // made first, so the layers outlive the overlay
 }
 
 std::optional<Point> AlertView::buttonCentre(int index) const {
@@ -46,31 +47,15 @@ std::optional<Point> AlertView::buttonCentre(int index) const {
     return buttonCentres_[static_cast<std::size_t>(index - 1)];
 }
 
-AlertView::~AlertView() {
-    if (frontHook_) runtime_.removeFrameHook(frontHook_);
-}
+AlertView::~AlertView() = default;
 
 void AlertView::show(const std::shared_ptr<Alert>& alert) {
     if (alert && shown_.lock() == alert) return;
-    if (overlay_) overlay_->removeSelf();
+    if (overlay_) runtime_.service<FrontLayers>().remove(overlay_);
     overlay_.reset();
     buttonCentres_.clear();
     shown_ = alert;
-    if (alert) {
-        build(alert);
-        // Objects inserted into the stage later would cover the alert; it goes
-        // back in front before each drawing, as long as it is open.
-        if (!frontHook_) frontHook_ = runtime_.addFrameHook(FramePhase::Physics, [this](const FrameInfo&) { keepInFront(); });
-    } else if (frontHook_) {
-        runtime_.removeFrameHook(frontHook_);
-        frontHook_ = 0;
-    }
-}
-
-void AlertView::keepInFront() {
-    if (!overlay_ || !overlay_->parent()) return;
-    const auto& siblings = overlay_->parent()->children();
-    if (siblings.empty() || siblings.back() != overlay_) overlay_->toFront();
+    if (alert) build(alert);
 }
 
 void AlertView::build(const std::shared_ptr<Alert>& alert) {
@@ -128,7 +113,7 @@ void AlertView::build(const std::shared_ptr<Alert>& alert) {
         label->setPosition(bx, buttonY);
         overlay_->insert(label);
     }
-    stage.root().insert(overlay_);
+    runtime_.service<FrontLayers>().show(overlay_, FrontLayers::Alert);
 }
 
 }  // namespace nk

@@ -1,6 +1,6 @@
 #pragma once
 // How the native alert substitute looks: the front alert drawn above the
-// whole display list (a dimmed screen, a panel with the title, the message
+// whole display list (a front layer, above the activity indicator) (a dimmed screen, a panel with the title, the message
 // and a row of buttons). The dimmed screen takes every touch, as a modal
 // alert does; a tap on a button presses it.
 #include <memory>
@@ -30,14 +30,12 @@ public:
 
 private:
     void build(const std::shared_ptr<Alert>& alert);
-    void keepInFront();
 
     Runtime& runtime_;
     NativeAlerts& alerts_;
     GroupPtr overlay_;
     std::vector<Point> buttonCentres_;
     std::weak_ptr<Alert> shown_;
-    Runtime::HookId frontHook_ = 0;
 };
 
 }  // namespace nk

@@ -14,4 +14,8 @@ void registerModules(nk::ModuleLoader& loader) {
     registerTweensModules(loader);
     registerStartupModules(loader);
     registerPeripheryModules(loader);
+    registerEconomyModules(loader);
+    registerProgressModules(loader);
+    registerRunModules(loader);
+    registerGalleryModules(loader);
 }

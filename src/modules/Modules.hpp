@@ -20,3 +20,7 @@ void registerStyleModules(nk::ModuleLoader& loader);  // style-sheet builder, pa
 void registerTweensModules(nk::ModuleLoader& loader);  // tween engine, easings, colour transition, bars and lists, audio
 void registerStartupModules(nk::ModuleLoader& loader);  // config, NKConfig, NKLibrary, NK, main and the start-up services
 void registerPeripheryModules(nk::ModuleLoader& loader);  // entity mixin, logging, inter-app data, level editor, scene loading
+void registerEconomyModules(nk::ModuleLoader& loader);  // credits, product catalogue, shop, store layer, upgrades
+void registerProgressModules(nk::ModuleLoader& loader);  // tunables and their plugin, high scores, level progress
+void registerRunModules(nk::ModuleLoader& loader);  // the run's per-asset tables, spawn and level data, utilities
+void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery, its tabs and demo pop-up

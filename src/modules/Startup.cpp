@@ -1,47 +1,35 @@
-// Modules of the config, NKConfig, NKLibrary, NK, main and the start-up services.
+// Modules of the config, NKConfig, NKLibrary, NK, main and the start-up services
+// (the economy's rows of the load order are registered in Economy.cpp).
 #include "Configs/ItemData.hpp"
 #include "Configs/ItemDataTableParser.hpp"
 #include "NK.hpp"
 #include "NKConfig.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
 #include "NKConfig/NKServicesConfig.hpp"
 #include "NKLibrary.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "config.hpp"
 #include "engine/core/ModuleLoader.hpp"
+#include "modules/Loaders.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKAds.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKBuildSettingsInfo.hpp"
 #include "nkquarnlibrary/NKCache.hpp"
-#include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKDebug.hpp"
 #include "nkquarnlibrary/NKFBService.hpp"
 #include "nkquarnlibrary/NKLoadingScreen.hpp"
 #include "nkquarnlibrary/NKLocalNotifications.hpp"
 #include "nkquarnlibrary/NKLogger.hpp"
 #include "nkquarnlibrary/NKMoreGames.hpp"
-#include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKRating.hpp"
 #include "nkquarnlibrary/NKRegister.hpp"
-#include "nkquarnlibrary/NKShop.hpp"
-#include "nkquarnlibrary/NKShopTransaction.hpp"
 #include "nkquarnlibrary/NKStoreRedirector.hpp"
 #include "nkquarnlibrary/NKTrialsManager.hpp"
 #include "nkquarnlibrary/NKURLSchemeHandler.hpp"
 
-namespace {
-// A module whose loading is its load-time work and whose value is the given one.
-template <class Load, class Make>
-nk::ModuleLoader::Loader loadThen(Load load, Make make) {
-    return [load, make](const std::string&) {
-        load();
-        return nk::Value(make());
-    };
-}
-nk::ModuleLoader::Loader value(nk::Value (*make)()) {
-    return [make](const std::string&) { return make(); };
-}
-}  // namespace
+using moduleloaders::loadThen;
+using moduleloaders::value;
 
 void registerStartupModules(nk::ModuleLoader& loader) {
     loader.registerModule("config", [](const std::string&) { return nk::Value(config::load()); });
@@ -58,10 +46,10 @@ void registerStartupModules(nk::ModuleLoader& loader) {
         return nk::Value();
     });
     loader.registerModule("NKConfig.NKLocalNotificationsConfig", value(&NKServicesConfig::localNotifications));
-    loader.registerModule("NKConfig.NKCreditsConfig", value(&NKServicesConfig::credits));
     loader.registerModule("NKConfig.NKRatingConfig", value(&NKServicesConfig::rating));
     loader.registerModule("NKConfig.NKAdsConfig", value(&NKServicesConfig::ads));
     loader.registerModule("NKConfig.NKMoreGamesConfig", value(&NKServicesConfig::moreGames));
+    loader.registerModule(NKAudioConfig::kModulePath, value(&NKAudioConfig::build));
 
     // The periphery's modules that are rows of the library's load order.
     loader.registerModule("nkquarnlibrary.NKLoadingScreen", value(&NKLoadingScreen::moduleValue));
@@ -73,11 +61,6 @@ void registerStartupModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKMoreGames", loadThen(&NKMoreGames::load, &NKMoreGames::moduleValue));
     loader.registerModule("nkquarnlibrary.NKAds", loadThen(&NKAds::load, &NKAds::moduleValue));
     loader.registerModule("nkquarnlibrary.NKRegister", value(&NKRegister::moduleValue));
-    loader.registerModule("nkquarnlibrary.NKShop", loadThen(&NKShop::load, &NKShop::moduleValue));
-    loader.registerModule("nkquarnlibrary.NKShopTransaction",
-                          loadThen(&NKShopTransaction::load, &NKShopTransaction::moduleValue));
-    loader.registerModule("nkquarnlibrary.NKProducts", loadThen(&NKProducts::load, &NKProducts::moduleValue));
-    loader.registerModule("nkquarnlibrary.NKCredits", loadThen(&NKCredits::load, &NKCredits::moduleValue));
     loader.registerModule("nkquarnlibrary.NKCache", value(&NKCache::moduleValue));
     loader.registerModule("nkquarnlibrary.NKTrialsManager", value(&NKTrialsManager::moduleValue));
     loader.registerModule("nkquarnlibrary.NKBuildSettingsInfo", value(&NKBuildSettingsInfo::moduleValue));
@@ -89,8 +72,7 @@ void registerStartupModules(nk::ModuleLoader& loader) {
                           loadThen(&NKURLSchemeHandler::load, &NKURLSchemeHandler::moduleValue));
     loader.registerModule("nkquarnlibrary.NKStoreRedirector", value(&NKStoreRedirector::moduleValue));
 
-    loader.registerModule(ScreenGameConstants::kModulePath,
-                          [](const std::string&) { return nk::Value(ScreenGameConstants::build()); });
+    loader.registerModule(ScreenGameConstants::kModulePath, value(&ScreenGameConstants::moduleValue));
     loader.registerModule(ItemDataTableParser::kModulePath,
                           loadThen(&ItemDataTableParser::load, &ItemDataTableParser::moduleValue));
     loader.registerModule(ItemData::kModulePath, loadThen(&ItemData::load, &ItemData::moduleValue));

@@ -8,6 +8,26 @@ namespace {
 bool debugBuild() { return nk::get(nk::rt().global("configNK"), "debug").truthy(); }
 }  // namespace
 
+void sendEventHit(const std::string& category, const std::string& action, const nk::Value& label,
+                  const nk::Value& value) {
+    if (debugBuild()) {
+        nk::rt().console().print("NKAnalytics :: debug :: Sending event hit " + category + " / " + action + " / " +
+                                 label.toString() + " / " + value.toString());
+        return;
+    }
+    nk::rt().service<EventHitSink>().hits.push_back({category, action, label, value});
+}
+
+void sendMultipleHits(const nk::Value& hits) {
+    if (!hits.isTable()) return;
+    for (const auto& [category, actions] : hits.asTable()->entries()) {
+        if (!actions.isTable()) continue;
+        for (const auto& [action, detail] : actions.asTable()->entries()) {
+            sendEventHit(category.toString(), action.toString(), detail["label"], detail["value"]);
+        }
+    }
+}
+
 void sendErrorHit(const std::string& description) {
     if (debugBuild()) {
         nk::rt().console().print("NKAnalytics :: debug :: Sending error hit " + description);
@@ -17,12 +37,22 @@ void sendErrorHit(const std::string& description) {
 }
 
 const std::vector<std::string>& sentErrorHits() { return nk::rt().service<ErrorHitSink>().hits; }
+const std::vector<EventHit>& sentEventHits() { return nk::rt().service<EventHitSink>().hits; }
 
 nk::Value moduleValue() {
-    return nk::Table::record({{"sendErrorHit", nk::makeFunction([](const nk::Values& a) {
-                                   sendErrorHit(nk::arg(a, 0).asString(""));
-                                   return nk::Values{};
-                               }, "sendErrorHit")}});
+    return nk::Table::record(
+        {{"sendEventHit", nk::makeFunction([](const nk::Values& a) {
+              sendEventHit(nk::arg(a, 0).toString(), nk::arg(a, 1).toString(), nk::arg(a, 2), nk::arg(a, 3));
+              return nk::Values{};
+          }, "sendEventHit")},
+         {"sendMultipleHits", nk::makeFunction([](const nk::Values& a) {
+              sendMultipleHits(nk::arg(a, 0));
+              return nk::Values{};
+          }, "sendMultipleHits")},
+         {"sendErrorHit", nk::makeFunction([](const nk::Values& a) {
+              sendErrorHit(nk::arg(a, 0).asString(""));
+              return nk::Values{};
+          }, "sendErrorHit")}});
 }
 
 }  // namespace NKAnalytics

@@ -1,5 +1,9 @@
 #include "nkquarnlibrary/NKCredits.hpp"
 
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -9,39 +13,115 @@ namespace NKCredits {
 
 namespace {
 struct State {
-    nk::TablePtr credits = nk::Table::make();
+    nk::TablePtr credits;
     nk::SystemEvents::Id handler = 0;
 };
 State& state() { return nk::rt().service<State>(); }
+
+bool isUnlimited(const nk::Value& v) { return v.isNumber() && v.asNumber() >= kUnlimitedInFile; }
+
+// The record as the file holds it, and back.
+nk::TablePtr fromFile(const nk::Value& stored) {
+    auto record = nk::Table::make();
+    if (!stored.isTable()) return record;
+    for (const auto& [key, value] : stored.asTable()->entries()) {
+        record->set(key, isUnlimited(value) ? nk::Value(unlimited()) : value);
+    }
+    return record;
+}
+nk::TablePtr forFile(const nk::TablePtr& record) {
+    auto copy = nk::Table::make();
+    for (const auto& [key, value] : record->entries()) {
+        copy->set(key, isUnlimited(value) ? nk::Value(kUnlimitedInFile) : value);
+    }
+    return copy;
+}
+
+// The first operation of any kind loads the record.
+const nk::TablePtr& record() {
+    auto& st = state();
+    if (!st.credits) st.credits = fromFile(NKTableToFile::read(kFileName));
+    return st.credits;
+}
+
+double change(const char* function, const std::string& name, double delta, bool notSave) {
+    nk::Value current = record()->get(name);
+    if (current.isNil()) current = 0;
+    if (!current.isNumber()) nk::stop("NKCredits", function, "credits currentValue not found");
+    double value = current.asNumber() + delta;
+    setCredits(name, value, notSave);
+    return value;
+}
 }  // namespace
+
+double unlimited() { return std::numeric_limits<double>::infinity(); }
 
 void load() {
     auto& st = state();
-    nk::Value stored = NKTableToFile::read(kFileName);
-    if (stored.isTable()) st.credits = stored.asTable();
+    const auto& credits = record();
     std::string folder = nk::get(nk::rt().global("configNK"), "libConfigPath").asString("NKConfig.");
     nk::Value defaults = NKRequire::require(folder + "NKCreditsConfig");
     if (defaults.isTable()) {
         for (const auto& [key, value] : defaults.asTable()->entries()) {
-            if (st.credits->get(key).isNil()) st.credits->set(key, value);
+            if (credits->get(key).isNil()) credits->set(key, value);
         }
-        save();
+        saveCredits();
     } else {
-        nk::rt().console().print("WARNING : NKCredits : init - NKCreditsConfig not found!");
+        nk::warn("NKCredits", "init", "NKCreditsConfig not found!");
     }
-    st.handler = nk::rt().service<nk::SystemEvents>().add([](const nk::SystemEvent& e) {
-        if (e.type == nk::SystemEventType::ApplicationSuspend || e.type == nk::SystemEventType::ApplicationExit) save();
-    });
+    if (!st.handler) {
+        st.handler = nk::rt().service<nk::SystemEvents>().add([](const nk::SystemEvent& e) {
+            if (e.type == nk::SystemEventType::ApplicationSuspend || e.type == nk::SystemEventType::ApplicationExit) {
+                saveCredits();
+            }
+        });
+    }
 }
 
-const nk::TablePtr& credits() { return state().credits; }
+double getCredits(const std::string& name) { return record()->get(name).asNumber(0); }
 
-bool save() { return NKTableToFile::write(nk::Value(state().credits), kFileName); }
+void setCredits(const std::string& name, const nk::Value& quantity, bool notSave) {
+    record()->set(name, quantity);
+    if (!notSave) saveCredits();
+}
+
+double addCredits(const std::string& name, double quantity, bool notSave) {
+    return change("addCredits", name, quantity, notSave);
+}
+
+double removeCredits(const std::string& name, double quantity, bool notSave) {
+    return change("removeCredits", name, -quantity, notSave);
+}
+
+bool saveCredits() { return NKTableToFile::write(nk::Value(forFile(record())), kFileName); }
+
+const nk::TablePtr& credits() { return record(); }
 
 nk::Value moduleValue() {
-    return nk::Table::record({{"credits", credits()}, {"save", nk::makeFunction1([](const nk::Values&) {
-                                                          return nk::Value(save());
-                                                      }, "NKCredits.save")}});
+    auto quantityOr1 = [](const nk::Values& a) { return nk::arg(a, 1).isNil() ? 1.0 : nk::arg(a, 1).asNumber(); };
+    return nk::Table::record(
+        {{"init", nk::makeFunction([](const nk::Values&) {
+              load();
+              return nk::Values{};
+          }, "NKCredits.init")},
+         {"getCredits", nk::makeFunction1([](const nk::Values& a) {
+              nk::Value v = record()->get(nk::arg(a, 0));
+              return v.isNil() ? nk::Value(0) : v;
+          }, "NKCredits.getCredits")},
+         {"setCredits", nk::makeFunction([](const nk::Values& a) {
+              setCredits(nk::arg(a, 0).asString(""), nk::arg(a, 1), nk::arg(a, 2).truthy());
+              return nk::Values{};
+          }, "NKCredits.setCredits")},
+         {"addCredits", nk::makeFunction1([quantityOr1](const nk::Values& a) {
+              return nk::Value(addCredits(nk::arg(a, 0).asString(""), quantityOr1(a), nk::arg(a, 2).truthy()));
+          }, "NKCredits.addCredits")},
+         {"removeCredits", nk::makeFunction1([quantityOr1](const nk::Values& a) {
+              return nk::Value(removeCredits(nk::arg(a, 0).asString(""), quantityOr1(a), nk::arg(a, 2).truthy()));
+          }, "NKCredits.removeCredits")},
+         {"saveCredits", nk::makeFunction([](const nk::Values&) {
+              saveCredits();
+              return nk::Values{};
+          }, "NKCredits.saveCredits")}});
 }
 
 }  // namespace NKCredits

@@ -1,6 +1,11 @@
 #include "nkquarnlibrary/NKShop.hpp"
 
+#include <vector>
+
 #include "engine/core/Runtime.hpp"
+#include "engine/native/ActivityIndicator.hpp"
+#include "engine/native/Alert.hpp"
+#include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -9,27 +14,210 @@
 namespace NKShop {
 
 namespace {
+
+constexpr const char* kMaybeLater = "Maybe later...";
+constexpr const char* kYesPlease = "Yes, please!";
+
 struct State {
     std::vector<nk::FunctionPtr> listeners;
 };
+
+nk::Value orNil(const nk::TablePtr& product) { return product ? nk::Value(product) : nk::Value(); }
+std::string nameOf(const nk::TablePtr& product) { return product ? product->get("name").asString("") : ""; }
+
+void post(const char* signal, const nk::TablePtr& product) {
+    NKNotification::defaultCenter().notify(signal, {orNil(product)});
+}
+
+nk::ActivityIndicator& indicator() { return nk::rt().service<nk::ActivityIndicator>(); }
+
+void didNotBuy(const nk::TablePtr& product) {
+    indicator().hide();
+    post(kNotificationDidNotBuy, product);
+}
+
+void alert(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+           nk::Alert::Completion done = {}) {
+    nk::rt().service<nk::NativeAlerts>().showAlert(title, message, std::move(buttons), std::move(done));
+}
+
+// Whichever way the alert closes, the product is announced as not available.
+void notAvailable(const nk::TablePtr& product) {
+    indicator().hide();
+    alert("Error", "Product not available", {"OK"},
+          [product](const nk::AlertEvent&) { post(kNotificationProductNotAvailable, product); });
+}
+
+// A text argument, else the default.
+std::string textOr(const nk::Value& v, const char* fallback) { return v.isString() ? v.asString() : fallback; }
+
+// Calls `onYes` or `onNo` for the offer's two buttons; an alert closed
+// without a button ends the flow.
+template <class No, class Yes>
+void offer(const std::string& title, const std::string& message, No onNo, Yes onYes) {
+    alert(title, message, {kMaybeLater, kYesPlease}, [onNo, onYes](const nk::AlertEvent& e) {
+        if (e.action != nk::AlertEvent::Action::Clicked) return;
+        if (e.index == 1) onNo();
+        if (e.index == 2) onYes();
+    });
+}
+
 }  // namespace
 
 void load() {
     std::string lib = nk::get(nk::rt().global("configNK"), "libPath").asString("nkquarnlibrary.");
     NKRequire::require(lib + "NKProducts");
     NKRequire::require(lib + "NKShopTransaction");
+    const std::pair<const char*, const char*> globals[] = {
+        {"kNotificationDidBuy", kNotificationDidBuy},
+        {"kNotificationDidNotBuy", kNotificationDidNotBuy},
+        {"kNotificationProductNotAvailable", kNotificationProductNotAvailable},
+        {"kNotificationWillBuyIAP", kNotificationWillBuyIAP},
+        {"kNotificationDidSell", kNotificationDidSell},
+        {"kNotificationDidRefund", kNotificationDidRefund}};
+    for (const auto& [name, signal] : globals) nk::rt().setGlobal(name, signal);
     auto& center = NKNotification::defaultCenter();
     auto& st = nk::rt().service<State>();
     for (const char* signal : {NKShopTransaction::kNotificationTransactionComplete,
                                NKShopTransaction::kNotificationTransactionCancelled,
                                NKShopTransaction::kNotificationLoadedOnlineProducts,
                                NKShopTransaction::kNotificationTransactionVerified}) {
-        // The purchase flow that answers them comes with the shop screens.
+        // No store answers on this platform yet; what a store's answer does comes with the store back-ends.
         st.listeners.push_back(center.registerListener(signal, [](const nk::Values&) { return nk::Values{}; }));
     }
-    NKShopTransaction::loadOnlineProducts(NKProducts::storeProductIds());
+    NKShopTransaction::loadOnlineProducts(NKProducts::getIAPProductsList());
 }
 
-nk::Value moduleValue() { return nk::Table::make(); }
+void buy(const nk::TablePtr& product, bool isIAP, const nk::Value& offerIAP, const nk::Value& offerMSG,
+         const nk::Value& blockInterface) {
+    if (!product) {
+        notAvailable(nullptr);
+        return;
+    }
+    nk::Value message = offerMSG, block = blockInterface;
+    if (offerMSG.isBoolean()) {
+        block = offerMSG;
+        message = nk::Value();
+    }
+    if (!product->get("consumable").truthy() && NKProducts::alreadyBoughtProduct(product)) {
+        alert("Attention", "You already bought this item.", {"OK"});
+        didNotBuy(product);
+        return;
+    }
+    if (isIAP) {
+        buyWithIAP(product, block == nk::Value(true));
+    } else {
+        buyWithCredits(product, offerIAP, message);
+    }
+}
+
+void buyWithIAP(const nk::TablePtr& product, bool blockInterface) {
+    if (!NKProducts::productIsIAP(product) || !NKShopTransaction::isIAPEnabled()) {
+        notAvailable(product);
+        return;
+    }
+    std::string storeId = product->get("productId").toString();
+    post(kNotificationWillBuyIAP, product);
+    NKAnalytics::sendEventHit("NK-In App Purchase", "Request", storeId);
+    // The store's product list and the store's answer are not waited for:
+    // no store answers on this platform.
+    NKShopTransaction::purchaseProductById(storeId);
+    if (!blockInterface) indicator().show();
+}
+
+void buyWithCredits(const nk::TablePtr& product, const nk::Value& offerIAP, const nk::Value& offerMSG) {
+    if (NKProducts::hasEnoughChargedCredits(product)) {
+        NKProducts::buyProduct(product, false);
+        if (!product->get("disableAnalytics").truthy()) {
+            NKAnalytics::sendEventHit("NK-Product", "Virtual Purchase", nameOf(product));
+        }
+        post(kNotificationDidBuy, product);
+        return;
+    }
+    nk::TablePtr offered = offerIAP.isString() ? NKProducts::getProduct(offerIAP.asString()) : product;
+    if (offered && NKProducts::productIsIAP(offered) && NKShopTransaction::isIAPEnabled()) {
+        displayIAPOffer(offered, offerMSG.isString() ? offerMSG : nk::Value());
+        return;
+    }
+    alert("Oops!", "Not enough credits to make purchase.", {"OK"});
+    didNotBuy(product);
+}
+
+void displayIAPOffer(const nk::TablePtr& product, const nk::Value& message, const nk::Value& title) {
+    offer(textOr(title, "Oops!"), textOr(message, "Not enough credits, would you like to buy this item?"),
+          [product] {
+              NKAnalytics::sendEventHit("NK-IAP Offer", "Refused", nameOf(product));
+              didNotBuy(product);
+          },
+          [product] {
+              NKAnalytics::sendEventHit("NK-IAP Offer", "Accepted", nameOf(product));
+              buyWithIAP(product, false);
+          });
+}
+
+void displayCreditsOffer(const nk::TablePtr& product, const nk::Value& message, const nk::Value& title,
+                         const nk::Value& offerIAP, const nk::Value& offerMSG) {
+    offer(textOr(title, "Oops! None left."), textOr(message, "Would you like to buy one?"),
+          [product] {
+              NKAnalytics::sendEventHit("NK-Credits Offer", "Refuse", nameOf(product));
+              didNotBuy(product);
+          },
+          [product, offerIAP, offerMSG] {
+              NKAnalytics::sendEventHit("NK-Credits Offer", "Accept", nameOf(product));
+              buyWithCredits(product, offerIAP, offerMSG);
+          });
+}
+
+void sellWithCredits(const nk::TablePtr& product) {
+    if (!product || !NKProducts::hasPurchasedCredits(product)) return;
+    NKProducts::sellProduct(product);
+    post(kNotificationDidSell, product);
+}
+
+void refundWithCredits(const nk::TablePtr& product) {
+    if (!product || !NKProducts::hasPurchasedCredits(product) || !NKProducts::hasExtraCredits(product)) return;
+    NKProducts::refundProduct(product);
+    post(kNotificationDidRefund, product);
+}
+
+void unlockProduct(const nk::TablePtr& product) { NKProducts::purchaseCreditsForProduct(product); }
+
+nk::Value moduleValue() {
+    auto productArg = [](const nk::Values& a) {
+        const nk::Value& p = nk::arg(a, 0);
+        return p.isTable() ? p.asTable() : nullptr;
+    };
+    auto each = [productArg](void (*f)(const nk::TablePtr&), const char* name) {
+        return nk::makeFunction([f, productArg](const nk::Values& a) {
+            f(productArg(a));
+            return nk::Values{};
+        }, name);
+    };
+    using nk::arg;
+    return nk::Table::record(
+        {{"init", nk::makeFunction([](const nk::Values&) {
+              load();
+              return nk::Values{};
+          }, "NKShop.init")},
+         {"buy", nk::makeFunction([productArg](const nk::Values& a) {
+              buy(productArg(a), arg(a, 1).truthy(), arg(a, 2), arg(a, 3), arg(a, 4));
+              return nk::Values{};
+          }, "NKShop.buy")},
+         {"buyWithCredits", nk::makeFunction([productArg](const nk::Values& a) {
+              buyWithCredits(productArg(a), arg(a, 1), arg(a, 2));
+              return nk::Values{};
+          }, "NKShop.buyWithCredits")},
+         {"displayIAPOffer", nk::makeFunction([productArg](const nk::Values& a) {
+              displayIAPOffer(productArg(a), arg(a, 1), arg(a, 2));
+              return nk::Values{};
+          }, "NKShop.displayIAPOffer")},
+         {"displayCreditsOffer", nk::makeFunction([productArg](const nk::Values& a) {
+              displayCreditsOffer(productArg(a), arg(a, 1), arg(a, 2), arg(a, 3), arg(a, 4));
+              return nk::Values{};
+          }, "NKShop.displayCreditsOffer")},
+         {"sellWithCredits", each(&sellWithCredits, "NKShop.sellWithCredits")},
+         {"refundWithCredits", each(&refundWithCredits, "NKShop.refundWithCredits")},
+         {"unlockProduct", each(&unlockProduct, "NKShop.unlockProduct")}});
+}
 
 }  // namespace NKShop

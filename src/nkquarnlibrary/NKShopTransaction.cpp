@@ -9,6 +9,8 @@ namespace {
 struct State {
     std::string store, backend, error;
     bool loadingOnlineProducts = false;
+    bool iapEnabled = false;
+    std::vector<std::string> purchases;
 };
 State& state() { return nk::rt().service<State>(); }
 
@@ -52,6 +54,14 @@ void loadOnlineProducts(const nk::TablePtr& storeIds) {
     // No store answers on this platform; the request stays out.
     state().loadingOnlineProducts = storeIds && storeIds->length() > 0;
 }
+
+nk::TablePtr getOnlineProductsList() { return nullptr; }
+
+bool isIAPEnabled() { return state().iapEnabled; }
+void setIAPEnabled(bool enabled) { state().iapEnabled = enabled; }
+
+void purchaseProductById(const std::string& storeId) { state().purchases.push_back(storeId); }
+const std::vector<std::string>& requestedPurchases() { return state().purchases; }
 
 nk::Value moduleValue() {
     return nk::Table::record({{"getCurrentStore", nk::makeFunction1([](const nk::Values&) {

@@ -4,6 +4,7 @@
 // when no store is set and when more than one is), chooses the store of the
 // build and initialises that store's back-end.
 #include <string>
+#include <vector>
 
 #include "engine/core/Value.hpp"
 
@@ -26,6 +27,16 @@ const std::string& currentStore();
 const std::string& backend();
 // Asks the store for the details of these store ids.
 void loadOnlineProducts(const nk::TablePtr& storeIds);
+// The store's product list once it has arrived; null until then. No store
+// answers on this platform, so it never arrives.
+nk::TablePtr getOnlineProductsList();
+// Whether the current store takes purchases: not on this platform, where no
+// store answers; tests switch it on.
+bool isIAPEnabled();
+void setIAPEnabled(bool enabled);
+// Asks the store to sell this store id. The store ids asked for, oldest first.
+void purchaseProductById(const std::string& storeId);
+const std::vector<std::string>& requestedPurchases();
 
 nk::Value moduleValue();
 

@@ -2,10 +2,6 @@
 // in a real window under Xvfb.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,43 +11,14 @@
 
 #include "engine/display/Bitmap.hpp"
 #include "engine/files/FileIO.hpp"
+#include "support/GameProcess.hpp"
 #include "support/VirtualDisplay.hpp"
 
-namespace {
-
 namespace fs = std::filesystem;
-
-struct GameRun {
-    int status = -1;
-    std::string output;
-};
-
-GameRun runGame(const std::string& environment, const std::string& arguments) {
-    std::string cmd = environment + " " + PLUMES_GAME_EXECUTABLE + " " + arguments + " 2>&1";
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) r.output += buf;
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-fs::path freshDir(const std::string& name) {
-    auto dir = fs::temp_directory_path() / ("plumes-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-// The placeholder home's panel colour, as the screenshot holds it.
-bool isHomePanel(std::uint32_t argb) {
-    int r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
-    return std::abs(r - 62) <= 2 && std::abs(g - 86) <= 2 && std::abs(b - 103) <= 2;
-}
-
-}  // namespace
+using testsupport::GameRun;
+using testsupport::freshDir;
+using testsupport::isHomePanel;
+using testsupport::runGame;
 
 TEST(GameStartup, SuspendingAtAReplayedWallClockLeavesTheThreeRemindersInTheDocuments) {
     auto dir = freshDir("reminders");
@@ -96,6 +63,20 @@ TEST(GameStartup, AHeadlessBootShowsTheLoadingContentAndThenTheHomeScreen) {
     EXPECT_FALSE(isHomePanel(loading->pixel(20, 20)));
     EXPECT_TRUE(isHomePanel(home->pixel(20, 20)));
     EXPECT_TRUE(isHomePanel(home->pixel(460, 300)));
+    fs::remove_all(dir);
+}
+
+TEST(GameStartup, ATagContainerWithATextForANumberStillReachesTheHomeScreen) {
+    auto dir = freshDir("container");
+    fs::create_directories(dir / "docs" / "TagContainers");
+    std::ofstream(dir / "docs" / "TagContainers" / "GTM-PLUMES-ANDROID.json")
+        << R"({"player": {"kPlayerUpGravity": "strong"}})";
+    GameRun run = runGame("", "--headless --run-for 7000 --documents " + (dir / "docs").string() + " --screenshot " +
+                              (dir / "home.png").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto home = nk::Bitmap::load(dir / "home.png");
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(isHomePanel(home->pixel(20, 20)));
     fs::remove_all(dir);
 }
 

@@ -43,7 +43,11 @@ protected:
         tzset();
     }
 
-    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    StartupFixture() : StartupFixture(nk::RuntimeOptions::forTests()) {}
+    // A runtime of other options, such as a private resource directory.
+    explicit StartupFixture(nk::RuntimeOptions options) : runtime(std::move(options)) {}
+
+    nk::Runtime runtime;
 
     void SetUp() override { registerModules(loader()); }
     nk::ModuleLoader& loader() { return runtime.service<nk::ModuleLoader>(); }

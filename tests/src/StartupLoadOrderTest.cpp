@@ -72,14 +72,16 @@ TEST_F(StartupFixture, LibraryLoadsInTheTablesOrderWithTheEarlyModulesWhereTheir
 
     // The entry script's own steps around the library.
     EXPECT_EQ(only(order, {"Constants", "config", "NKConfig", "NKLibrary", kLib + "NKRequire", kLib + "NKDebug", "NK",
-                           kLib + "NKTrialsManager", "Screens.ContentGame.ScreenGameConstants", kLib + "NKFBService",
+                           kLib + "NKTrialsManager", "Screens.ContentGame.ScreenGameConstants", kLib + "NKTagsManager",
+                           kLib + "NKGTM", "NKNTagsManager", "NKConfig.NKTagsManagerConfig", kLib + "NKFBService",
                            "NKStyleConfig", "Configs.ItemDataTableParser", "Configs.ItemData",
                            kLib + "NKLocalNotifications", "NKConfig.NKLocalNotificationsConfig",
                            kLib + "NKContents.NKContentLoading.NKContentLoading"}),
               (std::vector<std::string>{"Constants", "config", "NKConfig", "NKLibrary", kLib + "NKRequire",
                                         kLib + "NKDebug", "NK", kLib + "NKTrialsManager",
-                                        "Screens.ContentGame.ScreenGameConstants", kLib + "NKFBService",
-                                        "NKStyleConfig", "Configs.ItemDataTableParser", "Configs.ItemData",
+                                        "Screens.ContentGame.ScreenGameConstants", kLib + "NKTagsManager",
+                                        kLib + "NKGTM", "NKNTagsManager", "NKConfig.NKTagsManagerConfig",
+                                        kLib + "NKFBService", "NKStyleConfig", "Configs.ItemDataTableParser", "Configs.ItemData",
                                         kLib + "NKLocalNotifications", "NKConfig.NKLocalNotificationsConfig",
                                         kLib + "NKContents.NKContentLoading.NKContentLoading"}));
 }

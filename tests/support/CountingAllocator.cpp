@@ -1,11 +1,11 @@
-// The counting allocator of the test binary: operator new counts its calls
-// only while a test holds a counting window open.
-#include "tests/support/CountingAllocator.hpp"
-
+// Replaces every form of operator new and delete of the test binary; counts
+// only while an AllocationWindow is open.
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+
+#include "support/CountingAllocator.hpp"
 
 namespace {
 
@@ -55,14 +55,13 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
-namespace plumes::testing {
+namespace testsupport {
 
-long countAllocations(const std::function<void()>& work) {
+AllocationWindow::AllocationWindow() {
     allocations = 0;
     counting = true;
-    work();
-    counting = false;
-    return allocations.exchange(0);
 }
+AllocationWindow::~AllocationWindow() { counting = false; }
+long AllocationWindow::count() const { return allocations.load(); }
 
-}  // namespace plumes::testing
+}  // namespace testsupport

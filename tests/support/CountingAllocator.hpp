@@ -1,10 +1,13 @@
 #pragma once
-// Counts the heap allocations (every form of operator new) that `work` makes;
-// the test binary's operator new is the counting one (CountingAllocator.cpp).
-#include <functional>
+// The test binary's operator new counts its calls while a window is open, so
+// a test can show that a call allocates nothing.
+namespace testsupport {
 
-namespace plumes::testing {
+class AllocationWindow {
+public:
+    AllocationWindow();   // opens the window and zeroes the count
+    ~AllocationWindow();  // closes it
+    long count() const;   // allocations since the window opened
+};
 
-long countAllocations(const std::function<void()>& work);
-
-}  // namespace plumes::testing
+}  // namespace testsupport

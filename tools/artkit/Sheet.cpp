@@ -71,7 +71,9 @@ struct Work {
     bool fixed = false;
 };
 
-void pack(const SheetSpec& sheet, std::vector<Work>& work) {
+// Packs the free frames into the bins in order with one placement rule;
+// answers the frames that found no place.
+std::vector<Work*> packWith(const SheetSpec& sheet, std::vector<Work>& work, int heuristic) {
     std::vector<Rect> bins = sheet.bins;
     if (bins.empty()) {
         bins.push_back({sheet.margin, sheet.margin, sheet.width - 2 * sheet.margin,
@@ -87,6 +89,7 @@ void pack(const SheetSpec& sheet, std::vector<Work>& work) {
         stbrp_context ctx;
         stbrp_init_target(&ctx, bin.w + kPadding, bin.h + kPadding, nodes.data(),
                           static_cast<int>(nodes.size()));
+        stbrp_setup_heuristic(&ctx, heuristic);
         std::vector<stbrp_rect> rects(waiting.size());
         for (std::size_t i = 0; i < waiting.size(); ++i) {
             rects[i].id = static_cast<int>(i);
@@ -108,6 +111,14 @@ void pack(const SheetSpec& sheet, std::vector<Work>& work) {
                   [&](Work* a, Work* b) { return a->frame->name < b->frame->name; });
         waiting = left;
     }
+    return waiting;
+}
+
+// Bottom-left placement first; a full sheet that it cannot fill gets a
+// second try with best-fit placement.
+void pack(const SheetSpec& sheet, std::vector<Work>& work) {
+    std::vector<Work*> waiting = packWith(sheet, work, STBRP_HEURISTIC_Skyline_BL_sortHeight);
+    if (!waiting.empty()) waiting = packWith(sheet, work, STBRP_HEURISTIC_Skyline_BF_sortHeight);
     if (!waiting.empty()) {
         std::string names;
         for (auto* w : waiting) names += " " + w->frame->name;

@@ -1,5 +1,6 @@
 // The sheets of a run's vehicles: the player's helicopter with its overlays
 // and the enemies.
+#include "Bosses.hpp"
 #include "Sheets.hpp"
 #include "Vehicles.hpp"
 
@@ -51,13 +52,13 @@ SheetSpec enemiesSheet() {
             enemyHelicopter(cr, 1.3, true, rotorPhase(i));
         }));
         f.push_back(frame("megachopper" + std::to_string(i + 1), 124, 112, [i](cairo_t* cr, double, double) {
-            enemyHelicopter(cr, 2.05, true, rotorPhase(i));
+            megaChopper(cr, rotorPhase(i));
         }));
     }
     f.push_back(frame("jetpack01", 34, 40, [](cairo_t* cr, double, double) { jetpackFlyer(cr, 0); }));
     f.push_back(frame("jetpack02", 34, 40, [](cairo_t* cr, double, double) { jetpackFlyer(cr, 1); }));
-    f.push_back(frame("tank", 80, 50, [](cairo_t* cr, double, double) { tank(cr, 1); }));
-    f.push_back(frame("megatank", 144, 90, [](cairo_t* cr, double, double) { tank(cr, 1.8); }));
+    f.push_back(frame("tank", 80, 50, [](cairo_t* cr, double, double) { tank(cr); }));
+    f.push_back(frame("megatank", 144, 90, [](cairo_t* cr, double, double) { megaTank(cr); }));
     f.push_back(frame("tower", 56, 110, [](cairo_t* cr, double, double) { tower(cr); }));
     auto fortress = [&](const std::string& name, Draw draw) {
         f.push_back(canvasFrame(name, kFortressW, kFortressH, std::move(draw)));

@@ -22,6 +22,11 @@ void writeMask(const std::filesystem::path& dir, const std::string& name, int w,
     writePng(s.get(), dir / (name + ".png"));
 }
 
+// The loading content shows its "Loading" animation 100 points below the
+// image's centre, 86 x 26 points: nothing with ink may reach into that line.
+constexpr double kLabelDrop = 100, kLabelHalfHeight = 13, kLabelClearance = 12;
+
+// The scene as the player sees it, on a view of w x h content points.
 void launchImage(cairo_t* cr, double w, double h) {
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgb(sky, 0, 0.33, 0.62, 0.86);
@@ -31,26 +36,43 @@ void launchImage(cairo_t* cr, double w, double h) {
     cairo_set_source(cr, sky);
     cairo_fill(cr);
     cairo_pattern_destroy(sky);
-    // Two ranges of hills.
+    // Two ranges of hills, without outlines, so the label reads over them.
     for (int layer = 0; layer < 2; ++layer) {
-        double base = h * (0.78 + layer * 0.08);
+        double base = h * (0.8 + layer * 0.08);
         cairo_move_to(cr, 0, h);
         for (int i = 0; i <= 16; ++i) {
             double x = w * i / 16.0;
-            cairo_line_to(cr, x, base - h * 0.05 * (1 + std::sin(i * 1.7 + layer * 2.1)));
+            cairo_line_to(cr, x, base - 16 * (1 + std::sin(i * 1.7 + layer * 2.1)));
         }
         cairo_line_to(cr, w, h);
         cairo_close_path(cr);
         shade(cr, layer ? Color::hex(0x5f8a3a) : Color::hex(0x86a86a), 0);
     }
-    double u = std::min(w, h) / 320.0;  // one point of a 320-point screen
-    cairo_save(cr);
-    cairo_translate(cr, w / 2 - 59 * u * 1.25, h * 0.42);
-    cairo_scale(cr, u * 2.5, u * 2.5);
-    helicopter(cr, HeliLook{}, 0.1);
-    cairo_restore(cr);
-    label(cr, "PLUMES OF", w / 2, h * 0.2, 30 * u, ink::cream, 2.5 * u);
-    label(cr, "DORVANE", w / 2, h * 0.2 + 38 * u, 42 * u, ink::gold, 3 * u);
+    // Everything with ink ends above the label's line.
+    const double floor = h / 2 + kLabelDrop - kLabelHalfHeight - kLabelClearance;
+    auto title = [&](double cx, double top) {
+        label(cr, "PLUMES OF", cx, top + 15, 30, ink::cream, 2.5);
+        label(cr, "DORVANE", cx, top + 55, 42, ink::gold, 3);
+    };
+    // The helicopter's box is 59 x 54 points; its skid lies 49 points down.
+    auto chopper = [&](double left, double top, double scale) {
+        cairo_save(cr);
+        cairo_translate(cr, left, top);
+        cairo_scale(cr, scale, scale);
+        helicopter(cr, HeliLook{}, 0.1);
+        cairo_restore(cr);
+    };
+    if (w > h) {
+        // Landscape: the title on the left, the helicopter flying in on the right.
+        double scale = 2.6;
+        title(w * 0.3, h * 0.5 - 85);
+        chopper(w * 0.73 - 29.5 * scale, floor - 51 * scale, scale);
+    } else {
+        // Portrait: the title above the helicopter.
+        double scale = 2.8;
+        title(w / 2, h * 0.12);
+        chopper(w / 2 - 29.5 * scale, floor - 51 * scale, scale);
+    }
 }
 
 }  // namespace
@@ -59,29 +81,44 @@ void writeMasks(const std::filesystem::path& resourceDir) {
     const auto dir = resourceDir / "assets/General";
     writeMask(dir, "mask_life_bar", 148, 20, 140, 10);
     writeMask(dir, "mask_loading_bar", 208, 28, 200, 20);
+    // The timed button's fill shows inside its 120 x 40 face.
+    writeMask(resourceDir / "assets/Gallery", "mask_timed_fill", 120, 40, 112, 30);
 }
 
 void writeLaunchImages(const std::filesystem::path& resourceDir) {
+    // Each file with the content size the loading content shows it at. The
+    // phones' files are upright portraits that the game turns by -90 degrees
+    // in landscape, so their landscape scene is drawn turned the other way.
     struct Launch {
         const char* name;
-        int w, h;
+        int pixelW, pixelH;
+        double contentW, contentH;
+        bool turned;
     };
     const Launch images[] = {
-        {"Default.png", 320, 480},
-        {"Default~iphone.png", 320, 480},
-        {"Default@2x~iphone.png", 640, 960},
-        {"Default-568h@2x.png", 640, 1136},
-        {"Default~ipad.png", 768, 1024},
-        {"Default@2x~ipad.png", 1536, 2048},
-        {"Default-Portrait~ipad.png", 768, 1024},
-        {"Default-Portrait@2x~ipad.png", 1536, 2048},
-        {"Default-Landscape~ipad.png", 1024, 768},
-        {"Default-Landscape@2x~ipad.png", 2048, 1536},
+        {"Default.png", 320, 480, 320, 480, true},
+        {"Default~iphone.png", 320, 480, 320, 480, true},
+        {"Default@2x~iphone.png", 640, 960, 320, 480, true},
+        {"Default-568h@2x.png", 640, 1136, 320, 568, true},
+        {"Default~ipad.png", 768, 1024, 360, 480, false},
+        {"Default@2x~ipad.png", 1536, 2048, 360, 480, false},
+        {"Default-Portrait~ipad.png", 768, 1024, 360, 480, false},
+        {"Default-Portrait@2x~ipad.png", 1536, 2048, 360, 480, false},
+        {"Default-Landscape~ipad.png", 1024, 768, 480, 360, false},
+        {"Default-Landscape@2x~ipad.png", 2048, 1536, 480, 360, false},
     };
     for (const auto& l : images) {
-        Surface s = newSurface(l.w, l.h, CAIRO_FORMAT_RGB24);
+        Surface s = newSurface(l.pixelW, l.pixelH, CAIRO_FORMAT_RGB24);
         Context cr = newContext(s.get());
-        launchImage(cr.get(), l.w, l.h);
+        cairo_scale(cr.get(), l.pixelW / l.contentW, l.pixelH / l.contentH);
+        if (l.turned) {
+            // A quarter turn clockwise: the view's top edge runs down the file's right edge.
+            cairo_translate(cr.get(), l.contentW, 0);
+            cairo_rotate(cr.get(), kPi / 2);
+            launchImage(cr.get(), l.contentH, l.contentW);
+        } else {
+            launchImage(cr.get(), l.contentW, l.contentH);
+        }
         writePng(s.get(), resourceDir / l.name);
     }
 }

@@ -236,10 +236,8 @@ void jetpackFlyer(cairo_t* cr, int frame) {
     fill(cr, Color::hex(0x3a2a20));
 }
 
-void tank(cairo_t* cr, double scale) {
-    cairo_save(cr);
-    cairo_scale(cr, scale, scale);
-    const Color hull = scale > 1.2 ? ink::darkmetal : ink::gunmetal;
+void tank(cairo_t* cr) {
+    const Color hull = ink::gunmetal;
     // Barrel, up and to the left.
     cairo_save(cr);
     cairo_translate(cr, 36, 20);
@@ -261,7 +259,6 @@ void tank(cairo_t* cr, double scale) {
         ellipse(cr, 10 + i * 12, 39.5, 4.3, 4.3);
         shade(cr, ink::grey.shade(-0.2), 1.2);
     }
-    cairo_restore(cr);
 }
 
 void tower(cairo_t* cr) {
@@ -288,154 +285,4 @@ void tower(cairo_t* cr) {
     fill(cr, ink::red);
     roundedRect(cr, 22, 74, 12, 16, 6);
     fill(cr, ink::outline.shade(0.1));
-}
-
-namespace {
-// The fortress's layout on its canvas (points): envelope above, gondola below.
-constexpr double kEnvelopeX = 60, kEnvelopeY = 24, kEnvelopeW = 330, kEnvelopeH = 110;
-constexpr double kGondolaX = 100, kGondolaY = 150, kGondolaW = 270, kGondolaH = 96;
-constexpr double kWindowX = 142, kWindowY = 170;  // the cockpit window, top-left
-constexpr double kPropX = 400, kPropY = 198;      // the rear propeller's hub
-}  // namespace
-
-void fortressTop(cairo_t* cr, bool damaged) {
-    const Color skin = damaged ? Color::hex(0x6e5a4c) : Color::hex(0x7a6a5a);
-    // Fins at the tail (right: the fortress faces left).
-    polygon(cr, {{kEnvelopeX + kEnvelopeW - 60, kEnvelopeY + 20}, {kEnvelopeX + kEnvelopeW + 16, kEnvelopeY - 14},
-                 {kEnvelopeX + kEnvelopeW + 10, kEnvelopeY + 50}, {kEnvelopeX + kEnvelopeW - 40, kEnvelopeY + 55}});
-    shade(cr, ink::darkmetal);
-    ellipse(cr, kEnvelopeX + kEnvelopeW / 2, kEnvelopeY + kEnvelopeH / 2, kEnvelopeW / 2, kEnvelopeH / 2);
-    shade(cr, skin, 3);
-    for (int i = 1; i < 6; ++i) {
-        double x = kEnvelopeX + kEnvelopeW * i / 6.0;
-        double dy = kEnvelopeH / 2 * std::sqrt(1 - std::pow((x - kEnvelopeX - kEnvelopeW / 2) / (kEnvelopeW / 2), 2));
-        cairo_move_to(cr, x, kEnvelopeY + kEnvelopeH / 2 - dy + 3);
-        cairo_line_to(cr, x, kEnvelopeY + kEnvelopeH / 2 + dy - 3);
-        stroke(cr, skin.shade(-0.3), 2);
-    }
-    roundedRect(cr, kEnvelopeX + 90, kEnvelopeY + 40, 140, 26, 6);
-    shade(cr, ink::red, 2);
-    star(cr, kEnvelopeX + 160, kEnvelopeY + 53, 11, 4.5, 5);
-    fill(cr, ink::outline);
-    if (damaged) {
-        for (auto [x, y] : {std::pair{130.0, 60.0}, {250.0, 100.0}, {330.0, 70.0}}) {
-            star(cr, x, y, 14, 6, 7);
-            fill(cr, ink::outline.withAlpha(0.8));
-        }
-    }
-}
-
-void fortressBottom(cairo_t* cr, bool damaged) {
-    const Color hull = damaged ? ink::darkmetal.shade(-0.2) : ink::darkmetal;
-    // Struts up to the envelope.
-    for (double x : {kGondolaX + 40, kGondolaX + kGondolaW - 60}) {
-        cairo_move_to(cr, x, kGondolaY + 6);
-        cairo_line_to(cr, x + 10, kEnvelopeY + kEnvelopeH - 6);
-        stroke(cr, ink::outline, 5);
-    }
-    // Guns pointing left.
-    for (double y : {kGondolaY + 50, kGondolaY + 72}) {
-        roundedRect(cr, kGondolaX - 40, y, 60, 9, 2);
-        shade(cr, ink::gunmetal, 2.5);
-    }
-    cairo_move_to(cr, kGondolaX, kGondolaY + 20);
-    cairo_line_to(cr, kGondolaX + kGondolaW, kGondolaY);
-    cairo_line_to(cr, kGondolaX + kGondolaW - 20, kGondolaY + kGondolaH);
-    cairo_line_to(cr, kGondolaX + 30, kGondolaY + kGondolaH);
-    cairo_close_path(cr);
-    shade(cr, hull, 3);
-    roundedRect(cr, kWindowX - 4, kWindowY - 4, 38, 28, 6);
-    shade(cr, ink::gunmetal, 2.5);
-    roundedRect(cr, kWindowX, kWindowY, 30, 20, 4);
-    fill(cr, Color::hex(0x9fd3e6));
-    for (int i = 0; i < 5; ++i) {
-        ellipse(cr, kGondolaX + 100 + i * 28, kGondolaY + 40, 7, 7);
-        shade(cr, Color::hex(0xf5d76e), 2);
-    }
-    cairo_rectangle(cr, kGondolaX + 60, kGondolaY + 64, 170, 8);
-    fill(cr, ink::red);
-    // The propeller's shaft at the rear.
-    roundedRect(cr, kGondolaX + kGondolaW - 40, kPropY - 4, kPropX - (kGondolaX + kGondolaW - 40), 8, 3);
-    shade(cr, ink::gunmetal, 2);
-    if (damaged) {
-        for (auto [x, y] : {std::pair{200.0, 180.0}, {300.0, 220.0}}) {
-            star(cr, x, y, 13, 5, 7);
-            fill(cr, ink::outline.withAlpha(0.8));
-        }
-    }
-}
-
-void fortressCaptain(cairo_t* cr, int mood) {
-    double cx = kWindowX + 15, cy = kWindowY + 12;
-    cairo_save(cr);
-    roundedRect(cr, kWindowX, kWindowY, 30, 20, 4);
-    cairo_clip(cr);
-    ellipse(cr, cx, cy + 3, 9, 9);
-    shade(cr, ink::sand, 1.5);
-    // Cap with a red band.
-    roundedRect(cr, cx - 10, cy - 9, 20, 7, 3);
-    shade(cr, ink::darkmetal, 1.5);
-    cairo_rectangle(cr, cx - 10, cy - 4, 20, 2);
-    fill(cr, ink::red);
-    bool blink = mood == 3 || mood == 6;
-    for (double ex : {cx - 5, cx + 1}) {
-        if (blink) {
-            cairo_move_to(cr, ex - 1.5, cy + 1);
-            cairo_line_to(cr, ex + 1.5, cy + 1);
-            stroke(cr, ink::outline, 1);
-        } else {
-            ellipse(cr, ex, cy + 1, 1.3, 1.6);
-            fill(cr, ink::outline);
-        }
-    }
-    // Brows and mouth change with the mood: stern, shouting, sneering.
-    double tilt = (mood % 3) * 0.8;
-    cairo_move_to(cr, cx - 7, cy - 2 - tilt);
-    cairo_line_to(cr, cx - 3, cy - 1);
-    cairo_move_to(cr, cx + 3, cy - 1);
-    cairo_line_to(cr, cx - 1 + 4, cy - 2 - tilt);
-    stroke(cr, ink::outline, 1.2);
-    if (mood >= 4) {
-        ellipse(cr, cx - 2, cy + 6, 2.5, 2);
-        fill(cr, Color::hex(0x5a1a14));
-    } else {
-        cairo_move_to(cr, cx - 5, cy + 6);
-        cairo_line_to(cr, cx + 1, cy + 5.5 - mood * 0.5);
-        stroke(cr, ink::outline, 1.2);
-    }
-    cairo_restore(cr);
-}
-
-void fortressProp(cairo_t* cr, int frame) {
-    double a = (frame - 1) * kPi / 8;
-    ellipse(cr, kPropX, kPropY, 12, 44);
-    cairo_set_source_rgba(cr, 0.8, 0.85, 0.88, 0.3);
-    cairo_fill(cr);
-    for (int b = 0; b < 3; ++b) {
-        double t = a + b * 2 * kPi / 3;
-        double len = 42 * std::cos(t);
-        roundedRect(cr, kPropX - 4 + 2 * std::sin(t), kPropY + std::min(0.0, len), 8, std::fabs(len) + 0.5, 3);
-        shade(cr, ink::gunmetal, 2);
-    }
-    ellipse(cr, kPropX, kPropY, 7, 9);
-    shade(cr, ink::red, 2);
-}
-
-void captainHurt(cairo_t* cr, double w, double h) {
-    // The captain's face squeezed in pain, with stars: a banner-like strip.
-    ellipse(cr, w / 2, h / 2 + 1, 9, 9.5);
-    shade(cr, ink::sand.shade(-0.1), 1.5);
-    for (double ex : {w / 2 - 4, w / 2 + 4}) {
-        cairo_move_to(cr, ex - 2, h / 2 - 1);
-        cairo_line_to(cr, ex + 2, h / 2 + 1);
-        cairo_move_to(cr, ex + 2, h / 2 - 1);
-        cairo_line_to(cr, ex - 2, h / 2 + 1);
-        stroke(cr, ink::outline, 1.2);
-    }
-    ellipse(cr, w / 2, h / 2 + 6, 3, 1.8);
-    fill(cr, Color::hex(0x5a1a14));
-    for (double sx : {8.0, w - 8}) {
-        star(cr, sx, h / 2, 6, 2.5, 5);
-        shade(cr, ink::gold, 1.2);
-    }
 }

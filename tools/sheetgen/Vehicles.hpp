@@ -29,11 +29,5 @@ void drone(cairo_t* cr, double rotorPhase);  // in a 26 x 22 point box
 // Enemies, facing left, each in its own box from the origin.
 void enemyHelicopter(cairo_t* cr, double scale, bool big, double rotorPhase);  // 59*scale x 54*scale
 void jetpackFlyer(cairo_t* cr, int frame);                    // 34 x 40
-void tank(cairo_t* cr, double scale);                          // 80*scale x 50*scale
+void tank(cairo_t* cr);                                        // 80 x 50
 void tower(cairo_t* cr);                                       // 56 x 110
-// The flying fortress on its 446 x 357 canvas.
-void fortressTop(cairo_t* cr, bool damaged);
-void fortressBottom(cairo_t* cr, bool damaged);
-void fortressCaptain(cairo_t* cr, int mood);      // 1..6, in the cockpit window
-void fortressProp(cairo_t* cr, int frame);        // 1..4
-void captainHurt(cairo_t* cr, double w, double h);  // on its own canvas

@@ -1,9 +1,16 @@
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 
+#include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
-#include "nkquarnlibrary/NKTableToFile.hpp"
+#include "nkquarnlibrary/NKTagsManager.hpp"
 
 namespace ScreenGameConstants {
+
+namespace {
+struct LoadError {
+    std::string text;
+};
+}  // namespace
 
 nk::TablePtr build() {
     auto record = nk::Table::record(
@@ -15,16 +22,26 @@ nk::TablePtr build() {
          {"kGameObjectNotifications", nk::Table::record({{"pause", "kPauseGameObjects"},
                                                          {"resume", "kResumeGameObjects"},
                                                          {"stop", "kStopGameObjects"}})}});
-    // The defaults that come with the app; the remote overrides come with the tunables.
-    nk::Value tunables = NKTableToFile::read(kDefaultsFile, nk::Directory::Resource);
-    for (const char* group : {"scroll", "survivor", "player", "enemy", "coin", "gem", "powerup"}) {
-        nk::Value g = tunables.isTable() ? tunables[group] : nk::Value();
-        if (!g.isTable()) continue;
-        for (const auto& [key, value] : g.asTable()->entries()) record->set(key, value);
+    // The tunables as they stand now: remote values where the container has them, else the defaults.
+    for (const char* group : kTunableGroups) {
+        NKTagsManager::getTable(group)->forEach([&](const nk::Value& key, const nk::Value& value) {
+            record->set(key, value);
+        });
     }
     const auto& s = NKScreenDimensions::screen();
     record->set("kPlayerStartX", s.screenLeft + s.screenWidth * record->get("kPlayerStartXScreenWidthFactor").asNumber(0));
     return record;
 }
+
+nk::Value moduleValue() {
+    try {
+        return nk::Value(build());
+    } catch (const std::exception& e) {
+        nk::rt().service<LoadError>().text = e.what();
+        throw;
+    }
+}
+
+const std::string& loadError() { return nk::rt().service<LoadError>().text; }
 
 }  // namespace ScreenGameConstants

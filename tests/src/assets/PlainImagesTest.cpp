@@ -1,20 +1,23 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/display/Bitmap.hpp"
 #include "src/assets/ResourceFiles.hpp"
 
 namespace {
 
 using testing_assets::pngSize;
 
-TEST(PlainImages, BarMasksLieInTheGeneralFolderUnderTheirNames) {
+TEST(PlainImages, MasksLieInTheirFoldersUnderTheirNames) {
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};
-    auto dir = runtime.directory(nk::Directory::Resource) / "assets/General";
-    for (const char* mask : {"mask_life_bar", "mask_loading_bar"}) {
+    auto assets = runtime.directory(nk::Directory::Resource) / "assets";
+    for (const char* mask : {"General/mask_life_bar", "General/mask_loading_bar", "Gallery/mask_timed_fill"}) {
         SCOPED_TRACE(mask);
+        auto dir = assets;
         auto size = pngSize(dir / mask);
         ASSERT_TRUE(size.has_value());
         // Masks are whole multiples of 4 pixels wide and high.
@@ -24,26 +27,55 @@ TEST(PlainImages, BarMasksLieInTheGeneralFolderUnderTheirNames) {
     }
 }
 
+// Every launch image with the content size the loading content shows it at;
+// the phones' images are turned by -90 degrees in landscape.
+struct Launch {
+    const char* name;
+    int contentW, contentH;
+    bool turned;
+};
+constexpr Launch kLaunches[] = {
+    {"Default-568h@2x.png", 320, 568, true},           {"Default.png", 320, 480, true},
+    {"Default~iphone.png", 320, 480, true},            {"Default@2x~iphone.png", 320, 480, true},
+    {"Default-Portrait@2x~ipad.png", 360, 480, false}, {"Default@2x~ipad.png", 360, 480, false},
+    {"Default-Portrait~ipad.png", 360, 480, false},    {"Default~ipad.png", 360, 480, false},
+    {"Default-Landscape@2x~ipad.png", 480, 360, false}, {"Default-Landscape~ipad.png", 480, 360, false},
+};
+
 TEST(PlainImages, LaunchImagesHaveTheProportionsOfTheirContentSizes) {
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};
     auto dir = runtime.directory(nk::Directory::Resource);
-    struct Launch {
-        const char* name;
-        int contentW, contentH;
-    };
-    const Launch launches[] = {
-        {"Default-568h@2x.png", 320, 568},         {"Default.png", 320, 480},
-        {"Default~iphone.png", 320, 480},          {"Default@2x~iphone.png", 320, 480},
-        {"Default-Portrait@2x~ipad.png", 360, 480}, {"Default@2x~ipad.png", 360, 480},
-        {"Default-Portrait~ipad.png", 360, 480},   {"Default~ipad.png", 360, 480},
-        {"Default-Landscape@2x~ipad.png", 480, 360}, {"Default-Landscape~ipad.png", 480, 360},
-    };
-    for (const auto& l : launches) {
+    for (const auto& l : kLaunches) {
         SCOPED_TRACE(l.name);
         auto size = pngSize(dir / l.name);
         ASSERT_TRUE(size.has_value());
         EXPECT_NEAR(double(size->first) / size->second, double(l.contentW) / l.contentH, 0.02);
         EXPECT_GE(size->first, l.contentW);
+    }
+}
+
+TEST(PlainImages, LaunchImagesLeaveTheLoadingLabelsLineFreeOfInk) {
+    // The loading animation's 86 x 26 frame sits 100 points below the image's
+    // centre, as the player sees it; outlines are the darkest ink of the art.
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto dir = runtime.directory(nk::Directory::Resource);
+    for (const auto& l : kLaunches) {
+        SCOPED_TRACE(l.name);
+        auto image = nk::Bitmap::load(dir / l.name);
+        ASSERT_TRUE(image);
+        double scale = double(image->width()) / l.contentW;
+        double viewW = l.turned ? l.contentH : l.contentW, viewH = l.turned ? l.contentW : l.contentH;
+        int inked = 0;
+        for (double vy = viewH / 2 + 100 - 17; vy <= viewH / 2 + 100 + 17; vy += 0.5) {
+            for (double vx = viewW / 2 - 47; vx <= viewW / 2 + 47; vx += 0.5) {
+                // Turned by -90 degrees for showing, so the view's top runs down the file's right edge.
+                double fx = l.turned ? l.contentW - vy : vx, fy = l.turned ? vx : vy;
+                std::uint32_t p = image->pixel(int(fx * scale), int(fy * scale));
+                int brightest = std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff});
+                if (brightest < 70) ++inked;
+            }
+        }
+        EXPECT_EQ(inked, 0);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
-#include "tests/support/CountingAllocator.hpp"
+#include "support/CountingAllocator.hpp"
 
 namespace {
 
@@ -178,13 +178,16 @@ TEST_F(NotificationCenter, ASteadyNotifyAllocatesNothing) {
     center->notify("kPauseGameObjects", args);  // the first notifies size the argument lists
     center->notify(ping);
     heard = 0;
-    EXPECT_EQ(plumes::testing::countAllocations([&] {
-                  for (int i = 0; i < 20; ++i) {
-                      center->notify("kPauseGameObjects", args);
-                      center->notify(ping, args);
-                  }
-              }),
-              0);
+    long allocations = 0;
+    {
+        testsupport::AllocationWindow window;
+        for (int i = 0; i < 20; ++i) {
+            center->notify("kPauseGameObjects", args);
+            center->notify(ping, args);
+        }
+        allocations = window.count();
+    }
+    EXPECT_EQ(allocations, 0);
     EXPECT_EQ(heard, 20 * 2 * 50);
 }
 

@@ -1,10 +1,10 @@
-// A steady frame of running tweens makes no heap allocation.
+// A steady frame of running tweens allocates nothing.
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "nkquarnlibrary/NKTransitionImproved.hpp"
-#include "tests/support/CountingAllocator.hpp"
+#include "support/CountingAllocator.hpp"
 
 namespace {
 
@@ -27,13 +27,14 @@ TEST(TweenFrameAllocationTest, ASteadyFrameOfRunningTweensAllocatesNothing) {
         ti::to(rect, p);
     }
     runtime.frame(16);
-    // The window sees an allocation made inside it.
-    EXPECT_GE(plumes::testing::countAllocations([] { delete new ti::TweenParams; }), 1);
-    // Steps, fractions and loop boundaries.
-    EXPECT_EQ(plumes::testing::countAllocations([&] {
-                  for (int i = 0; i < 30; ++i) runtime.frame(16);
-              }),
-              0);
+    {
+        testsupport::AllocationWindow window;  // the window sees an allocation made inside it
+        delete new ti::TweenParams;
+        EXPECT_GE(window.count(), 1);
+    }
+    testsupport::AllocationWindow window;
+    for (int i = 0; i < 30; ++i) runtime.frame(16);  // steps, fractions and loop boundaries
+    EXPECT_EQ(window.count(), 0);
     EXPECT_GT(fracs, 200);
     EXPECT_EQ(ti::liveCount(), 200u);
 }

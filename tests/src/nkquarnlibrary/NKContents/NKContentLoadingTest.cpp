@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "Constants.hpp"
+#include "engine/display/Bitmap.hpp"
 #include "engine/display/DeviceProfile.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/render/Renderer.hpp"
@@ -125,6 +128,75 @@ TEST(LaunchImages, TheNamesTriedFollowTheDeviceAndTheScreen) {
         EXPECT_EQ(names, c.names) << c.platform << " " << c.pixelWidth << "x" << c.pixelHeight;
         EXPECT_DOUBLE_EQ(NKContentLoading::launchImageCandidates().front().height, c.firstHeight);
         EXPECT_DOUBLE_EQ(NKContentLoading::launchImageRotation(), c.rotation);
+    }
+}
+
+
+// The box around every pixel of one colour in a frame.
+struct ColourBox {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+    double centreX() const { return (left + right) / 2.0; }
+    double centreY() const { return (top + bottom) / 2.0; }
+};
+
+ColourBox boxOf(const nk::Bitmap& frame, std::uint32_t rgb, int tolerance) {
+    ColourBox box;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            std::uint32_t p = frame.pixel(x, y);
+            bool near = true;
+            for (int shift : {16, 8, 0}) {
+                near = near && std::abs(int((p >> shift) & 0xff) - int((rgb >> shift) & 0xff)) <= tolerance;
+            }
+            if (!near) continue;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+            ++box.count;
+        }
+    }
+    return box;
+}
+
+TEST(LaunchImages, TheTitleReadsUprightOnEveryDevice) {
+    struct Device {
+        const char* platform;
+        const char* model;
+        int pixelWidth, pixelHeight;
+    };
+    const Device devices[] = {
+        {"Android", "Nexus", 1136, 640},  {"Android", "Nexus", 960, 640},   {"iPhone OS", "iPhone", 1136, 640},
+        {"iPhone OS", "iPhone", 960, 640}, {"iPhone OS", "iPhone", 480, 320}, {"iPhone OS", "iPad", 1024, 768},
+    };
+    // The title's two lines: "PLUMES OF" in cream above "DORVANE" in gold.
+    constexpr std::uint32_t cream = 0xfff2ca, gold = 0xf2c230;
+    for (const auto& d : devices) {
+        SCOPED_TRACE(std::string(d.platform) + " " + std::to_string(d.pixelWidth) + "x" + std::to_string(d.pixelHeight));
+        nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+        auto& device = runtime.service<nk::DeviceProfile>();
+        device.platformName = d.platform;
+        device.model = d.model;
+        device.screenWidth = d.pixelWidth;
+        device.screenHeight = d.pixelHeight;
+        prepareStyleRuntime(runtime);
+        auto loading = NKContentLoading::Loading::create(nullptr);
+        ASSERT_TRUE(loading->launchImage());
+        loading->loadingSprite()->setVisible(false);  // its label is cream too
+        runtime.service<nk::Stage>().root().insert(loading);
+        auto frame = runtime.service<nk::Renderer>().capture();
+        ASSERT_TRUE(frame);
+
+        ColourBox top = boxOf(*frame, cream, 6), bottom = boxOf(*frame, gold, 6);
+        ASSERT_GT(top.count, 300);
+        ASSERT_GT(bottom.count, 300);
+        EXPECT_GT(bottom.width(), 3 * bottom.height()) << "the lines run across the screen";
+        EXPECT_GT(top.width(), 3 * top.height());
+        EXPECT_LT(top.bottom, bottom.top) << "the first line stands above the second";
+        EXPECT_NEAR(top.centreX(), bottom.centreX(), 10) << "both lines share one centre";
+        EXPECT_LT(bottom.bottom, frame->height() / 2) << "the title holds the upper half";
     }
 }
 

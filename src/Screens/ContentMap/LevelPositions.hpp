@@ -1,0 +1,12 @@
+#pragma once
+// LevelPositions (module "Screens.ContentMap.LevelPositions"): the list of
+// points {x, y}, in level order, at which the map places the level buttons.
+#include "engine/core/Value.hpp"
+
+namespace LevelPositions {
+
+inline constexpr const char* kModulePath = "Screens.ContentMap.LevelPositions";
+
+nk::TablePtr build();
+
+}  // namespace LevelPositions
