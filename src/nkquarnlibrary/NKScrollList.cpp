@@ -6,9 +6,6 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
-#include "engine/display/Bitmap.hpp"
-#include "engine/display/Shapes.hpp"
-#include "engine/display/Stage.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 
 namespace NKScrollList {
