@@ -162,6 +162,14 @@ TEST_F(TableViewTest, DragsPastTheEndsMoveAtHalfSpeed) {
     touches().touch(nk::TouchPhase::Ended, 100, 160);
     runFor(1000);
     EXPECT_DOUBLE_EQ(l->listItems()->y(), 0);
+
+    // With the last row shown, both ways at half speed.
+    l->scrollTo(788, 100);
+    runFor(200);
+    ASSERT_EQ(ids(*l).back(), 20);
+    drag(300, {-20, 40}, false);
+    EXPECT_DOUBLE_EQ(l->listItems()->y(), -788 - 10 + 20);
+    touches().touch(nk::TouchPhase::Ended, 100, 320);
 }
 
 struct TapCase {
