@@ -88,7 +88,7 @@ nk::DisplayObjectPtr Gallery::buildPage(std::size_t tab, std::size_t demo) {
     page->record().set("tab", tabs_[tab].name);
     page->record().set("demo", tabs_[tab].demos[demo]);
     auto area = nk::Group::create();
-    area->setPosition(s.screenWidth / 2, (kStripTop - kBarHeight) / 2 + 14);
+    area->setPosition(s.screenWidth / 2, kDemoCentreY - kBarHeight);  // the page lies below the bar
     area->insert(buildDemo(tab, demo));
 
     auto pairs = Table::make();

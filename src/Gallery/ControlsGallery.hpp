@@ -21,6 +21,8 @@ inline constexpr std::size_t kStripLines = 6;
 // Where the tab bar and the event strip lie, in content points from the screen's top.
 inline constexpr double kBarHeight = 34;
 inline constexpr double kStripTop = 236;
+// Where every demo is centred: across the screen's middle, this far below its top.
+inline constexpr double kDemoCentreY = kBarHeight + (kStripTop - kBarHeight) / 2 + 14;
 
 class Gallery : public NKContentStack::Content {
 public:

@@ -1,6 +1,7 @@
 #include "Gallery/GalleryTabs.hpp"
 
 #include "Gallery/ButtonsTab.hpp"
+#include "Gallery/ListsTab.hpp"
 #include "Gallery/TabViewTab.hpp"
 
 namespace GalleryTabs {
@@ -9,6 +10,7 @@ const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
         {"Buttons", &ButtonsTab::module},
         {"TabView", &TabViewTab::module},
+        {"Lists", &ListsTab::module},
     };
     return table;
 }

@@ -11,6 +11,7 @@
 #include "nkquarnlibrary/NKGridController.hpp"
 #include "nkquarnlibrary/NKParallax.hpp"
 #include "nkquarnlibrary/NKScrollList.hpp"
+#include "nkquarnlibrary/NKTableView.hpp"
 #include "nkquarnlibrary/NKStage.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
 #include "nkquarnlibrary/NKPopUp.hpp"
@@ -63,6 +64,7 @@ void registerStyleModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return NKGridController::moduleValue(); });
     loader.registerModule(NKStage::kModulePath, [](const std::string&) { return nk::Value(nk::Table::make()); });
     loader.registerModule(NKScrollList::kModulePath, [](const std::string&) { return NKScrollList::moduleValue(); });
+    loader.registerModule(NKTableView::kModulePath, [](const std::string&) { return NKTableView::moduleValue(); });
 
     // Placeholder until the home screen exists.
     loader.registerModule(Constants::homeContentScriptFile, [](const std::string&) { return ContentHome::moduleValue(); });

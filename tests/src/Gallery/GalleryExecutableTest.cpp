@@ -81,6 +81,43 @@ TEST(GalleryExecutable, AScriptedRunThroughTheButtonsTabPrintsItsEventsInOrder) 
     std::filesystem::remove_all(dir);
 }
 
+TEST(GalleryExecutable, TheListsTabFocusesScrollsAndTapsFromAScript) {
+    auto dir = freshDir("gallery-lists");
+    // Demo choices at y 54 (x 140, 240, 340); cards 88 apart centred on (240, 141).
+    std::ofstream(dir / "script.txt") << "100 tap 240 141\n"                                        // card 1
+                                         "300 touch began 300 141\n350 touch moved 260 141\n"      // a quick swipe
+                                         "400 touch ended 260 141\n"
+                                         "700 touch began 400 141\n900 touch moved 300 141\n"      // a slow drag
+                                         "1300 touch moved 220 141\n1400 touch ended 220 141\n"
+                                         "1700 tap 240 141\n"
+                                         "1800 screenshot " + (dir / "focus.png").string() + "\n"
+                                         "1900 tap 240 54\n"                                        // the free list
+                                         "2000 tap 240 119\n"
+                                         "2100 touch began 240 200\n2150 touch moved 240 170\n"    // a throw upwards
+                                         "2200 touch moved 240 140\n2250 touch ended 240 140\n"
+                                         "3100 tap 340 54\n"                                        // the table view
+                                         "3200 tap 240 119\n"
+                                         "3300 touch began 240 200\n3350 touch moved 240 140\n"
+                                         "3400 touch moved 240 80\n3450 touch ended 240 80\n";
+    GameRun run = runGame("", "--headless --run-for 4500 --documents " + (dir / "docs").string() +
+                                  " --content Gallery.ControlsGallery:Lists --script " + (dir / "script.txt").string() +
+                                  " --screenshot " + (dir / "end.png").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(galleryLines(run.output),
+              (std::vector<std::string>{"focus got 1", "tab Lists, demo focus", "tap item 1", "focus got 2", "focus got 4",
+                                        "tap item 4", "demo free", "tap item 1.1", "demo table", "row 2 released"}));
+    auto focus = nk::Bitmap::load(dir / "focus.png");
+    auto end = nk::Bitmap::load(dir / "end.png");
+    ASSERT_TRUE(focus && end);
+    // The focused card in its own colour on the centre, its neighbour plain.
+    EXPECT_TRUE(near(focus->pixel(240, 100), 242, 191, 77)) << rgb(focus->pixel(240, 100));
+    EXPECT_TRUE(near(focus->pixel(328, 100), 92, 143, 204)) << rgb(focus->pixel(328, 100));
+    // The table's rows inside the demo area, clipped below it.
+    EXPECT_TRUE(near(end->pixel(370, 150), 41, 61, 87)) << rgb(end->pixel(370, 150));
+    EXPECT_TRUE(near(end->pixel(370, 231), 51, 66, 79)) << rgb(end->pixel(370, 231));  // the backdrop
+    std::filesystem::remove_all(dir);
+}
+
 TEST(GalleryExecutable, AnUnknownContentPathExitsBeforeTheFirstFrameNamingIt) {
     auto dir = freshDir("gallery-unknown");
     GameRun missing = runGame("", "--headless --run-for 100 --documents " + (dir / "docs").string() +
@@ -95,7 +132,7 @@ TEST(GalleryExecutable, AnUnknownContentPathExitsBeforeTheFirstFrameNamingIt) {
     GameRun badTab = runGame("", "--headless --run-for 100 --documents " + (dir / "docs").string() +
                                      " --content Gallery.ControlsGallery:Sliders");
     EXPECT_EQ(badTab.status, 1) << badTab.output;
-    EXPECT_NE(badTab.output.find("unknown tab \"Sliders\"; known: Buttons, TabView"), std::string::npos)
+    EXPECT_NE(badTab.output.find("unknown tab \"Sliders\"; known: Buttons, TabView, Lists"), std::string::npos)
         << badTab.output;
     std::filesystem::remove_all(dir);
 }
