@@ -16,5 +16,6 @@ void registerModules(nk::ModuleLoader& loader) {
     registerPeripheryModules(loader);
     registerEconomyModules(loader);
     registerProgressModules(loader);
+    registerSavedDataModules(loader);
     registerRunModules(loader);
 }

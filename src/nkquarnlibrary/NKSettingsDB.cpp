@@ -81,7 +81,7 @@ void save(const std::string& key, const nk::Value& value) {
 nk::Value load(const std::string& key) {
     auto st = database()->prepare("SELECT value FROM settings WHERE name = ?");
     st.bind(1, key);
-    if (st.step() != SQLITE_ROW) {
+    if (!st.stepRow()) {
         printKeyNotFound(key);
         return {};
     }
