@@ -13,7 +13,7 @@ bool Equippable::isEquipped() const { return SavedGamesDB::getCurrentSavedGame()
 void Equippable::equip() {
     auto game = SavedGamesDB::getCurrentSavedGame();
     game->set(slot(), key());
-    SavedGamesDB::save(game);
+    game->save();
     nk::TablePtr it = item();
     if (auto viewable = ItemPart::partOf<ItemViewableParser::Viewable>(it, "viewable")) viewable->view();
     if (auto unlockable = ItemPart::partOf<ItemUnlockableParser::Unlockable>(it, "unlockable")) unlockable->unlock();

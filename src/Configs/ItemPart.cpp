@@ -15,7 +15,7 @@ void Part::changeSet(bool present) const {
     auto set = setIn(game, slot());
     set->set(key_, present ? nk::Value(true) : nk::Value());
     game->set(slot(), set);
-    SavedGamesDB::save(game);
+    game->save();
 }
 
 void Part::notify(const char* phase) const {

@@ -148,8 +148,6 @@ RecordPersistence::RecordPtr getCurrentSavedGame() {
     return game;
 }
 
-void save(const RecordPersistence::RecordPtr& savedGame) { state().savedGames->save(savedGame); }
-
 const RecordClassPtr& savedGames() { return state().savedGames; }
 const RecordClassPtr& currentSavedGame() { return state().currentSavedGame; }
 

@@ -30,8 +30,6 @@ const std::string& loadError();
 // The `savedgames` row that row 1 of `currentsavedgame` names, as a fresh
 // object on every call; change a column and save() the object to write it.
 RecordPersistence::RecordPtr getCurrentSavedGame();
-// Writes the object's whole row.
-void save(const RecordPersistence::RecordPtr& savedGame);
 
 const RecordPersistence::RecordClassPtr& savedGames();
 const RecordPersistence::RecordClassPtr& currentSavedGame();

@@ -78,6 +78,12 @@ RecordClassPtr lookUpLinked(const std::string& name) {
 
 }  // namespace
 
+nk::Value Record::save() {
+    return recordClass(classDef()->name())->save(std::static_pointer_cast<Record>(shared_from_this()));
+}
+
+int Record::remove() { return recordClass(classDef()->name())->remove(std::static_pointer_cast<Record>(shared_from_this())); }
+
 std::string resultMessage(int code) {
     static const std::map<int, const char*> messages = {
         {0, "Successful result"},

@@ -32,6 +32,9 @@ class Record : public ObjectModel::Instance {
 public:
     using ObjectModel::Instance::Instance;
     bool stored() const { return stored_; }
+    // `save` and `delete` of the object's own class.
+    nk::Value save();
+    int remove();
 
 private:
     friend class RecordClass;
