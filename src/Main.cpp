@@ -30,7 +30,7 @@ void registerReminder(const nk::Value& config, const char* name, double secondsF
 }
 }  // namespace
 
-void run() {
+void run(const std::optional<FirstContent>& first) {
     auto& r = nk::rt();
     // The platform's widget library: this platform has none of its own, and
     // NKStyle rebinds the global to the library's widget package.
@@ -65,7 +65,16 @@ void run() {
     st.globalStack = NKContentStack::ContentStack::create();
     nk::place(nullptr, st.globalStack);
     st.globalStack->gameObject_start();
-    st.globalStack->pushContentAndStartWithLoading(Constants::homeContentScriptFile);
+    if (first) {
+        if (!NKRequire::require(first->path)["new"].isFunction()) {
+            throw UnknownContent("--content " + first->path + ": no content module with a new operation is registered there");
+        }
+        nk::Values args;
+        if (first->arg) args.emplace_back(*first->arg);
+        st.globalStack->pushContentAndStart(first->path, args);
+    } else {
+        st.globalStack->pushContentAndStartWithLoading(Constants::homeContentScriptFile);
+    }
     st.globalStack->toBack();
 
     st.handler = r.service<nk::SystemEvents>().add(&onSystemEvent);

@@ -17,7 +17,8 @@ bool parseNumber(const std::string& s, T& out) {
 const char* CommandLine::usage() {
     return "usage: plumes-of-dorvane [--headless] [--run-for MS] [--seed N] [--documents DIR]\n"
            "                         [--resources DIR] [--screenshot FILE.png] [--script FILE]\n"
-           "                         [--device FILE.json] [--wall-clock YYYY-MM-DDTHH:MM:SS]";
+           "                         [--device FILE.json] [--wall-clock YYYY-MM-DDTHH:MM:SS]\n"
+           "                         [--content PATH[:ARG]] [--audio-capture FILE.wav]";
 }
 
 std::optional<double> CommandLine::parseLocalTime(const std::string& text) {
@@ -82,11 +83,22 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(c.script)) return std::nullopt;
         } else if (a == "--device") {
             if (!value(c.device)) return std::nullopt;
+        } else if (a == "--audio-capture") {
+            if (!value(c.audioCapture)) return std::nullopt;
         } else if (a == "--wall-clock") {
             if (!value(v)) return std::nullopt;
             c.wallClockStart = parseLocalTime(v);
             if (!c.wallClockStart) {
                 error = "--wall-clock expects a local time YYYY-MM-DDTHH:MM:SS, got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--content") {
+            if (!value(v)) return std::nullopt;
+            auto colon = v.find(':');
+            c.contentPath = v.substr(0, colon);
+            if (colon != std::string::npos) c.contentArg = v.substr(colon + 1);
+            if (c.contentPath.empty()) {
+                error = "--content expects a module path PATH[:ARG], got '" + v + "'";
                 return std::nullopt;
             }
         } else {

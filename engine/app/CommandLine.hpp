@@ -17,6 +17,10 @@ struct CommandLine {
     std::string script;      // timed input to replay
     std::string device;      // JSON device profile
     std::optional<double> wallClockStart;  // seconds since the epoch: the run's wall clock at its start
+    // --content PATH[:ARG]: the content module to start with instead of the home screen, and its argument.
+    std::string contentPath;
+    std::optional<std::string> contentArg;
+    std::string audioCapture;  // WAV file of what a headless run mixed, written at its end
 
     // "YYYY-MM-DDTHH:MM:SS" in local time (time zone from TZ) as seconds since the epoch.
     static std::optional<double> parseLocalTime(const std::string& text);

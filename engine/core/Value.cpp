@@ -88,6 +88,19 @@ std::size_t Value::hash() const {
     }
 }
 
+const char* Value::kindName() const {
+    switch (type()) {
+        case Type::Nil: return "nil";
+        case Type::Boolean: return "boolean";
+        case Type::Number: return "number";
+        case Type::String: return "string";
+        case Type::Table: return "table";
+        case Type::Function: return "function";
+        case Type::Object: return "userdata";
+    }
+    return "userdata";
+}
+
 std::string Value::toString() const {
     char buf[64];
     switch (type()) {

@@ -102,6 +102,9 @@ public:
     const void* identity() const;  // address of the referenced entity, or null
     std::size_t hash() const;
     std::string toString() const;  // general text form ("table: 0x...", "3", "abc")
+    // The kind as the library's messages name it: "nil", "boolean", "number",
+    // "string", "table", "function", "userdata".
+    const char* kindName() const;
 
 private:
     std::variant<std::monostate, bool, double, std::string, TablePtr, FunctionPtr, ObjectPtr> v_;

@@ -18,4 +18,5 @@ void registerModules(nk::ModuleLoader& loader) {
     registerProgressModules(loader);
     registerSavedDataModules(loader);
     registerRunModules(loader);
+    registerGalleryModules(loader);
 }

@@ -2,6 +2,7 @@
 // (the economy's rows of the load order are registered in Economy.cpp).
 #include "NK.hpp"
 #include "NKConfig.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
 #include "NKConfig/NKServicesConfig.hpp"
 #include "NKLibrary.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
@@ -46,6 +47,7 @@ void registerStartupModules(nk::ModuleLoader& loader) {
     loader.registerModule("NKConfig.NKRatingConfig", value(&NKServicesConfig::rating));
     loader.registerModule("NKConfig.NKAdsConfig", value(&NKServicesConfig::ads));
     loader.registerModule("NKConfig.NKMoreGamesConfig", value(&NKServicesConfig::moreGames));
+    loader.registerModule(NKAudioConfig::kModulePath, value(&NKAudioConfig::build));
 
     // The periphery's modules that are rows of the library's load order.
     loader.registerModule("nkquarnlibrary.NKLoadingScreen", value(&NKLoadingScreen::moduleValue));

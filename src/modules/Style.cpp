@@ -13,6 +13,13 @@
 #include "nkquarnlibrary/NKScrollList.hpp"
 #include "nkquarnlibrary/NKStage.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
+#include "nkquarnlibrary/NKPopUp.hpp"
+#include "nkquarnlibrary/NKRadioButtons.hpp"
+#include "nkquarnlibrary/NKTabView.hpp"
+#include "nkquarnlibrary/NKTimedButton.hpp"
+#include "nkquarnlibrary/NKWidget/ButtonBaseBasic.hpp"
+#include "nkquarnlibrary/NKWidget/ButtonBasic.hpp"
+#include "nkquarnlibrary/NKWidget/ButtonMultiState.hpp"
 #include "nkquarnlibrary/NKWidget/ButtonOld.hpp"
 #include "nkquarnlibrary/NKWidget/Core/NKButton.hpp"
 
@@ -42,6 +49,14 @@ void registerStyleModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKWidget.ButtonBaseOld",
                           [](const std::string&) { return ButtonOld::baseModuleValue(); });
     loader.registerModule("nkquarnlibrary.NKWidget.ButtonOld", [](const std::string&) { return ButtonOld::moduleValue(); });
+    loader.registerModule(ButtonBaseBasic::kModulePath, [](const std::string&) { return ButtonBaseBasic::moduleValue(); });
+    loader.registerModule(ButtonBasic::kModulePath, [](const std::string&) { return ButtonBasic::moduleValue(); });
+    loader.registerModule(ButtonMultiState::kModulePath,
+                          [](const std::string&) { return ButtonMultiState::moduleValue(); });
+    loader.registerModule(NKTimedButton::kModulePath, [](const std::string&) { return NKTimedButton::moduleValue(); });
+    loader.registerModule(NKRadioButtons::kModulePath, [](const std::string&) { return NKRadioButtons::moduleValue(); });
+    loader.registerModule(NKTabView::kModulePath, [](const std::string&) { return NKTabView::moduleValue(); });
+    loader.registerModule(NKPopUp::kModulePath, [](const std::string&) { return NKPopUp::moduleValue(); });
 
     loader.registerModule(NKParallax::kModulePath, [](const std::string&) { return NKParallax::moduleValue(); });
     loader.registerModule(NKGridController::kModulePath,

@@ -81,6 +81,8 @@ void writeMasks(const std::filesystem::path& resourceDir) {
     const auto dir = resourceDir / "assets/General";
     writeMask(dir, "mask_life_bar", 148, 20, 140, 10);
     writeMask(dir, "mask_loading_bar", 208, 28, 200, 20);
+    // The timed button's fill shows inside its 120 x 40 face.
+    writeMask(resourceDir / "assets/Gallery", "mask_timed_fill", 120, 40, 112, 30);
 }
 
 void writeLaunchImages(const std::filesystem::path& resourceDir) {

@@ -24,6 +24,7 @@ art::SheetSpec popupDailyRewardSheet();
 art::SheetSpec popupShopSheet();
 art::SheetSpec endMessageSheet();
 art::SheetSpec iconsSheet();
+art::SheetSpec gallerySheet();
 
 // Plain images (not in sheets), written straight into the resource directory.
 void writeMasks(const std::filesystem::path& resourceDir);

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
                                   contentGameOverSheet,  contentHangarSheet,   contentHomeSheet,
                                   contentMapSheet,       contentSettingsSheet, contentTutorialSheet,
                                   popupDailyRewardSheet, popupShopSheet,        endMessageSheet,
-                                  iconsSheet};
+                                  iconsSheet,            gallerySheet};
         for (Builder build : sheets) art::buildSheet(build(), out);
         writeMasks(out);
         writeLaunchImages(out);

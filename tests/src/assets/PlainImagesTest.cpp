@@ -12,11 +12,12 @@ namespace {
 
 using testing_assets::pngSize;
 
-TEST(PlainImages, BarMasksLieInTheGeneralFolderUnderTheirNames) {
+TEST(PlainImages, MasksLieInTheirFoldersUnderTheirNames) {
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};
-    auto dir = runtime.directory(nk::Directory::Resource) / "assets/General";
-    for (const char* mask : {"mask_life_bar", "mask_loading_bar"}) {
+    auto assets = runtime.directory(nk::Directory::Resource) / "assets";
+    for (const char* mask : {"General/mask_life_bar", "General/mask_loading_bar", "Gallery/mask_timed_fill"}) {
         SCOPED_TRACE(mask);
+        auto dir = assets;
         auto size = pngSize(dir / mask);
         ASSERT_TRUE(size.has_value());
         // Masks are whole multiples of 4 pixels wide and high.

@@ -35,6 +35,13 @@ const std::vector<SheetFacts>& sheetCatalogue() {
           "bt_moregems_pressed", "bt_ok_notpressed", "bt_ok_pressed", "bt_ok_small_notpressed",
           "bt_ok_small_pressed", "bt_style01_notpressed", "bt_style01_pressed",
           "bt_style02_notpressed", "bt_style02_pressed", "gem", "icon_nocoins", "icon_nogems"}},
+        {"Gallery-sheet", "Gallery", 512, 288, true,
+         {"gl_button_notpressed", "gl_button_pressed", "gl_face", "gl_fill", "gl_panel",
+          "gl_radio_off_notpressed", "gl_radio_off_pressed", "gl_radio_on_notpressed",
+          "gl_radio_on_pressed", "gl_state_1", "gl_state_2", "gl_state_3", "gl_tab_notpressed",
+          "gl_tab_pressed", "gl_tab_selected_notpressed", "gl_tab_selected_pressed",
+          "gl_timed_disabled_notpressed", "gl_timed_disabled_pressed", "gl_timed_notpressed",
+          "gl_timed_pressed"}},
         {"Icons-sheet", "General", 510, 266, false,
          {"a1_1", "a1_2", "a2_1", "a2_2", "a3_1", "a3_2", "a4_1", "a4_2", "b1_1", "b1_2", "b2_1",
           "b2_2", "b3_1", "b3_2", "b4_1", "b4_2", "c1_1", "c1_2", "c2_1", "c2_2", "c3_1", "c3_2",
@@ -151,6 +158,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& untrimmedFr
         std::vector<std::pair<std::string, std::vector<std::string>>> list = {
             {"Tiles-sheet", {"box_velm_left", "box_velm_top", "box_velm_topleft"}},
             {"ContentHangar-sheet", {"0fill"}},
+            {"Gallery-sheet", {"gl_fill"}},
             {"Enemies-sheet", {"choppersmall01", "choppersmall02", "choppersmall03", "choppersmall04"}},
             {"NKContentLoading-sheet", {"loading1", "loading2", "loading3", "loading4"}},
         };

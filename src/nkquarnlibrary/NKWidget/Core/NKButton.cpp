@@ -29,22 +29,19 @@ nk::TablePtr defaults() {
     auto& st = state();
     if (st.defaults) return st.defaults;
     auto nothing = routine([](const nk::Values&) { return nk::Values{}; });
-    auto pressing = routine([](const nk::Values& a) {
-        auto core = nk::arg(a, 0).as<nk::DisplayObject>();
-        if (auto c = core ? coreOf(*core) : nullptr) {
-            nk::Value pressed = lookIn(c->config(), "pressed");
-            if (pressed.isFunction()) pressed.call(a);
-        }
-        return nk::Values{};
-    });
-    auto releasing = routine([](const nk::Values& a) {
-        auto core = nk::arg(a, 0).as<nk::DisplayObject>();
-        if (auto c = core ? coreOf(*core) : nullptr) {
-            nk::Value released = lookIn(c->config(), "released");
-            if (released.isFunction()) released.call(a);
-        }
-        return nk::Values{};
-    });
+    // Both continue through the `nkbutton` field of the button they are given.
+    auto continueTo = [](const char* look) {
+        return routine([look](const nk::Values& a) {
+            auto button = nk::arg(a, 0).as<nk::DisplayObject>();
+            if (auto config = button ? touchConfigOf(*button) : nullptr) {
+                nk::Value f = lookIn(config, look);
+                if (f.isFunction()) f.call(a);
+            }
+            return nk::Values{};
+        });
+    };
+    auto pressing = continueTo("pressed");
+    auto releasing = continueTo("released");
     auto graphics = nk::Table::record({{"pressing", pressing}, {"pressed", nothing}, {"releasing", releasing}, {"released", nothing}});
     auto action = nk::Table::make();
     for (const char* name : {"onPress", "onDrag", "onCrossToInBounds", "onCrossToOutBounds", "onReleaseInBounds",
@@ -59,6 +56,13 @@ nk::TablePtr defaults() {
 void setDebug(bool on) { state().debug = on; }
 
 CorePtr coreOf(nk::DisplayObject& group) { return group.record().get("nkbutton").as<Core>(); }
+
+nk::TablePtr touchConfigOf(nk::DisplayObject& button) {
+    nk::Value field = button.record().get("nkbutton");
+    if (auto core = field.as<Core>()) return core->config();
+    nk::Value config = field["config"];
+    return config.isTable() ? config.asTable() : nullptr;
+}
 
 nk::GroupPtr addFeaturesTo(const nk::GroupPtr& group, const nk::TablePtr& config) {
     if (!group->record().get("nkbutton").isNil()) return group;

@@ -65,6 +65,9 @@ using CorePtr = std::shared_ptr<Core>;
 nk::GroupPtr addFeaturesTo(const nk::GroupPtr& group, const nk::TablePtr& config);
 // The core of a button group, or null.
 CorePtr coreOf(nk::DisplayObject& group);
+// The configuration behind a button's `nkbutton` field: the core's, or the
+// `config` of a stand-in record {config} (a state of a multi-state button).
+nk::TablePtr touchConfigOf(nk::DisplayObject& button);
 // The defaults: pressing continues to pressed, releasing to released, the
 // other looks and actions do nothing, onEvent answers true.
 nk::TablePtr defaults();

@@ -1,0 +1,48 @@
+#include "Gallery/GalleryStyle.hpp"
+
+#include "nkquarnlibrary/NKStyle.hpp"
+
+namespace GalleryStyle {
+
+using nk::Table;
+using nk::Value;
+
+nk::TablePtr buttonStyle(const std::string& stem, double fontSize, double labelX) {
+    auto cream = Table::list({1, 0.95, 0.8, 1});
+    return Table::record({{"defaultImage", stem + "_notpressed"},
+                          {"overImage", stem + "_pressed"},
+                          {"imageSheet", kSheetImage},
+                          {"sheetInfo", kSheetInfo},
+                          {"font", "muroslant"},
+                          {"fontSize", fontSize},
+                          {"labelColor", Table::record({{"default", cream}, {"over", cream}})},
+                          {"labelXOffset", labelX},
+                          {"labelYOffset", -1}});
+}
+
+nk::TablePtr tab(const std::string& label) {
+    auto selected = buttonStyle("gl_tab_selected");
+    auto brown = Table::list({0.32, 0.2, 0.1, 1});
+    selected->set("labelColor", Table::record({{"default", brown}, {"over", brown}}));
+    return Table::record({{"label", label}, {"defaultStyle", buttonStyle("gl_tab")}, {"selectedStyle", selected}});
+}
+
+nk::TablePtr look(const std::string& stem, const std::string& label) {
+    return Table::record({{"style", buttonStyle(stem)}, {"label", label}});
+}
+
+nk::TablePtr radioLooks(const std::string& label) {
+    auto on = Table::record({{"style", buttonStyle("gl_radio_on", 14, 8)}, {"label", label}});
+    auto off = Table::record({{"style", buttonStyle("gl_radio_off", 14, 8)}, {"label", label}});
+    return Table::list({Value(on), Value(off)});
+}
+
+nk::TablePtr frameImage(const std::string& name) {
+    return Table::record({{"name", name}, {"imageSheet", kSheetImage}, {"sheetInfo", kSheetInfo}});
+}
+
+nk::Value frameBuilder(const std::string& name) {
+    return Value(nk::makeFunction1([name](const nk::Values&) { return Value(NKStyle::newImage(Value(frameImage(name)))); }));
+}
+
+}  // namespace GalleryStyle

@@ -1,0 +1,35 @@
+#include "Gallery/GalleryTab.hpp"
+
+#include "engine/display/Text.hpp"
+
+namespace GalleryTab {
+
+using nk::Table;
+using nk::Value;
+
+nk::Value moduleRecord(std::vector<Demo> demos) {
+    auto list = Table::make();
+    for (auto& demo : demos) {
+        auto build = demo.build;
+        list->append(Value(Table::record({{"name", demo.name},
+                                          {"build", Value(nk::makeFunction1([build](const nk::Values& a) {
+                                               Value report = nk::arg(a, 0);
+                                               return Value(build([report](const std::string& text) {
+                                                   if (report.isFunction()) report.call({Value(text)});
+                                               }));
+                                           }))}})));
+    }
+    return Value(Table::record({{"demos", Value(list)}}));
+}
+
+nk::DisplayObjectPtr caption(const std::string& text, double x, double y) {
+    nk::TextOptions o;
+    o.text = text;
+    o.fontSize = 11;
+    auto t = nk::Text::create(o);
+    t->setFillColor(nk::Color{1, 0.95f, 0.8f, 1});
+    t->setPosition(x, y);
+    return t;
+}
+
+}  // namespace GalleryTab

@@ -1,0 +1,28 @@
+#pragma once
+// A tab of the controls gallery is a module "Gallery.<Tab>" whose record
+// lists its demos in order: {demos = {{name, build}, ...}}. `build(report)`
+// answers the demo's display object, centred on its origin; `report(text)`
+// adds a line to the gallery's event strip.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.hpp"
+#include "engine/display/DisplayObject.hpp"
+
+namespace GalleryTab {
+
+using Report = std::function<void(const std::string& text)>;
+
+struct Demo {
+    std::string name;
+    std::function<nk::DisplayObjectPtr(const Report& report)> build;
+};
+
+// The module record of a tab written in C++.
+nk::Value moduleRecord(std::vector<Demo> demos);
+
+// A caption under a demo's control.
+nk::DisplayObjectPtr caption(const std::string& text, double x, double y);
+
+}  // namespace GalleryTab

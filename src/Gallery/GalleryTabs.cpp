@@ -1,0 +1,16 @@
+#include "Gallery/GalleryTabs.hpp"
+
+#include "Gallery/ButtonsTab.hpp"
+#include "Gallery/TabViewTab.hpp"
+
+namespace GalleryTabs {
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> table = {
+        {"Buttons", &ButtonsTab::module},
+        {"TabView", &TabViewTab::module},
+    };
+    return table;
+}
+
+}  // namespace GalleryTabs

@@ -1,0 +1,130 @@
+// The controls gallery from the executable: --content with a script and
+// screenshots, refused paths and names, and a real click in a window.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Gallery/ControlsGallery.hpp"
+#include "engine/display/Bitmap.hpp"
+#include "engine/display/Stage.hpp"
+#include "nkquarnlibrary/NKContentStack.hpp"
+#include "support/GameRun.hpp"
+#include "support/RealWindowSession.hpp"
+#include "tests/src/nkquarnlibrary/StyleFixture.hpp"
+
+namespace {
+
+using testsupport::freshDir;
+using testsupport::GameRun;
+using testsupport::runGame;
+
+std::vector<std::string> galleryLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("gallery: ", 0) == 0) lines.push_back(line.substr(9));
+    }
+    return lines;
+}
+
+bool near(std::uint32_t argb, int r, int g, int b, int tolerance = 4) {
+    return std::abs(static_cast<int>((argb >> 16) & 0xff) - r) <= tolerance &&
+           std::abs(static_cast<int>((argb >> 8) & 0xff) - g) <= tolerance &&
+           std::abs(static_cast<int>(argb & 0xff) - b) <= tolerance;
+}
+std::string rgb(std::uint32_t argb) {
+    return std::to_string((argb >> 16) & 0xff) + "," + std::to_string((argb >> 8) & 0xff) + "," +
+           std::to_string(argb & 0xff);
+}
+
+}  // namespace
+
+TEST(GalleryExecutable, AScriptedRunThroughTheButtonsTabPrintsItsEventsInOrder) {
+    auto dir = freshDir("gallery-buttons");
+    // Content points: demo choices at y 54 (x 90, 190, 290, 390), demos centred on (240, 149).
+    std::ofstream(dir / "script.txt") << "100 tap 150 139\n"      // basic button
+                                         "200 tap 330 139\n"      // three-state button
+                                         "300 tap 190 54\n"       // the radio demo
+                                         "400 tap 340 149\n"      // its third button
+                                         "500 tap 290 54\n"       // the timed demo
+                                         "600 tap 240 149\n"      // fire
+                                         "1600 tap 240 149\n"     // still cooling down
+                                         "2700 tap 240 149\n"     // fire again
+                                         "2800 tap 390 54\n"      // the pop-up demo
+                                         "2900 tap 240 149\n"     // open
+                                         "3000 tap 90 54\n"       // stops at the underlay
+                                         "3100 screenshot " + (dir / "popup.png").string() + "\n"
+                                         "3200 tap 240 195\n"     // close
+                                         "3300 tap 90 54\n";      // the basic demo again
+    GameRun run = runGame("", "--headless --run-for 3500 --documents " + (dir / "docs").string() +
+                                  " --content Gallery.ControlsGallery:Buttons --script " + (dir / "script.txt").string() +
+                                  " --screenshot " + (dir / "end.png").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(galleryLines(run.output),
+              (std::vector<std::string>{"tab Buttons, demo basic", "basic pressed", "basic released",
+                                        "three-state one -> two", "demo radio", "radio Red deselected",
+                                        "radio Blue selected", "demo timed", "timed fired: cooling down 2000 ms",
+                                        "timed still cooling down", "timed fired: cooling down 2000 ms", "demo popup",
+                                        "popup opened", "popup cleaned", "popup closed", "demo basic"}));
+    EXPECT_EQ(run.output.find("Loading"), std::string::npos) << "no loading content";
+
+    auto end = nk::Bitmap::load(dir / "end.png");
+    auto popUp = nk::Bitmap::load(dir / "popup.png");
+    ASSERT_TRUE(end && popUp);
+    // The tab bar across the top (above the unselected tabs, however many), the backdrop below it.
+    EXPECT_TRUE(near(end->pixel(300, 3), 36, 26, 15)) << rgb(end->pixel(300, 3));
+    EXPECT_TRUE(near(end->pixel(20, 200), 51, 66, 79)) << rgb(end->pixel(20, 200));
+    // With the pop-up open the white underlay at alpha 0.5 lies over both.
+    EXPECT_TRUE(near(popUp->pixel(300, 3), 146, 140, 135)) << rgb(popUp->pixel(300, 3));
+    EXPECT_TRUE(near(popUp->pixel(20, 200), 153, 160, 167)) << rgb(popUp->pixel(20, 200));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(GalleryExecutable, AnUnknownContentPathExitsBeforeTheFirstFrameNamingIt) {
+    auto dir = freshDir("gallery-unknown");
+    GameRun missing = runGame("", "--headless --run-for 100 --documents " + (dir / "docs").string() +
+                                      " --content Gallery.NoSuchScreen:Buttons");
+    EXPECT_EQ(missing.status, 2) << missing.output;
+    EXPECT_NE(missing.output.find("--content Gallery.NoSuchScreen"), std::string::npos) << missing.output;
+    EXPECT_EQ(missing.output.find("plumes-of-dorvane: ran"), std::string::npos) << "no frame ran";
+
+    GameRun noNew = runGame("", "--headless --run-for 100 --documents " + (dir / "docs").string() + " --content Constants");
+    EXPECT_EQ(noNew.status, 2) << noNew.output;
+
+    GameRun badTab = runGame("", "--headless --run-for 100 --documents " + (dir / "docs").string() +
+                                     " --content Gallery.ControlsGallery:Sliders");
+    EXPECT_EQ(badTab.status, 1) << badTab.output;
+    EXPECT_NE(badTab.output.find("unknown tab \"Sliders\"; known: Buttons, TabView"), std::string::npos)
+        << badTab.output;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(GalleryInAWindow, ARealClickSwitchesTheTab) {
+    if (!testsupport::onPath("Xvfb") || !testsupport::onPath("xdotool")) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup installs both)";
+    }
+    testsupport::RealWindowSession session;
+    ASSERT_TRUE(session.open()) << "Xvfb did not start or no window opened on it";
+    nk::Runtime& runtime = session.runtime();
+    prepareStyleRuntime(runtime);
+    auto stack = nk::place(nullptr, NKContentStack::ContentStack::create());
+    stack->gameObject_start();
+    auto gallery = std::dynamic_pointer_cast<ControlsGallery::Gallery>(
+        stack->pushContentAndStart(ControlsGallery::kModulePath, {nk::Value("Buttons")}));
+    ASSERT_TRUE(gallery);
+
+    // The second tab of the bar, in window pixels from the window's own metrics.
+    auto tab = gallery->tabView()->buttons()[1]->contentBounds();
+    const auto& m = runtime.service<nk::Stage>().metrics();
+    int px = static_cast<int>(((tab.xMin + tab.xMax) / 2 - m.originX) * m.scale);
+    int py = static_cast<int>(((tab.yMin + tab.yMax) / 2 - m.originY) * m.scale);
+    auto shown = [&] {
+        auto page = gallery->tabView()->getContent();
+        return page ? page->record().get("tab").asString("") : std::string();
+    };
+    EXPECT_TRUE(testsupport::clickUntil("Plumes of Dorvane", px, py, [&] { return shown() == "TabView"; },
+                                        [&] { session.step(); }));
+    EXPECT_EQ(gallery->events().back(), "tab TabView, demo vertical");
+    stack->gameObject_stop();
+}
