@@ -7,6 +7,7 @@
 #include "Configs/ItemUpgradableParser.hpp"
 #include "Configs/ItemViewableParser.hpp"
 #include "Configs/PlayerLevelManagerConfig.hpp"
+#include "Configs/SavedGamesDB.hpp"
 #include "nkquarnlibrary/NKLazyTable.hpp"
 #include "nkquarnlibrary/NKPlayerLevelManager.hpp"
 
@@ -72,7 +73,7 @@ nk::TablePtr parse(const nk::TablePtr& raw) {
         all->set(itemId, item);
     }
     catalogue->set("allItems", all);
-    unlockFreeItems(catalogue);
+    SavedGamesDB::inOneTransaction([&catalogue] { unlockFreeItems(catalogue); });
     return catalogue;
 }
 

@@ -18,6 +18,7 @@ using RecordPersistence::RecordClassPtr;
 struct State {
     RecordClassPtr savedGames, currentSavedGame;
     std::string loadError;
+    int transactionDepth = 0;
 };
 State& state() { return nk::rt().service<State>(); }
 
@@ -42,10 +43,15 @@ void ensureDatabase(const std::filesystem::path& path) {
     }
     std::string error;
     auto probe = nk::sqlite::Database::open(path, &error);
+    if (!probe) nk::stop(kModule, "load", "cannot open " + std::string(kDatabaseFile) + ": " + error);
     int code = 0;
-    if (probe && probe->readable(&code)) return;
-    std::string reason = probe ? probe->lastError() : error;
+    if (probe->readable(&code)) return;
+    std::string reason = probe->lastError();
     probe.reset();
+    // Only a file of other bytes is replaced; a database that cannot be read now is left alone.
+    if (code != nk::sqlite::kNotADatabase) {
+        nk::stop(kModule, "load", "cannot read " + std::string(kDatabaseFile) + ": " + reason);
+    }
     nk::warn(kModule, "load", std::string(kDatabaseFile) + " is not a database (" + reason + "); copying the seed again");
     if (nk::files::keepAside(path, "-damaged").empty() || !copySeed()) {
         nk::stop(kModule, "load", "cannot replace " + std::string(kDatabaseFile) + " with the seed " + seedName());
@@ -118,11 +124,37 @@ void open() {
 
     repairSetColumns(path);
 
-    if (!st.savedGames->find(1).next()) st.savedGames->save(st.savedGames->newObject());
-    if (!st.currentSavedGame->find(1).next()) {
-        auto current = st.currentSavedGame->newObject();
-        current->set("saved_game", nk::Value(st.savedGames->find(1).next()));
-        st.currentSavedGame->save(current);
+    inOneTransaction([&st] {
+        if (!st.savedGames->find(1).next()) st.savedGames->save(st.savedGames->newObject());
+        if (!st.currentSavedGame->find(1).next()) {
+            auto current = st.currentSavedGame->newObject();
+            current->set("saved_game", nk::Value(st.savedGames->find(1).next()));
+            st.currentSavedGame->save(current);
+        }
+    });
+}
+
+void inOneTransaction(const std::function<void()>& work) {
+    auto& st = state();
+    auto db = st.savedGames ? st.savedGames->connection() : nullptr;
+    if (!db || st.transactionDepth > 0) {
+        work();
+        return;
+    }
+    if (!db->execute("BEGIN")) nk::stop(kModule, "inOneTransaction", "cannot begin: " + db->lastError());
+    ++st.transactionDepth;
+    try {
+        work();
+    } catch (...) {
+        --st.transactionDepth;
+        (void)db->execute("ROLLBACK");
+        throw;
+    }
+    --st.transactionDepth;
+    if (!db->execute("COMMIT")) {
+        std::string reason = db->lastError();
+        (void)db->execute("ROLLBACK");
+        nk::stop(kModule, "inOneTransaction", "cannot commit: " + reason);
     }
 }
 

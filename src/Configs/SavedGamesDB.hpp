@@ -10,6 +10,7 @@
 // record classes `SavedGames` and `CurrentSavedGame` on it and makes sure row
 // 1 of each table exists. A set column that does not decode is repaired to an
 // empty set, after a copy of the file was kept aside and an error hit sent.
+#include <functional>
 #include <string>
 
 #include "nkquarnlibrary/ExternalLibraries/RecordPersistence.hpp"
@@ -30,6 +31,11 @@ const std::string& loadError();
 // The `savedgames` row that row 1 of `currentsavedgame` names, as a fresh
 // object on every call; change a column and save() the object to write it.
 RecordPersistence::RecordPtr getCurrentSavedGame();
+
+// Runs `work` as one transaction of the database: its writes reach the file
+// together when it ends (a failure rolls them back and goes on). Start-up's
+// many small writes so cost one commit instead of one each.
+void inOneTransaction(const std::function<void()>& work);
 
 const RecordPersistence::RecordClassPtr& savedGames();
 const RecordPersistence::RecordClassPtr& currentSavedGame();
