@@ -39,7 +39,7 @@ public:
     // or the step failed (then failed() is true).
     [[nodiscard]] bool stepRow();
     // Runs to completion; true when it finished without error.
-    bool run();
+    [[nodiscard]] bool run();
     bool failed() const;
     // SQLite's primary result code of the first failure (0 when none) and its message.
     int resultCode() const;
@@ -74,7 +74,7 @@ public:
     // A statement with `?` placeholders; check its steps' results.
     [[nodiscard]] Statement prepare(const std::string& sql);
     // Statements without parameters (schema); true when all of them ran.
-    bool execute(const std::string& sql);
+    [[nodiscard]] bool execute(const std::string& sql);
     // Whether the file holds a database SQLite can read (a file of other
     // bytes opens, but fails on first use); the failure's code when not.
     [[nodiscard]] bool readable(int* code = nullptr);

@@ -7,6 +7,7 @@
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKDB.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKTableToFile.hpp"
 #include "nkquarnlibrary/NKUtil.hpp"
 
 namespace SavedGamesDB {
@@ -53,7 +54,7 @@ void ensureDatabase(const std::filesystem::path& path) {
         nk::stop(kModule, "load", "cannot read " + std::string(kDatabaseFile) + ": " + reason);
     }
     nk::warn(kModule, "load", std::string(kDatabaseFile) + " is not a database (" + reason + "); copying the seed again");
-    if (nk::files::keepAside(path, "-damaged").empty() || !copySeed()) {
+    if (!NKTableToFile::keepDamagedFileAside(kDatabaseFile, nk::Directory::Documents, "load") || !copySeed()) {
         nk::stop(kModule, "load", "cannot replace " + std::string(kDatabaseFile) + " with the seed " + seedName());
     }
 }
@@ -82,6 +83,7 @@ void repairSetColumns(const std::filesystem::path& path) {
             auto decoded = nk::json::decode(*text);
             if (!decoded || !decoded->isTable()) damaged.push_back(rows.columnText(0).value_or(""));
         }
+        if (rows.failed()) nk::stop(kModule, "load", "cannot read " + std::string(column) + ": " + rows.errorMessage());
         for (const auto& id : damaged) {
             if (!keptCopy) copyAside(path);
             keptCopy = true;

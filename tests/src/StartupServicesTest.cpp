@@ -16,6 +16,7 @@
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKStoreRedirector.hpp"
+#include "nkquarnlibrary/PersistenceTestSupport.hpp"
 #include "nkquarnlibrary/NKTableToFile.hpp"
 #include "nkquarnlibrary/NKURLSchemeHandler.hpp"
 
@@ -31,7 +32,7 @@ protected:
         NKRequire::require("config");
     }
     void removeModule(const std::string& path) {
-        loader().registerModule(path, [](const std::string&) -> nk::Value { throw nk::Error("absent"); });
+        loader().replaceModule(path, [](const std::string&) -> nk::Value { throw nk::Error("absent"); });
     }
 };
 
@@ -134,5 +135,5 @@ TEST_F(Services, TheStoreRedirectorOpensTheAmazonPageOnlyInAnAmazonBuild) {
     runtime.global("NKStore").asTable()->set("amazon", true);
     NKStoreRedirector::redirect(params);
     EXPECT_EQ(runtime.service<nk::UrlOpener>().opened(),
-              (std::vector<std::string>{"http://www.amazon.com/gp/mas/dl/android?p=com.example.other"}));
+              (std::vector<std::string>{"https://www.amazon.com/gp/mas/dl/android?p=com.example.other"}));
 }
