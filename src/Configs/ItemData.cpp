@@ -79,9 +79,8 @@ std::string upgradeCredit(const std::string& type) { return type == "sideweapon"
 
 void load() {
     auto& st = state();
-    nk::Value file = NKTableToFile::read(kFileName, nk::Directory::Resource);
-    st.items = file.isTable() ? file.asTable() : nullptr;
-    st.error = st.items ? "" : nk::errorText("ItemData", "load", std::string(kFileName) + " is missing or not JSON");
+    st.items = NKTableToFile::readRecord(kFileName, nk::Directory::Resource);
+    st.error = st.items ? "" : nk::errorText("ItemData", "load", std::string(kFileName) + " is missing or not a JSON object");
 }
 
 nk::TablePtr newItemData() {

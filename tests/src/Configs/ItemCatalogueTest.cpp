@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
     Catalogue, BadItemData,
     ::testing::Values(
         BadData{"NotJson", [](json& d) { d = "{\"kVehiclePlayerUpgradable\": "; },
-                "ERROR : ItemData : load - assets/ItemData.json is missing or not JSON"},
+                "ERROR : ItemData : load - assets/ItemData.json is missing or not a JSON object"},
         BadData{"AMissingUnlockRecord", [](json& d) { d.erase("kWeaponLaserUnlockable"); },
                 "ERROR : ItemData : new - no record kWeaponLaserUnlockable in assets/ItemData.json"},
         BadData{"AMissingUpgradeRecord", [](json& d) { d.erase("kPowerupMagnetUpgradable"); },
