@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Error.hpp"
+#include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/RuntimeEvents.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
@@ -108,7 +109,11 @@ double Manager::increment(double level, double step) const {
     nk::stop("NKPlayerLevelManager", "calculateExperienceForLevel", "unknown progression type " + type);
 }
 
-int Manager::getLevel() { return static_cast<int>(number("currentLevel", params_->get("initialLevel").asNumber(1))); }
+int Manager::getLevel() {
+    // A stored level that is no whole number in range counts as the initial one.
+    int initial = nk::toInteger<int>(params_->get("initialLevel").asNumber(1), nk::Fraction::Truncate).value_or(1);
+    return nk::toInteger<int>(number("currentLevel", initial), nk::Fraction::Truncate).value_or(initial);
+}
 
 void Manager::setLevel(const std::optional<double>& level) {
     if (!level || *level < minLevel() || *level > maxLevel()) return;
