@@ -18,5 +18,6 @@ void registerModules(nk::ModuleLoader& loader) {
     registerProgressModules(loader);
     registerSavedDataModules(loader);
     registerRunModules(loader);
+    registerHudModules(loader);
     registerGalleryModules(loader);
 }
