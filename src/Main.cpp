@@ -5,6 +5,7 @@
 
 #include "Configs/ItemData.hpp"
 #include "Configs/ItemDataTableParser.hpp"
+#include "Configs/SavedGamesDB.hpp"
 #include "Constants.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "engine/core/Error.hpp"
@@ -48,6 +49,8 @@ void run(const std::optional<FirstContent>& first) {
     NKRequire::require("NKStyleConfig");
 
     NKRequire::require(ItemDataTableParser::kModulePath);
+    // Without its saved games the game cannot run.
+    if (!SavedGamesDB::loadError().empty()) nk::stopWith(SavedGamesDB::loadError());
     NKRequire::require(ItemData::kModulePath);
     r.setGlobal("GameItemsData", ItemDataTableParser::parse(ItemData::newItemData()));
 

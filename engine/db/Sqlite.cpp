@@ -18,7 +18,7 @@ struct Statement::Handle {
     ~Handle() { sqlite3_finalize(stmt); }
     void fail(int code) {
         if (failure != SQLITE_OK) return;  // the first failure is the cause
-        failure = code;
+        failure = code & 0xff;
         message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     }
 };
@@ -61,6 +61,28 @@ bool Statement::failed() const { return handle_->failure != SQLITE_OK; }
 int Statement::resultCode() const { return handle_->failure; }
 std::string Statement::errorMessage() const { return handle_->message; }
 
+int Statement::columnCount() const { return failed() ? 0 : sqlite3_column_count(handle_->stmt); }
+
+std::string Statement::columnName(int column) const {
+    const char* name = failed() ? nullptr : sqlite3_column_name(handle_->stmt, column);
+    return name ? name : "";
+}
+
+ColumnKind Statement::columnKind(int column) const {
+    if (failed()) return ColumnKind::Null;
+    switch (sqlite3_column_type(handle_->stmt, column)) {
+        case SQLITE_INTEGER: return ColumnKind::Integer;
+        case SQLITE_FLOAT: return ColumnKind::Real;
+        case SQLITE_TEXT: return ColumnKind::Text;
+        case SQLITE_BLOB: return ColumnKind::Blob;
+        default: return ColumnKind::Null;
+    }
+}
+
+double Statement::columnNumber(int column) const {
+    return failed() ? 0 : sqlite3_column_double(handle_->stmt, column);
+}
+
 std::optional<std::string> Statement::columnText(int column) const {
     if (failed()) return std::nullopt;
     const unsigned char* text = sqlite3_column_text(handle_->stmt, column);
@@ -71,11 +93,12 @@ std::optional<std::string> Statement::columnText(int column) const {
 
 Database::Database(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
 
-std::shared_ptr<Database> Database::open(const std::filesystem::path& path, std::string* error) {
+std::shared_ptr<Database> Database::open(const std::filesystem::path& path, std::string* error, int* code) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         if (error) *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        if (code) *code = rc & 0xff;
         sqlite3_close(db);
         return nullptr;
     }
@@ -103,13 +126,19 @@ bool Database::execute(const std::string& sql) {
     return connection_ && sqlite3_exec(connection_->db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool Database::readable() {
+bool Database::readable(int* code) {
     // Reading the schema makes SQLite read the file's header.
     auto schema = prepare("SELECT count(*) FROM sqlite_master");
-    return schema.run();
+    bool ok = schema.run();
+    if (code) *code = schema.resultCode();
+    return ok;
 }
 
 int Database::changes() const { return connection_ ? sqlite3_changes(connection_->db) : 0; }
+
+std::int64_t Database::lastInsertRowId() const {
+    return connection_ ? static_cast<std::int64_t>(sqlite3_last_insert_rowid(connection_->db)) : 0;
+}
 
 std::string Database::lastError() const { return connection_ ? sqlite3_errmsg(connection_->db) : "the database is closed"; }
 

@@ -1,73 +1,86 @@
 #include "Configs/ItemDataTableParser.hpp"
 
-#include "engine/core/Error.hpp"
-#include "engine/core/Runtime.hpp"
-#include "nkquarnlibrary/NKTableToFile.hpp"
-#include "nkquarnlibrary/NKUtil.hpp"
+#include <algorithm>
+
+#include "Configs/ItemEquippableParser.hpp"
+#include "Configs/ItemUnlockableParser.hpp"
+#include "Configs/ItemUpgradableParser.hpp"
+#include "Configs/ItemViewableParser.hpp"
+#include "Configs/PlayerLevelManagerConfig.hpp"
+#include "Configs/SavedGamesDB.hpp"
+#include "nkquarnlibrary/NKLazyTable.hpp"
+#include "nkquarnlibrary/NKPlayerLevelManager.hpp"
 
 namespace ItemDataTableParser {
 
 namespace {
-struct State {
-    std::shared_ptr<nk::sqlite::Database> db;
-};
 
-bool isSaveSlotMap(const nk::Value& key) {
-    std::string k = key.asString("");
-    return k == "equipSaveDBKeys" || k == "unlockSaveDBKeys" || k == "notViewedSaveDBKeys";
-}
-}  // namespace
-
-void load() {
-    auto copySeed = [] {
-        NKUtil::copyFile(std::string(kSeedFolder) + kDatabaseFile, nk::Directory::Resource, kDatabaseFile,
-                         nk::Directory::Documents, true);
-    };
-    if (!NKUtil::doesFileExist(kDatabaseFile, nk::Directory::Documents)) copySeed();
-    const auto path = nk::rt().pathForFile(kDatabaseFile, nk::Directory::Documents);
-    std::string error;
-    auto db = nk::sqlite::Database::open(path, &error);
-    if (db && !db->readable()) {
-        // A file of other bytes is kept aside for the player, and play goes on with the seed.
-        nk::warn("ItemDataTableParser", "load",
-                 std::string(kDatabaseFile) + " is not a database (" + db->lastError() + "); copying the seed again");
-        db.reset();
-        if (NKTableToFile::keepDamagedFileAside(kDatabaseFile, nk::Directory::Documents, "load")) copySeed();
-        db = nk::sqlite::Database::open(path, &error);
-    }
-    if (!db) nk::stopWith("ERROR : ItemDataTableParser - cannot open " + std::string(kDatabaseFile) + ": " + error);
-    nk::rt().service<State>().db = db;
+nk::TablePtr tableIn(const nk::TablePtr& parent, const nk::Value& key) {
+    nk::Value t = parent->get(key);
+    if (t.isTable()) return t.asTable();
+    auto made = nk::Table::make();
+    parent->set(key, made);
+    return made;
 }
 
-const std::shared_ptr<nk::sqlite::Database>& database() { return nk::rt().service<State>().db; }
-
-nk::TablePtr parse(const nk::TablePtr& itemData) {
-    auto all = nk::Table::make(), byType = nk::Table::make();
-    auto equippable = nk::Table::make(), unlockable = nk::Table::make(), viewable = nk::Table::make(),
-         upgradable = nk::Table::make();
-    if (itemData) {
-        for (const auto& [name, item] : itemData->entries()) {
-            if (isSaveSlotMap(name) || !item.isTable()) continue;
-            all->set(name, item);
-            std::string type = item["type"].asString("");
-            if (!type.empty()) {
-                if (!byType->get(type).isTable()) byType->set(type, nk::Table::make());
-                byType->get(type).asTable()->append(item);
+void unlockFreeItems(const nk::TablePtr& catalogue) {
+    int playerLevel = NKPlayerLevelManager::newManager(PlayerLevelManagerConfig::config())->getLevel();
+    nk::Value slots = catalogue->get("getUnlockedItemLookupTable");
+    for (const auto& [type, slot] : slots.asTable()->entries()) {
+        nk::Value levels = catalogue->get("unlockablesByExpLevel")[type];
+        if (!levels.isTable()) continue;
+        int top = std::min(playerLevel, static_cast<int>(levels.asTable()->length()));
+        for (int level = 1; level <= top; ++level) {
+            nk::Value items = levels[static_cast<double>(level)];
+            for (std::size_t i = 1; i <= items.asTable()->length(); ++i) {
+                nk::Value item = items[static_cast<double>(i)];
+                auto unlockable = ItemPart::partOf<ItemUnlockableParser::Unlockable>(item, "unlockable");
+                if (!unlockable || !unlockable->isFree()) continue;
+                unlockable->unlock();
+                if (auto viewable = ItemPart::partOf<ItemViewableParser::Viewable>(item, "viewable")) viewable->view();
             }
         }
     }
-    return nk::Table::record({{"allItems", all},
-                              {"itemsByType", byType},
-                              {"equippable", equippable},
-                              {"unlockable", unlockable},
-                              {"viewable", viewable},
-                              {"upgradable", upgradable}});
+}
+
+}  // namespace
+
+nk::TablePtr parse(const nk::TablePtr& raw) {
+    auto catalogue = nk::Table::make();
+    nk::TablePtr source = raw ? raw : nk::Table::make();
+    for (const char* map : {"equipSaveDBKeys", "unlockSaveDBKeys", "notViewedSaveDBKeys"}) {
+        if (!source->get(map).isTable()) source->set(map, nk::Table::make());
+    }
+    ItemUnlockableParser::prepare(catalogue, source);
+    ItemEquippableParser::prepare(catalogue, source);
+    ItemViewableParser::prepare(catalogue, source);
+    auto all = nk::Table::make();
+    nk::TablePtr byLevel = catalogue->get("unlockablesByExpLevel").asTable();
+    for (const auto& [id, rawItem] : source->entries()) {
+        if (!id.isString() || !rawItem["type"].isString()) continue;
+        std::string itemId = id.asString();
+        nk::Value type = rawItem["type"];
+        nk::TablePtr levels = tableIn(byLevel, type);
+        auto item = NKLazyTable::newLazyTable();
+        tableIn(catalogue, type)->set(itemId, item);
+        ItemUpgradableParser::parse(item, rawItem["upgradable"], itemId);
+        ItemUnlockableParser::parse(item, rawItem["unlockable"], itemId, levels);
+        ItemEquippableParser::parse(item, rawItem["equippable"], itemId);
+        ItemViewableParser::parse(item, rawItem["viewable"], itemId);
+        item->set("pretty", rawItem["pretty"]);
+        item->set("type", type);
+        item->set("name", itemId);
+        all->set(itemId, item);
+    }
+    catalogue->set("allItems", all);
+    SavedGamesDB::inOneTransaction([&catalogue] { unlockFreeItems(catalogue); });
+    return catalogue;
 }
 
 nk::Value moduleValue() {
     return nk::Table::record({{"parse", nk::makeFunction1([](const nk::Values& a) {
-                                   nk::Value d = nk::arg(a, 0);
-                                   return nk::Value(parse(d.isTable() ? d.asTable() : nullptr));
+                                   nk::Value raw = nk::arg(a, 0);
+                                   return nk::Value(parse(raw.isTable() ? raw.asTable() : nullptr));
                                }, "ItemDataTableParser.parse")}});
 }
 

@@ -1,29 +1,23 @@
 #pragma once
-// ItemDataTableParser (module "Configs.ItemDataTableParser"): loading it opens
-// the saved-games database "saves.sqlite" of the documents directory, first
-// copying the seed "assets/Database/saves.sqlite" of the resource directory
-// there when it does not exist yet (an existing one is never replaced). A
-// "saves.sqlite" that is not a database is kept aside as a damaged file and
-// the seed copied again, with a warning.
-// `parse(itemData)` builds the item catalogue, the global `GameItemsData`.
-#include <memory>
-
+// ItemDataTableParser (module "Configs.ItemDataTableParser"): `parse(raw)`
+// turns the raw catalogue of ItemData into the item catalogue, the global
+// `GameItemsData`:
+//   vehicle, weapon, sideweapon, magnet, repair  type -> {item id -> item}
+//   allItems                                     item id -> item
+//   unlockablesByExpLevel                        type -> list by experience level of lists of items
+//   getEquippedItemLookupTable, getUnlockedItemLookupTable, getNotViewedItemLookupTable
+//   getEquipped, getUnlocked, getNotViewed       called on the catalogue with a type
+// An item is a lazy table: `name` (its id), `type` and `pretty` are plain;
+// `upgradable`, `unlockable`, `equippable` and `viewable` are built on their
+// first read and kept. Parsing then unlocks and views every free item whose
+// "expLevel" the player's level reaches.
 #include "engine/core/Value.hpp"
-#include "engine/db/Sqlite.hpp"
 
 namespace ItemDataTableParser {
 
 inline constexpr const char* kModulePath = "Configs.ItemDataTableParser";
-inline constexpr const char* kDatabaseFile = "saves.sqlite";
-inline constexpr const char* kSeedFolder = "assets/Database/";
 
-// Stops with the database's message when it cannot be opened.
-void load();
-const std::shared_ptr<nk::sqlite::Database>& database();
-
-// The catalogue: `allItems` (by name), `itemsByType` (type -> list of items)
-// and the lookups `equippable`, `unlockable`, `viewable`, `upgradable` (by name).
-nk::TablePtr parse(const nk::TablePtr& itemData);
+nk::TablePtr parse(const nk::TablePtr& raw);
 
 nk::Value moduleValue();
 

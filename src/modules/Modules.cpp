@@ -16,6 +16,7 @@ void registerModules(nk::ModuleLoader& loader) {
     registerPeripheryModules(loader);
     registerEconomyModules(loader);
     registerProgressModules(loader);
+    registerSavedDataModules(loader);
     registerRunModules(loader);
     registerHudModules(loader);
     registerGalleryModules(loader);

@@ -22,6 +22,7 @@ void registerStartupModules(nk::ModuleLoader& loader);  // config, NKConfig, NKL
 void registerPeripheryModules(nk::ModuleLoader& loader);  // entity mixin, logging, inter-app data, level editor, scene loading
 void registerEconomyModules(nk::ModuleLoader& loader);  // credits, product catalogue, shop, store layer, upgrades
 void registerProgressModules(nk::ModuleLoader& loader);  // tunables and their plugin, high scores, level progress
+void registerSavedDataModules(nk::ModuleLoader& loader);  // record persistence, saved games, player level, item catalogue and parts
 void registerRunModules(nk::ModuleLoader& loader);  // the run's per-asset tables, spawn and level data, utilities
 void registerHudModules(nk::ModuleLoader& loader);  // the particle loader, the HUD and its effects
 void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery, its tabs and demo pop-up

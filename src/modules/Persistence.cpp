@@ -31,7 +31,10 @@ void registerPersistenceModules(nk::ModuleLoader& loader) {
         return NKVersion::moduleValue();
     });
     loader.registerModule("NKConfig.NKVersionConfig", [](const std::string&) { return NKVersionConfig::make(); });
-    loader.registerModule("nkquarnlibrary.NKDB", [](const std::string&) { return NKDB::moduleValue(); });
+    loader.registerModule(NKDB::kModulePath, [](const std::string&) {
+        NKDB::load();
+        return NKDB::moduleValue();
+    });
     loader.registerModule("nkquarnlibrary.NKSettingsDB", [](const std::string&) {
         NKRequire::require("nkquarnlibrary.NKDB");
         return NKSettingsDB::moduleValue();

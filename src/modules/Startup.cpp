@@ -1,7 +1,5 @@
 // Modules of the config, NKConfig, NKLibrary, NK, main and the start-up services
 // (the economy's rows of the load order are registered in Economy.cpp).
-#include "Configs/ItemData.hpp"
-#include "Configs/ItemDataTableParser.hpp"
 #include "NK.hpp"
 #include "NKConfig.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
@@ -73,7 +71,4 @@ void registerStartupModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKStoreRedirector", value(&NKStoreRedirector::moduleValue));
 
     loader.registerModule(ScreenGameConstants::kModulePath, value(&ScreenGameConstants::moduleValue));
-    loader.registerModule(ItemDataTableParser::kModulePath,
-                          loadThen(&ItemDataTableParser::load, &ItemDataTableParser::moduleValue));
-    loader.registerModule(ItemData::kModulePath, loadThen(&ItemData::load, &ItemData::moduleValue));
 }

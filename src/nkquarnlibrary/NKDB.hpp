@@ -1,6 +1,9 @@
 #pragma once
 // The library's database file: "data.db" in the documents directory, and the
-// copy of a seed database over it. Loading the module opens no connection.
+// copy of a seed database over it. Loading the module loads the record
+// persistence and registers its two column types: `serializable` (records and
+// lists stored as JSON text) and `bool` (booleans stored as "true"/"false").
+// It opens no connection.
 #include <string>
 
 #include "engine/core/Value.hpp"
@@ -8,6 +11,11 @@
 namespace NKDB {
 
 inline constexpr const char* kFileName = "data.db";
+
+inline constexpr const char* kModulePath = "nkquarnlibrary.NKDB";
+
+// Loads the record persistence and registers the column types (once per runtime).
+void load();
 
 // The full path of "data.db" in the documents directory.
 std::string path();

@@ -30,8 +30,10 @@ public:
     // {name, consumable, disableAnalytics} with the product operations; its
     // charge is set before every check and purchase.
     const nk::TablePtr& product() const { return product_; }
-    // The catalogue item it belongs to, and the fields screens keep on it.
-    nk::Value item;
+    // The catalogue item it belongs to (held weakly: the item holds its
+    // upgrade), and the fields screens keep on it.
+    nk::TablePtr item() const { return item_.lock(); }
+    void setItem(const nk::TablePtr& item) { item_ = item; }
     const nk::TablePtr& fields() const { return fields_; }
 
     int getLevel() const;
@@ -62,6 +64,7 @@ private:
     nk::TablePtr configuration_, product_, fields_;
     int maxLevel_ = 0;
     nk::FunctionPtr onPurchase_;
+    std::weak_ptr<nk::Table> item_;
 };
 using UpgradablePtr = std::shared_ptr<Upgradable>;
 

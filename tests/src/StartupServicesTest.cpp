@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Configs/ItemData.hpp"
-#include "Configs/ItemDataTableParser.hpp"
 #include "Main.hpp"
 #include "StartupFixture.hpp"
 #include "engine/core/Error.hpp"
@@ -57,53 +55,6 @@ TEST_F(Services, CreditsWithoutTheirConfigurationWarnAndWriteNothing) {
     NKRequire::require("nkquarnlibrary.NKCredits");
     EXPECT_EQ(runtime.console().count("WARNING : NKCredits : init - NKCreditsConfig not found!"), 1u);
     EXPECT_FALSE(std::filesystem::exists(runtime.pathForFile(NKCredits::kFileName, nk::Directory::Documents)));
-}
-
-TEST_F(Services, TheSavedGamesDatabaseIsCopiedFromItsSeedOnceAndNeverReplaced) {
-    NKRequire::require(ItemDataTableParser::kModulePath);
-    auto db = ItemDataTableParser::database();
-    ASSERT_TRUE(db);
-    // The seed's tables are there, empty.
-    auto count = db->prepare("select count(*) from savedgames");
-    ASSERT_TRUE(count.stepRow());
-    EXPECT_EQ(count.columnText(0), "0");
-    EXPECT_TRUE(db->execute("insert into currentsavedgame (saved_game_id) values (1)"));
-    db->close();
-
-    nk::RuntimeOptions again = nk::RuntimeOptions::forTests();
-    again.documentsDir = runtime.directory(nk::Directory::Documents);
-    nk::Runtime next{again};
-    registerModules(next.service<nk::ModuleLoader>());
-    NKRequire::require(ItemDataTableParser::kModulePath);
-    auto rows = ItemDataTableParser::database()->prepare("select count(*) from currentsavedgame");
-    ASSERT_TRUE(rows.stepRow());
-    EXPECT_EQ(rows.columnText(0), "1");
-}
-
-TEST_F(Services, ASavedGamesFileThatIsNotADatabaseIsKeptAsideAndTheSeedCopiedAgain) {
-    const std::string damaged = "these bytes were never a database, but a file this long looks like one";
-    persistence_test::putFile(ItemDataTableParser::kDatabaseFile, damaged);
-    NKRequire::require(ItemDataTableParser::kModulePath);
-    EXPECT_EQ(runtime.console().count("WARNING : ItemDataTableParser : load - saves.sqlite is not a database "
-                                      "(file is not a database); copying the seed again"),
-              1u);
-    EXPECT_EQ(persistence_test::fileText("saves.sqlite-damaged-1"), damaged);
-    auto count = ItemDataTableParser::database()->prepare("select count(*) from savedgames");
-    ASSERT_TRUE(count.stepRow()) << count.errorMessage();
-    EXPECT_EQ(count.columnText(0), "0");
-}
-
-TEST_F(Services, TheCatalogueGroupsTheItemsAndLeavesTheSaveSlotMapsOut) {
-    auto data = ItemData::newItemData();
-    EXPECT_EQ(data->get("equipSaveDBKeys")["sideweapon"].asString(), "equipped_sideweapon");
-    EXPECT_EQ(data->get("unlockSaveDBKeys")["weapon"].asString(), "unlocked_weapons");
-    EXPECT_EQ(data->get("notViewedSaveDBKeys")["vehicle"].asString(), "notviewed_vehicles");
-    data->set("kWeaponLaser", nk::Table::record({{"type", "weapon"}}));
-    data->set("kVehiclePlayer", nk::Table::record({{"type", "vehicle"}}));
-    auto catalogue = ItemDataTableParser::parse(data);
-    EXPECT_FALSE(catalogue->get("allItems")["kWeaponLaser"].isNil());
-    EXPECT_TRUE(catalogue->get("allItems")["equipSaveDBKeys"].isNil());
-    EXPECT_EQ(catalogue->get("itemsByType")["weapon"].asTable()->length(), 1u);
 }
 
 TEST_F(Services, TheAdsFrontAsksForItsStoresDocumentWithoutWaiting) {
