@@ -456,7 +456,7 @@ SkeletonDataPtr readSkeletonData(const std::string& text, double scale, std::str
     auto data = std::make_shared<SkeletonData>();
     if (auto header = doc.find("skeleton"); header != doc.end()) {
         if (!header->is_object()) reader.fail("skeleton", "not an object");
-        data->header = json::fromJson(*header);
+        data->header = json::decode(header->dump()).value_or(Value());
     }
     reader.bones(doc, *data);
     reader.slots(doc, *data);

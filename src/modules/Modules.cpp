@@ -16,6 +16,7 @@ void registerModules(nk::ModuleLoader& loader) {
     registerPeripheryModules(loader);
     registerEconomyModules(loader);
     registerProgressModules(loader);
+    registerSkeletonModules(loader);
     registerRunModules(loader);
     registerGalleryModules(loader);
 }
