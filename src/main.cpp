@@ -7,6 +7,8 @@
 #include "modules/Modules.hpp"
 #include "engine/app/AppRun.hpp"
 #include "engine/app/CommandLine.hpp"
+#include "engine/audio/Mixer.hpp"
+#include "engine/audio/WavFile.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
@@ -47,6 +49,12 @@ int main(int argc, char** argv) {
     try {
         nk::Runtime runtime(options);
         if (!cmd->device.empty()) runtime.service<nk::DeviceProfile>().load(cmd->device);
+        bool capture = !cmd->audioCapture.empty();
+        if (capture && run.window) {
+            std::fprintf(stderr, "plumes-of-dorvane: --audio-capture is for headless runs; ignored\n");
+            capture = false;
+        }
+        if (capture) runtime.service<nk::Mixer>().startCapture();
         registerModules(runtime.service<nk::ModuleLoader>());
         std::optional<Main::FirstContent> first;
         if (!cmd->contentPath.empty()) first = Main::FirstContent{cmd->contentPath, cmd->contentArg};
@@ -57,6 +65,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         int code = nk::runApp(runtime, run);
+        if (capture && !nk::writeWav(cmd->audioCapture, {nk::kMixRate, 2, runtime.service<nk::Mixer>().captured()})) {
+            std::fprintf(stderr, "plumes-of-dorvane: cannot write '%s'\n", cmd->audioCapture.c_str());
+            code = 1;
+        }
         std::printf("plumes-of-dorvane: ran %.0f ms %s\n", runtime.now(), run.window ? "in a window" : "headless");
         return code;
     } catch (const nk::Error& e) {

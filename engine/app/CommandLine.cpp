@@ -18,7 +18,7 @@ const char* CommandLine::usage() {
     return "usage: plumes-of-dorvane [--headless] [--run-for MS] [--seed N] [--documents DIR]\n"
            "                         [--resources DIR] [--screenshot FILE.png] [--script FILE]\n"
            "                         [--device FILE.json] [--wall-clock YYYY-MM-DDTHH:MM:SS]\n"
-           "                         [--content PATH[:ARG]]";
+           "                         [--content PATH[:ARG]] [--audio-capture FILE.wav]";
 }
 
 std::optional<double> CommandLine::parseLocalTime(const std::string& text) {
@@ -83,6 +83,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(c.script)) return std::nullopt;
         } else if (a == "--device") {
             if (!value(c.device)) return std::nullopt;
+        } else if (a == "--audio-capture") {
+            if (!value(c.audioCapture)) return std::nullopt;
         } else if (a == "--wall-clock") {
             if (!value(v)) return std::nullopt;
             c.wallClockStart = parseLocalTime(v);

@@ -20,6 +20,7 @@ struct CommandLine {
     // --content PATH[:ARG]: the content module to start with instead of the home screen, and its argument.
     std::string contentPath;
     std::optional<std::string> contentArg;
+    std::string audioCapture;  // WAV file of what a headless run mixed, written at its end
 
     // "YYYY-MM-DDTHH:MM:SS" in local time (time zone from TZ) as seconds since the epoch.
     static std::optional<double> parseLocalTime(const std::string& text);

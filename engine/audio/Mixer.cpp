@@ -3,128 +3,347 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/core/Runtime.hpp"
 
 namespace nk {
 namespace {
 
-// SDL_mixer reports finished channels through a plain function on its own
-// thread; the one open mixer is reached through this pointer.
-std::atomic<Mixer*> openMixer{nullptr};
+// SDL's audio is process-wide: the mixers of all runtimes share one opened
+// device, and the first mixer of a window run is the one it pulls from.
+std::mutex deviceMutex;
+int deviceUsers = 0;
+bool deviceIsReal = false;
+Mixer* pulled = nullptr;
+
+bool openWith(const char* driver) {
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!ok) return false;
+    // No format changes allowed: SDL converts, so every clip is decoded to the mix format.
+    if (Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+long long framesAt(double ms) { return std::llround(ms * kMixRate / 1000.0); }
+
+// Callers' numbers kept where the mix stays defined: volumes 0..1, pitches
+// 1/100..100, times from 0 to a day.
+double volumeIn(double v) { return v >= 0 ? std::min(v, 1.0) : 0; }
+double pitchIn(double p) { return p > 0 ? std::clamp(p, 0.01, 100.0) : 1; }
+double msIn(double ms) { return ms > 0 ? std::min(ms, 86400000.0) : 0; }
 
 }  // namespace
 
+void AudioSource::setPitch(double pitch) {
+    if (alive_.lock() && playing()) mixer_->setPitch(channel_, pitch);
+}
+
+double AudioSource::pitch() const { return alive_.lock() && playing() ? mixer_->pitch(channel_) : 1; }
+
+bool AudioSource::playing() const {
+    if (!alive_.lock()) return false;
+    std::lock_guard guard(mixer_->lock_);
+    const auto& c = mixer_->channels_[channel_];
+    return c.state == MixChannels::State::Playing && c.generation == generation_;
+}
+
 Mixer::Mixer(Runtime& runtime) : runtime_(runtime) {
-    if (runtime_.headless() || openMixer.load()) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        runtime_.console().print(std::string("WARNING : audio : no audio device, playing silently - ") + Mix_GetError());
-        return;
-    }
-    Mix_AllocateChannels(kChannels);
-    open_ = true;
-    openMixer = this;
-    Mix_ChannelFinished(&Mixer::finishedOnAudioThread);
-}
-
-Mixer::~Mixer() {
-    if (!open_) return;
-    Mix_ChannelFinished(nullptr);
-    openMixer = nullptr;
-    Mix_HaltChannel(-1);
-    for (auto& [file, chunk] : chunks_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-void Mixer::finishedOnAudioThread(int sdlChannel) {
-    Mixer* mixer = openMixer.load();
-    if (!mixer) return;
-    std::weak_ptr<bool> alive = mixer->alive_;
-    mixer->runtime_.post([mixer, alive, channel = sdlChannel + 1] {
-        if (alive.lock()) mixer->noteFinished(channel);
+    mixedFrames_ = framesAt(runtime_.now());
+    frameHook_ = runtime_.addFrameHook(FramePhase::Events, [this](const FrameInfo&) {
+        followClock();
+        deliverEnded();
     });
 }
 
-void Mixer::noteFinished(int channel) {
-    if (channel < 1 || channel > kChannels) return;
-    // A channel stopped and started again before this arrived is playing the new sound.
-    if (open_ && Mix_Playing(channel - 1)) return;
-    channels_[channel].busy = false;
-    channels_[channel].paused = false;
+Mixer::~Mixer() {
+    runtime_.removeFrameHook(frameHook_);
+    if (!opened_) return;
+    std::lock_guard guard(deviceMutex);
+    if (pulled == this) {
+        Mix_HookMusic(nullptr, nullptr);
+        pulled = nullptr;
+    }
+    if (--deviceUsers == 0) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
-int Mixer::play(const std::filesystem::path& file, int loops, double volume) {
+bool Mixer::openDevice() {
+    if (opened_) return true;
+    std::lock_guard guard(deviceMutex);
+    if (deviceUsers == 0) {
+        deviceIsReal = !runtime_.headless() && openWith(nullptr);
+        if (!deviceIsReal) {
+            if (!runtime_.headless()) {
+                runtime_.console().print("WARNING : audio : no audio device, mixing on the clock without one");
+            }
+            // The dummy driver only gives the decoders their format; the clock drives the mix.
+            if (!openWith("dummy")) {
+                runtime_.console().print(std::string("WARNING : audio : cannot open audio - ") + SDL_GetError());
+                return false;
+            }
+        }
+    }
+    ++deviceUsers;
+    opened_ = true;
+    if (deviceIsReal && !pulled) {
+        pulled = this;
+        deviceDriven_ = true;
+        Mix_HookMusic(&Mixer::pull, this);
+    }
+    return true;
+}
+
+void Mixer::pull(void* self, std::uint8_t* stream, int bytes) {
+    auto* mixer = static_cast<Mixer*>(self);
+    mixer->mix(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
+}
+
+AudioHandlePtr Mixer::loadSound(const std::filesystem::path& file) { return load(file, false); }
+AudioHandlePtr Mixer::loadStream(const std::filesystem::path& file) { return load(file, true); }
+
+AudioHandlePtr Mixer::load(const std::filesystem::path& file, bool stream) {
+    if (!openDevice()) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) {
+        runtime_.console().print("WARNING : audio : cannot load '" + file.string() + "' - " + Mix_GetError());
+        return nullptr;
+    }
+    auto handle = std::make_shared<AudioHandle>();
+    handle->file_ = file.string();
+    handle->stream_ = stream;
+    auto clip = std::make_shared<Clip>();
+    clip->samples.resize(chunk->alen / sizeof(std::int16_t) / 2 * 2);
+    std::memcpy(clip->samples.data(), chunk->abuf, clip->samples.size() * sizeof(std::int16_t));
+    Mix_FreeChunk(chunk);
+    handle->clip_ = std::move(clip);
+    return handle;
+}
+
+double Mixer::durationMs(const AudioHandle& sound) const {
+    return sound.clip_ ? static_cast<double>(sound.clip_->frames()) * 1000.0 / kMixRate : 0;
+}
+
+void Mixer::dispose(const AudioHandlePtr& sound) {
+    if (!sound || !sound->clip_) return;
+    for (int c = 1; c <= kChannels; ++c) {
+        bool uses;
+        {
+            std::lock_guard guard(lock_);
+            uses = channels_[c].state != MixChannels::State::Free && channels_[c].clip == sound->clip_.get();
+        }
+        if (uses) {
+            stop(c);
+            std::lock_guard guard(lock_);
+            if (channels_[c].state == MixChannels::State::Ended) end(c, true);
+        }
+    }
+    {
+        std::lock_guard guard(lock_);
+        sound->clip_.reset();
+    }
+    history_.push_back({MixerEvent::Kind::Unload, 0, sound->file_, 1, 0});
+}
+
+void Mixer::rewind(const AudioHandle& sound) {
+    if (!sound.clip_) return;
+    std::lock_guard guard(lock_);
+    for (int c = 1; c <= kChannels; ++c) {
+        if (channels_[c].clip == sound.clip_.get()) channels_[c].position = 0;
+    }
+    history_.push_back({MixerEvent::Kind::Rewind, 0, sound.file_, 1, 0});
+}
+
+bool Mixer::busy(int channel) const { return channels_[channel].state != MixChannels::State::Free; }
+
+int Mixer::play(const AudioHandlePtr& sound, PlayRequest request) {
+    if (!sound || !sound->clip_) return 0;
+    std::lock_guard guard(lock_);
     int channel = 0;
-    for (int c = 1; c <= kChannels && !channel; ++c) {
-        if (!channels_[c].busy) channel = c;
+    if (request.channel == 0) {
+        for (int c = 1; c <= kChannels && !channel; ++c) {
+            if (!busy(c)) channel = c;
+        }
+    } else if (valid(request.channel) && !busy(request.channel)) {
+        channel = request.channel;
     }
     if (!channel) return 0;
-    if (open_) {
-        auto& chunk = chunks_[file.string()];
-        if (!chunk) chunk = Mix_LoadWAV(file.string().c_str());
-        if (!chunk) {
-            chunks_.erase(file.string());
-            return 0;
-        }
-        Mix_Volume(channel - 1, static_cast<int>(volume * MIX_MAX_VOLUME));
-        if (Mix_PlayChannel(channel - 1, static_cast<Mix_Chunk*>(chunk), loops) < 0) return 0;
+    double duration = msIn(request.durationMs), fadeIn = msIn(request.fadeInMs);
+    long long cutOff = duration > 0 ? std::max<long long>(1, framesAt(duration)) : -1;
+    channels_.start(channel, *sound->clip_, request.loops < 0 ? -1 : request.loops, cutOff);
+    auto& c = channels_[channel];
+    c.volume = c.maxVolume = volumeIn(request.volume);
+    c.pitch = pitchIn(request.pitch);
+    if (fadeIn > 0) {
+        c.volume = 0;
+        channels_.fade(channel, fadeIn, 1, false);
     }
-    channels_[channel] = Channel{file.string(), true, false};
-    history_.push_back({MixerEvent::Kind::Play, channel, file.string(), volume, 0});
+    onComplete_[channel] = std::move(request.onComplete);
+    files_[channel] = sound->file_;
+    clips_[channel] = sound->clip_;
+    history_.push_back({MixerEvent::Kind::Play, channel, sound->file_, request.volume, request.fadeInMs});
     return channel;
 }
 
-void Mixer::stop(int channel, double fadeMs) {
-    if (!isPlaying(channel)) return;
-    if (open_) {
-        if (fadeMs > 0) {
-            Mix_FadeOutChannel(channel - 1, static_cast<int>(fadeMs));
-        } else {
-            Mix_HaltChannel(channel - 1);
-        }
+AudioSourcePtr Mixer::source(int channel) {
+    auto s = std::make_shared<AudioSource>();
+    s->alive_ = alive_;
+    s->mixer_ = this;
+    s->channel_ = channel;
+    if (valid(channel)) {
+        std::lock_guard guard(lock_);
+        s->generation_ = channels_[channel].generation;
     }
-    history_.push_back({MixerEvent::Kind::Stop, channel, channels_[channel].file, 1, fadeMs});
-    channels_[channel].busy = false;
-    channels_[channel].paused = false;
+    return s;
 }
 
-void Mixer::pause(int channel) {
-    if (!isPlaying(channel) || channels_[channel].paused) return;
-    if (open_) Mix_Pause(channel - 1);
-    channels_[channel].paused = true;
-    history_.push_back({MixerEvent::Kind::Pause, channel, channels_[channel].file, 1, 0});
+void Mixer::end(int channel, bool completed) {
+    channels_[channel].state = MixChannels::State::Free;
+    channels_[channel].clip = nullptr;
+    clips_[channel].reset();
+    if (onComplete_[channel]) ended_.emplace_back(std::move(onComplete_[channel]), PlayEnded{channel, completed});
+    onComplete_[channel] = nullptr;
 }
 
-void Mixer::resume(int channel) {
-    if (!isPlaying(channel) || !channels_[channel].paused) return;
-    if (open_) Mix_Resume(channel - 1);
-    channels_[channel].paused = false;
-    history_.push_back({MixerEvent::Kind::Resume, channel, channels_[channel].file, 1, 0});
+int Mixer::stop(int channel) {
+    if (!valid(channel)) return -1;
+    std::lock_guard guard(lock_);
+    if (channels_[channel].state != MixChannels::State::Playing) return 0;
+    end(channel, false);
+    history_.push_back({MixerEvent::Kind::Stop, channel, files_[channel], 1, 0});
+    return 1;
 }
 
-bool Mixer::isPlaying(int channel) const { return channel >= 1 && channel <= kChannels && channels_[channel].busy; }
+int Mixer::pause(int channel) {
+    if (!valid(channel)) return -1;
+    std::lock_guard guard(lock_);
+    auto& c = channels_[channel];
+    if (c.state != MixChannels::State::Playing || c.paused) return 0;
+    c.paused = true;
+    history_.push_back({MixerEvent::Kind::Pause, channel, files_[channel], 1, 0});
+    return 1;
+}
 
-bool Mixer::isPaused(int channel) const { return isPlaying(channel) && channels_[channel].paused; }
+int Mixer::resume(int channel) {
+    if (!valid(channel)) return -1;
+    std::lock_guard guard(lock_);
+    auto& c = channels_[channel];
+    if (c.state != MixChannels::State::Playing || !c.paused) return 0;
+    c.paused = false;
+    history_.push_back({MixerEvent::Kind::Resume, channel, files_[channel], 1, 0});
+    return 1;
+}
 
-void Mixer::unload(const std::filesystem::path& file) {
-    for (int c = 1; c <= kChannels; ++c) {
-        if (channels_[c].busy && channels_[c].file == file.string()) stop(c);
-    }
-    auto it = chunks_.find(file.string());
-    if (it != chunks_.end()) {
-        Mix_FreeChunk(static_cast<Mix_Chunk*>(it->second));
-        chunks_.erase(it);
-    }
-    history_.push_back({MixerEvent::Kind::Unload, 0, file.string(), 1, 0});
+void Mixer::fadeOut(int channel, double ms) {
+    if (!valid(channel)) return;
+    std::lock_guard guard(lock_);
+    if (channels_[channel].state != MixChannels::State::Playing) return;
+    channels_.fade(channel, msIn(ms), 0, true);
+    history_.push_back({MixerEvent::Kind::Fade, channel, files_[channel], 0, msIn(ms)});
+}
+
+void Mixer::fade(int channel, double ms, double volume) {
+    if (!valid(channel)) return;
+    std::lock_guard guard(lock_);
+    if (channels_[channel].state != MixChannels::State::Playing) return;
+    channels_.fade(channel, msIn(ms), volumeIn(volume), false);
+    history_.push_back({MixerEvent::Kind::Fade, channel, files_[channel], volumeIn(volume), msIn(ms)});
+}
+
+void Mixer::setVolume(int channel, double volume) {
+    if (!valid(channel)) return;
+    std::lock_guard guard(lock_);
+    channels_[channel].volume = volumeIn(volume);
+    channels_[channel].fadeFrames = 0;
+}
+
+void Mixer::setMaxVolume(int channel, double volume) {
+    if (!valid(channel)) return;
+    std::lock_guard guard(lock_);
+    channels_[channel].maxVolume = volumeIn(volume);
+}
+
+double Mixer::volume(int channel) const {
+    if (!valid(channel)) return 0;
+    std::lock_guard guard(lock_);
+    return std::min(channels_[channel].volume, channels_[channel].maxVolume);
+}
+
+void Mixer::setPitch(int channel, double pitch) {
+    if (!valid(channel) || !(pitch > 0)) return;
+    std::lock_guard guard(lock_);
+    channels_[channel].pitch = pitchIn(pitch);
+}
+
+double Mixer::pitch(int channel) const {
+    if (!valid(channel)) return 1;
+    std::lock_guard guard(lock_);
+    return channels_[channel].pitch;
+}
+
+bool Mixer::isPlaying(int channel) const {
+    if (!valid(channel)) return false;
+    std::lock_guard guard(lock_);
+    return channels_[channel].state == MixChannels::State::Playing;
+}
+
+bool Mixer::isPaused(int channel) const {
+    if (!valid(channel)) return false;
+    std::lock_guard guard(lock_);
+    return channels_[channel].state == MixChannels::State::Playing && channels_[channel].paused;
 }
 
 void Mixer::setMasterVolume(double volume) {
-    master_ = volume;
-    if (open_) Mix_MasterVolume(static_cast<int>(volume * MIX_MAX_VOLUME));
+    std::lock_guard guard(lock_);
+    master_ = volumeIn(volume);
+}
+
+void Mixer::mix(std::int16_t* out, int frames) {
+    std::lock_guard guard(lock_);
+    channels_.mix(out, frames, master_);
+}
+
+void Mixer::followClock() {
+    long long target = framesAt(runtime_.now());
+    long long frames = target - mixedFrames_;
+    mixedFrames_ = target;
+    if (deviceDriven_ || frames <= 0) return;
+    bool sounding = false;
+    {
+        std::lock_guard guard(lock_);
+        for (int c = 1; c <= kChannels && !sounding; ++c) sounding = channels_[c].state == MixChannels::State::Playing;
+    }
+    if (!sounding && !capturing_) return;
+    if (scratch_.size() < static_cast<std::size_t>(2 * frames)) scratch_.resize(static_cast<std::size_t>(2 * frames));
+    if (sounding) {
+        mix(scratch_.data(), static_cast<int>(frames));
+    } else {
+        std::fill_n(scratch_.begin(), 2 * frames, 0);
+    }
+    if (capturing_) captured_.insert(captured_.end(), scratch_.begin(), scratch_.begin() + 2 * frames);
+}
+
+void Mixer::deliverEnded() {
+    std::vector<std::pair<std::function<void(const PlayEnded&)>, PlayEnded>> due;
+    {
+        std::lock_guard guard(lock_);
+        for (int c = 1; c <= kChannels; ++c) {
+            if (channels_[c].state == MixChannels::State::Ended) end(c, channels_[c].completed);
+        }
+        if (ended_.empty()) return;
+        due.swap(ended_);
+    }
+    // A completion may play again, on this very channel.
+    for (auto& [callback, how] : due) callback(how);
 }
 
 }  // namespace nk

@@ -1,31 +1,91 @@
 #pragma once
-// The sound channels of a runtime (a service). In a window run it plays
-// through SDL2_mixer; headless, or when no audio device opens, a silent mixer
-// takes its place that keeps the same channels without a device. Both note
-// every request in `history`, so tests and tools see what played.
+// The sound channels of a runtime (a service). Files are decoded through
+// SDL2_mixer and mixed by our own channels (MixChannels), which gives every
+// playing source a pitch that can change while it plays. In a window run the
+// audio device pulls the mix; headless, or without a device, the mix follows
+// the run's clock frame by frame, so completions, cut-offs and fades land at
+// the clock's times and a run can keep what it mixed (`startCapture`).
+// Every request is noted in `history`, so tests and tools see what played.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include "engine/audio/MixChannels.hpp"
+#include "engine/core/Value.hpp"
 
 namespace nk {
 
 class Runtime;
+class Mixer;
 
 struct MixerEvent {
-    enum class Kind { Play, Stop, Pause, Resume, Unload };
+    enum class Kind { Play, Stop, Pause, Resume, Fade, Rewind, Unload };
     Kind kind;
-    int channel;  // 0 for unloads
+    int channel;  // 0 for rewinds and unloads
     std::string file;
-    double volume = 1;
+    double volume = 1;  // Play: the starting volume; Fade: the target
     double fadeMs = 0;
 };
 
+// A loaded sound, whole or as a stream (music). Disposing of it frees its samples.
+class AudioHandle : public Object {
+public:
+    const std::string& file() const { return file_; }
+    bool stream() const { return stream_; }
+    bool disposed() const { return !clip_; }
+    std::string typeName() const override { return "AudioHandle"; }
+
+private:
+    friend class Mixer;
+    std::string file_;
+    bool stream_ = false;
+    std::shared_ptr<const Clip> clip_;
+};
+using AudioHandlePtr = std::shared_ptr<AudioHandle>;
+
+// How one play ended: played out or cut off (completed), or stopped.
+struct PlayEnded {
+    int channel;
+    bool completed;
+};
+
+struct PlayRequest {
+    int channel = 0;         // 0: the lowest free channel
+    int loops = 0;           // repeats after the first play; -1 without end
+    double durationMs = 0;   // cut-off; 0 plays it whole
+    double volume = 1;       // the channel's volume and its ceiling
+    double pitch = 1;        // playback-rate factor
+    double fadeInMs = 0;     // from silence up to the ceiling
+    std::function<void(const PlayEnded&)> onComplete;
+};
+
+// The playing source of one play: its pitch can change while it plays. Once
+// the play has ended it changes nothing.
+class AudioSource : public Object {
+public:
+    void setPitch(double pitch);
+    double pitch() const;
+    int channel() const { return channel_; }
+    bool playing() const;
+    std::string typeName() const override { return "AudioSource"; }
+
+private:
+    friend class Mixer;
+    std::weak_ptr<bool> alive_;
+    Mixer* mixer_ = nullptr;
+    int channel_ = 0;
+    std::uint64_t generation_ = 0;
+};
+using AudioSourcePtr = std::shared_ptr<AudioSource>;
+
 class Mixer {
 public:
-    static constexpr int kChannels = 32;
+    static constexpr int kChannels = MixChannels::kChannels;
 
     explicit Mixer(Runtime& runtime);
     ~Mixer();
@@ -33,38 +93,76 @@ public:
     Mixer& operator=(const Mixer&) = delete;
 
     // Whether sound reaches an audio device.
-    bool audible() const { return open_; }
-    // Plays `file` (loaded on first use) on the lowest free channel, 1 to
-    // kChannels; `loops` -1 repeats without end. 0 when no channel or the
-    // file cannot be loaded.
-    int play(const std::filesystem::path& file, int loops, double volume);
-    void stop(int channel, double fadeMs = 0);
-    void pause(int channel);
-    void resume(int channel);
-    bool isPlaying(int channel) const;
+    bool audible() const { return deviceDriven_; }
+
+    // Decodes a file; nothing (and a warning) when it cannot be read.
+    AudioHandlePtr loadSound(const std::filesystem::path& file);
+    AudioHandlePtr loadStream(const std::filesystem::path& file);
+    double durationMs(const AudioHandle& sound) const;
+    // Frees the samples; the channels playing them stop first.
+    void dispose(const AudioHandlePtr& sound);
+    // Starts the sound's channels from its beginning again.
+    void rewind(const AudioHandle& sound);
+
+    // The channel it plays on, 0 when refused (no sound, the channel asked
+    // for is busy or out of range, no free channel).
+    int play(const AudioHandlePtr& sound, PlayRequest request);
+    AudioSourcePtr source(int channel);
+
+    // Per channel: 1 when it acted, 0 when the channel was not playing, -1
+    // for a channel number out of range.
+    int stop(int channel);
+    int pause(int channel);
+    int resume(int channel);
+    // Fades to silence over `ms`, then stops.
+    void fadeOut(int channel, double ms);
+    void fade(int channel, double ms, double volume);
+    void setVolume(int channel, double volume);
+    void setMaxVolume(int channel, double volume);
+    double volume(int channel) const;
+    void setPitch(int channel, double pitch);
+    double pitch(int channel) const;
+    bool isPlaying(int channel) const;  // playing or paused
     bool isPaused(int channel) const;
-    // Frees the loaded file; its channels stop first.
-    void unload(const std::filesystem::path& file);
     void setMasterVolume(double volume);
     double masterVolume() const { return master_; }
+
+    // Mixes the next `frames` stereo frames of every channel into `out`
+    // (2 * frames samples). The device and the clock call it; it allocates nothing.
+    void mix(std::int16_t* out, int frames);
+
+    // Keeps every frame mixed on the clock from now on.
+    void startCapture() { capturing_ = true; }
+    const std::vector<std::int16_t>& captured() const { return captured_; }
 
     const std::vector<MixerEvent>& history() const { return history_; }
 
 private:
-    struct Channel {
-        std::string file;
-        bool busy = false;
-        bool paused = false;
-    };
-    void noteFinished(int channel);
-    static void finishedOnAudioThread(int sdlChannel);
+    friend class AudioSource;
+    AudioHandlePtr load(const std::filesystem::path& file, bool stream);
+    bool openDevice();
+    bool valid(int channel) const { return channel >= 1 && channel <= kChannels; }
+    bool busy(int channel) const;
+    void end(int channel, bool completed);
+    void followClock();
+    void deliverEnded();
+    static void pull(void* self, std::uint8_t* stream, int bytes);
 
     Runtime& runtime_;
-    bool open_ = false;
+    bool opened_ = false, deviceDriven_ = false;
     double master_ = 1;
-    Channel channels_[kChannels + 1];
-    std::map<std::string, void*> chunks_;  // Mix_Chunk by file
+    mutable std::mutex lock_;  // the device thread mixes under it
+    MixChannels channels_;
+    std::function<void(const PlayEnded&)> onComplete_[kChannels + 1];
+    std::string files_[kChannels + 1];
+    std::shared_ptr<const Clip> clips_[kChannels + 1];  // kept while a channel plays them
+    std::vector<std::pair<std::function<void(const PlayEnded&)>, PlayEnded>> ended_;
+    long long mixedFrames_ = 0;  // frames mixed on the clock
+    std::vector<std::int16_t> scratch_;
+    bool capturing_ = false;
+    std::vector<std::int16_t> captured_;
     std::vector<MixerEvent> history_;
+    std::uint64_t frameHook_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // expires with the mixer
 };
 

@@ -37,6 +37,9 @@ void DeviceProfile::load(const std::filesystem::path& file) {
     number("displayHeightInches", displayHeightInches);
     number("screenWidth", screenWidth);
     number("screenHeight", screenHeight);
+    if (j.contains("otherAudioPlaying") && j["otherAudioPlaying"].is_boolean()) {
+        otherAudioPlaying = j["otherAudioPlaying"].get<bool>();
+    }
     if (screenWidth <= 0 || screenHeight <= 0) throw Error("device profile '" + file.string() + "' has no screen size");
 }
 

@@ -19,6 +19,7 @@ struct DeviceProfile {
     double displayHeightInches = 0;
     int screenWidth = 960;                // pixels of the window (landscape)
     int screenHeight = 640;
+    bool otherAudioPlaying = false;       // iOS: another app plays audio when the game starts
 
     DeviceProfile();
     // Overrides the fields present in a JSON file; throws nk::Error on a bad file.

@@ -4,6 +4,7 @@
 #include "Configs/ItemDataTableParser.hpp"
 #include "NK.hpp"
 #include "NKConfig.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
 #include "NKConfig/NKServicesConfig.hpp"
 #include "NKLibrary.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
@@ -48,6 +49,7 @@ void registerStartupModules(nk::ModuleLoader& loader) {
     loader.registerModule("NKConfig.NKRatingConfig", value(&NKServicesConfig::rating));
     loader.registerModule("NKConfig.NKAdsConfig", value(&NKServicesConfig::ads));
     loader.registerModule("NKConfig.NKMoreGamesConfig", value(&NKServicesConfig::moreGames));
+    loader.registerModule(NKAudioConfig::kModulePath, value(&NKAudioConfig::build));
 
     // The periphery's modules that are rows of the library's load order.
     loader.registerModule("nkquarnlibrary.NKLoadingScreen", value(&NKLoadingScreen::moduleValue));

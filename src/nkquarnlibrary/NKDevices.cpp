@@ -50,7 +50,11 @@ Platform describe(const nk::DeviceProfile& device) {
     p.shouldEnableHighP = model >= 0 ? model > 4 : !p.android;
     auto digit = std::find_if(device.platformVersion.begin(), device.platformVersion.end(),
                               [](unsigned char c) { return std::isdigit(c); });
-    p.majorVersion = digit == device.platformVersion.end() ? 0 : *digit - '0';
+    p.majorVersion = 0;
+    for (; digit != device.platformVersion.end() && std::isdigit(static_cast<unsigned char>(*digit)); ++digit) {
+        p.majorVersion = p.majorVersion * 10 + (*digit - '0');
+        if (p.majorVersion > 1000000) break;  // no system has such a version; keeps the sum in range
+    }
     return p;
 }
 

@@ -42,23 +42,10 @@ struct Listeners {
     }
 };
 
-const char* kindOf(const Value& v) {
-    switch (v.type()) {
-        case Value::Type::Nil: return "nil";
-        case Value::Type::Boolean: return "boolean";
-        case Value::Type::Number: return "number";
-        case Value::Type::String: return "string";
-        case Value::Type::Table: return "table";
-        case Value::Type::Function: return "function";
-        case Value::Type::Object: return "userdata";
-    }
-    return "userdata";
-}
-
 void checkRecordArgument(const char* name, const Value& v) {
     if (v.isNil() || v.isTable()) return;
     nk::stopWith(std::string("ERROR : NKGameObject : addFeaturesTo - argument '") + name +
-                 "' expected nil or table, got type " + kindOf(v) + " value " + v.toString() + " instead.");
+                 "' expected nil or table, got type " + v.kindName() + " value " + v.toString() + " instead.");
 }
 
 Callback callbackOf(const Value& fn) {

@@ -9,19 +9,6 @@ namespace NKVersion {
 
 namespace {
 
-const char* typeName(const nk::Value& v) {
-    switch (v.type()) {
-        case nk::Value::Type::Nil: return "nil";
-        case nk::Value::Type::Boolean: return "boolean";
-        case nk::Value::Type::Number: return "number";
-        case nk::Value::Type::String: return "string";
-        case nk::Value::Type::Table: return "table";
-        case nk::Value::Type::Function: return "function";
-        case nk::Value::Type::Object: return "userdata";
-    }
-    return "nil";
-}
-
 nk::Value config() {
     std::string folder = nk::get(nk::rt().global("configNK"), "libConfigPath").asString("NKConfig.");
     return NKRequire::require(folder + "NKVersionConfig");
@@ -50,7 +37,7 @@ bool isVersioned() { return !getVersion().isNil(); }
 void setVersion(const nk::Value& version) {
     if (!version.isNumber()) {
         nk::stop("NKVersion", "setVersion",
-                 std::string("expected number on version (got ") + typeName(version) + "instead)!");
+                 std::string("expected number on version (got ") + version.kindName() + "instead)!");
     }
     NKSettings::write(kNKVersionNumber, version);
 }

@@ -1,8 +1,10 @@
 #include "Screens/ContentHome/ContentHome.hpp"
 
 #include "Constants.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
+#include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 
 namespace ContentHome {
@@ -32,9 +34,16 @@ void PlaceholderHome::onStart(const NKContentStack::ContentStackPtr& stack, cons
         stack->pushContentAndStart(Constants::fadeFromBlackContentScriptFile,
                                    {nk::Value(nk::Table::record({{"fadeOutTime", 200}}))});
     }
+    NKAudio::playSound(NKAudioConfig::sound("BGMMenu"));
+}
+
+void PlaceholderHome::onStop(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) {
+    NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
+    Content::onStop(stack, rest);
 }
 
 nk::Value moduleValue() {
+    NKAudio::loadSoundGroup(NKAudioConfig::group(NKAudioConfig::kGeneralSoundGroup));
     return NKContentStack::contentModule(
         [](ContentStack&, const nk::Values&) -> nk::DisplayObjectPtr { return PlaceholderHome::create(); });
 }

@@ -2,7 +2,8 @@
 // PLACEHOLDER home screen (module "Screens.ContentHome.ContentHome", the path
 // of `homeContentScriptFile`), standing in until the real home screen is
 // built: a plain panel with a caption that enters under a from-black fade, so
-// start-up and the screen change around it can run and be seen.
+// start-up and the screen change around it can run and be seen. It plays the
+// menu music while it runs.
 #include <memory>
 
 #include "nkquarnlibrary/NKContentStack.hpp"
@@ -16,8 +17,10 @@ public:
 
 protected:
     void onStart(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;
+    void onStop(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;
 };
 
+// Loading the module loads the menus' sound group.
 nk::Value moduleValue();
 
 }  // namespace ContentHome

@@ -6,7 +6,7 @@
 
 namespace {
 
-// The menu sounds' files, and the run's music and loops.
+// The menu sounds' files, the run's effects with their variants, and the music.
 const char* const kEffects[] = {
     "snd_menu_button_generic.mp3",       "snd_generic_popup.mp3",
     "snd_menu_X_close_popups.mp3",       "snd_tutorial_next_step.mp3",
@@ -26,7 +26,24 @@ const char* const kEffects[] = {
     "snd_anim_new_best.mp3",             "snd_anim_exit_endgame0.mp3",
     "snd_anim_exit_endgame.mp3",         "snd_anim_enter_pregame.mp3",
     "snd_anim_exit_pregame.mp3",         "snd_chopper_loop.mp3",
-    "snd_shoot_flames_loop.mp3",
+    "snd_shoot_flames_loop.mp3",         "snd_shoot_flames_start.mp3",
+    "snd_revive_loop.mp3",               "snd_revive.mp3",
+    "snd_victory.mp3",                   "snd_survivor_rescued.mp3",
+    "snd_collision.mp3",                 "snd_explosion_small1.mp3",
+    "snd_explosion_small2.mp3",          "snd_explosion_small3.mp3",
+    "snd_explosion_big1.mp3",            "snd_explosion_big2.mp3",
+    "snd_explosion_boss1.mp3",           "snd_explosion_boss2.mp3",
+    "snd_bullet_hit_player1.mp3",        "snd_bullet_hit_player2.mp3",
+    "snd_bullet_hit_enemy1.mp3",         "snd_bullet_hit_enemy2.mp3",
+    "snd_bullet_hit_enemy3.mp3",         "snd_bullet_hit_obstacle1.mp3",
+    "snd_bullet_hit_obstacle2.mp3",      "snd_get_coin.mp3",
+    "snd_get_gem.mp3",                   "snd_pickup_special_weapon.mp3",
+    "snd_pickup_repair.mp3",             "snd_pickup_magnet.mp3",
+    "snd_pickup_2x.mp3",                 "snd_shoot_single.mp3",
+    "snd_shoot_spread.mp3",              "snd_shoot_rocket.mp3",
+    "snd_shoot_missile.mp3",             "snd_shoot_laser1.mp3",
+    "snd_shoot_laser2.mp3",              "snd_shoot_singularity1.mp3",
+    "snd_shoot_singularity2.mp3",
 };
 const char* const kMusic[] = {
     "mus_plumes_of_dorvane_menu_theme_loop.mp3",  "mus_plumes_of_dorvane_map_theme_loop.mp3",

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"Android", "Nexus", "device", "armv7", "4.4", 4, 6, true, false, false, true, false, false, 4},
         DeviceCase{"Android", "Phone", "device", "armv7", "4.4", 0, 0, true, false, false, false, false, false, 4},
         DeviceCase{"Android", "KFTT", "device", "armv7", "4.0", 0, 0, true, false, true, false, false, false, 4},
-        DeviceCase{"Mac OS X", "iPad Simulator", "simulator", "i386", "10.9", 0, 0, false, true, false, true, true, true, 1}));
+        DeviceCase{"Mac OS X", "iPad Simulator", "simulator", "i386", "10.9", 0, 0, false, true, false, true, true, true, 10}));
 
 TEST(DeviceFlagsRecord, ThePlatformRecordHoldsOnlyTheTrueSystemFlags) {
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};

@@ -66,8 +66,8 @@ TEST_F(StyleListsTest, RequestsWaitWhileTheFillMovesAndRunInTurn) {
 TEST_F(StyleListsTest, LevelUpFillsTheBarShowsTheLevelAndEmptiesIt) {
     auto bar = levelBar();
     bar->setPercentComplete(Value(Table::record({{"percent", 50}, {"notAnimated", true}})));
-    auto barSound = Value(Table::record({{"file", "fill.wav"}}));
-    auto ding = Value(Table::record({{"file", "ding.wav"}}));
+    auto barSound = Value(Table::record({{"file", "assets/Sounds/snd_hangar_button_upgrade.mp3"}, {"loops", -1}}));
+    auto ding = Value(Table::record({{"file", "assets/Sounds/snd_anim_earn_star.mp3"}}));
     bool done = false;
     bar->levelUp(Value(Table::record({{"level", 4}, {"barSound", barSound}, {"barSoundVolume", 0.3}, {"sound", ding}})),
                  [&] { done = true; });

@@ -14,6 +14,7 @@ using nk::Table;
 using nk::Value;
 
 constexpr double kX = 20, kY = 20, kTabW = 80, kTabH = 30;
+constexpr const char* kTabSound = "assets/Sounds/snd_menu_button_generic.mp3";  // a file that decodes
 
 class TabViews : public testsupport::ControlsHarness {
 protected:
@@ -33,7 +34,7 @@ protected:
             list->append(Value(Table::record({{"label", "T" + std::to_string(i)},
                                               {"defaultStyle", style},
                                               {"selectedStyle", style},
-                                              {"sound", Table::record({{"file", "tab" + std::to_string(i) + ".wav"}})}})));
+                                              {"sound", Table::record({{"file", kTabSound}})}})));
         }
         return list;
     }
