@@ -65,7 +65,7 @@ public:
 
     const nk::TablePtr& config() const { return config_; }
     displayadapter::DisplaySkeleton& skeleton() { return *skeleton_; }
-    const nk::GroupPtr& group() const { return skeleton_->group(); }
+    nk::GroupPtr group() const { return skeleton_->group(); }
     double timeScale = 1;
 
     // State name to its runtime state.

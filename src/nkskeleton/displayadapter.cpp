@@ -29,7 +29,7 @@ void print(const std::string& line) { nk::rt().console().print(line); }
 }  // namespace
 
 DisplaySkeleton::DisplaySkeleton(nk::skeleton::SkeletonDataPtr data, nk::GroupPtr group)
-    : Skeleton(std::move(data)), group_(group ? std::move(group) : nk::Group::create()) {
+    : Skeleton(std::move(data)), ownGroup_(group ? nullptr : nk::Group::create()), group_(group ? group : ownGroup_) {
     images_.resize(slots().size());
     stacking_.reserve(slots().size() + 2 * bones().size());
     createImage = defaultCreateImage;
@@ -51,12 +51,14 @@ void DisplaySkeleton::forget(SlotImage& image) {
 }
 
 void DisplaySkeleton::draw() {
+    nk::GroupPtr group = group_.lock();
+    if (!group) return;
     stacking_.clear();
     for (int index : drawOrder()) {
         if (!drawSlot(static_cast<std::size_t>(index))) break;
     }
     if (debug) drawBones();
-    restack();
+    restack(*group);
 }
 
 bool DisplaySkeleton::drawSlot(std::size_t index) {
@@ -209,15 +211,15 @@ void DisplaySkeleton::drawBones() {
 
 // Puts this pass's objects on top of the group in pass order; when they are
 // there already, nothing is touched.
-void DisplaySkeleton::restack() {
-    const auto& children = group_->children();
+void DisplaySkeleton::restack(nk::Group& group) {
+    const auto& children = group.children();
     bool inPlace = stacking_.size() <= children.size();
     for (std::size_t i = 0; inPlace && i < stacking_.size(); ++i) {
         inPlace = children[children.size() - stacking_.size() + i].get() == stacking_[i];
     }
     if (inPlace) return;
     for (nk::DisplayObject* object : stacking_) {
-        group_->insert(object->self());
+        group.insert(object->self());
         ++displayUpdates_;
     }
 }

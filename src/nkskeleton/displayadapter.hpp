@@ -41,10 +41,12 @@ struct SlotImage {
 
 class DisplaySkeleton : public nk::skeleton::Skeleton {
 public:
-    // Draws into `group`, or into a new empty group when none is given.
+    // Draws into `group`, or into a new empty group when none is given. A
+    // group made here is kept alive by the skeleton; one passed in is not
+    // (it may be the owner of the skeleton, as a skeleton button is).
     explicit DisplaySkeleton(nk::skeleton::SkeletonDataPtr data, nk::GroupPtr group = nullptr);
 
-    const nk::GroupPtr& group() const { return group_; }
+    nk::GroupPtr group() const { return group_.lock(); }
     // The display object of a slot (by index into `slots()`); null while it has none.
     nk::DisplayObjectPtr image(std::size_t slot) const { return images_[slot].object; }
     const SlotImage& slotImage(std::size_t slot) const { return images_[slot]; }
@@ -67,9 +69,10 @@ private:
     void forget(SlotImage& image);
     void place(SlotImage& image, const nk::skeleton::Slot& slot);
     void drawBones();
-    void restack();
+    void restack(nk::Group& group);
 
-    nk::GroupPtr group_;
+    nk::GroupPtr ownGroup_;
+    std::weak_ptr<nk::Group> group_;
     std::vector<SlotImage> images_;
     struct BoneMarks {
         std::shared_ptr<nk::Line> line;

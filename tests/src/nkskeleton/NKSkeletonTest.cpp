@@ -7,6 +7,7 @@
 #include "engine/audio/Mixer.hpp"
 #include "engine/display/Stage.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
+#include "support/ToneFile.hpp"
 
 namespace {
 
@@ -41,6 +42,7 @@ protected:
     void SetUp() override {
         SkeletonFixture::SetUp();
         writeResource("skel.json", document());
+        testsupport::writeTone(runtime.directory(nk::Directory::Resource) / "boom.wav", 440, 0.2);
         NKAudio::load();
         NKSkeleton::setEmitterMaker([this](const Value&) {
             return NKSkeleton::Emitter{nk::Group::create(), [this] { ++emitterStarts; }, [this] { ++emitterStops; }};
