@@ -18,5 +18,6 @@ void registerModules(nk::ModuleLoader& loader) {
     registerProgressModules(loader);
     registerSkeletonModules(loader);
     registerRunModules(loader);
+    registerHudModules(loader);
     registerGalleryModules(loader);
 }

@@ -56,7 +56,7 @@ struct Emitter {
 };
 // Makes the emitter of an `emitter` entry of `customAttachmentConfigs`.
 using EmitterMaker = std::function<Emitter(const nk::Value& entry)>;
-// Replaces the maker for this runtime (the default goes through the particle loader).
+// Replaces the maker for this runtime (the default is `NKParticleLoader::newEmitter`).
 void setEmitterMaker(EmitterMaker maker);
 
 class Skeleton : public nk::Object {

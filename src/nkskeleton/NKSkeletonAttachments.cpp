@@ -2,6 +2,7 @@
 // custom attachment types and the emitter and sound actions.
 #include "engine/core/Error.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
+#include "nkquarnlibrary/NKParticleLoader.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
 #include "nkquarnlibrary/NKWidget/ButtonOld.hpp"
 #include "nkquarnlibrary/NKWidget/ButtonSkeleton.hpp"
@@ -19,10 +20,22 @@ namespace {
 [[noreturn]] void fail(const std::string& text) { nk::stopWith("NKSkeleton : ERROR : " + text); }
 void warn(const std::string& text) { nk::rt().console().print("NKSkeleton : WARNING : " + text); }
 
+// Emitters from the particle loader, started and stopped through weak references.
+Emitter loadedEmitter(const Value& entry) {
+    auto made = NKParticleLoader::newEmitter(
+        NKParticleLoader::Config::fromRecord(entry.isTable() ? *entry.asTable() : *Table::make()));
+    std::weak_ptr<NKParticleLoader::Emitter> weak = made;
+    return Emitter{made,
+                   [weak] {
+                       if (auto e = weak.lock()) e->start();
+                   },
+                   [weak] {
+                       if (auto e = weak.lock()) e->stop();
+                   }};
+}
+
 struct Emitters {
-    // Until the particle loader is part of the build, an emitter is an empty
-    // group that starts and stops nothing.
-    EmitterMaker maker = [](const Value&) { return Emitter{nk::Group::create(), [] {}, [] {}}; };
+    EmitterMaker maker = loadedEmitter;
 };
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }

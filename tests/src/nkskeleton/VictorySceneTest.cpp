@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/render/Renderer.hpp"
+#include "nkquarnlibrary/NKParticleLoader.hpp"
 #include "nkskeleton/NKSkeleton.hpp"
 #include "src/nkquarnlibrary/StyleFixture.hpp"
 
@@ -22,8 +23,8 @@ protected:
     std::vector<std::string> emitterLog;
     int completions = 0;
 
-    void SetUp() override {
-        prepareStyleRuntime(runtime);
+    void SetUp() override { prepareStyleRuntime(runtime); }
+    void recordEmitters() {
         NKSkeleton::setEmitterMaker([this](const Value& entry) {
             EXPECT_EQ(entry["filePath"], Value("assets/Particles/partvictory.json"));
             auto at = [this](const char* what) {
@@ -64,6 +65,7 @@ protected:
 };
 
 TEST_F(VictoryScene, TheEagleBurstsOutTheLightTurnsAndTheMessageArrives) {
+    recordEmitters();
     auto s = victory();
     s->group()->setPosition(240, 160);
     runtime.service<nk::Stage>().root().insert(s->group());
@@ -97,6 +99,26 @@ TEST_F(VictoryScene, TheEagleBurstsOutTheLightTurnsAndTheMessageArrives) {
     EXPECT_EQ(emitterLog[1].rfind("start ", 0), 0u);
     EXPECT_NEAR(std::stoi(emitterLog[1].substr(6)), 500, 20);
     EXPECT_NEAR(std::stoi(emitterLog[2].substr(5)), 2000, 20);
+}
+
+TEST_F(VictoryScene, TheVictoryEmitterComesFromTheParticleLoader) {
+    auto s = victory();
+    s->group()->setPosition(240, 160);
+    runtime.service<nk::Stage>().root().insert(s->group());
+    s->gameObject()->gameObject_start();
+    s->setAnimationByName("enter");
+    runTo(1000);
+    auto emitters = s->emittersOf("partvictory_1");
+    ASSERT_EQ(emitters.size(), 1u);
+    auto emitter = std::dynamic_pointer_cast<NKParticleLoader::Emitter>(emitters[0].display);
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_TRUE(emitter->started());
+    EXPECT_GT(emitter->particleCount(), 0u);
+    auto dir = std::filesystem::temp_directory_path() / "plumes-screens";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(runtime.service<nk::Renderer>().saveScreenshot(dir / "victory-particles-1000.png"));
+    runTo(2100);
+    EXPECT_NE(emitter->state(), nk::ParticleEmitter::State::Playing);  // stopped by the event at 2 s
 }
 
 }  // namespace
