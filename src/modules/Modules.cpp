@@ -17,6 +17,7 @@ void registerModules(nk::ModuleLoader& loader) {
     registerEconomyModules(loader);
     registerProgressModules(loader);
     registerSavedDataModules(loader);
+    registerSkeletonModules(loader);
     registerRunModules(loader);
     registerHudModules(loader);
     registerGalleryModules(loader);

@@ -24,5 +24,6 @@ void registerEconomyModules(nk::ModuleLoader& loader);  // credits, product cata
 void registerProgressModules(nk::ModuleLoader& loader);  // tunables and their plugin, high scores, level progress
 void registerSavedDataModules(nk::ModuleLoader& loader);  // record persistence, saved games, player level, item catalogue and parts
 void registerRunModules(nk::ModuleLoader& loader);  // the run's per-asset tables, spawn and level data, utilities
+void registerSkeletonModules(nk::ModuleLoader& loader);  // skeleton display adapter, skeleton object, skeleton buttons
 void registerHudModules(nk::ModuleLoader& loader);  // the particle loader, the HUD and its effects
 void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery, its tabs and demo pop-up
