@@ -1,10 +1,12 @@
 // Modules of the run's data: per-asset tables, spawn configurations, enemy
-// distributions, the level list and the intro level, map positions, utilities.
+// distributions, the level list and the intro level, map positions, utilities;
+// and the battlefield's objects.
 #include "Configs/ConfigConstants.hpp"
 #include "Configs/EnemyDistributions.hpp"
 #include "Configs/FirstPlayLevelConfig.hpp"
 #include "Configs/LevelsManagerConfig.hpp"
 #include "Configs/SpawnConfigs.hpp"
+#include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentMap/LevelPositions.hpp"
 #include "Util/Util.hpp"
 #include "engine/core/ModuleLoader.hpp"
@@ -23,5 +25,7 @@ void registerRunModules(nk::ModuleLoader& loader) {
     loader.registerModule(LevelPositions::kModulePath, table(&LevelPositions::build));
     loader.registerModule(LevelsManagerConfig::kModulePath, table(&LevelsManagerConfig::build));
     loader.registerModule(FirstPlayLevelConfig::kModulePath, table(&FirstPlayLevelConfig::build));
+    loader.registerModule(ContentGame::ScrollingBackground::kModulePath,
+                          [](const std::string&) { return ContentGame::ScrollingBackground::moduleValue(); });
     loader.registerModule(Util::kModulePath, [](const std::string&) { return Util::moduleValue(); });
 }
