@@ -6,6 +6,7 @@
 #include "Configs/FirstPlayLevelConfig.hpp"
 #include "Configs/LevelsManagerConfig.hpp"
 #include "Configs/SpawnConfigs.hpp"
+#include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentMap/LevelPositions.hpp"
 #include "Util/Util.hpp"
@@ -27,5 +28,7 @@ void registerRunModules(nk::ModuleLoader& loader) {
     loader.registerModule(FirstPlayLevelConfig::kModulePath, table(&FirstPlayLevelConfig::build));
     loader.registerModule(ContentGame::ScrollingBackground::kModulePath,
                           [](const std::string&) { return ContentGame::ScrollingBackground::moduleValue(); });
+    loader.registerModule(ContentGame::Despawner::kModulePath,
+                          [](const std::string&) { return ContentGame::Despawner::moduleValue(); });
     loader.registerModule(Util::kModulePath, [](const std::string&) { return Util::moduleValue(); });
 }

@@ -47,4 +47,8 @@ void RunGroup::stopListening() {
     definitions_.clear();
 }
 
+void RunGroup::soon(std::function<void()> effect) {
+    gameObject_->startTimer(0, [effect = std::move(effect)](const NKPausableTimer::TimerEvent&) { effect(); });
+}
+
 }  // namespace ContentGame

@@ -35,6 +35,9 @@ protected:
     // Listens to {"kIngame", phase} until `stopListening`; the handler gets the signal's arguments.
     void listenIngame(const std::string& phase, std::function<void(const nk::Values&)> handler);
     void stopListening();
+    // Runs `effect` from an anonymous 0 ms timer of the game object (never inside
+    // a collision callback), so a stop drops it.
+    void soon(std::function<void()> effect);
 
 private:
     NKGameObject::GameObjectPtr gameObject_;
