@@ -7,6 +7,7 @@
 #include "Configs/LevelsManagerConfig.hpp"
 #include "Configs/SpawnConfigs.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
+#include "Screens/ContentGame/Obstacle.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentMap/LevelPositions.hpp"
 #include "Util/Util.hpp"
@@ -30,5 +31,9 @@ void registerRunModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return ContentGame::ScrollingBackground::moduleValue(); });
     loader.registerModule(ContentGame::Despawner::kModulePath,
                           [](const std::string&) { return ContentGame::Despawner::moduleValue(); });
+    loader.registerModule(ContentGame::Obstacle::kModulePath,
+                          [](const std::string&) { return ContentGame::Obstacle::moduleValue(); });
+    loader.registerModule(ContentGame::Wall::kModulePath,
+                          [](const std::string&) { return ContentGame::Wall::moduleValue(); });
     loader.registerModule(Util::kModulePath, [](const std::string&) { return Util::moduleValue(); });
 }
