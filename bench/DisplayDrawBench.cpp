@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "engine/display/SdlBitmap.hpp"
 #include "engine/display/Sprite.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/render/Renderer.hpp"
@@ -22,7 +23,7 @@ std::shared_ptr<nk::Bitmap> sheetBitmap() {
         SDL_Rect r{(i % 16) * kFrame, (i / 16) * kFrame, kFrame, kFrame};
         SDL_FillRect(s, &r, SDL_MapRGBA(s->format, i * 7 % 256, i * 13 % 256, i * 29 % 256, 255));
     }
-    return std::make_shared<nk::Bitmap>(s);
+    return nk::adoptSurface(s);
 }
 
 double positionX(int i, std::uint64_t frame) { return (i * 37 + frame * 3) % 480; }
@@ -47,7 +48,7 @@ void SpriteNodesTransformAndDraw(benchmark::State& state) {
     const auto& m = runtime.service<nk::Stage>().metrics();
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, m.pixelWidth, m.pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* bare = SDL_CreateSoftwareRenderer(target);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(bare, bitmap->surface());
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(bare, nk::surfaceOf(*bitmap));
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 
     using clock = std::chrono::steady_clock;

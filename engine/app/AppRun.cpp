@@ -19,8 +19,10 @@ int runApp(Runtime& runtime, const AppRunSettings& settings) {
     });
     std::unique_ptr<Window> window;
     if (settings.window) window = std::make_unique<Window>(runtime);
+    // A screenshot that was asked for and not saved fails the run (the renderer said why).
+    int status = 0;
     InputScriptPlayer player(runtime, settings.script, [&](const std::string& file) {
-        renderer.saveScreenshot(file);
+        if (!renderer.saveScreenshot(file)) status = 1;
     });
     runtime.post([&system] { system.dispatch({SystemEventType::ApplicationStart, {}}); });
 
@@ -43,10 +45,10 @@ int runApp(Runtime& runtime, const AppRunSettings& settings) {
         while (!exited && runtime.now() + frameMs < end - 1e-9) runtime.frame(frameMs);
         if (!exited && end > runtime.now()) runtime.frame(end - runtime.now());
     }
-    if (!settings.screenshot.empty()) renderer.saveScreenshot(settings.screenshot);
+    if (!settings.screenshot.empty() && !renderer.saveScreenshot(settings.screenshot)) status = 1;
     if (!exited) system.dispatch({SystemEventType::ApplicationExit, {}});
     system.remove(exitWatch);
-    return 0;
+    return status;
 }
 
 }  // namespace nk

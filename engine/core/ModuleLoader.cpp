@@ -33,7 +33,15 @@ bool safeDataPath(const std::string& path, std::string& relative) {
 }  // namespace
 
 void ModuleLoader::registerModule(const std::string& path, Loader loader) {
-    loaders_[path] = std::move(loader);
+    if (!loaders_.emplace(path, std::move(loader)).second) {
+        throw Error("modules: two modules are registered under '" + path + "'");
+    }
+}
+
+void ModuleLoader::replaceModule(const std::string& path, Loader loader) {
+    auto it = loaders_.find(path);
+    if (it == loaders_.end()) throw Error("modules: no module is registered under '" + path + "' to replace");
+    it->second = std::move(loader);
 }
 
 ModuleLoader::Result ModuleLoader::load(const std::string& path) {
@@ -56,6 +64,10 @@ ModuleLoader::Result ModuleLoader::load(const std::string& path) {
     if (v.isNil()) v = true;
     loaded_[path] = v;
     return {true, v, {}};
+}
+
+void ModuleLoader::loadDependency(const std::string& path) {
+    if (Result r = load(path); !r.found) throw Error(r.message);
 }
 
 ModuleLoader::Result ModuleLoader::loadData(const std::string& path) {

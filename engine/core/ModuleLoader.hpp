@@ -29,12 +29,19 @@ public:
 
     explicit ModuleLoader(Runtime& runtime) : runtime_(runtime) {}
 
+    // Throws nk::Error naming the path when a module is registered there already.
     void registerModule(const std::string& path, Loader loader);
+    // Puts another loader in the place of a registered module (tests stand in
+    // for modules this way); throws nk::Error naming the path when none is there.
+    void replaceModule(const std::string& path, Loader loader);
     bool isRegistered(const std::string& path) const { return loaders_.count(path) > 0; }
     // Data files: "a.b.c" is the file "a/b/c.json" under the resource directory.
     void setDataAdapter(DataAdapter adapter) { dataAdapter_ = std::move(adapter); }
 
-    Result load(const std::string& path);
+    [[nodiscard]] Result load(const std::string& path);
+    // Loads a module that the one being loaded builds on; throws nk::Error
+    // with the failure's message when it does not load, so the dependent fails too.
+    void loadDependency(const std::string& path);
     bool isLoaded(const std::string& path) const { return loaded_.count(path) > 0; }
     // Paths in the order their loading began.
     const std::vector<std::string>& loadOrder() const { return loadOrder_; }

@@ -389,6 +389,36 @@ std::vector<std::pair<Value, Value>> Table::entries() {
 
 bool Table::empty() { return next({}).first.isNil(); }
 
+namespace {
+// While a table is destroyed, the tables it held wait here instead of being
+// destroyed inside its destructor; the outermost destructor releases them.
+thread_local std::vector<TablePtr>* pendingTables = nullptr;
+}  // namespace
+
+Table::~Table() {
+    std::vector<TablePtr> released;
+    const bool outermost = pendingTables == nullptr;
+    if (outermost) pendingTables = &released;
+    auto hold = [](const Slot& s) {
+        if (s.strong.isTable()) pendingTables->push_back(s.strong.asTable());
+    };
+    hashIndex_.clear();
+    for (const Slot& s : array_) hold(s);
+    for (const Entry& e : hashEntries_) {
+        hold(e.key);
+        hold(e.value);
+    }
+    array_.clear();
+    hashEntries_.clear();
+    if (!outermost) return;
+    while (!released.empty()) {
+        TablePtr last = std::move(released.back());
+        released.pop_back();
+        last.reset();
+    }
+    pendingTables = nullptr;
+}
+
 void Table::clear() {
     array_.clear();
     hashEntries_.clear();

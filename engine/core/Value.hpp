@@ -150,6 +150,10 @@ public:
     enum class Weakness { None, Values, Keys };
 
     explicit Table(Weakness w = Weakness::None) : weakness_(w) {}
+    // Takes nested tables apart in a loop, so a deep chain cannot exhaust the stack.
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
     static TablePtr make(Weakness w = Weakness::None) { return std::make_shared<Table>(w); }
     // A list of values at positions 1..n.
     static TablePtr list(std::initializer_list<Value> items);
@@ -220,6 +224,10 @@ private:
     std::unordered_map<const void*, std::size_t> weakKeyIndex_;       // weakly held keys
     std::size_t deadEntries_ = 0;
 };
+
+// The deepest nesting of records that decoding, encoding and copying accept,
+// so no walk over a record can exhaust the stack.
+inline constexpr std::size_t kMaxTableDepth = 256;
 
 // Shorthands for building records in C++.
 inline TablePtr newTable() { return Table::make(); }

@@ -1,39 +1,75 @@
 #include "engine/db/Sqlite.hpp"
 
-#include "engine/core/Error.hpp"
+#include <sqlite3.h>
 
 namespace nk::sqlite {
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+struct Database::Connection {
+    sqlite3* db;
+    ~Connection() { sqlite3_close_v2(db); }
+};
 
-Statement::~Statement() {
-    if (stmt_) sqlite3_finalize(stmt_);
-}
+struct Statement::Handle {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;  // null when the text did not compile
+    int failure = SQLITE_OK;
+    std::string message;
+
+    ~Handle() { sqlite3_finalize(stmt); }
+    void fail(int code) {
+        if (failure != SQLITE_OK) return;  // the first failure is the cause
+        failure = code;
+        message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    }
+};
+
+Statement::Statement(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+Statement::Statement(Statement&&) noexcept = default;
+Statement::~Statement() = default;
 
 Statement& Statement::bind(int index, const std::string& text) {
-    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    if (!failed()) {
+        int rc = sqlite3_bind_text(handle_->stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK) handle_->fail(rc);
+    }
     return *this;
 }
 
 Statement& Statement::bindNull(int index) {
-    sqlite3_bind_null(stmt_, index);
+    if (!failed()) {
+        int rc = sqlite3_bind_null(handle_->stmt, index);
+        if (rc != SQLITE_OK) handle_->fail(rc);
+    }
     return *this;
 }
 
-int Statement::step() { return sqlite3_step(stmt_); }
+bool Statement::stepRow() {
+    if (failed()) return false;
+    int rc = sqlite3_step(handle_->stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) handle_->fail(rc);
+    return false;
+}
 
 bool Statement::run() {
-    int rc;
-    while ((rc = step()) == SQLITE_ROW) {
+    while (stepRow()) {
     }
-    return rc == SQLITE_DONE;
+    return !failed();
 }
 
+bool Statement::failed() const { return handle_->failure != SQLITE_OK; }
+int Statement::resultCode() const { return handle_->failure; }
+std::string Statement::errorMessage() const { return handle_->message; }
+
 std::optional<std::string> Statement::columnText(int column) const {
-    const unsigned char* text = sqlite3_column_text(stmt_, column);
+    if (failed()) return std::nullopt;
+    const unsigned char* text = sqlite3_column_text(handle_->stmt, column);
     if (!text) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(handle_->stmt, column)));
 }
+
+Database::Database(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
 
 std::shared_ptr<Database> Database::open(const std::filesystem::path& path, std::string* error) {
     sqlite3* db = nullptr;
@@ -43,31 +79,38 @@ std::shared_ptr<Database> Database::open(const std::filesystem::path& path, std:
         sqlite3_close(db);
         return nullptr;
     }
-    return std::shared_ptr<Database>(new Database(db));
+    return std::shared_ptr<Database>(new Database(std::unique_ptr<Connection>(new Connection{db})));
 }
 
-Database::~Database() { close(); }
+Database::~Database() = default;
 
-void Database::close() {
-    if (db_) sqlite3_close_v2(db_);
-    db_ = nullptr;
-}
+void Database::close() { connection_.reset(); }
 
 Statement Database::prepare(const std::string& sql) {
-    if (!db_) throw nk::Error("sqlite: the database is closed");
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        throw nk::Error("sqlite: " + lastError());
+    auto handle = std::make_unique<Statement::Handle>();
+    if (!connection_) {
+        handle->fail(SQLITE_MISUSE);
+        handle->message = "the database is closed";
+        return Statement(std::move(handle));
     }
-    return Statement(db_, stmt);
+    handle->db = connection_->db;
+    int rc = sqlite3_prepare_v2(connection_->db, sql.c_str(), -1, &handle->stmt, nullptr);
+    if (rc != SQLITE_OK) handle->fail(rc);
+    return Statement(std::move(handle));
 }
 
 bool Database::execute(const std::string& sql) {
-    return db_ && sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    return connection_ && sqlite3_exec(connection_->db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+bool Database::readable() {
+    // Reading the schema makes SQLite read the file's header.
+    auto schema = prepare("SELECT count(*) FROM sqlite_master");
+    return schema.run();
+}
 
-std::string Database::lastError() const { return db_ ? sqlite3_errmsg(db_) : "closed"; }
+int Database::changes() const { return connection_ ? sqlite3_changes(connection_->db) : 0; }
+
+std::string Database::lastError() const { return connection_ ? sqlite3_errmsg(connection_->db) : "the database is closed"; }
 
 }  // namespace nk::sqlite

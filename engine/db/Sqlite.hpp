@@ -1,9 +1,8 @@
 #pragma once
 // A thin SQLite connection: statements are prepared and their values bound as
 // parameters, never spliced into the text. The connection is an nk::Object so
-// a record (such as the global `db`) can hold it.
-#include <sqlite3.h>
-
+// a record (such as the global `db`) can hold it. Every call that can fail
+// says so in its result, with SQLite's own message beside it.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,7 +14,9 @@ namespace nk::sqlite {
 
 class Database;
 
-// One prepared statement; parameters are numbered from 1 as in SQLite.
+// One prepared statement; parameters are numbered from 1 as in SQLite. A
+// statement whose text did not compile, or one of whose values did not bind,
+// fails every step with the reason in errorMessage().
 class Statement {
 public:
     Statement(Statement&&) noexcept;
@@ -24,39 +25,49 @@ public:
 
     Statement& bind(int index, const std::string& text);
     Statement& bindNull(int index);
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step();
+    // Advances to the next row: true on a row, false when the rows are done
+    // or the step failed (then failed() is true).
+    [[nodiscard]] bool stepRow();
     // Runs to completion; true when it finished without error.
-    bool run();
+    [[nodiscard]] bool run();
+    bool failed() const;
+    // SQLite's result code of the last failure (0 when none) and its message.
+    int resultCode() const;
+    std::string errorMessage() const;
     std::optional<std::string> columnText(int column) const;  // nothing for NULL
 
 private:
     friend class Database;
-    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
-    sqlite3* db_;
-    sqlite3_stmt* stmt_;
+    struct Handle;
+    explicit Statement(std::unique_ptr<Handle> handle);
+    std::unique_ptr<Handle> handle_;
 };
 
 class Database : public nk::Object {
 public:
     // Opens (creating when absent) the database file; nullptr on failure.
-    static std::shared_ptr<Database> open(const std::filesystem::path& path, std::string* error = nullptr);
+    [[nodiscard]] static std::shared_ptr<Database> open(const std::filesystem::path& path,
+                                                        std::string* error = nullptr);
     ~Database() override;
     std::string typeName() const override { return "sqlite database"; }
 
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return connection_ != nullptr; }
     void close();
-    // A statement with `?` placeholders; throws nk::Error with SQLite's message when it does not compile.
-    Statement prepare(const std::string& sql);
-    // Statements without parameters (schema).
-    bool execute(const std::string& sql);
+    // A statement with `?` placeholders; check its steps' results.
+    [[nodiscard]] Statement prepare(const std::string& sql);
+    // Statements without parameters (schema); true when all of them ran.
+    [[nodiscard]] bool execute(const std::string& sql);
+    // Whether the file holds a database SQLite can read (a file of other
+    // bytes opens, but fails on first use).
+    [[nodiscard]] bool readable();
     // Rows changed by the last statement.
     int changes() const;
     std::string lastError() const;
 
 private:
-    explicit Database(sqlite3* db) : db_(db) {}
-    sqlite3* db_;
+    struct Connection;
+    explicit Database(std::unique_ptr<Connection> connection);
+    std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace nk::sqlite

@@ -1,8 +1,11 @@
 #include "engine/display/Bitmap.hpp"
 
 #include <SDL.h>
-#include <algorithm>
 #include <SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/display/SdlBitmap.hpp"
 
 namespace nk {
 
@@ -15,15 +18,19 @@ Bitmap::Bitmap(SDL_Surface* surface) : surface_(surface) {
     if (surface_) SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
 }
 
+std::shared_ptr<Bitmap> adoptSurface(SDL_Surface* surface) {
+    return surface ? std::shared_ptr<Bitmap>(new Bitmap(surface)) : nullptr;
+}
+
+SDL_Surface* surfaceOf(const Bitmap& bitmap) { return bitmap.surface_; }
+
 Bitmap::~Bitmap() {
     // The texture belongs to the renderer, which frees it when it sees this bitmap gone.
     if (surface_) SDL_FreeSurface(surface_);
 }
 
 std::shared_ptr<Bitmap> Bitmap::load(const std::filesystem::path& file) {
-    SDL_Surface* s = IMG_Load(file.c_str());
-    if (!s) return nullptr;
-    return std::make_shared<Bitmap>(s);
+    return adoptSurface(IMG_Load(file.c_str()));
 }
 
 std::shared_ptr<Bitmap> Bitmap::filled(int width, int height, Color c) {
@@ -31,7 +38,7 @@ std::shared_ptr<Bitmap> Bitmap::filled(int width, int height, Color c) {
     if (!s) return nullptr;
     auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, ch(c.r), ch(c.g), ch(c.b), ch(c.a)));
-    return std::make_shared<Bitmap>(s);
+    return adoptSurface(s);
 }
 
 int Bitmap::width() const { return surface_ ? surface_->w : 0; }

@@ -14,20 +14,17 @@ namespace nk {
 
 class Bitmap : public std::enable_shared_from_this<Bitmap> {
 public:
-    // Takes ownership of the surface (converted to ARGB8888 when needed).
-    explicit Bitmap(SDL_Surface* surface);
     ~Bitmap();
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
 
     // Nothing when the file is missing or not an image.
-    static std::shared_ptr<Bitmap> load(const std::filesystem::path& file);
+    [[nodiscard]] static std::shared_ptr<Bitmap> load(const std::filesystem::path& file);
     // A bitmap of one colour (tests and placeholders).
     static std::shared_ptr<Bitmap> filled(int width, int height, Color color);
 
     int width() const;
     int height() const;
-    SDL_Surface* surface() const { return surface_; }
     // ARGB of a pixel (0 outside).
     std::uint32_t pixel(int x, int y) const;
 
@@ -38,6 +35,10 @@ public:
     TextureSlot& textureSlot() const { return slot_; }
 
 private:
+    // The SDL side is reached through engine/display/SdlBitmap.hpp.
+    friend std::shared_ptr<Bitmap> adoptSurface(SDL_Surface* surface);
+    friend SDL_Surface* surfaceOf(const Bitmap& bitmap);
+    explicit Bitmap(SDL_Surface* surface);
     SDL_Surface* surface_;
     mutable TextureSlot slot_;
 };
@@ -46,7 +47,7 @@ private:
 // image's non-black pixels, centred on the mask's position like an image.
 class Mask {
 public:
-    static std::shared_ptr<Mask> load(const std::filesystem::path& file);
+    [[nodiscard]] static std::shared_ptr<Mask> load(const std::filesystem::path& file);
     static std::shared_ptr<Mask> fromBitmap(std::shared_ptr<Bitmap> bitmap);
     // The shown area relative to the mask's centre, in mask pixels = content points.
     const Bounds& shownArea() const { return shown_; }

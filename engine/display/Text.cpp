@@ -6,6 +6,7 @@
 
 #include "engine/display/Canvas.hpp"
 #include "engine/display/Fonts.hpp"
+#include "engine/display/SdlBitmap.hpp"
 #include "engine/display/Stage.hpp"
 
 namespace nk {
@@ -63,7 +64,7 @@ const Bitmap* Text::bitmap() const {
     } else {
         s = TTF_RenderUTF8_Blended(f, options_.text.c_str(), white);
     }
-    if (s) bitmap_ = std::make_shared<Bitmap>(s);
+    if (s) bitmap_ = adoptSurface(s);
     return bitmap_.get();
 }
 

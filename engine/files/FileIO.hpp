@@ -27,7 +27,7 @@ struct ReadResult {
 
 // Opens, reads the whole file and closes it. A file that cannot be opened is
 // Missing (its error says why).
-ReadResult readWholeFile(const std::filesystem::path& path);
+[[nodiscard]] ReadResult readWholeFile(const std::filesystem::path& path);
 
 struct WriteResult {
     enum class Step { None, Open, Write, Sync, Close, Rename };
@@ -38,25 +38,26 @@ struct WriteResult {
 
 // Creates or truncates `path`, writes `text`, flushes it to the device and
 // closes it. Only a result with no failed step means the bytes are on disk.
-WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view text);
+[[nodiscard]] WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view text);
 
 // Renames `from` over `to` (replacing it) and syncs the directory, so the new
 // name survives a power cut.
-WriteResult renameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+[[nodiscard]] WriteResult renameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The crash-safe write: `text` goes to `path` + `stagingSuffix` (truncated,
 // written, synced, closed) and that file is then renamed over `path`. A reader
 // finds either the old complete file or the new one, never a mixture.
-WriteResult writeAtomically(const std::filesystem::path& path, std::string_view text,
+[[nodiscard]] WriteResult writeAtomically(const std::filesystem::path& path, std::string_view text,
                             std::string_view stagingSuffix = "-new");
 
 // Deletes a file; false when it could not be deleted (a missing file included).
+// Removing a leftover is best effort, so the result may be ignored.
 bool removeFile(const std::filesystem::path& path, IoError* error = nullptr);
 
 bool fileExists(const std::filesystem::path& path);
 
 // Moves a file out of the way under the first free name `path` + `suffix` +
 // "-1", "-2", ...; returns the name it now has (empty when it could not move).
-std::filesystem::path keepAside(const std::filesystem::path& path, std::string_view suffix);
+[[nodiscard]] std::filesystem::path keepAside(const std::filesystem::path& path, std::string_view suffix);
 
 }  // namespace nk::files

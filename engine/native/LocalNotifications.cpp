@@ -70,8 +70,9 @@ void LocalNotifications::read() {
     auto doc = nlohmann::json::parse(file.text, nullptr, false);
     if (!doc.is_object() || !doc["notifications"].is_array()) {
         // An unreadable file is kept aside, never overwritten.
-        files::keepAside(path, "-damaged");
-        runtime_.console().print("WARNING : LocalNotifications - unreadable " + std::string(kFileName) + " kept aside");
+        const bool kept = !files::keepAside(path, "-damaged").empty();
+        runtime_.console().print("WARNING : LocalNotifications - unreadable " + std::string(kFileName) +
+                                 (kept ? " kept aside" : " could not be kept aside"));
         return;
     }
     badge_ = doc.value("badge", 0);

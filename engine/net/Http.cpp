@@ -8,34 +8,64 @@ namespace nk {
 
 namespace {
 
+struct Transfer {
+    std::string* body;
+    bool tooLarge = false;
+    const std::atomic<bool>* cancel;
+};
+
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
+    auto* transfer = static_cast<Transfer*>(out);
+    std::size_t n = size * count;
+    if (transfer->body->size() + n > Http::kMaxResponseBytes) {
+        transfer->tooLarge = true;
+        return 0;  // curl ends the transfer with a write error
+    }
+    transfer->body->append(data, n);
+    return n;
+}
+
+int progress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<Transfer*>(data)->cancel;
+    return cancel && cancel->load() ? 1 : 0;
 }
 
 }  // namespace
 
 Http::~Http() {
-    for (auto& worker : workers_) {
-        if (worker.joinable()) worker.join();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
     }
+    wake_.notify_all();
+    for (auto& worker : workers_) worker.join();
 }
 
-HttpResponse Http::perform(const std::string& method, const std::string& url, long timeoutMs) {
+HttpResponse Http::perform(const std::string& method, const std::string& url, long timeoutMs,
+                           const std::atomic<bool>* cancel) {
     HttpResponse answer;
     CURL* curl = curl_easy_init();
     if (!curl) {
         answer.errorMessage = "no HTTP client";
         return answer;
     }
+    Transfer transfer{&answer.body, false, cancel};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // A secure request stays secure along its redirects.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols(url));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxResponseBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     CURLcode code = curl_easy_perform(curl);
     if (code == CURLE_OK) {
         long status = 0;
@@ -43,22 +73,49 @@ HttpResponse Http::perform(const std::string& method, const std::string& url, lo
         answer.status = static_cast<int>(status);
         answer.isError = false;
     } else {
-        answer.errorMessage = curl_easy_strerror(code);
+        answer.body.clear();
+        answer.errorMessage = transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED
+                                  ? "the response is larger than " + std::to_string(kMaxResponseBytes) + " bytes"
+                                  : curl_easy_strerror(code);
     }
     curl_easy_cleanup(curl);
     return answer;
+}
+
+const char* Http::redirectProtocols(const std::string& url) {
+    return curl_strnequal(url.c_str(), "https:", 6) != 0 ? "https" : "http,https";
+}
+
+void Http::work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        ++idle_;
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        --idle_;
+        if (stopping_) return;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        HttpResponse answer = perform(job.method, job.url, job.timeoutMs, &stopping_);
+        if (!stopping_) {
+            runtime_.post([listener = std::move(job.listener), answer = std::move(answer)] {
+                if (listener) listener(answer);
+            });
+        }
+        lock.lock();
+    }
 }
 
 void Http::request(const std::string& url, const std::string& method, Listener listener) {
     if (!responder_ && network_) {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        workers_.emplace_back([this, url, method, timeout = timeoutMs_, listener = std::move(listener)]() mutable {
-            HttpResponse answer = perform(method, url, timeout);
-            runtime_.post([listener = std::move(listener), answer = std::move(answer)] {
-                if (listener) listener(answer);
-            });
-        });
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back({url, method, timeoutMs_, std::move(listener)});
+            if (idle_ < jobs_.size() && workers_.size() < kMaxWorkers) workers_.emplace_back([this] { work(); });
+        }
+        wake_.notify_one();
         return;
     }
     HttpResponse answer;

@@ -1,10 +1,14 @@
 #pragma once
 // The platform's asynchronous HTTP requests. By default the build has no
 // network access, so every request fails, as a phone without connection
-// does; with the network enabled a request goes out through libcurl on a
-// worker thread. The answer always arrives on the main thread after the
-// call has returned (from the event queue), never within it. Tests install a
-// responder to answer requests themselves.
+// does; with the network enabled a request goes out through libcurl on one
+// of a few worker threads. The answer always arrives on the main thread
+// after the call has returned (from the event queue), never within it. Tests
+// install a responder to answer requests themselves.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -27,8 +31,16 @@ public:
     using Listener = std::function<void(const HttpResponse&)>;
     using Responder = std::function<HttpResponse(const std::string& method, const std::string& url)>;
 
+    // Requests beyond this many at once wait for a free worker.
+    static constexpr std::size_t kMaxWorkers = 4;
+    // A longer answer is dropped: the request fails.
+    static constexpr std::size_t kMaxResponseBytes = 8u << 20;
+    static constexpr long kMaxRedirects = 5;
+
     explicit Http(Runtime& runtime) : runtime_(runtime) {}
-    ~Http();  // waits for requests in flight (each has a time limit)
+    // Drops the requests that have not started, cuts short those in flight and
+    // joins the workers; no listener is called after this.
+    ~Http();
     Http(const Http&) = delete;
     Http& operator=(const Http&) = delete;
 
@@ -38,15 +50,34 @@ public:
     void setNetworkEnabled(bool enabled) { network_ = enabled; }
     bool networkEnabled() const { return network_; }
     void setTimeoutMs(long ms) { timeoutMs_ = ms; }
+    // Worker threads started so far (never more than kMaxWorkers).
+    std::size_t workerCount() const { return workers_.size(); }
 
-    // One request over the network, on the calling thread.
-    static HttpResponse perform(const std::string& method, const std::string& url, long timeoutMs);
+    // One request over the network, on the calling thread; redirects are
+    // followed, but never from https to http. Gives up early once `cancel` is set.
+    [[nodiscard]] static HttpResponse perform(const std::string& method, const std::string& url, long timeoutMs,
+                                              const std::atomic<bool>* cancel = nullptr);
+
+    // The schemes a request may be redirected to: "https" alone for a secure request.
+    static const char* redirectProtocols(const std::string& url);
 
 private:
+    struct Job {
+        std::string url, method;
+        long timeoutMs;
+        Listener listener;
+    };
+    void work();
+
     Runtime& runtime_;
     Responder responder_;
     bool network_ = false;
     long timeoutMs_ = 10000;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    std::size_t idle_ = 0;
+    std::atomic<bool> stopping_{false};
     std::vector<std::thread> workers_;
 };
 

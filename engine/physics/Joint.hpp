@@ -19,7 +19,6 @@ class World;
 
 class Joint : public Object {
 public:
-    Joint(World& world, b2Joint* joint);
     ~Joint() override;
     Joint(const Joint&) = delete;
     Joint& operator=(const Joint&) = delete;
@@ -29,13 +28,13 @@ public:
 
 protected:
     friend class World;
+    Joint(World& world, b2Joint* joint);
     World* world_;
     b2Joint* b2_;
 };
 
 class TouchJoint : public Joint, public PropertyTarget {
 public:
-    TouchJoint(World& world, b2Joint* joint, double frequency, double dampingRatio);
     std::string typeName() const override { return "touchJoint"; }
 
     Vec target() const;
@@ -52,6 +51,8 @@ public:
     bool setNumber(std::string_view name, double value) override;
 
 private:
+    friend class World;
+    TouchJoint(World& world, b2Joint* joint, double frequency, double dampingRatio);
     b2MouseJoint* mouse() const;
     void updateSpring();
     double frequency_;
@@ -60,14 +61,20 @@ private:
 
 class PistonJoint : public Joint {
 public:
-    using Joint::Joint;
     std::string typeName() const override { return "pistonJoint"; }
+
+private:
+    friend class World;
+    using Joint::Joint;
 };
 
 class PivotJoint : public Joint {
 public:
-    using Joint::Joint;
     std::string typeName() const override { return "pivotJoint"; }
+
+private:
+    friend class World;
+    using Joint::Joint;
 };
 
 }  // namespace nk::physics

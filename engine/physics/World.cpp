@@ -218,7 +218,7 @@ std::shared_ptr<TouchJoint> World::newTouchJoint(Body& body, double x, double y)
     def.maxForce = 1000.0f * body.b2_->GetMass();
     b2Joint* j = b2_->CreateJoint(&def);
     body.b2_->SetAwake(true);
-    return keepJoint(std::make_shared<TouchJoint>(*this, j, 5.0, 0.7));
+    return keepJoint(std::shared_ptr<TouchJoint>(new TouchJoint(*this, j, 5.0, 0.7)));
 }
 
 std::shared_ptr<PistonJoint> World::newPistonJoint(Body& a, Body& b, double x, double y, double axisX,
@@ -231,7 +231,7 @@ std::shared_ptr<PistonJoint> World::newPistonJoint(Body& a, Body& b, double x, d
     b2PrismaticJointDef def;
     def.Initialize(a.b2_, b.b2_, metres(x, y),
                    b2Vec2(static_cast<float>(axisX / length), static_cast<float>(axisY / length)));
-    return keepJoint(std::make_shared<PistonJoint>(*this, b2_->CreateJoint(&def)));
+    return keepJoint(std::shared_ptr<PistonJoint>(new PistonJoint(*this, b2_->CreateJoint(&def))));
 }
 
 std::shared_ptr<PivotJoint> World::newPivotJoint(Body& a, Body& b, double x, double y) {
@@ -240,7 +240,7 @@ std::shared_ptr<PivotJoint> World::newPivotJoint(Body& a, Body& b, double x, dou
     if (&a == &b) nk::stop("physics", "newJoint", "a joint needs two different bodies");
     b2RevoluteJointDef def;
     def.Initialize(a.b2_, b.b2_, metres(x, y));
-    return keepJoint(std::make_shared<PivotJoint>(*this, b2_->CreateJoint(&def)));
+    return keepJoint(std::shared_ptr<PivotJoint>(new PivotJoint(*this, b2_->CreateJoint(&def))));
 }
 
 void World::removeJoint(Joint& joint) {

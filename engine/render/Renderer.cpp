@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/display/SdlBitmap.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/render/SdlCanvas.hpp"
 
@@ -52,8 +53,8 @@ SDL_Texture* Renderer::texture(const Bitmap& bitmap) {
     if (slot.owner == this && slot.texture) return static_cast<SDL_Texture*>(slot.texture);
     // The texture is released when the bitmap goes, which only a shared bitmap tells.
     auto owner = bitmap.weak_from_this();
-    if (!renderer_ || !bitmap.surface() || owner.expired()) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, bitmap.surface());
+    if (!renderer_ || !surfaceOf(bitmap) || owner.expired()) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surfaceOf(bitmap));
     if (!t) return nullptr;
     slot = {t, this};
     textures_.push_back({owner, t});
@@ -96,8 +97,8 @@ void Renderer::draw() {
 std::size_t Renderer::textureMemory() const {
     std::size_t bytes = 0;
     for (const auto& t : textures_) {
-        if (auto b = t.bitmap.lock(); b && b->surface()) {
-            bytes += static_cast<std::size_t>(b->surface()->w) * static_cast<std::size_t>(b->surface()->h) * 4;
+        if (auto b = t.bitmap.lock(); b && surfaceOf(*b)) {
+            bytes += static_cast<std::size_t>(surfaceOf(*b)->w) * static_cast<std::size_t>(surfaceOf(*b)->h) * 4;
         }
     }
     return bytes;
@@ -120,7 +121,7 @@ std::shared_ptr<Bitmap> Renderer::capture() {
     const auto& m = runtime_.service<Stage>().metrics();
     if (!window_ && surface_) {
         SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
-        return copy ? std::make_shared<Bitmap>(copy) : nullptr;
+        return copy ? adoptSurface(copy) : nullptr;
     }
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
@@ -134,7 +135,7 @@ std::shared_ptr<Bitmap> Renderer::capture() {
     draw();
     window_ = true;
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
-    return std::make_shared<Bitmap>(s);
+    return adoptSurface(s);
 }
 
 std::uint32_t Renderer::pixelAt(double contentX, double contentY) {
@@ -152,7 +153,7 @@ bool Renderer::saveScreenshot(const std::filesystem::path& file) {
         runtime_.console().print("screenshot: nothing was drawn");
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot->surface(), SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surfaceOf(*shot), SDL_PIXELFORMAT_ABGR8888, 0);
     if (!rgba) return false;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);

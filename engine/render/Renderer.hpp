@@ -24,8 +24,6 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws into a window's renderer from now on (the window owns it); presents each drawing.
-    void useWindowRenderer(SDL_Renderer* renderer);
     // Draws the tree now (whether or not it changed).
     void draw();
     // Draws when something changed since the last drawing; true when it drew.
@@ -36,7 +34,7 @@ public:
     // ARGB of the pixel under a content point in the current frame.
     std::uint32_t pixelAt(double contentX, double contentY);
     // Saves the current frame as a PNG; false (and a console line) when it fails.
-    bool saveScreenshot(const std::filesystem::path& file);
+    [[nodiscard]] bool saveScreenshot(const std::filesystem::path& file);
 
     std::size_t textureCount() const { return textures_.size(); }
     // Bytes of the textures made for bitmaps that still exist (4 per pixel).
@@ -49,10 +47,14 @@ public:
     void addOverlay(DrawOverlay overlay) { overlays_.push_back(std::move(overlay)); }
     std::uint64_t drawCount() const { return draws_; }
 
+private:
+    // The window and the canvas reach the SDL side; nothing else does.
+    friend class Window;
+    friend class SdlCanvas;
+    // Draws into a window's renderer from now on (the window owns it); presents each drawing.
+    void useWindowRenderer(SDL_Renderer* renderer);
     // The texture of a bitmap on this renderer (made on first use).
     SDL_Texture* texture(const Bitmap& bitmap);
-
-private:
     void releaseUnusedTextures();
 
     Runtime& runtime_;

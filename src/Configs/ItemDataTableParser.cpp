@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
+#include "nkquarnlibrary/NKTableToFile.hpp"
 #include "nkquarnlibrary/NKUtil.hpp"
 
 namespace ItemDataTableParser {
@@ -18,12 +19,22 @@ bool isSaveSlotMap(const nk::Value& key) {
 }  // namespace
 
 void load() {
-    if (!NKUtil::doesFileExist(kDatabaseFile, nk::Directory::Documents)) {
+    auto copySeed = [] {
         NKUtil::copyFile(std::string(kSeedFolder) + kDatabaseFile, nk::Directory::Resource, kDatabaseFile,
                          nk::Directory::Documents, true);
-    }
+    };
+    if (!NKUtil::doesFileExist(kDatabaseFile, nk::Directory::Documents)) copySeed();
+    const auto path = nk::rt().pathForFile(kDatabaseFile, nk::Directory::Documents);
     std::string error;
-    auto db = nk::sqlite::Database::open(nk::rt().pathForFile(kDatabaseFile, nk::Directory::Documents), &error);
+    auto db = nk::sqlite::Database::open(path, &error);
+    if (db && !db->readable()) {
+        // A file of other bytes is kept aside for the player, and play goes on with the seed.
+        nk::warn("ItemDataTableParser", "load",
+                 std::string(kDatabaseFile) + " is not a database (" + db->lastError() + "); copying the seed again");
+        db.reset();
+        if (NKTableToFile::keepDamagedFileAside(kDatabaseFile, nk::Directory::Documents, "load")) copySeed();
+        db = nk::sqlite::Database::open(path, &error);
+    }
     if (!db) nk::stopWith("ERROR : ItemDataTableParser - cannot open " + std::string(kDatabaseFile) + ": " + error);
     nk::rt().service<State>().db = db;
 }

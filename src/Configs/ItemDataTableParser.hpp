@@ -2,7 +2,9 @@
 // ItemDataTableParser (module "Configs.ItemDataTableParser"): loading it opens
 // the saved-games database "saves.sqlite" of the documents directory, first
 // copying the seed "assets/Database/saves.sqlite" of the resource directory
-// there when it does not exist yet (an existing one is never replaced).
+// there when it does not exist yet (an existing one is never replaced). A
+// "saves.sqlite" that is not a database is kept aside as a damaged file and
+// the seed copied again, with a warning.
 // `parse(itemData)` builds the item catalogue, the global `GameItemsData`.
 #include <memory>
 

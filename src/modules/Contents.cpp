@@ -11,14 +11,14 @@ void registerContentsModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return NKBackKeyListeners::moduleValue(); });
     // Loading a module loads the modules it builds on first, so the load order shows it.
     loader.registerModule("nkquarnlibrary.NKContentStack", [&loader](const std::string&) {
-        loader.load("nkquarnlibrary.NKGameObject");
-        loader.load("nkquarnlibrary.NKTouchLocker");
-        loader.load("nkquarnlibrary.NKDefaultContent");
+        loader.loadDependency("nkquarnlibrary.NKGameObject");
+        loader.loadDependency("nkquarnlibrary.NKTouchLocker");
+        loader.loadDependency("nkquarnlibrary.NKDefaultContent");
         return NKContentStack::moduleValue();
     });
     loader.registerModule("nkquarnlibrary.NKDefaultContent", [&loader](const std::string&) {
-        loader.load("nkquarnlibrary.NKGameObject");
-        loader.load("nkquarnlibrary.NKTouchLocker");
+        loader.loadDependency("nkquarnlibrary.NKGameObject");
+        loader.loadDependency("nkquarnlibrary.NKTouchLocker");
         return NKDefaultContent::moduleValue();
     });
     loader.registerModule("nkquarnlibrary.NKTouchLocker",

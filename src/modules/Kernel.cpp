@@ -11,7 +11,7 @@ void registerKernelModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKPausableTimer",
                           [](const std::string&) { return NKPausableTimer::load(); });
     loader.registerModule("nkquarnlibrary.NKTimer", [&loader](const std::string&) {
-        loader.load("nkquarnlibrary.NKPausableTimer");
+        loader.loadDependency("nkquarnlibrary.NKPausableTimer");
         return nk::Table::make();
     });
     loader.registerModule("nkquarnlibrary.NKTransition", [](const std::string&) { return nk::Table::make(); });

@@ -1,8 +1,6 @@
 #include "nkquarnlibrary/NKDataAuth.hpp"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
+#include "engine/core/Digest.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/core/Runtime.hpp"
@@ -12,23 +10,6 @@
 namespace NKDataAuth {
 
 namespace {
-
-std::string sha1Hex(const std::string& text) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), md, &length, EVP_sha1(), nullptr) != 1) return {};
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < length; ++i) {
-        out += hex[md[i] >> 4];
-        out += hex[md[i] & 15];
-    }
-    return out;
-}
-
-bool equalInConstantTime(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
 
 std::string deviceId() { return nk::rt().service<nk::DeviceProfile>().deviceId; }
 
@@ -63,7 +44,7 @@ std::optional<std::string> digest(const std::string& key, const nk::TablePtr& co
             seed += id;
         }
     }
-    return sha1Hex(seed);
+    return nk::digest::sha1Hex(seed);
 }
 
 nk::TablePtr secureData(const nk::Value& data, const nk::Value& options) {
@@ -92,7 +73,7 @@ Verdict authenticateData(const nk::Value& signedRecord) {
     auto expected = digest(*key, contents.asTable());
     if (!expected) return {false, data, "a requested authentication type cannot be honoured"};
     nk::Value given = nk::get(signedRecord, "__hash");
-    if (!given.isString() || !equalInConstantTime(given.asString(), *expected)) return {false, data, "digest mismatch"};
+    if (!given.isString() || !nk::digest::equalInConstantTime(given.asString(), *expected)) return {false, data, "digest mismatch"};
     return {true, data, {}};
 }
 

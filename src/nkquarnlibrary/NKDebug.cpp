@@ -1,11 +1,10 @@
 #include "nkquarnlibrary/NKDebug.hpp"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Memory.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Stage.hpp"
@@ -49,7 +48,7 @@ std::shared_ptr<nk::Text> addText(nk::Group& group, double size, double x, doubl
 }
 
 // Program memory in use, in kilobytes.
-double programMemoryKb() { return static_cast<double>(mallinfo2().uordblks) / 1024.0; }
+double programMemoryKb() { return static_cast<double>(nk::heapBytesInUse()) / 1024.0; }
 
 // The physics overlay: the content bounds of every body's object.
 void installPhysicsOverlay(DebugState& state) {

@@ -24,6 +24,11 @@ void bindValue(nk::sqlite::Statement& st, int index, const nk::Value& v) {
     }
 }
 
+// "WARNING : NKSettingsDB : <function> - cannot <what>: <SQLite's message>"
+void warnFailed(const char* function, const std::string& what, const nk::sqlite::Statement& st) {
+    nk::warn("NKSettingsDB", function, "cannot " + what + ": " + st.errorMessage());
+}
+
 void printKeyNotFound(const std::string& key) {
     nk::rt().console().print("ERROR: [NKSettings DB] Key: " + key + " not found. Verify config file.");
 }
@@ -56,7 +61,11 @@ nk::Value connection() {
 
 void init() {
     auto db = database();
-    db->execute("CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT)");
+    auto schema = db->prepare("CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT)");
+    if (!schema.run()) {
+        warnFailed("init", "create the settings table", schema);
+        return;
+    }
     nk::Value config = nk::rt().global("configNKSettings");
     if (!config.isTable()) return;
     std::size_t n = config.asTable()->length();
@@ -65,7 +74,7 @@ void init() {
         auto st = db->prepare("INSERT OR IGNORE INTO settings (name, value) VALUES (?, ?)");
         bindValue(st, 1, entry["key"]);
         bindValue(st, 2, entry["defaultValue"]);
-        st.run();
+        if (!st.run()) warnFailed("init", "store the default of " + entry["key"].toString(), st);
     }
 }
 
@@ -74,15 +83,22 @@ void save(const std::string& key, const nk::Value& value) {
     auto st = db->prepare("UPDATE settings SET value = ? WHERE name = ?");
     bindValue(st, 1, value);
     st.bind(2, key);
-    st.run();
+    if (!st.run()) {
+        warnFailed("save", "save " + key, st);
+        return;
+    }
     if (db->changes() == 0 && nk::get(nk::rt().global("configNK"), "debug").truthy()) printKeyNotFound(key);
 }
 
 nk::Value load(const std::string& key) {
     auto st = database()->prepare("SELECT value FROM settings WHERE name = ?");
     st.bind(1, key);
-    if (st.step() != SQLITE_ROW) {
-        printKeyNotFound(key);
+    if (!st.stepRow()) {
+        if (st.failed()) {
+            warnFailed("load", "load " + key, st);
+        } else {
+            printKeyNotFound(key);
+        }
         return {};
     }
     auto text = st.columnText(0);

@@ -11,7 +11,7 @@
 namespace NKStoreRedirector {
 
 // The Amazon store's web page of an app, followed by its package name (a build setting).
-inline constexpr const char* kAmazonStorePage = "http://www.amazon.com/gp/mas/dl/android?p=";
+inline constexpr const char* kAmazonStorePage = "https://www.amazon.com/gp/mas/dl/android?p=";
 
 void redirect(const nk::Value& params);
 

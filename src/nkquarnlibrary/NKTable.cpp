@@ -14,6 +14,9 @@ nk::TablePtr copyOf(const nk::TablePtr& record, std::vector<const nk::Table*>& a
     if (std::find(ancestors.begin(), ancestors.end(), record.get()) != ancestors.end()) {
         nk::stop("NKTable", "copy", "the record contains itself");
     }
+    if (ancestors.size() >= nk::kMaxTableDepth) {
+        nk::stop("NKTable", "copy", "the record is nested deeper than " + std::to_string(nk::kMaxTableDepth) + " levels");
+    }
     ancestors.push_back(record.get());
     auto out = nk::Table::make();
     forEachRaw(*record, [&](const nk::Value& k, const nk::Value& v) {

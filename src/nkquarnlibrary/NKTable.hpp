@@ -13,7 +13,8 @@
 namespace NKTable {
 
 // Deep copy into plain records; keys and non-record values are shared. A
-// record that contains itself stops with a message.
+// record that contains itself, or is nested deeper than nk::kMaxTableDepth,
+// stops with a message.
 nk::TablePtr copy(const nk::TablePtr& record);
 nk::TablePtr shallowcopy(const nk::TablePtr& record);
 // Deep merge of `source` into `target`, in place; record values are shared.

@@ -40,15 +40,6 @@ std::optional<nk::Value> readValue(const std::string& fileName, nk::Directory di
     return std::nullopt;
 }
 
-// A damaged save is never silently replaced: it is moved aside first.
-void keepDamagedFileAside(const std::string& fileName, nk::Directory directory, const char* function) {
-    auto aside = nk::files::keepAside(pathOf(fileName, directory), kDamagedSuffix);
-    if (!aside.empty()) {
-        nk::warn("NKTableToFile", function,
-                 "kept the unreadable file '" + fileName + "' as '" + aside.filename().string() + "'");
-    }
-}
-
 // Whether the file holds something that does not decode (an empty file holds nothing).
 bool holdsDamage(const std::string& fileName, nk::Directory directory) {
     std::error_code ec;
@@ -68,6 +59,15 @@ nk::Directory directoryNamed(const nk::Value& v, nk::Directory fallback) {
 }
 
 }  // namespace
+
+// A damaged save is never silently replaced: it is moved aside first.
+bool keepDamagedFileAside(const std::string& fileName, nk::Directory directory, const char* function) {
+    auto aside = nk::files::keepAside(pathOf(fileName, directory), kDamagedSuffix);
+    if (aside.empty()) return false;
+    nk::warn("NKTableToFile", function,
+             "kept the unreadable file '" + fileName + "' as '" + aside.filename().string() + "'");
+    return true;
+}
 
 std::optional<std::string> readContentsOfFile(const std::string& fileName, nk::Directory directory) {
     auto r = nk::files::readWholeFile(pathOf(fileName, directory));

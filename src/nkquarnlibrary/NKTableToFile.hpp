@@ -40,6 +40,9 @@ bool write(const nk::Value& record, const std::string& fileName = kDefaultFileNa
 std::optional<std::string> readContentsOfFile(const std::string& fileName, nk::Directory directory);
 bool writeContentsToFile(const std::string& fileName, nk::Directory directory, const std::string& text);
 bool removeNewFromFilename(const std::string& fileName, nk::Directory directory);
+// Moves a file that cannot be read to its name with kDamagedSuffix and the
+// first free number, with a warning naming both; false when it could not move.
+bool keepDamagedFileAside(const std::string& fileName, nk::Directory directory, const char* function);
 
 // The module's value: {read, write}; a directory is given by its platform
 // name ("DocumentsDirectory", "ResourceDirectory", "TemporaryDirectory",

@@ -1,9 +1,5 @@
 #include "nkquarnlibrary/NKUtil.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +10,7 @@
 #include <unordered_set>
 
 #include "engine/core/RuntimeEvents.hpp"
+#include "engine/files/FileIO.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
 
 namespace NKUtil {
@@ -234,66 +231,23 @@ nk::Value toValue(CopyOutcome outcome) {
     return {};
 }
 
-namespace {
-
-bool readWhole(const std::filesystem::path& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
-// Writes all of `bytes` to the open file and syncs it to disk.
-bool writeStaged(const std::string& bytes, int fd) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return ::fsync(fd) == 0;
-}
-
-}  // namespace
-
 CopyOutcome copyFile(const std::string& srcName, nk::Directory srcPath, const std::string& dstName,
                      nk::Directory dstPath, bool overwrite) {
     auto& rt = nk::rt();
     if (!doesFileExist(srcName, srcPath)) return CopyOutcome::NoSource;
     if (!overwrite && doesFileExist(dstName, dstPath)) return CopyOutcome::TargetKept;
 
-    // The copy goes to a staging file in the target's directory and is renamed
-    // into place only when complete, so the target is never half-written.
-    auto target = rt.pathForFile(dstName, dstPath);
-    std::string staging = (target.parent_path() / ("." + target.filename().string() + ".copy-XXXXXX")).string();
-    int fd = ::mkstemp(staging.data());
-    if (fd < 0) {
-        rt.console().print("writeFileName open error!");
+    auto source = nk::files::readWholeFile(rt.pathForFile(srcName, srcPath));
+    if (!source.ok()) {
+        rt.console().print("read error!");
         return CopyOutcome::Failed;
     }
-    ::fchmod(fd, 0644);
-    auto fail = [&](const char* message) {
-        ::close(fd);
-        ::unlink(staging.c_str());
-        rt.console().print(message);
-        return CopyOutcome::Failed;
-    };
-
-    std::string bytes;
-    if (!readWhole(rt.pathForFile(srcName, srcPath), bytes)) return fail("read error!");
-    if (!writeStaged(bytes, fd)) return fail("write error!");
-    if (::close(fd) != 0) {
-        ::unlink(staging.c_str());
-        rt.console().print("write error!");
-        return CopyOutcome::Failed;
-    }
-    if (std::rename(staging.c_str(), target.c_str()) != 0) {
-        ::unlink(staging.c_str());
-        rt.console().print("write error!");
+    // The copy goes to a staging file beside the target and is renamed into
+    // place only when complete, so the target is never half-written.
+    auto written = nk::files::writeAtomically(rt.pathForFile(dstName, dstPath), source.text, "-copy");
+    if (!written.ok()) {
+        rt.console().print(written.failed == nk::files::WriteResult::Step::Open ? "writeFileName open error!"
+                                                                                 : "write error!");
         return CopyOutcome::Failed;
     }
     return CopyOutcome::Copied;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Error.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -81,6 +82,36 @@ TEST_F(ModuleRegistry, ModuleWhoseBodyFailsIsReportedNotThrown) {
     });
     EXPECT_TRUE(NKRequire::require("bad.Module").isNil());
     EXPECT_TRUE(runtime.console().contains("boom"));
+}
+
+TEST_F(ModuleRegistry, APathTakesOneModuleAndOnlyARegisteredOneIsReplaced) {
+    provide("a.b");
+    auto failure = [&](auto&& call) {
+        try {
+            call();
+        } catch (const nk::Error& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(failure([&] { provide("a.b"); }), "modules: two modules are registered under 'a.b'");
+    EXPECT_EQ(failure([&] { loader.replaceModule("a.c", [](const std::string&) { return nk::Value(); }); }),
+              "modules: no module is registered under 'a.c' to replace");
+    loader.replaceModule("a.b", [](const std::string&) { return nk::Value("stand-in"); });
+    EXPECT_EQ(NKRequire::require("a.b").asString(), "stand-in");
+    EXPECT_TRUE(loads.empty()) << "the first loader is gone";
+}
+
+TEST_F(ModuleRegistry, AModuleWhoseDependencyDoesNotLoadFailsNamingIt) {
+    loader.registerModule("a.dependent", [this](const std::string&) {
+        loader.loadDependency("a.missing");
+        return nk::Value("loaded");
+    });
+    auto r = loader.load("a.dependent");
+    EXPECT_FALSE(r.found);
+    EXPECT_NE(r.message.find("a.missing"), std::string::npos) << r.message;
+    provide("a.missing");
+    EXPECT_EQ(loader.load("a.dependent").value.asString(), "loaded");
 }
 
 TEST_F(ModuleRegistry, DataPathsNeverLeaveTheResourceDirectory) {

@@ -145,7 +145,7 @@ TEST_F(StartupFixture, TheStoreCheckStopsStartupWithTheExactTexts) {
         auto& l = fresh.service<nk::ModuleLoader>();
         registerModules(l);
         nk::Value store = c.store;
-        l.registerModule("NKConfig", [store](const std::string&) {
+        l.replaceModule("NKConfig", [store](const std::string&) {
             nk::rt().setGlobal("configNK", nk::Table::record({{"libPath", "nkquarnlibrary."}, {"libConfigPath", "NKConfig."}}));
             nk::rt().setGlobal("NKRequireConfig", nk::Table::record({{"widget", "nkquarnlibrary.widgetLibrary.widget"}}));
             nk::rt().setGlobal("NKStore", store);

@@ -18,6 +18,7 @@
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKStoreRedirector.hpp"
+#include "nkquarnlibrary/PersistenceTestSupport.hpp"
 #include "nkquarnlibrary/NKTableToFile.hpp"
 #include "nkquarnlibrary/NKURLSchemeHandler.hpp"
 
@@ -33,7 +34,7 @@ protected:
         NKRequire::require("config");
     }
     void removeModule(const std::string& path) {
-        loader().registerModule(path, [](const std::string&) -> nk::Value { throw nk::Error("absent"); });
+        loader().replaceModule(path, [](const std::string&) -> nk::Value { throw nk::Error("absent"); });
     }
 };
 
@@ -64,7 +65,7 @@ TEST_F(Services, TheSavedGamesDatabaseIsCopiedFromItsSeedOnceAndNeverReplaced) {
     ASSERT_TRUE(db);
     // The seed's tables are there, empty.
     auto count = db->prepare("select count(*) from savedgames");
-    ASSERT_EQ(count.step(), SQLITE_ROW);
+    ASSERT_TRUE(count.stepRow());
     EXPECT_EQ(count.columnText(0), "0");
     EXPECT_TRUE(db->execute("insert into currentsavedgame (saved_game_id) values (1)"));
     db->close();
@@ -75,8 +76,21 @@ TEST_F(Services, TheSavedGamesDatabaseIsCopiedFromItsSeedOnceAndNeverReplaced) {
     registerModules(next.service<nk::ModuleLoader>());
     NKRequire::require(ItemDataTableParser::kModulePath);
     auto rows = ItemDataTableParser::database()->prepare("select count(*) from currentsavedgame");
-    ASSERT_EQ(rows.step(), SQLITE_ROW);
+    ASSERT_TRUE(rows.stepRow());
     EXPECT_EQ(rows.columnText(0), "1");
+}
+
+TEST_F(Services, ASavedGamesFileThatIsNotADatabaseIsKeptAsideAndTheSeedCopiedAgain) {
+    const std::string damaged = "these bytes were never a database, but a file this long looks like one";
+    persistence_test::putFile(ItemDataTableParser::kDatabaseFile, damaged);
+    NKRequire::require(ItemDataTableParser::kModulePath);
+    EXPECT_EQ(runtime.console().count("WARNING : ItemDataTableParser : load - saves.sqlite is not a database "
+                                      "(file is not a database); copying the seed again"),
+              1u);
+    EXPECT_EQ(persistence_test::fileText("saves.sqlite-damaged-1"), damaged);
+    auto count = ItemDataTableParser::database()->prepare("select count(*) from savedgames");
+    ASSERT_TRUE(count.stepRow()) << count.errorMessage();
+    EXPECT_EQ(count.columnText(0), "0");
 }
 
 TEST_F(Services, TheCatalogueGroupsTheItemsAndLeavesTheSaveSlotMapsOut) {
@@ -170,5 +184,5 @@ TEST_F(Services, TheStoreRedirectorOpensTheAmazonPageOnlyInAnAmazonBuild) {
     runtime.global("NKStore").asTable()->set("amazon", true);
     NKStoreRedirector::redirect(params);
     EXPECT_EQ(runtime.service<nk::UrlOpener>().opened(),
-              (std::vector<std::string>{"http://www.amazon.com/gp/mas/dl/android?p=com.example.other"}));
+              (std::vector<std::string>{"https://www.amazon.com/gp/mas/dl/android?p=com.example.other"}));
 }

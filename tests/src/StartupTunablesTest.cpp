@@ -38,7 +38,7 @@ TEST_F(StartupTunables, AContainerGivingTheUpGravityAsTextKeepsTheDefaultAndRepo
 }
 
 TEST_F(StartupTunables, AGroupMissingFromTheDefaultsStopsStartUp) {
-    loader().registerModule("NKConfig.NKTagsManagerConfig", [](const std::string&) {
+    loader().replaceModule("NKConfig.NKTagsManagerConfig", [](const std::string&) {
         return nk::Value(nk::Table::record({{"googleId", NKTagsManagerConfig::kGoogleId},
                                             {"fileList", nk::Table::list({"DefaultTagsData/EnemyTypes.json"})}}));
     });

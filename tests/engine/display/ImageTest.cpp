@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/display/SdlBitmap.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/display/ImageFiles.hpp"
 #include "engine/display/Shapes.hpp"
@@ -19,7 +20,7 @@ protected:
     nk::Runtime runtime{testsupport::optionsWithPrivateResources()};
     void writePng(const std::string& name, int w, int h, nk::Color c) {
         auto b = nk::Bitmap::filled(w, h, c);
-        IMG_SavePNG(b->surface(), runtime.pathForFile(name, nk::Directory::Resource).c_str());
+        IMG_SavePNG(nk::surfaceOf(*b), runtime.pathForFile(name, nk::Directory::Resource).c_str());
     }
 };
 
@@ -84,7 +85,7 @@ TEST_F(Images, SheetFramesScaleToTheHigherResolutionImage) {
     SDL_Rect left{0, 0, 20, 20}, right{20, 0, 20, 20};
     SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
     SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
-    auto sheet = std::make_shared<nk::ImageSheet>(std::make_shared<nk::Bitmap>(s), frames, 20, 10);
+    auto sheet = std::make_shared<nk::ImageSheet>(nk::adoptSurface(s), frames, 20, 10);
     auto img = nk::place(nullptr, nk::Image::fromSheet(sheet, 2));
     img->setPosition(50, 50);
     EXPECT_EQ(img->width(), 10);

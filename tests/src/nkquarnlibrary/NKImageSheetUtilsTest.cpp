@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include "assets/SheetDescriptor.hpp"
+#include "engine/display/SdlBitmap.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/core/ModuleLoader.hpp"
@@ -33,8 +34,8 @@ protected:
 
     void SetUp() override {
         auto b = nk::Bitmap::filled(100, 100, {1, 1, 1, 1});
-        IMG_SavePNG(b->surface(), runtime.pathForFile("sheet.png", nk::Directory::Resource).c_str());
-        IMG_SavePNG(b->surface(), runtime.pathForFile("bg.png", nk::Directory::Resource).c_str());
+        IMG_SavePNG(nk::surfaceOf(*b), runtime.pathForFile("sheet.png", nk::Directory::Resource).c_str());
+        IMG_SavePNG(nk::surfaceOf(*b), runtime.pathForFile("bg.png", nk::Directory::Resource).c_str());
         info = assets::makeSheetDescriptor(*nk::json::decode(kDescriptor));
         auto& loader = runtime.service<nk::ModuleLoader>();
         loader.registerModule("assets.Test.Test-sheet", [this](const std::string&) { return info; });

@@ -55,7 +55,7 @@ TEST_F(InterApp, AnAppThatIsNotInstalledLeadsToItsStorePage) {
     opener.setAnswerer([](const std::string& url) { return url.rfind("sisterapp://", 0) != 0; });
     redirect("sister", "x");
     ASSERT_EQ(opener.opened().size(), 2u);
-    EXPECT_EQ(opener.opened()[1], "http://www.amazon.com/gp/mas/dl/android?p=com.example.sister");
+    EXPECT_EQ(opener.opened()[1], "https://www.amazon.com/gp/mas/dl/android?p=com.example.sister");
 }
 
 TEST_F(InterApp, AFailingOpenOrAnUnknownTargetDoesNothingMore) {

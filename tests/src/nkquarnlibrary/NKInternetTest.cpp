@@ -16,54 +16,11 @@
 #include "engine/net/Http.hpp"
 #include "nkquarnlibrary/NKInternet.hpp"
 #include "PeripheryFixture.hpp"
+#include "support/LocalHttpServer.hpp"
 
 using namespace periphery_test;
 
 namespace {
-
-// A one-shot HTTP server on 127.0.0.1: answers the first request with 200.
-class LocalServer {
-public:
-    LocalServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        listen(fd_, 1);
-        thread_ = std::thread([this] {
-            int client = accept(fd_, nullptr, nullptr);
-            if (client < 0) return;
-            char buf[2048];
-            ssize_t n = recv(client, buf, sizeof buf, 0);
-            if (n > 0) request_ = std::string(buf, static_cast<std::size_t>(n));
-            const char* reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-            send(client, reply, std::char_traits<char>::length(reply), 0);
-            close(client);
-        });
-    }
-    ~LocalServer() {
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/probe"; }
-    // The request received (waits for the server to finish answering).
-    std::string request() {
-        if (thread_.joinable()) thread_.join();
-        return request_;
-    }
-
-private:
-    int fd_;
-    int port_ = 0;
-    std::thread thread_;
-    std::string request_;
-};
 
 // An address on 127.0.0.1 where nothing listens.
 std::string closedPortUrl() {
@@ -97,8 +54,8 @@ struct Probe {
 };
 
 TEST(Internet, AReachableProbeRunsTheQueuedYesRoutinesLatestFirst) {
-    LocalServer server;
-    Probe probe(server.url());
+    test_support::LocalHttpServer server([](const std::string&) { return test_support::LocalHttpServer::ok("ok"); });
+    Probe probe(server.url("/probe"));
     probe.load();
     std::vector<std::string> ran;
     EXPECT_FALSE(NKInternet::executeIfInternet([&] { ran.push_back("y1"); }, [&] { ran.push_back("n1"); }));
@@ -107,7 +64,8 @@ TEST(Internet, AReachableProbeRunsTheQueuedYesRoutinesLatestFirst) {
     ASSERT_TRUE(probe.awaitAnswer());
     EXPECT_EQ(ran, (std::vector<std::string>{"y2", "y1"}));
     EXPECT_TRUE(probe.app.runtime.global("internet").asBool());
-    EXPECT_EQ(server.request().rfind("GET /probe HTTP/1.1", 0), 0u);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].rfind("GET /probe HTTP/1.1", 0), 0u);
     // After the answer, a couple runs at once and only once.
     EXPECT_EQ(NKInternet::executeIfInternet([&] { ran.push_back("y3"); }, [&] { ran.push_back("n3"); }), true);
     probe.app.runtime.runFor(100);

@@ -192,7 +192,7 @@ TEST_F(LoadingScreenWithoutImages, OnlyTheBarAndTheTipAreShown) {
 
 TEST_F(LoadingScreen, LoadingTheModuleAddsTheOperationsToTheSceneManager) {
     registerModules(runtime.service<nk::ModuleLoader>());
-    runtime.service<nk::ModuleLoader>().load("nkquarnlibrary.NKLoadingScreen");
+    ASSERT_TRUE(runtime.service<nk::ModuleLoader>().load("nkquarnlibrary.NKLoadingScreen").found);
     addScene("home");
     ASSERT_TRUE(scenes.record().get("gotoSceneWithLoading").isFunction());
     scenes.record().get("gotoSceneWithLoading").call({"home"});

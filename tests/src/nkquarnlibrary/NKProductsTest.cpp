@@ -166,7 +166,7 @@ TEST_F(Products, AChargeEntryWithoutQuantityIsAMalformedCatalogue) {
 }
 
 TEST_F(Products, WithoutItsConfigurationTheCatalogueStops) {
-    loader().registerModule("NKConfig.NKProductsConfig", [](const std::string&) -> nk::Value { throw nk::Error("absent"); });
+    loader().replaceModule("NKConfig.NKProductsConfig", [](const std::string&) -> nk::Value { throw nk::Error("absent"); });
     nk::Value config = runtime.global("configNK");
     config.asTable()->set("libConfigPath", "Elsewhere.");
     const std::pair<std::function<void()>, const char*> calls[] = {

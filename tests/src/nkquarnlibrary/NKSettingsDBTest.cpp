@@ -55,6 +55,21 @@ TEST_F(SettingsDatabase, KeysAndValuesAreBoundNotSpliced) {
     EXPECT_EQ(NKSettingsDB::load(key).asString(), "\"quoted\" ' value");
 }
 
+TEST_F(SettingsDatabase, EveryFailedStatementWarnsWithSQLitesMessage) {
+    configureDefaults();
+    putFile(NKDB::kFileName, "not a database, though long enough to be read as one by SQLite");
+    NKSettingsDB::connection();
+    NKSettingsDB::init();
+    NKSettingsDB::save("music", "off");
+    EXPECT_TRUE(NKSettingsDB::load("music").isNil());
+    for (const char* line : {"WARNING : NKSettingsDB : init - cannot create the settings table: file is not a database",
+                             "WARNING : NKSettingsDB : save - cannot save music: file is not a database",
+                             "WARNING : NKSettingsDB : load - cannot load music: file is not a database"}) {
+        EXPECT_EQ(runtime.console().count(line), 1u) << line;
+    }
+    EXPECT_EQ(runtime.console().lines().size(), 3u);
+}
+
 TEST_F(SettingsDatabase, LoadingTheModuleUsesDataDbAndExitClosesIt) {
     configureDefaults();
     registerModules(runtime.service<nk::ModuleLoader>());

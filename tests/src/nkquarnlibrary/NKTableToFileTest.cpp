@@ -43,12 +43,12 @@ TEST_F(TableFile, DefaultsToDataTxtInTheDocumentsDirectory) {
 
 TEST_F(TableFile, UndecodableFilesAreReportedAndKeptAsideUntouched) {
     struct Case {
-        const char* text;
+        std::string text;
         bool keptAside;
     };
     for (const Case& c : {Case{"", false}, Case{"{\"coins\": 5", true}, Case{"null", true},
-                          Case{"false", true}, Case{"garbage", true}}) {
-        SCOPED_TRACE(c.text);
+                          Case{"false", true}, Case{"garbage", true}, Case{std::string(100000, '['), true}}) {
+        SCOPED_TRACE(c.text.substr(0, 20));
         runtime.service<NKAnalytics::ErrorHitSink>().hits.clear();
         std::filesystem::remove(pathOf("save.json-damaged-1"));
         putFile("save.json", c.text);

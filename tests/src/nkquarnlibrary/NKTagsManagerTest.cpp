@@ -166,7 +166,7 @@ TEST_F(Tunables, DefaultsFilesThatAreMissingOrNotJsonAddNothing) {
 }
 
 TEST_F(Tunables, WithoutThePluginTheMessageComesOnceAndTheDefaultsServe) {
-    loader().registerModule(NKGTM::kPluginModule, [](const std::string&) -> nk::Value { throw nk::Error("absent"); });
+    loader().replaceModule(NKGTM::kPluginModule, [](const std::string&) -> nk::Value { throw nk::Error("absent"); });
     container(R"({"player": {"speed": 9}})");
     EXPECT_EQ(NKTagsManager::getTable("player")->get("speed").asNumber(), 3);
     EXPECT_EQ(NKTagsManager::getNumber("count"), 7);
@@ -196,7 +196,7 @@ protected:
     int inits = 0, tableAsks = 0;
     void SetUp() override {
         Tunables::SetUp();
-        loader().registerModule(NKGTM::kPluginModule, [this](const std::string&) {
+        loader().replaceModule(NKGTM::kPluginModule, [this](const std::string&) {
             return nk::Value(nk::Table::record({
                 {"init", nk::makeFunction1([this](const nk::Values&) { return nk::Value(++inits > 0); })},
                 {"getTable", nk::makeFunction1([this](const nk::Values& a) {
@@ -223,7 +223,7 @@ TEST_F(CountingPlugin, ADecodedTableIsRememberedOnlyWhileHeld) {
 }
 
 TEST_F(CountingPlugin, WithoutAContainerIdTheContainerIsNeverStarted) {
-    loader().registerModule(NKTagsManagerConfig::kModulePath, [](const std::string&) {
+    loader().replaceModule(NKTagsManagerConfig::kModulePath, [](const std::string&) {
         return nk::Value(nk::Table::record({{"googleId", ""}}));
     });
     EXPECT_FALSE(NKGTM::hasLoaded());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/SdlBitmap.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/ImageSheet.hpp"
 #include "engine/display/Stage.hpp"
@@ -38,7 +39,7 @@ inline std::shared_ptr<nk::ImageSheet> coloredSheet(const std::vector<FrameSpec>
         frames.push_back({static_cast<double>(x), 0, static_cast<double>(s.width), static_cast<double>(s.height), {}});
         x += s.width;
     }
-    return std::make_shared<nk::ImageSheet>(std::make_shared<nk::Bitmap>(surface), std::move(frames));
+    return std::make_shared<nk::ImageSheet>(nk::adoptSurface(surface), std::move(frames));
 }
 
 inline nk::TablePtr record(std::initializer_list<std::pair<nk::Value, nk::Value>> entries) {

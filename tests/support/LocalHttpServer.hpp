@@ -1,0 +1,89 @@
+#pragma once
+// An HTTP server on 127.0.0.1 for tests of requests that really go out: each
+// connection is answered, on a thread of its own, with the reply that
+// `answer` gives for the request text (the whole reply: status line, headers
+// and body). Serves until destroyed.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace test_support {
+
+class LocalHttpServer {
+public:
+    using Answer = std::function<std::string(const std::string& request)>;
+
+    explicit LocalHttpServer(Answer answer) : answer_(std::move(answer)) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        listen(fd_, 16);
+        acceptor_ = std::thread([this] {
+            while (true) {
+                int client = accept(fd_, nullptr, nullptr);
+                if (client < 0) return;
+                std::lock_guard lock(mutex_);
+                clients_.emplace_back([this, client] { serve(client); });
+            }
+        });
+    }
+    ~LocalHttpServer() {
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        acceptor_.join();
+        for (auto& c : clients_) c.join();
+    }
+
+    std::string url(const std::string& path = "/") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    std::vector<std::string> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+    static std::string ok(const std::string& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+               body;
+    }
+
+private:
+    void serve(int client) {
+        char buf[4096];
+        ssize_t n = recv(client, buf, sizeof buf, 0);
+        std::string request = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request);
+        }
+        std::string reply = answer_(request);
+        for (std::size_t done = 0; done < reply.size();) {
+            ssize_t sent = send(client, reply.data() + done, reply.size() - done, MSG_NOSIGNAL);
+            if (sent <= 0) break;
+            done += static_cast<std::size_t>(sent);
+        }
+        close(client);
+    }
+
+    Answer answer_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<std::thread> clients_;
+    std::vector<std::string> requests_;
+};
+
+}  // namespace test_support
