@@ -9,6 +9,7 @@
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/Obstacle.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
+#include "Screens/ContentGame/Vehicle.hpp"
 #include "Screens/ContentMap/LevelPositions.hpp"
 #include "Util/Util.hpp"
 #include "engine/core/ModuleLoader.hpp"
@@ -35,5 +36,7 @@ void registerRunModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return ContentGame::Obstacle::moduleValue(); });
     loader.registerModule(ContentGame::Wall::kModulePath,
                           [](const std::string&) { return ContentGame::Wall::moduleValue(); });
+    loader.registerModule(ContentGame::Vehicle::kModulePath,
+                          [](const std::string&) { return ContentGame::Vehicle::moduleValue(); });
     loader.registerModule(Util::kModulePath, [](const std::string&) { return Util::moduleValue(); });
 }

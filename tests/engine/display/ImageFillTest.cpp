@@ -1,9 +1,8 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/display/Bitmap.hpp"
+#include "engine/display/SdlBitmap.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/render/Renderer.hpp"
@@ -19,7 +18,7 @@ std::shared_ptr<nk::Bitmap> halves() {
     SDL_Rect left{0, 0, 10, 10}, right{10, 0, 10, 10};
     SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
     SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
-    return std::make_shared<nk::Bitmap>(s);
+    return nk::adoptSurface(s);
 }
 
 class ImageFillDrawing : public ::testing::Test {

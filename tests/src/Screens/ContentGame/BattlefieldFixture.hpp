@@ -34,9 +34,17 @@ protected:
         });
         NKNotification::defaultCenter().registerDefinition(
             nk::Table::record({{"kIngame", nk::Table::record({{nk::Value(phase), fn}})}}));
+        recorded_.push_back(calls);
         return calls;
     }
+    // The recorded arguments hold run objects, whose game objects hold the center: let them go.
+    void TearDown() override {
+        for (auto& calls : recorded_) calls->clear();
+    }
     void broadcast(const char* name) { NKNotification::defaultCenter().notify(nk::Value(name)); }
+
+private:
+    std::vector<std::shared_ptr<std::vector<nk::Values>>> recorded_;
 };
 
 }  // namespace battlefieldtest
