@@ -1,5 +1,6 @@
 // The game's executable.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "engine/app/CommandLine.hpp"
 #include "engine/audio/Mixer.hpp"
 #include "engine/audio/WavFile.hpp"
-#include "engine/core/Error.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/DeviceProfile.hpp"
@@ -17,7 +17,7 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    if (nk::CommandLine::asksForHelp(args)) {
         std::printf("%s\n", nk::CommandLine::usage());
         return 0;
     }
@@ -30,13 +30,6 @@ int main(int argc, char** argv) {
     nk::AppRunSettings run;
     run.runForMs = cmd->runForMs;
     run.screenshot = cmd->screenshot;
-    try {
-        // A malformed script stops before the run starts.
-        if (!cmd->script.empty()) run.script = nk::loadInputScript(cmd->script);
-    } catch (const nk::Error& e) {
-        std::fprintf(stderr, "plumes-of-dorvane: %s\n", e.what());
-        return 2;
-    }
     run.window = !cmd->headless && nk::Window::displayAvailable();
 
     nk::RuntimeOptions options;
@@ -47,6 +40,8 @@ int main(int argc, char** argv) {
     options.resourceDir = cmd->resourceDir;
     options.wallClockStart = cmd->wallClockStart;
     try {
+        // A malformed script stops before the run starts.
+        if (!cmd->script.empty()) run.script = nk::loadInputScript(cmd->script);
         nk::Runtime runtime(options);
         if (!cmd->device.empty()) runtime.service<nk::DeviceProfile>().load(cmd->device);
         bool capture = !cmd->audioCapture.empty();
@@ -71,7 +66,10 @@ int main(int argc, char** argv) {
         }
         std::printf("plumes-of-dorvane: ran %.0f ms %s\n", runtime.now(), run.window ? "in a window" : "headless");
         return code;
-    } catch (const nk::Error& e) {
+    } catch (const std::exception& e) {
+        // Stops with a message (nk::Error) and whatever else escapes (a
+        // directory that cannot be made, a failed allocation) end the run with
+        // their reason, never with an abort.
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }

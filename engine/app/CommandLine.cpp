@@ -1,8 +1,11 @@
 #include "engine/app/CommandLine.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 namespace nk {
 
@@ -15,7 +18,7 @@ bool parseNumber(const std::string& s, T& out) {
 }  // namespace
 
 const char* CommandLine::usage() {
-    return "usage: plumes-of-dorvane [--headless] [--run-for MS] [--seed N] [--documents DIR]\n"
+    return "usage: plumes-of-dorvane [--help] [--headless] [--run-for MS] [--seed N] [--documents DIR]\n"
            "                         [--resources DIR] [--screenshot FILE.png] [--script FILE]\n"
            "                         [--device FILE.json] [--wall-clock YYYY-MM-DDTHH:MM:SS]\n"
            "                         [--content PATH[:ARG]] [--audio-capture FILE.wav]";
@@ -42,6 +45,10 @@ std::optional<double> CommandLine::parseLocalTime(const std::string& text) {
     return static_cast<double>(t);
 }
 
+bool CommandLine::asksForHelp(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
     CommandLine c;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -60,7 +67,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         } else if (a == "--run-for") {
             double ms = 0;
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, ms) || ms < 0) {
+            if (!parseNumber(v, ms) || !std::isfinite(ms) || ms < 0) {
                 error = "--run-for expects milliseconds, got '" + v + "'";
                 return std::nullopt;
             }
@@ -77,6 +84,11 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(c.documentsDir)) return std::nullopt;
         } else if (a == "--resources") {
             if (!value(c.resourceDir)) return std::nullopt;
+            std::error_code ec;
+            if (!std::filesystem::is_directory(c.resourceDir, ec)) {
+                error = "--resources names no folder: '" + c.resourceDir + "'";
+                return std::nullopt;
+            }
         } else if (a == "--screenshot") {
             if (!value(c.screenshot)) return std::nullopt;
         } else if (a == "--script") {

@@ -25,6 +25,8 @@ struct CommandLine {
     // "YYYY-MM-DDTHH:MM:SS" in local time (time zone from TZ) as seconds since the epoch.
     static std::optional<double> parseLocalTime(const std::string& text);
 
+    // Whether "--help" or "-h" stands anywhere on the line.
+    static bool asksForHelp(const std::vector<std::string>& args);
     // Nothing and an error text on a malformed command line.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
     static const char* usage();

@@ -18,6 +18,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Numbers.hpp"
+
 namespace nk {
 
 class Table;
@@ -71,7 +73,10 @@ public:
 
     bool asBool() const { return isBoolean() && std::get<bool>(v_); }
     double asNumber(double fallback = 0) const { return isNumber() ? std::get<double>(v_) : fallback; }
-    int asInt(int fallback = 0) const { return isNumber() ? static_cast<int>(std::get<double>(v_)) : fallback; }
+    // The number without its fraction; the fallback also for a number no int can hold.
+    int asInt(int fallback = 0) const {
+        return isNumber() ? toInteger<int>(std::get<double>(v_), Fraction::Truncate).value_or(fallback) : fallback;
+    }
     // On a temporary Value these return by value, so `const auto& t = f().asTable();`
     // never dangles.
     const std::string& asString() const&;

@@ -6,8 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Error.hpp"
+#include "engine/core/Numbers.hpp"
 
 namespace nk {
+
+namespace {
+// Far beyond any screen; keeps window sizes and their products in range.
+constexpr int kMaxScreenPixels = 32768;
+}  // namespace
 
 DeviceProfile::DeviceProfile() {
     utsname u{};
@@ -17,15 +23,30 @@ DeviceProfile::DeviceProfile() {
 }
 
 void DeviceProfile::load(const std::filesystem::path& file) {
+    const std::string name = "device profile '" + file.string() + "'";
     std::ifstream in(file);
-    if (!in) throw Error("device profile '" + file.string() + "' cannot be read");
+    if (!in) throw Error(name + " cannot be read");
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (!j.is_object()) throw Error("device profile '" + file.string() + "' is not a JSON object");
-    auto text = [&](const char* key, std::string& out) {
-        if (j.contains(key) && j[key].is_string()) out = j[key].get<std::string>();
+    if (!j.is_object()) throw Error(name + " is not a JSON object");
+    auto refuse = [&](const char* key, const std::string& expected) {
+        throw Error(name + ": field '" + key + "' must be " + expected + ", got " + j[key].dump());
     };
-    auto number = [&](const char* key, auto& out) {
-        if (j.contains(key) && j[key].is_number()) out = j[key].get<std::decay_t<decltype(out)>>();
+    auto text = [&](const char* key, std::string& out) {
+        if (!j.contains(key)) return;
+        if (!j[key].is_string()) refuse(key, "a text");
+        out = j[key].get<std::string>();
+    };
+    auto inches = [&](const char* key, double& out) {
+        if (!j.contains(key)) return;
+        if (!j[key].is_number() || !(j[key].get<double>() >= 0)) refuse(key, "a number of inches >= 0");
+        out = j[key].get<double>();
+    };
+    auto pixels = [&](const char* key, int& out) {
+        if (!j.contains(key)) return;
+        auto n = j[key].is_number() ? toInteger<int>(j[key].get<double>(), Fraction::Refuse, 1, kMaxScreenPixels)
+                                    : std::nullopt;
+        if (!n) refuse(key, wholeNumberRange(1, kMaxScreenPixels) + " (pixels)");
+        out = *n;
     };
     text("platformName", platformName);
     text("model", model);
@@ -33,14 +54,14 @@ void DeviceProfile::load(const std::filesystem::path& file) {
     text("architecture", architecture);
     text("platformVersion", platformVersion);
     text("deviceId", deviceId);
-    number("displayWidthInches", displayWidthInches);
-    number("displayHeightInches", displayHeightInches);
-    number("screenWidth", screenWidth);
-    number("screenHeight", screenHeight);
-    if (j.contains("otherAudioPlaying") && j["otherAudioPlaying"].is_boolean()) {
+    inches("displayWidthInches", displayWidthInches);
+    inches("displayHeightInches", displayHeightInches);
+    pixels("screenWidth", screenWidth);
+    pixels("screenHeight", screenHeight);
+    if (j.contains("otherAudioPlaying")) {
+        if (!j["otherAudioPlaying"].is_boolean()) refuse("otherAudioPlaying", "true or false");
         otherAudioPlaying = j["otherAudioPlaying"].get<bool>();
     }
-    if (screenWidth <= 0 || screenHeight <= 0) throw Error("device profile '" + file.string() + "' has no screen size");
 }
 
 }  // namespace nk

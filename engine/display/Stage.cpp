@@ -118,8 +118,7 @@ void Stage::animate(const std::shared_ptr<Sprite>& sprite) {
 }
 
 void Stage::advanceAnimations(double nowMs) {
-    // Sprite listeners may start or stop sprites while this runs; the copy
-    // reuses its capacity, so a steady frame allocates nothing.
+    // Sprite listeners may start or stop sprites while this runs.
     due_.assign(playing_.begin(), playing_.end());
     for (const auto& w : due_) {
         if (auto s = w.lock(); s && s->isPlaying() && !s->removed()) s->advance(nowMs);

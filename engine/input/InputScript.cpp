@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Error.hpp"
+#include "engine/core/Numbers.hpp"
 #include "engine/input/KeyInput.hpp"
 #include "engine/input/TouchInput.hpp"
 
@@ -13,9 +15,10 @@ namespace nk {
 
 namespace {
 
+// Finite numbers only: "nan" and "inf" are neither a time nor a place.
 bool number(const std::string& s, double& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 ScriptedInput parseLine(const std::vector<std::string>& w) {
@@ -39,9 +42,9 @@ ScriptedInput parseLine(const std::vector<std::string>& w) {
         arity(5, 6);
         if (w.size() == 6) {
             double id = 0;
-            if (!number(w[5], id) || id != static_cast<double>(static_cast<TouchId>(id)))
-                fail("touch id must be a whole number, got '" + w[5] + "'");
-            in.id = static_cast<TouchId>(id);
+            auto whole = number(w[5], id) ? toInteger<TouchId>(id) : std::nullopt;
+            if (!whole) fail("touch id must be a whole number, got '" + w[5] + "'");
+            in.id = *whole;
         }
     } else if (kind == "tap") {
         in.kind = ScriptedInput::Kind::Tap;
@@ -96,6 +99,8 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text, const std::
 }
 
 std::vector<ScriptedInput> loadInputScript(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw Error("input script '" + file.string() + "' is a directory");
     std::ifstream in(file);
     if (!in) throw Error("input script '" + file.string() + "' cannot be read");
     std::stringstream s;

@@ -19,7 +19,7 @@ AlertPtr NativeAlerts::showAlert(std::string title, std::string message,
     return alert;
 }
 
-void NativeAlerts::close(const AlertPtr& alert, const AlertEvent& event) {
+void NativeAlerts::close(AlertPtr alert, const AlertEvent& event) {
     alert->open_ = false;
     std::erase(open_, alert);
     view_->show(front());

@@ -72,7 +72,8 @@ public:
     const AlertView& view() const { return *view_; }
 
 private:
-    void close(const AlertPtr& alert, const AlertEvent& event);
+    // By value: the caller's handle may be an element of the open list itself.
+    void close(AlertPtr alert, const AlertEvent& event);
 
     std::vector<AlertPtr> open_;
     std::unique_ptr<AlertView> view_;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Numbers.hpp"
 #include "engine/files/FileIO.hpp"
 #include "engine/native/Alert.hpp"
 
@@ -11,6 +12,37 @@ namespace nk {
 
 namespace {
 constexpr const char* kAppName = "Plumes of Dorvane";
+
+// Reads fields of the saved file; a field of the wrong kind gives the default
+// and is noted, so the reader warns once for the whole file.
+struct CheckedFields {
+    std::vector<std::string> wrong;
+
+    const nlohmann::json* present(const nlohmann::json& record, const char* key) {
+        auto it = record.find(key);
+        return it == record.end() || it->is_null() ? nullptr : &*it;
+    }
+    std::string text(const nlohmann::json& record, const char* key) {
+        const auto* f = present(record, key);
+        if (f && f->is_string()) return f->get<std::string>();
+        if (f) wrong.push_back(key);
+        return {};
+    }
+    double number(const nlohmann::json& record, const char* key) {
+        const auto* f = present(record, key);
+        if (f && f->is_number()) return f->get<double>();
+        if (f) wrong.push_back(key);
+        return 0;
+    }
+    template <class Int>
+    Int integer(const nlohmann::json& record, const char* key, Int fallback) {
+        const auto* f = present(record, key);
+        if (!f) return fallback;
+        if (auto n = f->is_number() ? toInteger<Int>(f->get<double>()) : std::nullopt) return *n;
+        wrong.push_back(key);
+        return fallback;
+    }
+};
 }
 
 LocalNotifications::LocalNotifications(Runtime& runtime) : runtime_(runtime) {
@@ -66,7 +98,8 @@ void LocalNotifications::deliverDue() {
 void LocalNotifications::read() {
     auto path = runtime_.pathForFile(kFileName, Directory::Documents);
     auto file = files::readWholeFile(path);
-    if (!file.ok()) return;
+    // An empty file holds nothing saved, like a missing one.
+    if (!file.ok() || file.text.empty()) return;
     auto doc = nlohmann::json::parse(file.text, nullptr, false);
     if (!doc.is_object() || !doc["notifications"].is_array()) {
         // An unreadable file is kept aside, never overwritten.
@@ -75,12 +108,22 @@ void LocalNotifications::read() {
                                  (kept ? " kept aside" : " could not be kept aside"));
         return;
     }
-    badge_ = doc.value("badge", 0);
-    nextId_ = doc.value("nextId", 1ull);
+    CheckedFields fields;
+    badge_ = fields.integer<int>(doc, "badge", 0);
+    nextId_ = fields.integer<unsigned long long>(doc, "nextId", 1);
     for (const auto& j : doc["notifications"]) {
-        if (!j.is_object()) continue;
-        pending_.push_back({j.value("id", ""), j.value("fireTime", 0.0), j.value("alert", ""), j.value("badge", 0),
-                            j.value("sound", "")});
+        if (!j.is_object()) {
+            fields.wrong.push_back("notification");
+            continue;
+        }
+        pending_.push_back({fields.text(j, "id"), fields.number(j, "fireTime"), fields.text(j, "alert"),
+                            fields.integer<int>(j, "badge", 0), fields.text(j, "sound")});
+    }
+    if (!fields.wrong.empty()) {
+        std::string list;
+        for (const auto& f : fields.wrong) list += (list.empty() ? "'" : ", '") + f + "'";
+        runtime_.console().print("WARNING : LocalNotifications - " + std::string(kFileName) +
+                                 ": the defaults stand for the fields of the wrong kind " + list);
     }
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const LocalNotification& a, const LocalNotification& b) { return a.fireTime < b.fireTime; });

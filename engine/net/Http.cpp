@@ -42,8 +42,17 @@ Http::~Http() {
     for (auto& worker : workers_) worker.join();
 }
 
+void Http::setResponder(Responder responder) {
+    if (!responder) {
+        responder_ = nullptr;
+        return;
+    }
+    responder_ = [responder = std::move(responder)](const std::string& method, const std::string& url,
+                                                    const std::string&) { return responder(method, url); };
+}
+
 HttpResponse Http::perform(const std::string& method, const std::string& url, long timeoutMs,
-                           const std::atomic<bool>* cancel) {
+                           const std::atomic<bool>* cancel, const std::string& body) {
     HttpResponse answer;
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -53,6 +62,10 @@ HttpResponse Http::perform(const std::string& method, const std::string& url, lo
     Transfer transfer{&answer.body, false, cancel};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (!body.empty()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    }
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -96,7 +109,7 @@ void Http::work() {
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
-        HttpResponse answer = perform(job.method, job.url, job.timeoutMs, &stopping_);
+        HttpResponse answer = perform(job.method, job.url, job.timeoutMs, &stopping_, job.body);
         if (!stopping_) {
             runtime_.post([listener = std::move(job.listener), answer = std::move(answer)] {
                 if (listener) listener(answer);
@@ -106,13 +119,13 @@ void Http::work() {
     }
 }
 
-void Http::request(const std::string& url, const std::string& method, Listener listener) {
+void Http::request(const std::string& url, const std::string& method, Listener listener, std::string body) {
     if (!responder_ && network_) {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         {
             std::lock_guard lock(mutex_);
-            jobs_.push_back({url, method, timeoutMs_, std::move(listener)});
+            jobs_.push_back({url, method, std::move(body), timeoutMs_, std::move(listener)});
             if (idle_ < jobs_.size() && workers_.size() < kMaxWorkers) workers_.emplace_back([this] { work(); });
         }
         wake_.notify_one();
@@ -120,7 +133,7 @@ void Http::request(const std::string& url, const std::string& method, Listener l
     }
     HttpResponse answer;
     if (responder_) {
-        answer = responder_(method, url);
+        answer = responder_(method, url, body);
     } else {
         answer.errorMessage = "no network connection";
     }

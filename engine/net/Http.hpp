@@ -30,6 +30,9 @@ class Http {
 public:
     using Listener = std::function<void(const HttpResponse&)>;
     using Responder = std::function<HttpResponse(const std::string& method, const std::string& url)>;
+    // A responder that also sees the request's body.
+    using BodyResponder =
+        std::function<HttpResponse(const std::string& method, const std::string& url, const std::string& body)>;
 
     // Requests beyond this many at once wait for a free worker.
     static constexpr std::size_t kMaxWorkers = 4;
@@ -44,8 +47,10 @@ public:
     Http(const Http&) = delete;
     Http& operator=(const Http&) = delete;
 
-    void request(const std::string& url, const std::string& method, Listener listener);
-    void setResponder(Responder responder) { responder_ = std::move(responder); }
+    // `body` is sent as it is (a form text for a POST); empty sends none.
+    void request(const std::string& url, const std::string& method, Listener listener, std::string body = {});
+    void setResponder(Responder responder);
+    void setResponder(BodyResponder responder) { responder_ = std::move(responder); }
     // Requests without a responder go out over the network (libcurl).
     void setNetworkEnabled(bool enabled) { network_ = enabled; }
     bool networkEnabled() const { return network_; }
@@ -56,21 +61,22 @@ public:
     // One request over the network, on the calling thread; redirects are
     // followed, but never from https to http. Gives up early once `cancel` is set.
     [[nodiscard]] static HttpResponse perform(const std::string& method, const std::string& url, long timeoutMs,
-                                              const std::atomic<bool>* cancel = nullptr);
+                                              const std::atomic<bool>* cancel = nullptr,
+                                              const std::string& body = {});
 
     // The schemes a request may be redirected to: "https" alone for a secure request.
     static const char* redirectProtocols(const std::string& url);
 
 private:
     struct Job {
-        std::string url, method;
+        std::string url, method, body;
         long timeoutMs;
         Listener listener;
     };
     void work();
 
     Runtime& runtime_;
-    Responder responder_;
+    BodyResponder responder_;
     bool network_ = false;
     long timeoutMs_ = 10000;
     std::mutex mutex_;

@@ -32,7 +32,7 @@ TransitionParams TransitionParams::fromTable(const TablePtr& params, const Value
             p.delta = v.truthy();
         } else if (k == "transition") {
             if (v.isFunction()) {
-                p.transition = [v](double t, double d, double b, double c) {
+                p.transition = [v = v](double t, double d, double b, double c) {
                     return v.call1({t, d, b, c}).asNumber(b + c);
                 };
             } else if (v.isString()) {

@@ -13,8 +13,8 @@ struct State {
 }  // namespace
 
 void load() {
-    nk::Value file = NKTableToFile::read(kFileName, nk::Directory::Resource);
-    nk::rt().service<State>().items = file.isTable() ? file.asTable() : nk::Table::make();
+    auto items = NKTableToFile::readRecord(kFileName, nk::Directory::Resource);
+    nk::rt().service<State>().items = items ? items : nk::Table::make();
 }
 
 nk::TablePtr newItemData() {

@@ -1,12 +1,14 @@
 // Modules of the economy: credits, the product catalogue, the shop, the store
-// layer and upgrades, with their configuration modules.
+// layer, promotions and upgrades, with their configuration modules.
 #include "NKConfig/NKProductsConfig.hpp"
+#include "NKConfig/NKPromoConfig.hpp"
 #include "NKConfig/NKServicesConfig.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Loaders.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKProducts.hpp"
+#include "nkquarnlibrary/NKPromo.hpp"
 #include "nkquarnlibrary/NKShop.hpp"
 #include "nkquarnlibrary/NKShopTransaction.hpp"
 #include "nkquarnlibrary/NKUpgradableItems.hpp"
@@ -18,12 +20,14 @@ using moduleloaders::value;
 void registerEconomyModules(nk::ModuleLoader& loader) {
     loader.registerModule("NKConfig.NKCreditsConfig", value(&NKServicesConfig::credits));
     loader.registerModule(NKProductsConfig::kModulePath, value(&NKProductsConfig::build));
+    loader.registerModule(NKPromoConfig::kModulePath, value(&NKPromoConfig::build));
 
     loader.registerModule("nkquarnlibrary.NKCredits", loadThen(&NKCredits::load, &NKCredits::moduleValue));
     loader.registerModule("nkquarnlibrary.NKProducts", loadThen(&NKProducts::load, &NKProducts::moduleValue));
     loader.registerModule("nkquarnlibrary.NKShopTransaction",
                           loadThen(&NKShopTransaction::load, &NKShopTransaction::moduleValue));
     loader.registerModule("nkquarnlibrary.NKShop", loadThen(&NKShop::load, &NKShop::moduleValue));
+    loader.registerModule("nkquarnlibrary.NKPromo", loadThen(&NKPromo::load, &NKPromo::moduleValue));
     loader.registerModule("nkquarnlibrary.NKUpgradables", value(&NKUpgradables::moduleValue));
     loader.registerModule("nkquarnlibrary.NKUpgradableItems", value(&NKUpgradableItems::moduleValue));
 }

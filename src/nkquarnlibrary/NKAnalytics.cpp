@@ -36,6 +36,17 @@ void sendErrorHit(const std::string& description) {
     nk::rt().service<ErrorHitSink>().hits.push_back(description);
 }
 
+void sendPurchaseHit(const std::string& storeId, double price, const std::string& currency) {
+    if (debugBuild()) {
+        nk::rt().console().print("NKAnalytics :: debug :: Sending purchase hit " + storeId + " / " +
+                                 nk::Value(price).toString() + " / " + currency);
+        return;
+    }
+    nk::rt().service<PurchaseHitSink>().hits.push_back({storeId, price, currency});
+}
+
+const std::vector<PurchaseHit>& sentPurchaseHits() { return nk::rt().service<PurchaseHitSink>().hits; }
+
 const std::vector<std::string>& sentErrorHits() { return nk::rt().service<ErrorHitSink>().hits; }
 const std::vector<EventHit>& sentEventHits() { return nk::rt().service<EventHitSink>().hits; }
 
@@ -52,7 +63,11 @@ nk::Value moduleValue() {
          {"sendErrorHit", nk::makeFunction([](const nk::Values& a) {
               sendErrorHit(nk::arg(a, 0).asString(""));
               return nk::Values{};
-          }, "sendErrorHit")}});
+          }, "sendErrorHit")},
+         {"sendPurchaseHit", nk::makeFunction([](const nk::Values& a) {
+              sendPurchaseHit(nk::arg(a, 0).toString(), nk::arg(a, 1).asNumber(), nk::arg(a, 2).asString(""));
+              return nk::Values{};
+          }, "sendPurchaseHit")}});
 }
 
 }  // namespace NKAnalytics

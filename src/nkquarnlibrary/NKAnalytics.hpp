@@ -21,6 +21,8 @@ void sendEventHit(const std::string& category, const std::string& action, const 
 // {category = {action = {label, value}}}: one event hit per category and action.
 void sendMultipleHits(const nk::Value& hits);
 void sendErrorHit(const std::string& description);
+// A purchase hit (store id, price, currency code); never sampled.
+void sendPurchaseHit(const std::string& storeId, double price, const std::string& currency);
 
 // The hits sent so far in this runtime, oldest first.
 struct ErrorHitSink {
@@ -29,10 +31,19 @@ struct ErrorHitSink {
 struct EventHitSink {
     std::vector<EventHit> hits;
 };
+struct PurchaseHit {
+    std::string storeId;
+    double price;
+    std::string currency;
+};
+struct PurchaseHitSink {
+    std::vector<PurchaseHit> hits;
+};
 const std::vector<std::string>& sentErrorHits();
 const std::vector<EventHit>& sentEventHits();
+const std::vector<PurchaseHit>& sentPurchaseHits();
 
-// The module's value {sendEventHit, sendMultipleHits, sendErrorHit}. Loading
+// The module's value {sendEventHit, sendMultipleHits, sendErrorHit, sendPurchaseHit}. Loading
 // it does not touch the settings store, so the store can load it while it is
 // itself loading.
 nk::Value moduleValue();

@@ -5,8 +5,8 @@
 namespace NKBuildSettingsInfo {
 
 nk::Value moduleValue() {
-    nk::Value v = NKTableToFile::read(kFileName, nk::Directory::Resource);
-    return v.isTable() ? v : nk::Value(false);
+    auto settings = NKTableToFile::readRecord(kFileName, nk::Directory::Resource);
+    return settings ? nk::Value(settings) : nk::Value(false);
 }
 
 }  // namespace NKBuildSettingsInfo

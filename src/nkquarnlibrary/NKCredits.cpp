@@ -21,10 +21,10 @@ State& state() { return nk::rt().service<State>(); }
 bool isUnlimited(const nk::Value& v) { return v.isNumber() && v.asNumber() >= kUnlimitedInFile; }
 
 // The record as the file holds it, and back.
-nk::TablePtr fromFile(const nk::Value& stored) {
+nk::TablePtr fromFile(const nk::TablePtr& stored) {
     auto record = nk::Table::make();
-    if (!stored.isTable()) return record;
-    for (const auto& [key, value] : stored.asTable()->entries()) {
+    if (!stored) return record;
+    for (const auto& [key, value] : stored->entries()) {
         record->set(key, isUnlimited(value) ? nk::Value(unlimited()) : value);
     }
     return record;
@@ -40,7 +40,7 @@ nk::TablePtr forFile(const nk::TablePtr& record) {
 // The first operation of any kind loads the record.
 const nk::TablePtr& record() {
     auto& st = state();
-    if (!st.credits) st.credits = fromFile(NKTableToFile::read(kFileName));
+    if (!st.credits) st.credits = fromFile(NKTableToFile::readRecord(kFileName));
     return st.credits;
 }
 

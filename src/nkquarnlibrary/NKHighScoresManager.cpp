@@ -64,7 +64,7 @@ std::shared_ptr<Manager> Manager::create(const nk::TablePtr& config) {
 
 nk::TablePtr Manager::readRecord() const {
     nk::Value file = config_->get("filename");
-    nk::Value record = file.isString() ? NKTableToFile::read(file.asString())
+    nk::Value record = file.isString() ? nk::Value(NKTableToFile::readRecord(file.asString()))
                                        : NKSettings::read(config_->get("settingsKey").asString(kDefaultSettingsKey));
     return record.isTable() ? record.asTable() : nk::Table::make();
 }

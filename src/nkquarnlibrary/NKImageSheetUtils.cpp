@@ -26,10 +26,24 @@ nk::Value frameIndex(const nk::Value& info, const std::string& name) {
     return info["getFrameIndex"].call1({nk::Value(name)});
 }
 
+// What the data adapter makes of a sheet's descriptor file; any other record
+// (a file that decodes but describes no sheet) is no descriptor.
+bool isDescriptor(const nk::Value& info) { return info["getSheet"].isFunction() && info["getFrameIndex"].isFunction(); }
+
+// The descriptor a path or record stands for, or nothing (reported, naming the
+// path, when the path's file describes no sheet).
+nk::Value descriptorOf(const nk::Value& pathOrInfo, const char* function) {
+    nk::Value info = pathOrInfo.isString() ? scaledImageSheet(pathOrInfo.asString()) : pathOrInfo;
+    if (isDescriptor(info)) return info;
+    if (pathOrInfo.isString() && !info.isNil())
+        nk::warn("NKUtil", function, "'" + pathOrInfo.asString() + "' is not a sheet descriptor");
+    return {};
+}
+
 nk::Value resolveInfo(const nk::Value& v, const std::string& message) {
-    if (v.isString()) return scaledImageSheet(v.asString());
-    if (v.isTable()) return v;
-    throw nk::Error(message);
+    nk::Value info = descriptorOf(v, "resolveInfo");
+    if (info.isNil()) throw nk::Error(message);
+    return info;
 }
 
 nk::SheetFrame frameOf(const nk::Value& f) {
@@ -107,12 +121,7 @@ nk::Value scaledImageSheet(const std::string& descriptorPath) { return NKRequire
 
 std::pair<std::shared_ptr<nk::ImageSheet>, nk::Value> newImageSheet(const nk::Value& imageSheetPathOrSheet,
                                                                     const nk::Value& sheetInfoPathOrInfo) {
-    nk::Value info;
-    if (sheetInfoPathOrInfo.isString()) {
-        info = scaledImageSheet(sheetInfoPathOrInfo.asString());
-    } else if (sheetInfoPathOrInfo.isTable()) {
-        info = sheetInfoPathOrInfo;
-    }
+    nk::Value info = descriptorOf(sheetInfoPathOrInfo, "newImageSheet");
     std::shared_ptr<nk::ImageSheet> sheet;
     if (imageSheetPathOrSheet.isString() && info.isTable()) {
         const std::string& path = imageSheetPathOrSheet.asString();

@@ -200,11 +200,11 @@ bool Center::removeFromTree(PhaseTree& tree, const TablePtr& record, const Value
         if (auto* h = std::get_if<Handler>(node); h && v.isFunction()) {
             bool same = h->fn == v && (!h->hasObserver || (!observer.isNil() && h->observer.refersTo(observer)));
             if (same) {
-                std::erase_if(tree.phases, [&](const auto& p) { return p.first == phase; });
+                std::erase_if(tree.phases, [&phase = phase](const auto& p) { return p.first == phase; });
             }
         } else if (auto* sub = std::get_if<std::shared_ptr<PhaseTree>>(node); sub && v.isTable()) {
             if (removeFromTree(**sub, v.asTable(), observer)) {
-                std::erase_if(tree.phases, [&](const auto& p) { return p.first == phase; });
+                std::erase_if(tree.phases, [&phase = phase](const auto& p) { return p.first == phase; });
             }
         }
     }

@@ -25,8 +25,8 @@ State& state() { return nk::rt().service<State>(); }
 const nk::TablePtr& counts() {
     auto& st = state();
     if (!st.counts) {
-        nk::Value stored = NKTableToFile::read(kFileName);
-        st.counts = stored.isTable() ? stored.asTable() : nk::Table::make();
+        auto stored = NKTableToFile::readRecord(kFileName);
+        st.counts = stored ? stored : nk::Table::make();
     }
     return st.counts;
 }

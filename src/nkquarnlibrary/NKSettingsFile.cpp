@@ -14,8 +14,8 @@ namespace {
 class Store {
 public:
     explicit Store(nk::Runtime& runtime) : runtime_(runtime) {
-        nk::Value stored = NKTableToFile::read(kFileName, nk::Directory::Documents);
-        map_ = stored.isTable() ? stored.asTable() : nk::Table::make();
+        map_ = NKTableToFile::readRecord(kFileName, nk::Directory::Documents);
+        if (!map_) map_ = nk::Table::make();
         saveBeforeExit_ = runtime.service<nk::SystemEvents>().add([](const nk::SystemEvent& e) {
             if (e.type == nk::SystemEventType::ApplicationExit ||
                 e.type == nk::SystemEventType::ApplicationSuspend) {

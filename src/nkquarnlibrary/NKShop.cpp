@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/time/TimerService.hpp"
 #include "engine/native/ActivityIndicator.hpp"
 #include "engine/native/Alert.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
@@ -20,7 +21,25 @@ constexpr const char* kYesPlease = "Yes, please!";
 
 struct State {
     std::vector<nk::FunctionPtr> listeners;
+    nk::TablePtr lastProduct;  // waits for the store's product list
+    bool restoreMode = false;
+    nk::TimerId loadingProductsTimer = 0, purchaseTransactionTimer = 0, restoreTimer = 0;
 };
+State& state() { return nk::rt().service<State>(); }
+
+// Starting a time-out cancels the pending one of the same name.
+void startTimer(nk::TimerId& slot, double ms, std::function<void()> expired) {
+    auto& timers = nk::rt().service<nk::TimerService>();
+    if (slot) timers.cancel(slot);
+    slot = timers.performWithDelay(ms, [&slot, expired = std::move(expired)](const nk::TimerEvent&) {
+        slot = 0;
+        expired();
+    });
+}
+void cancelTimer(nk::TimerId& slot) {
+    if (slot) nk::rt().service<nk::TimerService>().cancel(slot);
+    slot = 0;
+}
 
 nk::Value orNil(const nk::TablePtr& product) { return product ? nk::Value(product) : nk::Value(); }
 std::string nameOf(const nk::TablePtr& product) { return product ? product->get("name").asString("") : ""; }
@@ -77,14 +96,21 @@ void load() {
         {"kNotificationDidRefund", kNotificationDidRefund}};
     for (const auto& [name, signal] : globals) nk::rt().setGlobal(name, signal);
     auto& center = NKNotification::defaultCenter();
-    auto& st = nk::rt().service<State>();
-    for (const char* signal : {NKShopTransaction::kNotificationTransactionComplete,
-                               NKShopTransaction::kNotificationTransactionCancelled,
-                               NKShopTransaction::kNotificationLoadedOnlineProducts,
-                               NKShopTransaction::kNotificationTransactionVerified}) {
-        // No store answers on this platform yet; what a store's answer does comes with the store back-ends.
-        st.listeners.push_back(center.registerListener(signal, [](const nk::Values&) { return nk::Values{}; }));
-    }
+    auto& st = state();
+    using nk::arg;
+    auto listen = [&](const char* signal, std::function<void(const nk::Values&)> fn) {
+        st.listeners.push_back(center.registerListener(signal, [fn = std::move(fn)](const nk::Values& a) {
+            fn(a);
+            return nk::Values{};
+        }));
+    };
+    listen(NKShopTransaction::kNotificationTransactionComplete,
+           [](const nk::Values& a) { transactionComplete(arg(a, 1).toString()); });
+    listen(NKShopTransaction::kNotificationTransactionCancelled, [](const nk::Values& a) { transactionCancelled(arg(a, 1)); });
+    listen(NKShopTransaction::kNotificationLoadedOnlineProducts, [](const nk::Values&) { loadedOnlineProducts(); });
+    listen(NKShopTransaction::kNotificationTransactionVerified, [](const nk::Values& a) {
+        logIAPPurchase(arg(a, 1).toString(), arg(a, 2).truthy(), arg(a, 3), arg(a, 4).truthy());
+    });
     NKShopTransaction::loadOnlineProducts(NKProducts::getIAPProductsList());
 }
 
@@ -116,13 +142,33 @@ void buyWithIAP(const nk::TablePtr& product, bool blockInterface) {
         notAvailable(product);
         return;
     }
+    auto& st = state();
     std::string storeId = product->get("productId").toString();
     post(kNotificationWillBuyIAP, product);
     NKAnalytics::sendEventHit("NK-In App Purchase", "Request", storeId);
-    // The store's product list and the store's answer are not waited for:
-    // no store answers on this platform.
-    NKShopTransaction::purchaseProductById(storeId);
-    if (!blockInterface) indicator().show();
+    const auto* list = NKShopTransaction::getOnlineProductsList();
+    bool bypass = nk::rt().global("NKStore")["bypassOnlineProducts"].truthy();
+    if (!list && !bypass) {
+        st.lastProduct = product;
+        NKShopTransaction::loadOnlineProducts(NKProducts::getIAPProductsList());
+        startTimer(st.loadingProductsTimer, kTimeoutTime, [product] {
+            state().lastProduct = nullptr;
+            NKShopTransaction::listRequestTimedOut();
+            notAvailable(product);
+        });
+        if (!blockInterface) indicator().show();
+        return;
+    }
+    if (bypass || list->count(storeId)) {
+        NKShopTransaction::purchaseProductById(storeId);
+        startTimer(st.purchaseTransactionTimer, kTimeoutTime, [product] {
+            NKShopTransaction::purchaseTimedOut();
+            didNotBuy(product);
+        });
+        if (!blockInterface) indicator().show();
+        return;
+    }
+    notAvailable(product);
 }
 
 void buyWithCredits(const nk::TablePtr& product, const nk::Value& offerIAP, const nk::Value& offerMSG) {
@@ -182,6 +228,81 @@ void refundWithCredits(const nk::TablePtr& product) {
 
 void unlockProduct(const nk::TablePtr& product) { NKProducts::purchaseCreditsForProduct(product); }
 
+void restore() {
+    auto& st = state();
+    if (st.restoreMode) return;
+    NKShopTransaction::restorePurchases();
+    st.restoreMode = true;
+    indicator().show();
+    NKShopTransaction::setLogAsRestore(true);
+    startTimer(st.restoreTimer, kRestoreTimeout, [] {
+        state().restoreMode = false;
+        indicator().hide();
+        NKShopTransaction::setLogAsRestore(false);
+    });
+}
+
+bool restoreMode() { return state().restoreMode; }
+
+nk::Value getLocalizedIAPPrice(const nk::Value& storeIdOrProduct) {
+    nk::Value id = storeIdOrProduct.isTable() ? storeIdOrProduct["productId"] : storeIdOrProduct;
+    if (!id.isString()) return {};
+    const auto* list = NKShopTransaction::getOnlineProductsList();
+    if (!list) {
+        NKShopTransaction::loadOnlineProducts(NKProducts::getIAPProductsList());
+        return {};
+    }
+    auto entry = list->find(id.asString());
+    return entry == list->end() ? nk::Value() : nk::Value(entry->second.localizedPrice);
+}
+
+void transactionComplete(const std::string& storeId) {
+    cancelTimer(state().purchaseTransactionTimer);
+    nk::TablePtr product = NKProducts::getProductForId(storeId);
+    if (!product) {
+        NKAnalytics::sendErrorHit("ERROR : NKShop : transactionComplete - product for id " + storeId + " not found!");
+        return;
+    }
+    bool consumable = product->get("consumable").truthy();
+    if (consumable || NKProducts::getPurchaseCount(product) == 0 || !product->get("limitRestore").truthy()) {
+        NKProducts::buyProduct(product, true);
+        post(kNotificationDidBuy, product);
+    } else {
+        nk::rt().console().print("NKShop :: WARNING :: Purchasing non consumable item more than once");
+    }
+    if (consumable) {
+        NKShopTransaction::consumePurchase(storeId);
+    } else {
+        indicator().hide();
+    }
+}
+
+void transactionCancelled(const nk::Value& storeId) {
+    cancelTimer(state().purchaseTransactionTimer);
+    indicator().hide();
+    post(kNotificationDidNotBuy, storeId.isString() ? NKProducts::getProductForId(storeId.asString()) : nullptr);
+}
+
+void loadedOnlineProducts() {
+    auto& st = state();
+    cancelTimer(st.loadingProductsTimer);
+    if (!st.lastProduct) return;
+    nk::TablePtr waiting = std::move(st.lastProduct);
+    st.lastProduct = nullptr;
+    buyWithIAP(waiting, false);
+}
+
+void logIAPPurchase(const std::string& storeId, bool restore, const nk::Value& valid, bool error) {
+    std::string action = restore ? "Restore" : "Purchase";
+    if (error) {
+        action += " Unknown";
+    } else if (valid != nk::Value(true)) {
+        action += " Invalid";
+    }
+    NKAnalytics::sendEventHit("NK-In App Purchase", action, storeId);
+    NKAnalytics::sendEventHit("NK-Product", "IAP", storeId);
+}
+
 nk::Value moduleValue() {
     auto productArg = [](const nk::Values& a) {
         const nk::Value& p = nk::arg(a, 0);
@@ -217,7 +338,18 @@ nk::Value moduleValue() {
           }, "NKShop.displayCreditsOffer")},
          {"sellWithCredits", each(&sellWithCredits, "NKShop.sellWithCredits")},
          {"refundWithCredits", each(&refundWithCredits, "NKShop.refundWithCredits")},
-         {"unlockProduct", each(&unlockProduct, "NKShop.unlockProduct")}});
+         {"unlockProduct", each(&unlockProduct, "NKShop.unlockProduct")},
+         {"restore", nk::makeFunction([](const nk::Values&) {
+              restore();
+              return nk::Values{};
+          }, "NKShop.restore")},
+         {"getLocalizedIAPPrice", nk::makeFunction1([](const nk::Values& a) {
+              return getLocalizedIAPPrice(arg(a, 0));
+          }, "NKShop.getLocalizedIAPPrice")},
+         {"logIAPPurchase", nk::makeFunction([](const nk::Values& a) {
+              logIAPPurchase(arg(a, 1).toString(), arg(a, 2).truthy(), arg(a, 3), arg(a, 4).truthy());
+              return nk::Values{};
+          }, "NKShop.logIAPPurchase")}});
 }
 
 }  // namespace NKShop

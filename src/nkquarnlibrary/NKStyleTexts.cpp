@@ -240,7 +240,7 @@ std::shared_ptr<StateImage> newStateImage(const TablePtr& params) {
     auto keys = Table::make();
     std::vector<nk::SpriteSequence> sequences;
     if (params->get("states").isTable()) {
-        params->get("states").asTable()->forEach([&](const Value& state, const Value& frameName) {
+        params->get("states").asTable()->forEach([&, &info = info](const Value& state, const Value& frameName) {
             std::string name = NKUtil::injectiveToString(state);
             auto frames = NKUtil::frameIndexesFromImageSheetByName(info, frameName);
             sequences.push_back(nk::SpriteSequence::ofFrames(name, frames, 0, 1));

@@ -24,29 +24,37 @@ void reportNotJson(const std::string& fileName) {
     NKAnalytics::sendErrorHit("NKTableToFile: File '" + fileName + "' is not a JSON file.");
 }
 
-// A value counts only when the text decodes to something other than null or false.
-std::optional<nk::Value> decodeValue(const std::string& text) {
+// Only the documents, caches and temporary directories are the game's to write;
+// the resource directory comes with the app and is never changed.
+bool writable(nk::Directory directory) { return directory != nk::Directory::Resource; }
+
+// A value counts only when the text decodes to something other than null or
+// false, and, where a record is expected, to a record.
+std::optional<nk::Value> decodeValue(const std::string& text, Expect expect) {
     auto decoded = nk::json::decode(text);
     if (!decoded || decoded->isNil() || (decoded->isBoolean() && !decoded->asBool())) return std::nullopt;
+    if (expect == Expect::Record && !decoded->isTable()) return std::nullopt;
     return decoded;
 }
 
-// The file's value, with the reports of a failed read; no value when missing or not JSON.
-std::optional<nk::Value> readValue(const std::string& fileName, nk::Directory directory) {
+// The file's value, with the reports of a failed read; no value when missing,
+// empty (nothing saved) or not what is expected.
+std::optional<nk::Value> readValue(const std::string& fileName, nk::Directory directory, Expect expect) {
     auto text = readContentsOfFile(fileName, directory);
-    if (!text) return std::nullopt;
-    if (auto value = decodeValue(*text)) return value;
+    if (!text || text->empty()) return std::nullopt;
+    if (auto value = decodeValue(*text, expect)) return value;
     reportNotJson(fileName);
     return std::nullopt;
 }
 
-// Whether the file holds something that does not decode (an empty file holds nothing).
-bool holdsDamage(const std::string& fileName, nk::Directory directory) {
+// Whether the file holds something that does not decode to what is expected
+// (an empty file holds nothing).
+bool holdsDamage(const std::string& fileName, nk::Directory directory, Expect expect) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(pathOf(fileName, directory), ec)) return false;
     auto r = nk::files::readWholeFile(pathOf(fileName, directory));
     if (r.status == nk::files::ReadResult::Status::Missing) return false;
-    return r.status == nk::files::ReadResult::Status::ReadFailed || (!r.text.empty() && !decodeValue(r.text));
+    return r.status == nk::files::ReadResult::Status::ReadFailed || (!r.text.empty() && !decodeValue(r.text, expect));
 }
 
 nk::Directory directoryNamed(const nk::Value& v, nk::Directory fallback) {
@@ -60,8 +68,13 @@ nk::Directory directoryNamed(const nk::Value& v, nk::Directory fallback) {
 
 }  // namespace
 
-// A damaged save is never silently replaced: it is moved aside first.
+// A damaged save is never silently replaced: it is moved aside first. A
+// damaged resource is only reported: it is the app's, not ours to move.
 bool keepDamagedFileAside(const std::string& fileName, nk::Directory directory, const char* function) {
+    if (!writable(directory)) {
+        nk::warn("NKTableToFile", function, "the resource file '" + fileName + "' is damaged; it is left as it is");
+        return false;
+    }
     auto aside = nk::files::keepAside(pathOf(fileName, directory), kDamagedSuffix);
     if (aside.empty()) return false;
     nk::warn("NKTableToFile", function,
@@ -102,12 +115,13 @@ bool removeNewFromFilename(const std::string& fileName, nk::Directory directory)
     return r.ok();
 }
 
-nk::Value read(const std::string& fileName, nk::Directory directory, const std::optional<DefaultFile>& defaultFile) {
-    if (auto value = readValue(fileName, directory)) return *value;
-    if (holdsDamage(fileName, directory)) keepDamagedFileAside(fileName, directory, "read");
+nk::Value read(const std::string& fileName, nk::Directory directory, const std::optional<DefaultFile>& defaultFile,
+               Expect expect) {
+    if (auto value = readValue(fileName, directory, expect)) return *value;
+    if (holdsDamage(fileName, directory, expect)) keepDamagedFileAside(fileName, directory, "read");
     if (defaultFile) {
         if (auto text = readContentsOfFile(defaultFile->fileName, defaultFile->directory)) {
-            auto value = decodeValue(*text);
+            auto value = decodeValue(*text, expect);
             if (!value) {
                 NKAnalytics::sendErrorHit("NKTableToFile: Default file '" + defaultFile->fileName +
                                           "' is not a JSON file.");
@@ -115,21 +129,31 @@ nk::Value read(const std::string& fileName, nk::Directory directory, const std::
             }
             // The default's own text becomes the file, through the staging file.
             std::string staging = fileName + kStagingSuffix;
-            if (writeContentsToFile(staging, directory, *text)) removeNewFromFilename(fileName, directory);
+            if (writable(directory) && writeContentsToFile(staging, directory, *text))
+                removeNewFromFilename(fileName, directory);
             return *value;
         }
     }
     return nk::Value(false);
 }
 
+nk::TablePtr readRecord(const std::string& fileName, nk::Directory directory,
+                        const std::optional<DefaultFile>& defaultFile) {
+    return read(fileName, directory, defaultFile, Expect::Record).asTable();
+}
+
 bool write(const nk::Value& record, const std::string& fileName, nk::Directory directory) {
     if (record.isNil()) nk::stop("NKTableToFile", "write", "table to write is nil!");
+    if (!writable(directory)) {
+        report("Refused to write", fileName, nullptr, " into the read-only resource directory");
+        return false;
+    }
     const std::string text = nk::json::encode(record);
     const std::string staging = fileName + kStagingSuffix;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!writeContentsToFile(staging, directory, text)) continue;
-        if (readValue(staging, directory)) {
-            if (holdsDamage(fileName, directory)) keepDamagedFileAside(fileName, directory, "write");
+        if (readValue(staging, directory, Expect::Value)) {
+            if (holdsDamage(fileName, directory, Expect::Value)) keepDamagedFileAside(fileName, directory, "write");
             return removeNewFromFilename(fileName, directory);
         }
         nk::files::removeFile(pathOf(staging, directory));

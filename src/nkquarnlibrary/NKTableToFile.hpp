@@ -25,14 +25,23 @@ struct DefaultFile {
     nk::Directory directory = nk::Directory::Resource;
 };
 
+// What a file must decode to; anything else counts as damaged.
+enum class Expect { Value, Record };
+
 // The decoded value of the file; else the default's (whose text then becomes
-// the file); else false.
+// the file in a writable directory); else false. An empty file holds nothing.
+// A damaged file is kept aside in the documents, caches and temporary
+// directories, and only reported in the resource directory, which is never
+// written.
 nk::Value read(const std::string& fileName = kDefaultFileName,
                nk::Directory directory = nk::Directory::Documents,
-               const std::optional<DefaultFile>& defaultFile = std::nullopt);
+               const std::optional<DefaultFile>& defaultFile = std::nullopt, Expect expect = Expect::Value);
+// `read` of a file that must hold a record: the record, or null.
+nk::TablePtr readRecord(const std::string& fileName, nk::Directory directory = nk::Directory::Documents,
+                        const std::optional<DefaultFile>& defaultFile = std::nullopt);
 
 // Stores the record; true once the new file is in place. Stops when the
-// record is absent.
+// record is absent; refuses (false, reported) the resource directory.
 bool write(const nk::Value& record, const std::string& fileName = kDefaultFileName,
            nk::Directory directory = nk::Directory::Documents);
 

@@ -35,8 +35,8 @@ nk::TablePtr buildDocument() {
     for (std::size_t i = 1; i <= files.asTable()->length(); ++i) {
         nk::Value name = files.asTable()->get(static_cast<double>(i));
         if (!name.isString()) continue;
-        nk::Value file = NKTableToFile::read(name.asString(), nk::Directory::Resource);
-        if (file.isTable()) NKTable::merge(document, file.asTable());
+        if (auto file = NKTableToFile::readRecord(name.asString(), nk::Directory::Resource))
+            NKTable::merge(document, file);
     }
     return document;
 }

@@ -1,6 +1,11 @@
 #include "nkquarnlibrary/NKVersion.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/core/Error.hpp"
+#include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
@@ -54,24 +59,48 @@ void init() {
 }
 
 void forwardToVersion(double targetVersion) {
-    double current = getVersion().asNumber();
+    nk::Value stored = getVersion();
+    double current = stored.asNumber();
+    // A stored version is a whole number >= 0; anything else (a damaged or
+    // edited file) counts as the first version, so start-up never stalls on it.
+    if (!stored.isNumber() || !nk::toInteger<long long>(current, nk::Fraction::Refuse, 0)) {
+        nk::warn("NKVersion", "forwardToVersion",
+                 "stored version " + stored.toString() + " in '" + NKSettings::kFileName +
+                     "' is no version number; taken as version " +
+                     nk::Value(kFirstVersion).toString());
+        current = kFirstVersion;
+        setVersion(current);
+    }
     if (targetVersion < current) {
         nk::warn("NKVersion", "forwardToVersion", "update version is older that current version!");
         return;
     }
+    // Only the steps that have a fixture run; the versions between them have
+    // nothing to do, so the loop is as long as the list of fixtures.
+    std::vector<double> steps;
     nk::Value fixtures = config()["fixtures"];
-    while (current < targetVersion) {
-        nk::Value fixture = fixtures[current + 1];
-        bool succeeded = fixture.isNil() || loadFixture(fixture).truthy();
-        if (!succeeded) {
+    if (fixtures.isTable()) {
+        for (const auto& [key, fixture] : fixtures.asTable()->entries()) {
+            double k = key.asNumber();
+            if (key.isNumber() && k > current && k <= targetVersion && k == std::floor(k)) steps.push_back(k);
+        }
+    }
+    std::sort(steps.begin(), steps.end());
+    for (double step : steps) {
+        if (current < step - 1) {
+            current = step - 1;
+            setVersion(current);
+        }
+        if (!loadFixture(fixtures[step]).truthy()) {
             nk::warn("NKVersion", "forwardToVersion",
-                     "failed when running fixture #" + nk::Value(current + 1).toString() +
+                     "failed when running fixture #" + nk::Value(step).toString() +
                          "! (current version: " + nk::Value(current).toString() + ")");
             return;
         }
-        current += 1;
+        current = step;
         setVersion(current);
     }
+    if (current < targetVersion) setVersion(targetVersion);
 }
 
 nk::Value loadFixture(const nk::Value& fixture) {

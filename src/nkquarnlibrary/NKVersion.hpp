@@ -9,6 +9,8 @@
 namespace NKVersion {
 
 inline constexpr const char* kNKVersionNumber = "NKVersionNumber";
+// What a stored version that is not a whole number >= 0 counts as.
+inline constexpr double kFirstVersion = 1;
 
 // Brings the stored version to the configured one. Stops when the
 // configuration module is missing.

@@ -2,12 +2,15 @@
 // An HTTP server on 127.0.0.1 for tests of requests that really go out: each
 // connection is answered, on a thread of its own, with the reply that
 // `answer` gives for the request text (the whole reply: status line, headers
-// and body). Serves until destroyed.
+// and body). Serves until destroyed. A request is read whole: its head and
+// as many body bytes as its Content-Length says.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -54,16 +57,27 @@ public:
         return requests_;
     }
 
-    static std::string ok(const std::string& body) {
-        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-               body;
+    // How many requests have been answered so far.
+    int served() const { return served_; }
+
+    static std::string ok(const std::string& body) { return reply(200, body); }
+    static std::string reply(int status, const std::string& body) {
+        return "HTTP/1.1 " + std::to_string(status) + " Answer\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+    }
+    // An answer that always gives this reply.
+    static Answer always(int status, std::string body) {
+        return [status, body = std::move(body)](const std::string&) { return reply(status, body); };
+    }
+    // The body of a request.
+    static std::string bodyOf(const std::string& request) {
+        auto end = request.find("\r\n\r\n");
+        return end == std::string::npos ? "" : request.substr(end + 4);
     }
 
 private:
     void serve(int client) {
-        char buf[4096];
-        ssize_t n = recv(client, buf, sizeof buf, 0);
-        std::string request = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+        std::string request = readRequest(client);
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(request);
@@ -75,6 +89,24 @@ private:
             done += static_cast<std::size_t>(sent);
         }
         close(client);
+        ++served_;
+    }
+
+    static std::string readRequest(int client) {
+        std::string r;
+        char buf[4096];
+        for (;;) {
+            auto end = r.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                std::size_t length = 0;
+                auto at = r.find("Content-Length: ");
+                if (at != std::string::npos && at < end) length = std::strtoul(r.c_str() + at + 16, nullptr, 10);
+                if (r.size() >= end + 4 + length) return r;
+            }
+            ssize_t n = recv(client, buf, sizeof buf, 0);
+            if (n <= 0) return r;
+            r.append(buf, static_cast<std::size_t>(n));
+        }
     }
 
     Answer answer_;
@@ -84,6 +116,7 @@ private:
     std::mutex mutex_;
     std::vector<std::thread> clients_;
     std::vector<std::string> requests_;
+    std::atomic<int> served_{0};
 };
 
 }  // namespace test_support

@@ -110,7 +110,7 @@ SheetSpec iconsSheet() {
         {"icon_mg2", Symbol::Cannon},      {"icon_missile", Symbol::Missile}, {"icon_supermg", Symbol::Star},
         {"icon_wave", Symbol::Singularity}};
     for (auto [name, sym] : icons) {
-        f.push_back(untrimmed(name, 40, 40, [sym](cairo_t* cr, double w, double h) {
+        f.push_back(untrimmed(name, 40, 40, [sym = sym](cairo_t* cr, double w, double h) {
             ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
             shade(cr, ink::darkmetal, 1.5);
             symbol(cr, sym, w / 2, h / 2, 26);

@@ -114,7 +114,7 @@ SheetSpec screenGameSheet() {
                                                        {"missile", Symbol::Missile},
                                                        {"singularity", Symbol::Singularity}};
     for (auto [name, sym] : specials) {
-        f.push_back(frame(std::string("ammobar_icon_") + name, 22, 22, [sym](cairo_t* cr, double w, double h) {
+        f.push_back(frame(std::string("ammobar_icon_") + name, 22, 22, [sym = sym](cairo_t* cr, double w, double h) {
             badge(cr, w, h, sym, ink::darkmetal, false);
         }));
     }
@@ -227,13 +227,13 @@ SheetSpec screenGameSheet() {
                                                       {"magnet", Symbol::Magnet},      {"missile", Symbol::Missile},
                                                       {"singularity", Symbol::Singularity}};
     for (auto [name, sym] : pickups) {
-        f.push_back(frame(std::string("icon_") + name, 30, 30, [sym](cairo_t* cr, double w, double h) {
+        f.push_back(frame(std::string("icon_") + name, 30, 30, [sym = sym](cairo_t* cr, double w, double h) {
             badge(cr, w, h, sym, ink::darkmetal.shade(0.1), false);
         }));
-        f.push_back(frame(std::string("icon_") + name + "_up", 30, 30, [sym](cairo_t* cr, double w, double h) {
+        f.push_back(frame(std::string("icon_") + name + "_up", 30, 30, [sym = sym](cairo_t* cr, double w, double h) {
             badge(cr, w, h, sym, ink::gold.shade(-0.1), false);
         }));
-        f.push_back(frame(std::string("pickup_") + name, 30, 30, [sym](cairo_t* cr, double w, double h) {
+        f.push_back(frame(std::string("pickup_") + name, 30, 30, [sym = sym](cairo_t* cr, double w, double h) {
             badge(cr, w, h, sym, ink::sky, true);
         }));
     }

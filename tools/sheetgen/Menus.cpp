@@ -116,7 +116,7 @@ SheetSpec contentGameOverSheet() {
                                                      {"medal_enemies_big", Symbol::Bullet},
                                                      {"medal_survivors_big", Symbol::Person}};
     for (auto [name, sym] : medals) {
-        f.push_back(frame(name, 55, 82, [sym](cairo_t* cr, double w, double h) { medal(cr, w, h, sym, true); }));
+        f.push_back(frame(name, 55, 82, [sym = sym](cairo_t* cr, double w, double h) { medal(cr, w, h, sym, true); }));
     }
     f.push_back(frame("medal_big_off", 55, 82, [](cairo_t* cr, double w, double h) {
         medal(cr, w, h, Symbol::Star, false);
@@ -183,7 +183,7 @@ SheetSpec contentHangarSheet() {
         {"icon_laser", Symbol::Laser},       {"icon_magnet", Symbol::Magnet}, {"icon_maingun", Symbol::Bullet},
         {"icon_missile", Symbol::Missile},   {"icon_repair", Symbol::Wrench}, {"icon_singularity", Symbol::Singularity}};
     for (auto [name, sym] : items) {
-        f.push_back(frame(name, 151, 43, [sym](cairo_t* cr, double, double h) {
+        f.push_back(frame(name, 151, 43, [sym = sym](cairo_t* cr, double, double h) {
             symbol(cr, sym, 21.5, h / 2, 30);
         }));
     }
@@ -267,7 +267,7 @@ SheetSpec contentMapSheet() {
                                                      {"medal_enemies_small", Symbol::Bullet},
                                                      {"medal_survivors_small", Symbol::Person}};
     for (auto [name, sym] : medals) {
-        f.push_back(frame(name, 19, 29, [sym](cairo_t* cr, double w, double h) { medal(cr, w, h, sym, true); }));
+        f.push_back(frame(name, 19, 29, [sym = sym](cairo_t* cr, double w, double h) { medal(cr, w, h, sym, true); }));
     }
     f.push_back(frame("medal_small_off", 19, 29, [](cairo_t* cr, double w, double h) {
         medal(cr, w, h, Symbol::Star, false);

@@ -418,8 +418,9 @@ private:
         button.extra_.defaultObject = add("default");
         button.extra_.holder = holder;
         nk::Value z = c.extraContent->get("zIndex");
-        if (z.isNumber() && z.asNumber() >= 1) {
-            button.content().insertAt(static_cast<std::size_t>(z.asNumber()), holder);
+        auto position = nk::toInteger<std::size_t>(z.asNumber(0), nk::Fraction::Truncate);
+        if (position && *position >= 1) {
+            button.content().insertAt(*position, holder);
         } else {
             button.content().insert(holder);
         }

@@ -22,7 +22,13 @@ TEST(InputScriptParsing, MalformedLinesNameTheirLineAndTheFault) {
                    Case{"10 system applicationStart", "line 1: system event must be applicationSuspend, applicationResume or applicationExit, got 'applicationStart'"},
                    Case{"10 shake", "line 1: unknown event 'shake' (expected touch, tap, key, system or screenshot)"},
                    Case{"10 screenshot", "line 1: wrong number of fields for 'screenshot'"},
-                   Case{"-5 tap 1 2", "line 1: expected a time in milliseconds, got '-5'"}}) {
+                   Case{"-5 tap 1 2", "line 1: expected a time in milliseconds, got '-5'"},
+                   Case{"10 tap 1 2\nnan tap 1 2", "line 2: expected a time in milliseconds, got 'nan'"},
+                   Case{"inf tap 1 2", "line 1: expected a time in milliseconds, got 'inf'"},
+                   Case{"10 tap nan 2", "line 1: 'tap' needs the x and y of a point"},
+                   Case{"10 touch moved 1 -inf", "line 1: 'touch' needs the x and y of a point"},
+                   Case{"10 touch began 1 2 1e300", "line 1: touch id must be a whole number, got '1e300'"},
+                   Case{"10 touch began 1 2 nan", "line 1: touch id must be a whole number, got 'nan'"}}) {
         try {
             nk::parseInputScript(c.text, "s.txt");
             ADD_FAILURE() << "accepted: " << c.text;

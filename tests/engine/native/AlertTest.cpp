@@ -30,6 +30,16 @@ TEST_F(Alerts, PressingAButtonClosesTheAlertAndReportsItsPosition) {
     EXPECT_EQ(events.size(), 1u);
 }
 
+TEST_F(Alerts, AnAlertPressedThroughTheOpenListIsTheOneThatCloses) {
+    std::vector<std::string> closed;
+    alerts.showAlert("A", "", {"OK"}, [&](const nk::AlertEvent&) { closed.push_back("A"); });
+    alerts.showAlert("B", "", {"OK"}, [&](const nk::AlertEvent&) { closed.push_back("B"); });
+    ASSERT_TRUE(alerts.press(alerts.shown().front(), 1));
+    EXPECT_EQ(closed, std::vector<std::string>{"A"});
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.front()->title(), "B");
+}
+
 TEST_F(Alerts, TheNewestAlertIsInFrontAndCancellingReportsOnce) {
     auto first = alerts.showAlert("A", "", {"OK"}, record);
     auto second = alerts.showAlert("B", "", {"OK", "Cancel"}, record);

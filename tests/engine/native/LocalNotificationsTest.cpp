@@ -79,6 +79,40 @@ TEST(LocalNotifications, AnUnreadableFileIsKeptAsideNotOverwritten) {
     EXPECT_EQ(nk::files::readWholeFile(aside).text, "{not json");
 }
 
+TEST(LocalNotifications, FieldsOfTheWrongKindGiveTheirDefaultsWithOneWarning) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto path = runtime.pathForFile(nk::LocalNotifications::kFileName, nk::Directory::Documents);
+    std::filesystem::create_directories(path.parent_path());
+    runtime.setWallTime(1000);
+    std::ofstream(path) << R"({"badge": "three", "nextId": -1, "notifications": [
+        {"id": 7, "fireTime": 5000, "alert": "kept", "badge": 1e300, "sound": null},
+        "not a notification",
+        {"id": "2", "fireTime": "soon", "alert": ["x"], "badge": 2.5}]})";
+    auto& n = runtime.service<nk::LocalNotifications>();
+    EXPECT_EQ(n.badge(), 0);
+    ASSERT_EQ(n.pending().size(), 1u) << "one without a fire time fell due long ago";
+    EXPECT_EQ(n.pending()[0].alert, "kept");
+    EXPECT_EQ(n.pending()[0].id, "");
+    EXPECT_EQ(n.pending()[0].badge, 0);
+    EXPECT_EQ(runtime.console().count("WARNING : LocalNotifications"), 1u);
+    EXPECT_TRUE(runtime.console().contains(
+        "WARNING : LocalNotifications - localnotifications.json: the defaults stand for the fields of the wrong kind "
+        "'badge', 'nextId', 'id', 'badge', 'notification', 'fireTime', 'alert', 'badge'"));
+    EXPECT_EQ(n.schedule(10, "next", 0, ""), "1") << "the default next id";
+}
+
+TEST(LocalNotifications, AnEmptyFileHoldsNothingSaved) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto path = runtime.pathForFile(nk::LocalNotifications::kFileName, nk::Directory::Documents);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream{path};
+    EXPECT_TRUE(runtime.service<nk::LocalNotifications>().pending().empty());
+    auto aside = path;
+    aside += "-damaged-1";
+    EXPECT_FALSE(nk::files::fileExists(aside));
+    EXPECT_FALSE(runtime.console().contains("WARNING"));
+}
+
 TEST(LocalNotifications, OnesThatFellDueWhileNotRunningAreNotShownAgainAtLaunch) {
     nk::Runtime first{nk::RuntimeOptions::forTests()};
     first.setWallTime(10'000);

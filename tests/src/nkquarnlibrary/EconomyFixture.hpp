@@ -12,6 +12,7 @@
 #include "PersistenceTestSupport.hpp"
 #include "engine/native/ActivityIndicator.hpp"
 #include "engine/native/Alert.hpp"
+#include "engine/store/StoreSimulator.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
@@ -78,6 +79,7 @@ protected:
         return e;
     }
 
+    nk::store::StoreSimulator& store() { return runtime.service<nk::store::StoreSimulator>(); }
     nk::NativeAlerts& alerts() { return runtime.service<nk::NativeAlerts>(); }
     nk::ActivityIndicator& indicator() { return runtime.service<nk::ActivityIndicator>(); }
     // "title: message" of the front alert, or "" when none is open.

@@ -70,6 +70,19 @@ TEST_F(ImageSheetUtils, SheetsAreCachedByImagePathWhileHeld) {
               "ERROR : NKUtil : newImageSheet - imageSheet could not be created");
 }
 
+TEST_F(ImageSheetUtils, ADescriptorFileThatDescribesNoSheetFailsLikeAMissingOne) {
+    auto& loader = runtime.service<nk::ModuleLoader>();
+    loader.registerModule("assets.Test.NotASheet", [](const std::string&) {
+        return nk::Value(nk::Table::record({{"frames", 3}}));
+    });
+    EXPECT_EQ(message([&] { NKUtil::newImageSheet("sheet.png", "assets.Test.NotASheet"); }),
+              "ERROR : NKUtil : newImageSheet - sheetInfo could not be created");
+    EXPECT_TRUE(runtime.console().contains(
+        "WARNING : NKUtil : newImageSheet - 'assets.Test.NotASheet' is not a sheet descriptor"));
+    EXPECT_EQ(message([&] { NKUtil::newImageSheet("sheet.png", nk::Table::record({{"sheet", 1}})); }),
+              "ERROR : NKUtil : newImageSheet - sheetInfo could not be created");
+}
+
 TEST_F(ImageSheetUtils, TrimmedFramesReportTheirUntrimmedSize) {
     auto s = sheet();
     auto plain = NKUtil::imageFromImageSheet(s, info, "plain");

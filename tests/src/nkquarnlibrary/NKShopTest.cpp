@@ -14,6 +14,7 @@ protected:
     void SetUp() override {
         EconomyFixture::SetUp();
         loadEconomy();
+        runtime.runFor(1000);  // the store's product list arrives
         listenToShop();
         revive = product("kProductRevive");
         gemPack = product("kProductHardCurrencyPack2");
@@ -89,7 +90,7 @@ TEST_F(Shop, AnOfferedPackRefusedIsNotBought) {
     ASSERT_EQ(signals(), (std::vector<std::string>{NKShop::kNotificationDidNotBuy}));
     EXPECT_EQ(posted[0].argument, nk::Value(gemPack)) << "the offered pack";
     EXPECT_EQ(events(), (std::vector<std::string>{"NK-IAP Offer/Refused/kProductHardCurrencyPack2"}));
-    EXPECT_TRUE(NKShopTransaction::requestedPurchases().empty());
+    EXPECT_TRUE(store().purchaseRequests().empty());
 }
 
 TEST_F(Shop, AnOfferedPackAcceptedIsAskedOfTheStoreInsteadOfTheProduct) {
@@ -102,8 +103,7 @@ TEST_F(Shop, AnOfferedPackAcceptedIsAskedOfTheStoreInsteadOfTheProduct) {
     EXPECT_EQ(events(), (std::vector<std::string>{"NK-IAP Offer/Accepted/kProductHardCurrencyPack2",
                                                   std::string("NK-In App Purchase/Request/") +
                                                       NKConfig::kStoreIdHardCurrencyPack2}));
-    EXPECT_EQ(NKShopTransaction::requestedPurchases(),
-              (std::vector<std::string>{NKConfig::kStoreIdHardCurrencyPack2}));
+    EXPECT_EQ(store().purchaseRequests(), (std::vector<std::string>{NKConfig::kStoreIdHardCurrencyPack2}));
     EXPECT_TRUE(indicator().visible());
     EXPECT_EQ(gems(), 0) << "nothing is granted before the store answers";
 }
@@ -125,7 +125,7 @@ TEST_F(Shop, ABoughtNonConsumableIsRefusedWithAttention) {
     ASSERT_EQ(signals(), (std::vector<std::string>{NKShop::kNotificationDidNotBuy}));
     EXPECT_EQ(posted[0].argument, nk::Value(removeAds));
     EXPECT_FALSE(indicator().visible());
-    EXPECT_TRUE(NKShopTransaction::requestedPurchases().empty());
+    EXPECT_TRUE(store().purchaseRequests().empty());
     EXPECT_TRUE(events().empty());
 }
 
@@ -157,7 +157,7 @@ TEST_F(Shop, WhatCannotBeSoldIsNotAvailableOnceTheAlertCloses) {
         ASSERT_EQ(signals(), (std::vector<std::string>{NKShop::kNotificationProductNotAvailable}));
         EXPECT_EQ(posted[0].argument, c.product ? nk::Value(c.product) : nk::Value());
     }
-    EXPECT_TRUE(NKShopTransaction::requestedPurchases().empty());
+    EXPECT_TRUE(store().purchaseRequests().empty());
 }
 
 TEST_F(Shop, AStorePurchaseShowsTheIndicatorUnlessTheInterfaceIsBlocked) {
@@ -180,7 +180,7 @@ TEST_F(Shop, AStorePurchaseShowsTheIndicatorUnlessTheInterfaceIsBlocked) {
         EXPECT_EQ(indicator().visible(), c.indicator);
         EXPECT_EQ(signals(), (std::vector<std::string>{NKShop::kNotificationWillBuyIAP}));
     }
-    EXPECT_EQ(NKShopTransaction::requestedPurchases().size(), std::size(cases));
+    EXPECT_EQ(store().purchaseRequests().size(), 1u) << "the billing plugin takes one purchase at a time";
 }
 
 TEST_F(Shop, SaleAndRefundActOnlyWhileTheirCreditsAreHeld) {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 
@@ -25,19 +27,38 @@ nk::Value recordFor(std::int64_t n) {
     return nk::Table::record({{"n", static_cast<double>(n)}, {"pad", std::string(static_cast<std::size_t>((n * 37) % 401), 'p')}});
 }
 
+constexpr std::int64_t kStarted = -1;
+
+// Says it has started, then writes and reports each completed value.
 [[noreturn]] void writeForever(std::int64_t first, int reportFd) {
+    if (::write(reportFd, &kStarted, sizeof kStarted) != sizeof kStarted) _exit(4);
     for (std::int64_t n = first;; ++n) {
         if (!NKTableToFile::write(recordFor(n), "crash.json")) _exit(3);
         if (::write(reportFd, &n, sizeof n) != sizeof n) _exit(4);
     }
 }
 
+// The longest of a few synced writes on this disk, now: the kill window is a
+// few of them, so kills land inside writes and after completed ones however
+// slow the disk is.
+std::chrono::microseconds longestWrite() {
+    std::chrono::microseconds longest{0};
+    for (int i = 1; i <= 5; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        NKTableToFile::write(recordFor(i), "crash.json");
+        longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start));
+    }
+    return longest;
+}
+
 TEST(TableFileCrashSafety, KilledWriterLeavesTheLastOrThePreviousCompleteValue) {
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    const auto window = std::max<std::int64_t>(3 * longestWrite().count(), 1000);
     ASSERT_TRUE(NKTableToFile::write(recordFor(0), "crash.json"));
     std::int64_t lastCompleted = 0;
     std::mt19937 random(20261227);
-    std::uniform_int_distribution<int> killAfterUs(0, 3000);
+    std::uniform_int_distribution<std::int64_t> killAfterUs(0, window);
 
     for (int kill = 0; kill < 200; ++kill) {
         int fds[2];
@@ -49,6 +70,9 @@ TEST(TableFileCrashSafety, KilledWriterLeavesTheLastOrThePreviousCompleteValue) 
             writeForever(lastCompleted + 1, fds[1]);
         }
         ::close(fds[1]);
+        std::int64_t started = 0;
+        ASSERT_EQ(::read(fds[0], &started, sizeof started), static_cast<ssize_t>(sizeof started));
+        ASSERT_EQ(started, kStarted);
         ::usleep(static_cast<useconds_t>(killAfterUs(random)));
         ::kill(pid, SIGKILL);
         int status = 0;

@@ -44,24 +44,54 @@ TEST_F(TableFile, DefaultsToDataTxtInTheDocumentsDirectory) {
 TEST_F(TableFile, UndecodableFilesAreReportedAndKeptAsideUntouched) {
     struct Case {
         std::string text;
-        bool keptAside;
+        NKTableToFile::Expect expect;
     };
-    for (const Case& c : {Case{"", false}, Case{"{\"coins\": 5", true}, Case{"null", true},
-                          Case{"false", true}, Case{"garbage", true}, Case{std::string(100000, '['), true}}) {
+    using enum NKTableToFile::Expect;
+    for (const Case& c : {Case{"{\"coins\": 5", Value}, Case{"null", Value}, Case{"false", Value},
+                          Case{"garbage", Value}, Case{std::string(100000, '['), Value}, Case{"5", Record},
+                          Case{"\"coins\"", Record}, Case{"true", Record}}) {
         SCOPED_TRACE(c.text.substr(0, 20));
         runtime.service<NKAnalytics::ErrorHitSink>().hits.clear();
         std::filesystem::remove(pathOf("save.json-damaged-1"));
         putFile("save.json", c.text);
-        nk::Value v = NKTableToFile::read("save.json");
+        nk::Value v = NKTableToFile::read("save.json", nk::Directory::Documents, std::nullopt, c.expect);
         EXPECT_FALSE(v.truthy());
         ASSERT_EQ(hits().size(), 1u);
         EXPECT_EQ(hits()[0], "NKTableToFile: File 'save.json' is not a JSON file.");
-        EXPECT_EQ(exists("save.json-damaged-1"), c.keptAside);
-        if (c.keptAside) {
-            EXPECT_EQ(fileText("save.json-damaged-1"), c.text);
-            EXPECT_FALSE(exists("save.json"));
-        }
+        EXPECT_EQ(fileText("save.json-damaged-1"), c.text);
+        EXPECT_FALSE(exists("save.json"));
     }
+}
+
+TEST_F(TableFile, AnEmptyFileHoldsNothingSaved) {
+    putFile("save.json", "");
+    EXPECT_FALSE(NKTableToFile::read("save.json").truthy());
+    EXPECT_FALSE(NKTableToFile::readRecord("save.json"));
+    EXPECT_TRUE(hits().empty());
+    EXPECT_FALSE(exists("save.json-damaged-1"));
+    EXPECT_TRUE(NKTableToFile::write(nk::Table::record({{"a", 1}}), "save.json"));
+    EXPECT_FALSE(exists("save.json-damaged-1"));
+}
+
+TEST_F(TableFile, ResourceFilesAreReportedButNeverMovedOrWritten) {
+    for (const char* damaged : {"{oops", "5"}) {
+        SCOPED_TRACE(damaged);
+        putFile("Tunables.json", damaged, nk::Directory::Resource);
+        EXPECT_FALSE(NKTableToFile::readRecord("Tunables.json", nk::Directory::Resource));
+        EXPECT_EQ(fileText("Tunables.json", nk::Directory::Resource), damaged);
+        EXPECT_FALSE(exists("Tunables.json-damaged-1", nk::Directory::Resource));
+        EXPECT_TRUE(runtime.console().contains(
+            "WARNING : NKTableToFile : read - the resource file 'Tunables.json' is damaged; it is left as it is"));
+    }
+    putFile("Defaults.json", "{\"b\":2}", nk::Directory::Resource);
+    auto v = NKTableToFile::readRecord("Missing.json", nk::Directory::Resource,
+                                       NKTableToFile::DefaultFile{"Defaults.json", nk::Directory::Resource});
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->get("b").asNumber(), 2);
+    EXPECT_FALSE(exists("Missing.json", nk::Directory::Resource)) << "a default is copied only where we may write";
+    EXPECT_FALSE(NKTableToFile::write(nk::Table::record({{"a", 1}}), "Written.json", nk::Directory::Resource));
+    EXPECT_FALSE(exists("Written.json", nk::Directory::Resource));
+    EXPECT_FALSE(exists("Written.json-new", nk::Directory::Resource));
 }
 
 TEST_F(TableFile, EveryDamagedCopyIsKeptUnderItsOwnName) {

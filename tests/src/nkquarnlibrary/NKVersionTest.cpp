@@ -72,6 +72,41 @@ TEST_F(DataVersioning, FailedFixtureStopsTheMigrationAtTheLastCompletedVersion) 
     EXPECT_EQ(NKSettings::read("NKVersionNumber").asNumber(), 1);
 }
 
+struct DamagedVersion {
+    const char* name;
+    const char* stored;  // the JSON text of "NKVersionNumber"
+};
+
+class StoredVersionThatIsNoVersionNumber : public DataVersioning,
+                                           public ::testing::WithParamInterface<DamagedVersion> {};
+
+TEST_P(StoredVersionThatIsNoVersionNumber, CountsAsTheFirstVersionWithAWarning) {
+    putFile(NKSettings::kFileName, std::string("{\"NKVersionNumber\": ") + GetParam().stored + "}");
+    fixtures->set(2, fixture("f2", true));
+    fixtures->set(3, fixture("f3", true));
+    configure(3);
+    NKVersion::init();
+    EXPECT_EQ(ran, (std::vector<std::string>{"f2@1", "f3@2"}));
+    EXPECT_EQ(storedInFile(), 3);
+    EXPECT_TRUE(runtime.console().contains("WARNING : NKVersion : forwardToVersion - stored version"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DataVersioning, StoredVersionThatIsNoVersionNumber,
+                         ::testing::Values(DamagedVersion{"HugeNegative", "-1e20"}, DamagedVersion{"Negative", "-300"},
+                                           DamagedVersion{"Fraction", "2.5"}, DamagedVersion{"Text", "\"2\""},
+                                           DamagedVersion{"Boolean", "true"}, DamagedVersion{"Record", "{}"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DataVersioning, OnlyTheStepsWithAFixtureRunAcrossAWideGap) {
+    storeVersion(1);
+    fixtures->set(5, fixture("f5", true));
+    fixtures->set(2.5, fixture("half", true));
+    configure(1e12);
+    NKVersion::init();
+    EXPECT_EQ(ran, std::vector<std::string>{"f5@4"});
+    EXPECT_EQ(storedInFile(), 1e12);
+}
+
 TEST_F(DataVersioning, OlderConfiguredVersionWarnsAndLowersNothing) {
     storeVersion(2);
     fixtures->set(2, fixture("f2", true));

@@ -23,7 +23,7 @@ public:
 
 using Fields = std::map<std::string, std::string>;  // values as written in the file
 
-// "12" -> 12, "-1" -> -1; text that is not a number counts as 0.
+// "12" -> 12, "-1" -> -1; text that is not a finite number counts as 0.
 double fieldNumber(const Fields& fields, const std::string& key);
 
 struct Frame {
@@ -74,8 +74,9 @@ struct Font {
 };
 using FontPtr = std::shared_ptr<Font>;
 
-// Reads a font file. Throws FontError for a char line whose glyph names a page
-// not declared before it. Pages get no image sheet here.
+// Reads a font file. Throws FontError naming the line for a char line whose
+// glyph names a page not declared before it, and for a code point or page id
+// that is not a whole number in its range. Pages get no image sheet here.
 Font readFont(std::istream& in);
 
 }  // namespace glyphkiln

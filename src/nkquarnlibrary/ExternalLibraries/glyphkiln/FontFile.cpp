@@ -21,7 +21,12 @@ FontPtr loadFontFile(const std::string& fntFile, const std::string& path) {
     if (!staysInResources(name)) return refuse(name + " lies outside the resource directory");
     std::ifstream in(nk::rt().pathForFile(name, nk::Directory::Resource));
     if (!in) throw FontError("cannot read " + name);
-    auto font = std::make_shared<Font>(readFont(in));
+    FontPtr font;
+    try {
+        font = std::make_shared<Font>(readFont(in));
+    } catch (const FontError& e) {
+        return refuse(name + " " + e.what());
+    }
     if (font->chars.empty()) return nullptr;
     if (!(font->base > 0)) return refuse(name + " has no base: it is not a bitmap font");
     for (auto& [slot, page] : font->spritesheets) {

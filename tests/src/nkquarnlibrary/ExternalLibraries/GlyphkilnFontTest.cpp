@@ -72,6 +72,35 @@ TEST(BitmapFontFile, GlyphOnAPageNotDeclaredBeforeItFailsTheRead) {
                  glyphkiln::FontError);
 }
 
+TEST(BitmapFontFile, NumbersOutOfTheirFieldsRangeFailTheReadNamingLineAndField) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"char id=99999999999 x=0 y=0 width=4 height=4 page=0",
+               "line 3: char field 'id' must be a whole number from 0 to 1114111, got '99999999999'"},
+          Case{"char id=-1 width=0 height=0", "line 3: char field 'id' must be a whole number from 0 to 1114111, got '-1'"},
+          Case{"char id=65.5 width=0 height=0", "line 3: char field 'id' must be a whole number from 0 to 1114111, got '65.5'"},
+          Case{"char id=65 width=4 height=4 page=1e300",
+               "line 3: char field 'page' must be a whole number from 0 to 65535, got '1e300'"},
+          Case{"page id=nan file=b.png", "line 3: page field 'id' must be a whole number from 0 to 65535, got 'nan'"},
+          Case{"kerning first=65 second=inf amount=1",
+               "line 3: kerning field 'second' must be a whole number from 0 to 1114111, got 'inf'"}}) {
+        SCOPED_TRACE(c.line);
+        try {
+            read(std::string("common base=20\npage id=0 file=a.png\n") + c.line + "\n");
+            ADD_FAILURE() << "read";
+        } catch (const glyphkiln::FontError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    auto font = read("char id=65 x=nan y=0 width=inf height=4 xadvance=1e999\n");
+    EXPECT_EQ(font.chars.at(65).x, 0) << "a measure that is no finite number counts as 0";
+    EXPECT_EQ(font.chars.at(65).width, 0);
+    EXPECT_EQ(font.chars.at(65).xadvance, 0);
+}
+
 TEST(BitmapFontFile, PageTakesTheContentSizeReadSoFar) {
     auto font = read("page id=0 file=a.png\ncommon scaleW=64 scaleH=64 base=10\n");
     EXPECT_EQ(font.spritesheets.at(1).sheetContentWidth, 0);

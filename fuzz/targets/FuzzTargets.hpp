@@ -1,0 +1,28 @@
+#pragma once
+// One entry per reader of outside data. Each takes any bytes and must return
+// normally: a crash, a hang or undefined behaviour is a finding. The fuzzers
+// (fuzz/FuzzMain.cpp) and the corpus replay test call the same entries.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace fuzz {
+
+using Entry = void (*)(const std::uint8_t* data, std::size_t size);
+
+struct Target {
+    std::string_view name;  // also the folder of its corpus, fuzz/corpus/<name>/
+    Entry run;
+};
+
+void json(const std::uint8_t* data, std::size_t size);
+void sheetDescriptor(const std::uint8_t* data, std::size_t size);
+void bitmapFont(const std::uint8_t* data, std::size_t size);
+void inputScript(const std::uint8_t* data, std::size_t size);
+void deviceProfile(const std::uint8_t* data, std::size_t size);
+void levelDocument(const std::uint8_t* data, std::size_t size);
+
+const std::vector<Target>& targets();
+
+}  // namespace fuzz

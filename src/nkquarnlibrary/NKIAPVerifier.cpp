@@ -1,0 +1,123 @@
+#include "nkquarnlibrary/NKIAPVerifier.hpp"
+
+#include <cctype>
+
+#include "engine/core/Error.hpp"
+#include "engine/core/Json.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/net/Http.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+
+namespace NKIAPVerifier {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& why) { nk::stopWith("ERROR : NKIAPVerifier : verifyTransaction - " + why); }
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The receipt's bytes: white space and angle brackets dropped, each pair of
+// hexadecimal digits one byte; a last single character passes unchanged.
+std::string receiptBytes(const std::string& receipt) {
+    std::string digits;
+    for (char c : receipt) {
+        if (!std::isspace(static_cast<unsigned char>(c)) && c != '<' && c != '>') digits += c;
+    }
+    std::string bytes;
+    std::size_t i = 0;
+    for (; i + 1 < digits.size(); i += 2) {
+        int hi = hexDigit(digits[i]), lo = hexDigit(digits[i + 1]);
+        if (hi < 0 || lo < 0) refuse("the receipt holds \"" + digits.substr(i, 2) + "\", which is not hexadecimal");
+        bytes += static_cast<char>(hi * 16 + lo);
+    }
+    if (i < digits.size()) bytes += digits[i];
+    return bytes;
+}
+
+std::string field(const char* name, const std::string& value) { return std::string(name) + "=" + percentEncode(value); }
+
+std::string storeFields(const std::string& store, const NKStoreBackend::Transaction& t) {
+    if (store == "apple") {
+        if (t.receipt.empty()) return "";
+        std::string bundle = nk::get(nk::rt().global("configNK"), "androidBundle").asString("");
+        return field("packageName", bundle) + "&" + field("receipt", receiptBytes(t.receipt)) + "&" +
+               field("productId", t.productIdentifier);
+    }
+    if (store == "google") {
+        if (t.originalJson.empty()) refuse("the purchase has no originalJson text");
+        auto purchase = nk::json::decode(t.originalJson);
+        if (!purchase || !purchase->isTable()) return "";
+        nk::Value package = (*purchase)["packageName"], product = (*purchase)["productId"],
+                  token = (*purchase)["purchaseToken"];
+        if (package.isNil() || product.isNil() || token.isNil()) return "";
+        return field("packageName", package.toString()) + "&" + field("productId", product.toString()) + "&" +
+               field("purchaseToken", token.toString());
+    }
+    if (t.userId.empty() || t.purchaseToken.empty()) return "";
+    return field("userId", t.userId) + "&" + field("purchaseToken", t.purchaseToken);
+}
+
+std::string buildStore() {
+    nk::Value flags = nk::rt().global("NKStore");
+    if (flags["apple"].truthy()) return "apple";
+    if (flags["google"].truthy()) return "google";
+    return "amazon";
+}
+
+}  // namespace
+
+std::string percentEncode(const std::string& bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
+bool isSecureAddress(const std::string& url) {
+    if (url.rfind("https://", 0) == 0) return url.size() > 8;
+    if (url.rfind("http://", 0) != 0) return false;
+    std::string rest = url.substr(7);
+    std::string host = rest.substr(0, rest.find_first_of(":/?#"));
+    if (rest.rfind("[::1]", 0) == 0) host = "[::1]";
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+std::string form(const std::string& store, const NKStoreBackend::Transaction& transaction, bool restore) {
+    return storeFields(store, transaction) + "&state=" + (restore ? "restoring" : "purchasing");
+}
+
+void verifyTransaction(const NKStoreBackend::Transaction& transaction, bool restore, Callback callback) {
+    std::string store = buildStore();
+    std::string key = store + "URL";
+    nk::Value address = nk::get(NKRequire::require("nkquarnlibrary.NKBuildSettingsInfo"), key);
+    if (!address.isString() || address.asString().empty()) refuse("no address \"" + key + "\" in the build settings");
+    if (!isSecureAddress(address.asString())) refuse("the address \"" + key + "\" is not https");
+    std::string body = form(store, transaction, restore);
+    nk::rt().service<nk::Http>().request(
+        address.asString(), "POST",
+        [transaction, restore, callback = std::move(callback)](const nk::HttpResponse& answer) {
+            std::optional<nk::Value> verdict;
+            if (!answer.isError && answer.status != 404) verdict = nk::json::decode(answer.body);
+            if (!verdict || verdict->isNil()) {
+                callback(transaction, restore, nk::Value(false), true);
+                return;
+            }
+            callback(transaction, restore, (*verdict)["valid"], false);
+        },
+        body);
+}
+
+}  // namespace NKIAPVerifier
