@@ -16,6 +16,7 @@
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
 #include "nkquarnlibrary/NKLifeBar.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKParticleLoader.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
 
@@ -188,11 +189,12 @@ void Vehicle::buildBody() {
 }
 
 void Vehicle::buildMagnet() {
-    // The magnet's particles stand on this carrier; pickups find the vehicle through it.
-    magnet_ = nk::Group::create();
+    NKParticleLoader::Config c;
+    c.filePath = kMagnetFile;
+    c.textureFileName = kMagnetTexture;
+    magnet_ = NKParticleLoader::newEmitter(c);
     magnet_->setAlpha(0);
-    magnet_->record().set("startParticleSize", 1);
-    magnet_->record().set("startParticleSizeBackup", 1);
+    magnet_->record().set("startParticleSizeBackup", magnet_->params().startParticleSize);
     magnet_->record().set("bodyId", "kBodyMagnet");
 }
 
@@ -246,7 +248,7 @@ void Vehicle::tint(const std::vector<double>& fromColor) {
 
 void Vehicle::deactivateMagnet() {
     if (!magnet_ || !activeMagnet_) return;
-    magnet_->record().set("startParticleSize", magnet_->record().get("startParticleSizeBackup"));
+    magnet_->setNumber("startParticleSize", magnet_->record().get("startParticleSizeBackup").asNumber());
     auto& world = nk::rt().service<physics::World>();
     if (magnetJoint_) world.removeJoint(*magnetJoint_);
     magnetJoint_.reset();
@@ -260,8 +262,7 @@ void Vehicle::updateMagnet(double radius) {
     if (!magnet_) return;
     deactivateMagnet();
     double total = base + radius;
-    auto sizeTarget = std::make_shared<nk::TableProperties>(magnet_->recordPtr());
-    double loaded = numberOr(magnet_->record().get("startParticleSizeBackup"), 1);
+    double loaded = magnet_->record().get("startParticleSizeBackup").asNumber();
     if (total > 0) {
         magnet_->setPosition(x(), y());
         physics::BodyPart part;
@@ -276,21 +277,16 @@ void Vehicle::updateMagnet(double radius) {
         magnetBody->setFixedRotation(true);
         magnetJoint_ = world.newPivotJoint(*body_, *magnetBody, x(), y());
         nk::TransitionParams show;
-        show.set("alpha", 1);
+        show.set("alpha", 1).set("startParticleSize", total / kMagnetSizeUnit * loaded);
         show.time = kMagnetShowTime;
-        gameObject().transitionTo(magnet_, std::move(show), Value("magnetAlpha"));
-        nk::TransitionParams size;
-        size.set("startParticleSize", total / kMagnetSizeUnit * loaded);
-        size.time = kMagnetShowTime;
-        gameObject().transitionTo(sizeTarget, std::move(size), Value("magnetSize"));
+        gameObject().transitionTo(magnet_, std::move(show), Value("magnetTransition"));
         activeMagnet_ = total;
     } else {
-        magnet_->record().set("startParticleSize", loaded);
-        gameObject().cancelTransition(Value("magnetSize"));
+        magnet_->setNumber("startParticleSize", loaded);
         nk::TransitionParams hide;
         hide.set("alpha", 0);
         hide.time = kMagnetHideTime;
-        gameObject().transitionTo(magnet_, std::move(hide), Value("magnetAlpha"));
+        gameObject().transitionTo(magnet_, std::move(hide), Value("magnetTransition"));
         activeMagnet_.reset();
     }
 }

@@ -19,6 +19,9 @@
 namespace NKLifeBar {
 class LifeBar;
 }
+namespace NKParticleLoader {
+class Emitter;
+}
 
 namespace ContentGame {
 
@@ -53,8 +56,10 @@ public:
     const std::vector<nk::GroupPtr>& layers() const { return layers_; }
     const nk::GroupPtr& weaponLayer() const { return weaponLayer_; }
     const std::shared_ptr<NKLifeBar::LifeBar>& lifeBar() const { return lifeBar_; }
-    // The magnet: a display object carried beside the vehicle, with a body only while active.
-    const nk::GroupPtr& magnet() const { return magnet_; }
+    // The magnet's particle emitter, beside the vehicle in its group, with a body only while active.
+    const std::shared_ptr<NKParticleLoader::Emitter>& magnet() const { return magnet_; }
+    static constexpr const char* kMagnetFile = "magnet.json";
+    static constexpr const char* kMagnetTexture = "effect_magnet.png";
     std::optional<double> activeMagnet() const { return activeMagnet_; }
     const std::shared_ptr<nk::physics::PivotJoint>& magnetJoint() const { return magnetJoint_; }
     // Piston joints holding each layer group (two per group) while started.
@@ -85,7 +90,7 @@ private:
     std::shared_ptr<nk::physics::Body> body_;
     nk::ListenerId contactListener_ = 0;
     std::optional<std::set<std::weak_ptr<nk::physics::Body>, std::owner_less<>>> collisionsTracker_;
-    nk::GroupPtr magnet_;
+    std::shared_ptr<NKParticleLoader::Emitter> magnet_;
     std::optional<double> activeMagnet_;
     std::shared_ptr<nk::physics::PivotJoint> magnetJoint_;
 };
