@@ -7,6 +7,7 @@
 #include "engine/display/Shapes.hpp"
 #include "engine/physics/Units.hpp"
 #include "nkquarnlibrary/NKLifeBar.hpp"
+#include "nkquarnlibrary/NKParticleLoader.hpp"
 #include "src/Screens/ContentGame/BattlefieldFixture.hpp"
 
 namespace {
