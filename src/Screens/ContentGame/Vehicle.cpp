@@ -190,7 +190,7 @@ void Vehicle::buildBody() {
 
 void Vehicle::buildMagnet() {
     NKParticleLoader::Config c;
-    c.filePath = kMagnetFile;
+    c.filePath = std::string(NKParticleLoader::kDefaultAssetsPath) + kMagnetFile;
     c.textureFileName = kMagnetTexture;
     magnet_ = NKParticleLoader::newEmitter(c);
     magnet_->setAlpha(0);
