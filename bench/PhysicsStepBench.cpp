@@ -4,6 +4,11 @@
 // calls in the same iteration. Prints the time per step of both, the median
 // of the repetitions' ratios and the heap allocations of a steady-state step
 // of the physics layer.
+//
+// Then the battlefield's own contact handling: 50 enemy vehicles crossed by
+// 200 sensor bullets, every contact going through the vehicles' contact
+// memories (and, the first time, their 0 ms effect timers), against bare
+// Box2D with a contact listener over the same world, in the same iteration.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,11 +24,16 @@
 #include "PairedTiming.hpp"
 
 #include "Constants.hpp"
+#include "Screens/ContentGame/Vehicle.hpp"
 #include "assets/ScreenGame/GameShapes.hpp"
+#include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Group.hpp"
+#include "engine/display/Stage.hpp"
 #include "engine/physics/World.hpp"
+#include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKGeometryAndPhysics.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
 
 namespace {
 std::atomic<long long> gAllocations{0};
@@ -247,17 +257,150 @@ void BM_PhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep)->UseManualTime()->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
+// ---- the battlefield: enemy vehicles and bullets ----
+constexpr int kVehicles = 50, kVehicleBullets = 200;
+
+std::vector<Mover> battleMovers() {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> ux(kLeft, kRight), uy(40, 440);
+    std::vector<Mover> m;
+    for (int i = 0; i < kVehicles; ++i) m.push_back({ux(rng), uy(rng), -40, 0, kMaskEnemy, 41});
+    for (int i = 0; i < kVehicleBullets; ++i) m.push_back({ux(rng), uy(rng), 400, 4, kMaskHeroBullet, kMaskEnemy});
+    return m;
+}
+
+struct VehicleRun {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    ph::World& world = runtime.service<ph::World>();
+    std::vector<nk::DisplayObjectPtr> movers;
+
+    VehicleRun() {
+        registerModules(runtime.service<nk::ModuleLoader>());
+        for (const char* m : {"Constants", "config", "NKConfig", "Configs.ConfigConstants"}) NKRequire::require(m);
+        world.start();
+        world.setGravity(0, kGravity);
+        auto enemy = nk::Table::record({{"assets", "kEnemyChopperSmall"}, {"normalHp", 1e12}});
+        for (const Mover& m : battleMovers()) {
+            std::shared_ptr<ph::Body> body;
+            if (m.radius == 0) {
+                auto v = ContentGame::Vehicle::create(nk::Value(enemy));
+                nk::place(nullptr, v);
+                v->setPosition(m.x, m.y);
+                v->gameObject_start();
+                body = v->body();
+                movers.push_back(v);
+            } else {
+                auto o = nk::place(nullptr, std::make_shared<nk::DisplayObject>());
+                o->setPosition(m.x, m.y);
+                o->record().set("bodyId", "kBodyBullet");
+                o->record().set("damage", 0);
+                ph::BodyPart p;
+                p.radius = m.radius;
+                p.density = 1e-9;
+                p.isSensor = true;
+                p.filter = {m.category, m.mask, 0};
+                body = world.addBody(o, ph::BodyType::Dynamic, std::vector{p});
+                body->setGravityScale(0);
+                movers.push_back(o);
+            }
+            body->setLinearVelocity(m.vx, 0);
+        }
+    }
+    void step() {
+        runtime.frame(1000.0 / 60);
+        for (auto& o : movers) {
+            if (double x = wrapped(o->x()); x != o->x()) o->setX(x);
+        }
+    }
+};
+
+struct BareVehicleRun : b2ContactListener {
+    b2World world{b2Vec2(0, static_cast<float>(kGravity))};
+    std::vector<b2Body*> movers;
+    long long began = 0;
+    void BeginContact(b2Contact*) override { ++began; }
+
+    BareVehicleRun() {
+        world.SetContactListener(this);
+        nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+        nk::TablePtr shapes = GameShapes::physicsData(0.25);
+        nk::Values enemy = GameShapes::get(shapes, "kEnemyChopperSmall");
+        for (const Mover& mv : battleMovers()) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position = BareRun::m(mv.x, mv.y);
+            def.gravityScale = 0;
+            def.fixedRotation = true;
+            b2Body* b = world.CreateBody(&def);
+            auto add = [&](const b2Shape& shape, bool sensor) {
+                b2FixtureDef fd;
+                fd.shape = &shape;
+                fd.density = 1;
+                fd.isSensor = sensor;
+                fd.filter.categoryBits = mv.category;
+                fd.filter.maskBits = mv.mask;
+                b->CreateFixture(&fd);
+            };
+            if (mv.radius > 0) {
+                b2CircleShape c;
+                c.m_radius = static_cast<float>(mv.radius / 30);
+                add(c, true);
+            } else {
+                for (const nk::Value& part : enemy) {
+                    nk::Value shape = nk::get(part, "shape");
+                    b2Vec2 v[8];
+                    int n = static_cast<int>(shape.asTable()->length() / 2);
+                    for (int i = 0; i < n; ++i)
+                        v[i] = BareRun::m(shape[2.0 * i + 1].asNumber(), shape[2.0 * i + 2].asNumber());
+                    b2PolygonShape poly;
+                    poly.Set(v, n);
+                    add(poly, false);
+                }
+            }
+            b->SetLinearVelocity(BareRun::m(mv.vx, 0));
+            movers.push_back(b);
+        }
+    }
+    void step() {
+        world.Step(1.0f / 60, 8, 3);
+        for (b2Body* b : movers) {
+            double x = b->GetPosition().x * 30.0;
+            if (double w = wrapped(x); w != x) b->SetTransform(BareRun::m(w, b->GetPosition().y * 30.0), 0);
+        }
+    }
+};
+
+
+void BM_VehicleContactsStep(benchmark::State& state) {
+    VehicleRun run;
+    BareVehicleRun bare;
+    // Warm: every bullet has met the vehicles it crosses, and their first effects have run.
+    for (int i = 0; i < 600; ++i) {
+        run.step();
+        bare.step();
+    }
+    bench::PairedTiming timing;
+    for (auto _ : state) timing.iteration(state, [&] { run.step(); }, [&] { bare.step(); });
+    timing.report(state, "bare_box2d");
+}
+BENCHMARK(BM_VehicleContactsStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // The ratio of each repetition, or the median the library aggregated when
 // only aggregates are reported.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::vector<double> ratios;
     double aggregatedMedian = 0;
+    double vehicleRatio = 0;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             auto ratio = r.counters.find("ratio");
             if (ratio == r.counters.end()) continue;
+            if (r.benchmark_name().find("VehicleContacts") != std::string::npos) {
+                if (r.run_type == Run::RT_Iteration) vehicleRatio = ratio->second.value;
+                continue;
+            }
             if (r.run_type == Run::RT_Iteration) ratios.push_back(ratio->second.value);
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") aggregatedMedian = ratio->second.value;
         }
@@ -271,8 +414,9 @@ public:
     }
 };
 
+template <class Run>
 long long steadyStateAllocations() {
-    LayerRun run;
+    Run run;
     for (int i = 0; i < 600; ++i) run.step();
     long long before = gAllocations.load();
     for (int i = 0; i < 600; ++i) run.step();
@@ -288,7 +432,13 @@ int main(int argc, char** argv) {
     if (double ratio = reporter.median(); ratio > 0) {
         std::printf("physics layer against bare Box2D, median ratio of the repetitions: %.3f (target <= 1.2)\n", ratio);
     }
-    std::printf("heap allocations in 600 steady-state steps of the physics layer: %lld\n", steadyStateAllocations());
+    if (reporter.vehicleRatio > 0) {
+        std::printf("vehicle contacts against bare Box2D, ratio: %.3f (target <= 1.3)\n", reporter.vehicleRatio);
+    }
+    std::printf("heap allocations in 600 steady-state steps of the physics layer: %lld\n",
+                steadyStateAllocations<LayerRun>());
+    std::printf("heap allocations in 600 steady-state steps of the battlefield: %lld\n",
+                steadyStateAllocations<VehicleRun>());
     benchmark::Shutdown();
     return 0;
 }

@@ -82,8 +82,45 @@ void arc(std::vector<Point>& out, double cx, double cy, double r, double from, d
 
 bool Shape::setFillColor(const Paint& paint) {
     fill_ = paint;
+    image_.reset();
     appearanceChanged();
     return true;
+}
+
+void Shape::setImageFill(ImageFill fill) {
+    image_ = std::move(fill);
+    appearanceChanged();
+}
+
+namespace {
+double ImageFill::*fillProperty(std::string_view name) {
+    if (name == "fillScaleX") return &ImageFill::scaleX;
+    if (name == "fillScaleY") return &ImageFill::scaleY;
+    if (name == "fillX") return &ImageFill::x;
+    if (name == "fillY") return &ImageFill::y;
+    return nullptr;
+}
+}  // namespace
+
+bool Shape::getNumber(std::string_view name, double& out) const {
+    if (auto field = fillProperty(name)) {
+        if (!image_) return false;
+        out = (*image_).*field;
+        return true;
+    }
+    return DisplayObject::getNumber(name, out);
+}
+
+bool Shape::setNumber(std::string_view name, double value) {
+    if (auto field = fillProperty(name)) {
+        if (!image_) return false;
+        if ((*image_).*field != value) {
+            (*image_).*field = value;
+            appearanceChanged();
+        }
+        return true;
+    }
+    return DisplayObject::setNumber(name, value);
 }
 
 void Shape::setStrokeColor(Color c) {
@@ -134,7 +171,12 @@ void Shape::drawSelf(Canvas& canvas, double alpha) const {
     const auto& pts = points();
     const Matrix& m = worldMatrix();
     Bounds box = localBounds();
-    if (!triangles_.empty() && fill_.color.a + (fill_.gradient ? fill_.color2.a : 0) > 0) {
+    if (image_ && !triangles_.empty()) {
+        scratch_.clear();
+        scratchIndices_.clear();
+        tileImageFill(*image_, pts, triangles_, box, m, withAlpha({1, 1, 1, 1}, alpha), scratch_, scratchIndices_);
+        canvas.drawTriangles(scratch_, scratchIndices_, image_->bitmap.get(), blendMode());
+    } else if (!triangles_.empty() && fill_.color.a + (fill_.gradient ? fill_.color2.a : 0) > 0) {
         scratch_.clear();
         for (Point p : pts) {
             Point w = m.apply(p);

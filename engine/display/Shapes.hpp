@@ -1,18 +1,27 @@
 #pragma once
 // Vector shapes: rectangles, rounded rectangles, circles, polygons and lines,
-// with a solid or gradient fill and an outline.
+// with a solid, gradient or image fill and an outline.
+#include <optional>
 #include <vector>
 
 #include "engine/display/Canvas.hpp"
 #include "engine/display/DisplayObject.hpp"
+#include "engine/display/ImageFill.hpp"
 
 namespace nk {
 
 class Shape : public DisplayObject {
 public:
+    // A colour or gradient replaces an image fill.
     bool setFillColor(const Paint& paint) override;
     using DisplayObject::setFillColor;
     const Paint& fill() const { return fill_; }
+    // The image replaces the colour; its scale and offset are also the numeric
+    // properties "fillScaleX", "fillScaleY", "fillX" and "fillY".
+    void setImageFill(ImageFill fill);
+    const ImageFill* imageFill() const { return image_ ? &*image_ : nullptr; }
+    bool getNumber(std::string_view name, double& out) const override;
+    bool setNumber(std::string_view name, double value) override;
     void setStrokeColor(Color c);
     Color strokeColor() const { return stroke_; }
     void setStrokeWidth(double w);
@@ -40,6 +49,7 @@ protected:
 
 private:
     Paint fill_;
+    std::optional<ImageFill> image_;
     Color stroke_{0, 0, 0, 0};
     double strokeWidth_ = 0;
     mutable std::vector<Point> points_;

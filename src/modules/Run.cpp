@@ -1,10 +1,15 @@
 // Modules of the run's data: per-asset tables, spawn configurations, enemy
-// distributions, the level list and the intro level, map positions, utilities.
+// distributions, the level list and the intro level, map positions, utilities;
+// and the battlefield's objects.
 #include "Configs/ConfigConstants.hpp"
 #include "Configs/EnemyDistributions.hpp"
 #include "Configs/FirstPlayLevelConfig.hpp"
 #include "Configs/LevelsManagerConfig.hpp"
 #include "Configs/SpawnConfigs.hpp"
+#include "Screens/ContentGame/Despawner.hpp"
+#include "Screens/ContentGame/Obstacle.hpp"
+#include "Screens/ContentGame/ScrollingBackground.hpp"
+#include "Screens/ContentGame/Vehicle.hpp"
 #include "Screens/ContentMap/LevelPositions.hpp"
 #include "Util/Util.hpp"
 #include "engine/core/ModuleLoader.hpp"
@@ -20,5 +25,15 @@ void registerRunModules(nk::ModuleLoader& loader) {
     loader.registerModule(LevelPositions::kModulePath, table(&LevelPositions::build));
     loader.registerModule(LevelsManagerConfig::kModulePath, table(&LevelsManagerConfig::build));
     loader.registerModule(FirstPlayLevelConfig::kModulePath, table(&FirstPlayLevelConfig::build));
+    loader.registerModule(ContentGame::ScrollingBackground::kModulePath,
+                          [](const std::string&) { return ContentGame::ScrollingBackground::moduleValue(); });
+    loader.registerModule(ContentGame::Despawner::kModulePath,
+                          [](const std::string&) { return ContentGame::Despawner::moduleValue(); });
+    loader.registerModule(ContentGame::Obstacle::kModulePath,
+                          [](const std::string&) { return ContentGame::Obstacle::moduleValue(); });
+    loader.registerModule(ContentGame::Wall::kModulePath,
+                          [](const std::string&) { return ContentGame::Wall::moduleValue(); });
+    loader.registerModule(ContentGame::Vehicle::kModulePath,
+                          [](const std::string&) { return ContentGame::Vehicle::moduleValue(); });
     loader.registerModule(Util::kModulePath, [](const std::string&) { return Util::moduleValue(); });
 }

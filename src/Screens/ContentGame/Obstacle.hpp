@@ -1,0 +1,72 @@
+#pragma once
+// Obstacle (module "Screens.ContentGame.Obstacle"): a column of tiles that
+// stands on the ground or hangs from the top, leaving a gap, and scrolls to
+// the despawner's left edge at the ground speed. Its sensor body is met by
+// the player, the player's bullets and the despawner.
+#include <memory>
+#include <optional>
+
+#include "Screens/ContentGame/RunGroup.hpp"
+#include "engine/physics/Body.hpp"
+
+namespace ContentGame {
+
+class Despawner;
+class ScrollingBackground;
+
+class Obstacle : public RunGroup {
+public:
+    static constexpr const char* kModulePath = "Screens.ContentGame.Obstacle";
+    static constexpr double kBlockHeight = 44;
+    static constexpr double kOverlap = 0.75;      // of the first block over the base
+    static constexpr double kStillTime = 999999;  // ms of a tween at speed 0
+
+    struct Params {
+        double gapSize = 0;
+        std::shared_ptr<Despawner> despawner;
+        std::shared_ptr<ScrollingBackground> scrollingBackground;
+        // Which column; by a uniform draw when not given.
+        std::optional<bool> hanging;
+    };
+    // Built inside `parent` (the stage when null), right of the visible area.
+    static std::shared_ptr<Obstacle> create(const Params& params, nk::Group* parent = nullptr);
+    static nk::Value moduleValue();
+
+    // Scrolls on to the despawner's left edge at `speed` points per ms (the
+    // background's `maxSpeed` when not given).
+    void setScrollTime(std::optional<double> speed = std::nullopt);
+    bool hanging() const { return hanging_; }
+    int blockCount() const { return blocks_; }
+    const std::shared_ptr<nk::physics::Body>& body() const { return body_; }
+
+private:
+    void buildTopView(double gapSize);
+    void buildBottomView(double gapSize);
+    void onStart() override;
+    void onStop() override;
+    std::shared_ptr<nk::DisplayObject> tile(const char* frame, double bottomY, bool mirrored);
+
+    std::weak_ptr<Despawner> despawner_;
+    std::weak_ptr<ScrollingBackground> background_;
+    std::shared_ptr<nk::physics::Body> body_;
+    bool hanging_ = false;
+    int blocks_ = 0;
+};
+
+// Wall (module "Screens.ContentGame.Wall"): two invisible solid strips above
+// and below the visible area, over its left half, that keep the player on the screen.
+class Wall : public RunGroup {
+public:
+    static constexpr const char* kModulePath = "Screens.ContentGame.Wall";
+    static constexpr double kThickness = 100;
+    static std::shared_ptr<Wall> create(nk::Group* parent = nullptr);
+    static nk::Value moduleValue();
+    const std::shared_ptr<nk::physics::Body>& body() const { return body_; }
+
+private:
+    void onStart() override;
+    void onStop() override;
+    std::shared_ptr<nk::physics::Body> body_;
+};
+
+}  // namespace ContentGame

@@ -1,0 +1,47 @@
+#pragma once
+// The common base of the run's display objects: a display group made a game
+// object that obeys the run objects' broadcasts (`kGameObjectNotifications`),
+// with its lifecycle as virtual functions, and listeners on the run's signal
+// paths {"kIngame", phase} that go with the stop.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/display/Group.hpp"
+#include "nkquarnlibrary/NKGameObject.hpp"
+
+namespace ContentGame {
+
+// The signal path {"kIngame", phase}.
+nk::Value ingameSignal(const std::string& phase);
+// Sends {"kIngame", phase}(args) on the default center.
+nk::Values notifyIngame(const std::string& phase, const nk::Values& args);
+
+class RunGroup : public nk::Group {
+public:
+    NKGameObject::GameObject& gameObject() { return *gameObject_; }
+    const NKGameObject::GameObjectPtr& gameObjectPtr() const { return gameObject_; }
+    void gameObject_start() { gameObject_->gameObject_start(); }
+    void gameObject_stop() { gameObject_->gameObject_stop(); }
+    bool isAlive() const { return gameObject_->isAlive(); }
+
+protected:
+    // Call once the object is held by a shared_ptr.
+    void installGameObject();
+    virtual void onStart() {}
+    virtual void onStop() {}
+    virtual void onPause() {}
+    virtual void onResume() {}
+    // Listens to {"kIngame", phase} until `stopListening`; the handler gets the signal's arguments.
+    void listenIngame(const std::string& phase, std::function<void(const nk::Values&)> handler);
+    void stopListening();
+    // Runs `effect` from an anonymous 0 ms timer of the game object (never inside
+    // a collision callback), so a stop drops it.
+    void soon(std::function<void()> effect);
+
+private:
+    NKGameObject::GameObjectPtr gameObject_;
+    std::vector<nk::TablePtr> definitions_;
+};
+
+}  // namespace ContentGame

@@ -1,0 +1,377 @@
+#include "Screens/ContentGame/Vehicle.hpp"
+
+#include <cmath>
+
+#include "Configs/ConfigConstants.hpp"
+#include "Constants.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
+#include "assets/ScreenGame/GameShapes.hpp"
+#include "engine/core/Error.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/physics/Units.hpp"
+#include "engine/physics/World.hpp"
+#include "engine/transitions/Easing.hpp"
+#include "nkquarnlibrary/NKAudio.hpp"
+#include "nkquarnlibrary/NKColorTransition.hpp"
+#include "nkquarnlibrary/NKImageSheetUtils.hpp"
+#include "nkquarnlibrary/NKLifeBar.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKParticleLoader.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
+
+namespace ContentGame {
+
+namespace {
+
+using nk::Value;
+namespace physics = nk::physics;
+
+constexpr double kSpriteTime = 100;        // ms of a whole loop when a record gives none
+constexpr double kLayerBodyRadius = 10;
+constexpr double kMagnetDensity = 1e-09;
+constexpr double kMagnetSizeUnit = 80;     // radius at which the particles keep their loaded size
+constexpr double kMagnetShowTime = 600, kMagnetHideTime = 100, kTintTime = 500;
+const std::vector<double> kDamageFlash = {1, 0.25, 0.25, 1}, kObstacleFlash = {0.25, 0.25, 1, 1};
+
+Value constants() { return NKRequire::require("Configs.ConfigConstants"); }
+
+// The shape table at the run's scale, built once per runtime.
+struct RunShapes {
+    nk::TablePtr table = GameShapes::physicsData(0.25);
+};
+
+double area(const physics::BodyPart& part) {
+    if (part.shape.empty()) return M_PI * part.radius * part.radius;
+    double twice = 0;
+    std::size_t n = part.shape.size() / 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t j = (i + 1) % n;
+        twice += part.shape[2 * i] * part.shape[2 * j + 1] - part.shape[2 * j] * part.shape[2 * i + 1];
+    }
+    return std::abs(twice) / 2;
+}
+
+double numberOr(const Value& v, double fallback) { return v.isNumber() ? v.asNumber() : fallback; }
+
+nk::Point pointOf(const Value& p) { return {numberOr(p["x"], 0), numberOr(p["y"], 0)}; }
+
+std::string checkedAssets(const Value& id) {
+    Value c = constants();
+    if (id.isString() && c["playerValidAssets"][id].truthy()) return id.asString();
+    return ConfigConstants::validAsset(c["enemyValidAssets"].asTable(), id);
+}
+
+}  // namespace
+
+std::shared_ptr<Vehicle> Vehicle::create(const Value& config, const nk::TablePtr& gameLayers) {
+    auto v = std::make_shared<Vehicle>();
+    v->installGameObject();
+    v->config_ = config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make();
+    auto& cfg = *v->config_;
+    std::string id = checkedAssets(cfg.get("assets"));
+    cfg.set("assets", id);
+    if (!cfg.get("normalHp").isNumber()) cfg.set("normalHp", 1);
+    if (!cfg.get("obstacleHp").isNumber()) cfg.set("obstacleHp", 1);
+    Value c = constants();
+    cfg.set("weaponOffsets", c["vehicleWeaponOffsets"][id]);
+    cfg.set("centerOffsets", c["vehicleCenterOffsets"][id]);
+    v->record().set("bodyId", "kBodyVehicle");
+    v->record().set("config", Value(v->config_));
+    v->build(gameLayers);
+    v->normalHp_ = cfg.get("normalHp").asNumber();
+    v->obstacleHp_ = cfg.get("obstacleHp").asNumber();
+    return v;
+}
+
+std::shared_ptr<nk::Sprite> Vehicle::loopSprite(const std::shared_ptr<nk::ImageSheet>& sheet, const Value& info,
+                                                const Value& frames, double time) {
+    auto indexes = NKUtil::frameIndexesFromImageSheetByName(info, frames);
+    if (indexes.empty()) nk::stopWith("ERROR : Vehicle : new - no frames of \"" + assets() + "\" on its sheet");
+    auto sprite = nk::Sprite::create(sheet, {nk::Sprite::ofFrames("loop", std::move(indexes), time, 0)});
+    sprite->setSequence("loop");
+    sprites_.push_back(sprite);
+    tinted_.push_back(sprite);
+    return sprite;
+}
+
+void Vehicle::build(const nk::TablePtr& gameLayers) {
+    std::string id = assets();
+    Value images = constants()["vehicleImages"][id];
+    if (!images.isTable()) nk::stopWith("ERROR : Vehicle : new - no vehicleImages entry for \"" + id + "\"");
+    auto [sheet, info] = NKUtil::newImageSheet(images["imageSheet"], images["sheetInfo"]);
+    if (images["frames"].isTable()) {
+        insert(loopSprite(sheet, info, images["frames"], kSpriteTime));
+    } else if (images["layers"].isTable()) {
+        images["layers"].asTable()->forEach([&](const Value& layerName, const Value& records) {
+            Value layer = gameLayers ? gameLayers->get(layerName) : Value();
+            auto target = std::dynamic_pointer_cast<nk::Group>(layer.as<nk::DisplayObject>());
+            if (!target) nk::stopWith("ERROR : Vehicle : new - \"" + id + "\" is drawn in the game layer \"" +
+                                      layerName.asString("") + "\", which was not given");
+            auto group = nk::Group::create();
+            target->insert(group);
+            for (std::size_t i = 1; records.isTable() && i <= records.asTable()->length(); ++i) {
+                Value r = records[static_cast<double>(i)];
+                group->insert(loopSprite(sheet, info, r["frames"], numberOr(r["time"], kSpriteTime)));
+            }
+            physics::BodyPart part;
+            part.radius = kLayerBodyRadius;
+            part.density = 0;
+            nk::rt().service<physics::World>().addBody(group, physics::BodyType::Dynamic, {part})->setActive(false);
+            layers_.push_back(group);
+        });
+    }
+    Value armorFrame = constants()["armorImages"][config_->get("armor")];
+    if (armorFrame.isString()) {
+        std::string chopper = std::string(Constants::gameScreenResourcesFolder) + "Chopper-sheet.png";
+        std::string chopperInfo = std::string(Constants::gameScreenResourcesPath) + "Chopper-sheet";
+        auto [armorSheet, armorInfo] = NKUtil::newImageSheet(Value(chopper), Value(chopperInfo));
+        if (auto armor = NKUtil::imageFromImageSheet(Value(armorSheet), armorInfo, armorFrame)) {
+            insert(armor);
+            tinted_.push_back(armor);
+        }
+    }
+    weaponLayer_ = nk::Group::create();
+    insert(weaponLayer_);
+    if (config_->get("hasLifeBar").truthy()) buildLifeBar();
+    buildBody();
+    if (config_->has("magnetRadius")) buildMagnet();
+}
+
+void Vehicle::buildLifeBar() {
+    auto image = [](const char* name) {
+        return nk::Table::record({{"imageSheet", std::string(Constants::gameScreenResourcesFolder) + "ScreenGame-sheet.png"},
+                                  {"sheetInfo", std::string(Constants::gameScreenResourcesPath) + "ScreenGame-sheet"},
+                                  {"name", name}});
+    };
+    double hp = config_->get("normalHp").asNumber();
+    nk::Point at = pointOf(constants()["lifeBarOffsets"][assets()]);
+    lifeBar_ = NKLifeBar::newBar(nk::Table::record({
+        {"backgroundImage", image("enemymeter_bg")},
+        {"fillImages", nk::Table::list({image("enemymeter_fill")})},
+        {"mask", false},
+        {"initialValue", hp},
+        {"totalValue", hp},
+        {"barValue", hp},
+        {"fillOffset", nk::Table::record({{"x", -24}, {"y", -2}})},
+        {"animation", NKLifeBar::kLifeBarAnimationScaleFill},
+        {"orientation", nk::Table::record({{"x", 1}, {"y", 0}})},
+        {"fillAnchorX", 0},
+        {"fillAnchorY", 0.5},
+        {"speed", 1},
+        {"x", at.x},
+        {"y", at.y},
+    }));
+    insert(lifeBar_);
+}
+
+void Vehicle::buildBody() {
+    std::string id = assets();
+    auto& shapes = nk::rt().service<RunShapes>().table;
+    nk::Values records = GameShapes::get(shapes, id);
+    if (records.empty()) nk::stopWith("ERROR : Vehicle : new - no physics shape for \"" + id + "\"");
+    std::vector<physics::BodyPart> parts;
+    double weighed = 0, total = 0;
+    for (const Value& r : records) {
+        parts.push_back(physics::bodyPartFromRecord(r));
+        weighed += area(parts.back()) * parts.back().density;
+        total += area(parts.back());
+    }
+    // One common factor, so that every vehicle has the same mass whatever its size.
+    for (auto& p : parts) {
+        if (weighed > 0) p.density *= Constants::kPhysicsDensityFactor / weighed;
+        else p.density = Constants::kPhysicsDensityFactor / total;
+    }
+    body_ = nk::rt().service<physics::World>().addBody(self(), physics::BodyType::Dynamic, parts);
+    body_->setGravityScale(0);
+    body_->setFixedRotation(true);
+    body_->setActive(false);
+}
+
+void Vehicle::buildMagnet() {
+    NKParticleLoader::Config c;
+    c.filePath = std::string(NKParticleLoader::kDefaultAssetsPath) + kMagnetFile;
+    c.textureFileName = kMagnetTexture;
+    magnet_ = NKParticleLoader::newEmitter(c);
+    magnet_->setAlpha(0);
+    magnet_->record().set("startParticleSizeBackup", magnet_->params().startParticleSize);
+    magnet_->record().set("bodyId", "kBodyMagnet");
+}
+
+void Vehicle::effect(const char* name, double scale) {
+    Value signal(nk::Table::list({"kHudEffect"}));
+    nk::Values args{Value(name), x(), y()};
+    if (scale != 1) args.insert(args.end(), {scale, scale});
+    NKNotification::defaultCenter().notify(signal, args);
+}
+
+void Vehicle::modifyNormalHp(double diff) {
+    normalHp_ = std::max(0.0, std::min(normalHp_ + diff, config_->get("normalHp").asNumber()));
+    notifyIngame("vehicleModifyNormalHp", {Value(self()), normalHp_});
+    if (lifeBar_) lifeBar_->setValue(normalHp_, false);
+    if (normalHp_ <= 0) die();
+    else tint(kDamageFlash);
+}
+
+void Vehicle::modifyObstacleHp(double diff) {
+    obstacleHp_ = std::max(0.0, std::min(obstacleHp_ + diff, config_->get("obstacleHp").asNumber()));
+    if (obstacleHp_ <= 0) {
+        die();
+        return;
+    }
+    tint(kObstacleFlash);
+    effect("kSmoke", 0.8);
+    effect("kExplosion", 0.8);
+}
+
+void Vehicle::die() {
+    NKAudio::playSound(NKAudioConfig::sound(constants()["vehicleDeathSounds"][assets()].asString("")));
+    effect("kSmoke", 1);
+    effect("kExplosion", 1);
+    if (controllerOnDeath) controllerOnDeath();
+    gameObject_stop();
+    notifyIngame("vehicleDestroyed", {Value(self())});
+}
+
+void Vehicle::setInitialHp() {
+    normalHp_ = config_->get("normalHp").asNumber();
+    obstacleHp_ = config_->get("obstacleHp").asNumber();
+    if (lifeBar_) lifeBar_->setValue(normalHp_, false);
+}
+
+void Vehicle::tint(const std::vector<double>& fromColor) {
+    for (const auto& image : tinted_) {
+        gameObject().addTransitionHandle(NKColorTransition::colorTransition(
+            image, fromColor, std::vector<double>{1, 1, 1, 1}, kTintTime, 0, nk::easing::inQuad));
+    }
+}
+
+void Vehicle::deactivateMagnet() {
+    if (!magnet_ || !activeMagnet_) return;
+    magnet_->setNumber("startParticleSize", magnet_->record().get("startParticleSizeBackup").asNumber());
+    auto& world = nk::rt().service<physics::World>();
+    if (magnetJoint_) world.removeJoint(*magnetJoint_);
+    magnetJoint_.reset();
+    world.removeBody(*magnet_);
+}
+
+void Vehicle::updateMagnet(double radius) {
+    double base = numberOr(config_->get("magnetRadius"), 0);
+    // Nothing to do only when a magnet of this very total is in place.
+    if (activeMagnet_ && *activeMagnet_ == base + radius && magnetJoint_) return;
+    if (!magnet_) return;
+    deactivateMagnet();
+    double total = base + radius;
+    double loaded = magnet_->record().get("startParticleSizeBackup").asNumber();
+    if (total > 0) {
+        magnet_->setPosition(x(), y());
+        physics::BodyPart part;
+        part.radius = total;
+        part.density = kMagnetDensity;
+        part.isSensor = true;
+        part.filter.categoryBits = Constants::kMaskMagnet;
+        part.filter.maskBits = Constants::kMaskPickup;
+        auto& world = nk::rt().service<physics::World>();
+        auto magnetBody = world.addBody(magnet_, physics::BodyType::Dynamic, {part});
+        magnetBody->setGravityScale(0);
+        magnetBody->setFixedRotation(true);
+        magnetJoint_ = world.newPivotJoint(*body_, *magnetBody, x(), y());
+        nk::TransitionParams show;
+        show.set("alpha", 1).set("startParticleSize", total / kMagnetSizeUnit * loaded);
+        show.time = kMagnetShowTime;
+        gameObject().transitionTo(magnet_, std::move(show), Value("magnetTransition"));
+        activeMagnet_ = total;
+    } else {
+        magnet_->setNumber("startParticleSize", loaded);
+        nk::TransitionParams hide;
+        hide.set("alpha", 0);
+        hide.time = kMagnetHideTime;
+        gameObject().transitionTo(magnet_, std::move(hide), Value("magnetTransition"));
+        activeMagnet_.reset();
+    }
+}
+
+void Vehicle::onContact(const physics::CollisionEvent& e) {
+    if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_) return;
+    if (!collisionsTracker_->insert(e.other).second) return;
+    if (invulnerable) return;
+    auto other = e.otherObject();
+    if (!other) return;
+    std::string kind = other->record().get("bodyId").asString("");
+    std::weak_ptr<Vehicle> weak = std::static_pointer_cast<Vehicle>(self());
+    auto later = [&](double damage, bool obstacle) {
+        soon([weak, damage, obstacle] {
+            if (auto v = weak.lock()) obstacle ? v->modifyObstacleHp(-damage) : v->modifyNormalHp(-damage);
+        });
+    };
+    if (kind == "kBodyObstacle") {
+        NKAudio::playSound(NKAudioConfig::sound("Collision"));
+        later(1, true);
+    } else if (kind == "kBodyBullet") {
+        later(numberOr(other->record().get("damage"), 0), false);
+    } else if (kind == "kBodyVehicle") {
+        NKAudio::playSound(NKAudioConfig::sound("Collision"));
+        later(numberOr(other->record().get("config")["collisionDamage"], kNoCollisionDamage), false);
+    }
+}
+
+void Vehicle::onStart() {
+    for (const auto& s : sprites_) s->play();
+    auto& world = nk::rt().service<physics::World>();
+    body_->setActive(true);
+    for (const auto& group : layers_) {
+        group->setPosition(x(), y());
+        auto groupBody = world.bodyOf(*group);
+        groupBody->setActive(true);
+        auto horizontal = world.newPistonJoint(*body_, *groupBody, x(), y(), 0, 1);
+        auto vertical = world.newPistonJoint(*body_, *groupBody, x(), y(), 1, 0);
+        group->record().set("horizontalPistonJoint", Value(horizontal));
+        group->record().set("verticalPistonJoint", Value(vertical));
+        layerJoints_.push_back(horizontal);
+        layerJoints_.push_back(vertical);
+    }
+    if (magnet_ && parent()) {
+        if (magnet_->parent() != parent()) parent()->insert(magnet_);
+        magnet_->toBack();
+    }
+    if (specialWeaponSilence) specialWeaponSilence(false);
+    collisionsTracker_.emplace();
+    setInitialHp();
+    contactListener_ = body_->addCollisionListener([this](const physics::CollisionEvent& e) { onContact(e); });
+    updateMagnet(0);
+}
+
+void Vehicle::onStop() {
+    setVisible(false);
+    deactivateMagnet();
+    if (magnet_) magnet_->setAlpha(0);
+    auto& world = nk::rt().service<physics::World>();
+    for (const auto& joint : layerJoints_) world.removeJoint(*joint);
+    layerJoints_.clear();
+    for (const auto& group : layers_)
+        if (!group->removed()) group->removeSelf();
+    for (const auto& stop : sideVehicleStops) stop();
+    if (controllerStop) controllerStop();
+    if (specialWeaponSilence) specialWeaponSilence(true);
+    body_->removeCollisionListener(contactListener_);
+    contactListener_ = 0;
+    body_->setActive(false);
+    collisionsTracker_.reset();
+}
+
+void Vehicle::onPause() {
+    for (const auto& s : sprites_) s->pause();
+}
+
+void Vehicle::onResume() {
+    for (const auto& s : sprites_) s->play();
+}
+
+nk::Value Vehicle::moduleValue() {
+    return Value(nk::Table::record({{"new", nk::makeFunction1([](const nk::Values& args) {
+        Value layers = args.size() > 1 ? args[1] : Value();
+        return Value(create(args.empty() ? Value() : args[0], layers.isTable() ? layers.asTable() : nullptr));
+    }, "new")}}));
+}
+
+}  // namespace ContentGame

@@ -1,0 +1,98 @@
+#pragma once
+// Vehicle (module "Screens.ContentGame.Vehicle"): the body of everything that
+// fights in a run, the player's helicopter and every enemy. It owns its body
+// (one common mass whatever its size), its looping sprites, hit points and
+// obstacle points, its reaction to bullets, columns and other vehicles, an
+// enemy's life bar and the player's magnet, and announces every change of hit
+// points and its destruction. Controllers move it; it never moves itself.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "Screens/ContentGame/RunGroup.hpp"
+#include "engine/display/Sprite.hpp"
+#include "engine/physics/Body.hpp"
+#include "engine/physics/Joint.hpp"
+
+namespace NKLifeBar {
+class LifeBar;
+}
+namespace NKParticleLoader {
+class Emitter;
+}
+
+namespace ContentGame {
+
+class Vehicle : public RunGroup {
+public:
+    static constexpr const char* kModulePath = "Screens.ContentGame.Vehicle";
+    static constexpr double kNoCollisionDamage = 999999999999;
+    // `config` is copied; `gameLayers` maps layer names to groups (only vehicles drawn in layers need it).
+    static std::shared_ptr<Vehicle> create(const nk::Value& config, const nk::TablePtr& gameLayers = nullptr);
+    static nk::Value moduleValue();
+
+    void modifyNormalHp(double diff);
+    void modifyObstacleHp(double diff);
+    void die();
+    void setInitialHp();
+    void updateMagnet(double radius);
+    void deactivateMagnet();
+    void tint(const std::vector<double>& fromColor);
+
+    const nk::TablePtr& config() const { return config_; }
+    std::string assets() const { return config_->get("assets").asString(); }
+    double normalHp() const { return normalHp_; }
+    double obstacleHp() const { return obstacleHp_; }
+    bool invulnerable = false;
+    // Hooks of what drives and arms the vehicle (controllers, drones, weapons).
+    std::function<void()> controllerStop, controllerOnDeath;
+    std::vector<std::function<void()>> sideVehicleStops;
+    std::function<void(bool silenced)> specialWeaponSilence;
+
+    const std::shared_ptr<nk::physics::Body>& body() const { return body_; }
+    const std::vector<std::shared_ptr<nk::Sprite>>& sprites() const { return sprites_; }
+    const std::vector<nk::GroupPtr>& layers() const { return layers_; }
+    const nk::GroupPtr& weaponLayer() const { return weaponLayer_; }
+    const std::shared_ptr<NKLifeBar::LifeBar>& lifeBar() const { return lifeBar_; }
+    // The magnet's particle emitter, beside the vehicle in its group, with a body only while active.
+    const std::shared_ptr<NKParticleLoader::Emitter>& magnet() const { return magnet_; }
+    static constexpr const char* kMagnetFile = "magnet.json";
+    static constexpr const char* kMagnetTexture = "effect_magnet.png";
+    std::optional<double> activeMagnet() const { return activeMagnet_; }
+    const std::shared_ptr<nk::physics::PivotJoint>& magnetJoint() const { return magnetJoint_; }
+    // Piston joints holding each layer group (two per group) while started.
+    const std::vector<std::shared_ptr<nk::physics::PistonJoint>>& layerJoints() const { return layerJoints_; }
+
+private:
+    void build(const nk::TablePtr& gameLayers);
+    void buildBody();
+    void buildMagnet();
+    void buildLifeBar();
+    void onStart() override;
+    void onStop() override;
+    void onPause() override;
+    void onResume() override;
+    void onContact(const nk::physics::CollisionEvent& event);
+    void effect(const char* name, double scale);
+    std::shared_ptr<nk::Sprite> loopSprite(const std::shared_ptr<nk::ImageSheet>& sheet, const nk::Value& info,
+                                           const nk::Value& frames, double time);
+
+    nk::TablePtr config_;
+    double normalHp_ = 0, obstacleHp_ = 0;
+    std::vector<std::shared_ptr<nk::Sprite>> sprites_;
+    std::vector<std::shared_ptr<nk::Image>> tinted_;
+    std::vector<nk::GroupPtr> layers_;
+    std::vector<std::shared_ptr<nk::physics::PistonJoint>> layerJoints_;
+    nk::GroupPtr weaponLayer_;
+    std::shared_ptr<NKLifeBar::LifeBar> lifeBar_;
+    std::shared_ptr<nk::physics::Body> body_;
+    nk::ListenerId contactListener_ = 0;
+    std::optional<std::set<std::weak_ptr<nk::physics::Body>, std::owner_less<>>> collisionsTracker_;
+    std::shared_ptr<NKParticleLoader::Emitter> magnet_;
+    std::optional<double> activeMagnet_;
+    std::shared_ptr<nk::physics::PivotJoint> magnetJoint_;
+};
+
+}  // namespace ContentGame
