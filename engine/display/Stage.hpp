@@ -56,6 +56,11 @@ public:
     void releaseFocus(TouchId id) { setFocus(nullptr, id); }
     // Releases every touch focused on the object.
     void releaseFocus(const DisplayObject* object);
+    // The object that hears every phase of every touch, ahead of any per-touch
+    // focus, until released (null releases); touches ending do not release it.
+    void setFocusAll(const DisplayObjectPtr& object) { focusAll_ = object; }
+    void releaseFocusAll() { focusAll_.reset(); }
+    // Who hears touch `id`: the focus of all touches, else the touch's own.
     DisplayObjectPtr focus(TouchId id) const;
 
     // ---- hit-testing (content coordinates) ----
@@ -75,6 +80,7 @@ private:
     DisplayMetrics metrics_;
     double reportedWidth_, reportedHeight_;
     std::map<TouchId, std::weak_ptr<DisplayObject>> focus_;
+    std::weak_ptr<DisplayObject> focusAll_;
     std::vector<std::weak_ptr<Sprite>> playing_;
     std::vector<std::weak_ptr<Sprite>> due_;  // reused by each advance
     Runtime::HookId animationHook_ = 0;
