@@ -47,6 +47,7 @@ void Stage::setFocus(const DisplayObjectPtr& object, TouchId id) {
 }
 
 void Stage::releaseFocus(const DisplayObject* object) {
+    if (auto all = focusAll_.lock(); !all || all.get() == object) focusAll_.reset();
     std::erase_if(focus_, [object](const auto& kv) {
         auto o = kv.second.lock();
         return !o || o.get() == object;
@@ -54,6 +55,7 @@ void Stage::releaseFocus(const DisplayObject* object) {
 }
 
 DisplayObjectPtr Stage::focus(TouchId id) const {
+    if (auto all = focusAll_.lock(); all && !all->removed()) return all;
     auto it = focus_.find(id);
     if (it == focus_.end()) return nullptr;
     auto o = it->second.lock();

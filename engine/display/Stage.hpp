@@ -57,6 +57,11 @@ public:
     void releaseFocus(TouchId id) { setFocus(nullptr, id); }
     // Releases every touch focused on the object.
     void releaseFocus(const DisplayObject* object);
+    // The object that hears every phase of every touch, ahead of any per-touch
+    // focus, until released (null releases); touches ending do not release it.
+    void setFocusAll(const DisplayObjectPtr& object) { focusAll_ = object; }
+    void releaseFocusAll() { focusAll_.reset(); }
+    // Who hears touch `id`: the focus of all touches, else the touch's own.
     DisplayObjectPtr focus(TouchId id) const;
 
     // ---- hit-testing (content coordinates) ----
@@ -76,6 +81,7 @@ private:
     DisplayMetrics metrics_;
     double reportedWidth_, reportedHeight_;
     std::map<TouchId, std::weak_ptr<DisplayObject>> focus_;
+    std::weak_ptr<DisplayObject> focusAll_;
     // Sprites started while the playing ones advance wait for the next drawing.
     ListenerList<std::weak_ptr<Sprite>> playing_;
     Runtime::HookId animationHook_ = 0;

@@ -36,7 +36,10 @@ bool TouchInput::propagate(DisplayEvent& e) {
 
 bool TouchInput::touch(TouchPhase phase, double x, double y, TouchId id) {
     auto& stage = runtime_.service<Stage>();
-    if (phase == TouchPhase::Began) active_[id] = {x, y};
+    if (phase == TouchPhase::Began) {
+        if (!multitouch_ && !active_.empty() && !active_.count(id)) return false;
+        active_[id] = {x, y};
+    }
     auto it = active_.find(id);
     if (it == active_.end()) return false;  // a later phase of a touch that never began
     Active& a = it->second;

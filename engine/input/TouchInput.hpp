@@ -20,6 +20,11 @@ public:
     // A whole tap: the touch begins and ends at the point.
     void tap(double x, double y, TouchId id = 0);
 
+    // With multitouch off only the first touch down counts until it ends;
+    // the others are ignored from their beginning to their end.
+    void setMultitouch(bool on) { multitouch_ = on; }
+    bool multitouch() const { return multitouch_; }
+
     // How far (content points) a touch may travel and still be a tap.
     static constexpr double kTapSlop = 10;
     // Taps this close in time and place count as one more of a multiple tap.
@@ -35,6 +40,7 @@ private:
     std::map<TouchId, Active> active_;
     double lastTapTime_ = -1e9, lastTapX_ = 0, lastTapY_ = 0;
     int taps_ = 0;
+    bool multitouch_ = true;
 };
 
 }  // namespace nk

@@ -9,6 +9,7 @@ void registerModules(nk::ModuleLoader& loader) {
     registerPhysicsModules(loader);
     registerTextsModules(loader);
     registerButtonsModules(loader);
+    registerInputsModules(loader);
     registerContentsModules(loader);
     registerStyleModules(loader);
     registerTweensModules(loader);

@@ -15,6 +15,7 @@ void registerAssetsModules(nk::ModuleLoader& loader);  // sprite-sheet descripto
 void registerPhysicsModules(nk::ModuleLoader& loader);  // the physics shape table
 void registerTextsModules(nk::ModuleLoader& loader);  // bitmap fonts, text factories, legacy constructors
 void registerButtonsModules(nk::ModuleLoader& loader);  // push button, state button, widget core
+void registerInputsModules(nk::ModuleLoader& loader);  // d-pad, gestures, swipe, touch control
 void registerContentsModules(nk::ModuleLoader& loader);  // content stack, default content, back keys, touch locker
 void registerStyleModules(nk::ModuleLoader& loader);  // style-sheet builder, palette, general stylesheet, fades, loading content
 void registerTweensModules(nk::ModuleLoader& loader);  // tween engine, easings, colour transition, bars and lists, audio

@@ -89,6 +89,49 @@ TEST_F(Touches, FocusSendsTheLaterPhasesOfThatTouchOnlyToTheFocusedObject) {
     EXPECT_EQ(stage.focus(7), nullptr);
 }
 
+TEST_F(Touches, TheFocusOfAllTouchesOutranksEachTouchsOwnUntilReleased) {
+    auto pad = rect(nullptr, 50, 50, 20, 20);
+    auto other = rect(nullptr, 200, 200, 50, 50);
+    listen(pad, "pad", true);
+    listen(other, "other", true);
+    stage.setFocus(other, 2);
+    stage.setFocusAll(pad);
+    input.touch(nk::TouchPhase::Began, 200, 200, 1);
+    input.touch(nk::TouchPhase::Began, 200, 200, 2);
+    input.touch(nk::TouchPhase::Ended, 200, 200, 1);  // an ending touch keeps it
+    EXPECT_EQ(stage.focus(9), pad);
+    stage.releaseFocusAll();
+    input.touch(nk::TouchPhase::Ended, 200, 200, 2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"pad:began", "pad:began", "pad:ended", "other:ended"}));
+
+    stage.setFocusAll(pad);
+    stage.releaseFocus(pad.get());  // an object's release covers it too
+    EXPECT_EQ(stage.focus(9), nullptr);
+    stage.setFocusAll(pad);
+    pad->removeSelf();
+    EXPECT_EQ(stage.focus(9), nullptr);
+}
+
+TEST_F(Touches, WithMultitouchOffOnlyTheFirstTouchDownCountsUntilItEnds) {
+    auto area = rect(nullptr, 100, 100, 200, 200);
+    area->addEventListener("touch", [this](nk::DisplayEvent& e) {
+        heard.push_back(std::to_string(e.id) + ":" + e.phase);
+        return true;
+    });
+    EXPECT_TRUE(input.multitouch());
+    input.setMultitouch(false);
+    input.touch(nk::TouchPhase::Began, 50, 50, 1);
+    EXPECT_FALSE(input.touch(nk::TouchPhase::Began, 60, 60, 2));
+    input.touch(nk::TouchPhase::Moved, 61, 60, 2);
+    input.touch(nk::TouchPhase::Moved, 51, 50, 1);
+    input.touch(nk::TouchPhase::Ended, 51, 50, 1);
+    input.touch(nk::TouchPhase::Ended, 61, 60, 2);  // ignored from its beginning to its end
+    input.touch(nk::TouchPhase::Began, 70, 70, 3);
+    input.setMultitouch(true);
+    input.touch(nk::TouchPhase::Began, 80, 80, 4);
+    EXPECT_EQ(heard, (std::vector<std::string>{"1:began", "1:moved", "1:ended", "3:began", "4:began"}));
+}
+
 TEST_F(Touches, AFocusedObjectThatIsRemovedNoLongerReceivesTheTouch) {
     auto button = rect(nullptr, 50, 50, 20, 20);
     auto under = rect(nullptr, 60, 60, 100, 100);

@@ -1,0 +1,13 @@
+// Modules of the input controls: gesture recognizer, swipe detector, touch control.
+#include "engine/core/ModuleLoader.hpp"
+#include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKGestureRecognizer.hpp"
+#include "nkquarnlibrary/NKSwipe.hpp"
+#include "nkquarnlibrary/NKTouchControl.hpp"
+
+void registerInputsModules(nk::ModuleLoader& loader) {
+    loader.registerModule(NKGestureRecognizer::kModulePath,
+                          [](const std::string&) { return NKGestureRecognizer::load(); });
+    loader.registerModule(NKSwipe::kModulePath, [](const std::string&) { return NKSwipe::moduleValue(); });
+    loader.registerModule(NKTouchControl::kModulePath, [](const std::string&) { return NKTouchControl::moduleValue(); });
+}
