@@ -18,5 +18,6 @@ void registerModules(nk::ModuleLoader& loader) {
     registerProgressModules(loader);
     registerRunModules(loader);
     registerHudModules(loader);
+    registerMetersModules(loader);
     registerGalleryModules(loader);
 }

@@ -24,4 +24,5 @@ void registerEconomyModules(nk::ModuleLoader& loader);  // credits, product cata
 void registerProgressModules(nk::ModuleLoader& loader);  // tunables and their plugin, high scores, level progress
 void registerRunModules(nk::ModuleLoader& loader);  // the run's per-asset tables, spawn and level data, utilities
 void registerHudModules(nk::ModuleLoader& loader);  // the particle loader, the HUD and its effects
+void registerMetersModules(nk::ModuleLoader& loader);  // chronometer, animated label, power and loading bars
 void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery, its tabs and demo pop-up
