@@ -21,5 +21,6 @@ void registerModules(nk::ModuleLoader& loader) {
     registerSkeletonModules(loader);
     registerRunModules(loader);
     registerHudModules(loader);
+    registerMetersModules(loader);
     registerGalleryModules(loader);
 }

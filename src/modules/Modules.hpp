@@ -27,4 +27,5 @@ void registerSavedDataModules(nk::ModuleLoader& loader);  // record persistence,
 void registerRunModules(nk::ModuleLoader& loader);  // the run's per-asset tables, spawn and level data, utilities
 void registerSkeletonModules(nk::ModuleLoader& loader);  // skeleton display adapter, skeleton object, skeleton buttons
 void registerHudModules(nk::ModuleLoader& loader);  // the particle loader, the HUD and its effects
+void registerMetersModules(nk::ModuleLoader& loader);  // chronometer, animated label, power and loading bars
 void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery, its tabs and demo pop-up

@@ -1,0 +1,13 @@
+// Modules of the meters: the chronometer, the animated label and the bars.
+#include "engine/core/ModuleLoader.hpp"
+#include "modules/Loaders.hpp"
+#include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKAnimatedLabel.hpp"
+#include "nkquarnlibrary/NKChronometer.hpp"
+
+using moduleloaders::value;
+
+void registerMetersModules(nk::ModuleLoader& loader) {
+    loader.registerModule(NKChronometer::kModulePath, value(&NKChronometer::moduleValue));
+    loader.registerModule(NKAnimatedLabel::kModulePath, value(&NKAnimatedLabel::moduleValue));
+}
