@@ -15,7 +15,7 @@ void registerAssetsModules(nk::ModuleLoader& loader);  // sprite-sheet descripto
 void registerPhysicsModules(nk::ModuleLoader& loader);  // the physics shape table
 void registerTextsModules(nk::ModuleLoader& loader);  // bitmap fonts, text factories, legacy constructors
 void registerButtonsModules(nk::ModuleLoader& loader);  // push button, state button, widget core
-void registerInputsModules(nk::ModuleLoader& loader);  // d-pad, gestures, swipe, touch control
+void registerInputsModules(nk::ModuleLoader& loader);  // gestures, swipe, touch control
 void registerContentsModules(nk::ModuleLoader& loader);  // content stack, default content, back keys, touch locker
 void registerStyleModules(nk::ModuleLoader& loader);  // style-sheet builder, palette, general stylesheet, fades, loading content
 void registerTweensModules(nk::ModuleLoader& loader);  // tween engine, easings, colour transition, bars and lists, audio
@@ -27,5 +27,5 @@ void registerSavedDataModules(nk::ModuleLoader& loader);  // record persistence,
 void registerRunModules(nk::ModuleLoader& loader);  // the run's per-asset tables, spawn and level data, utilities
 void registerSkeletonModules(nk::ModuleLoader& loader);  // skeleton display adapter, skeleton object, skeleton buttons
 void registerHudModules(nk::ModuleLoader& loader);  // the particle loader, the HUD and its effects
-void registerMetersModules(nk::ModuleLoader& loader);  // chronometer, animated label, power and loading bars
+void registerMetersModules(nk::ModuleLoader& loader);  // chronometer, animated label
 void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery, its tabs and demo pop-up

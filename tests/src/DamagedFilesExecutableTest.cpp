@@ -116,7 +116,9 @@ TEST_P(DamagedFileRun, EndsByItselfNamingTheFileAndLeavesTheResourcesAlone) {
         EXPECT_TRUE(fs::exists(damaged)) << "no fresh file beside the damaged copy";
         EXPECT_NE(fileText(damaged), c.content);
     }
-    if (c.where == Where::Resources) EXPECT_EQ(contents(dir / "resources"), resourcesBefore);
+    if (c.where == Where::Resources) {
+        EXPECT_EQ(contents(dir / "resources"), resourcesBefore);
+    }
 }
 
 const std::string kLoadingSheet = "nkquarnlibrary/NKAssets/NKContentLoading/NKContentLoading-sheet.json";
