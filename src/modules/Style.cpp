@@ -61,7 +61,7 @@ void registerStyleModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKParallax::kModulePath, [](const std::string&) { return NKParallax::moduleValue(); });
     loader.registerModule(NKGridController::kModulePath,
                           [](const std::string&) { return NKGridController::moduleValue(); });
-    loader.registerModule(NKStage::kModulePath, [](const std::string&) { return nk::Value(nk::Table::make()); });
+    loader.registerModule(NKStage::kModulePath, [](const std::string&) { return NKStage::moduleValue(); });
     loader.registerModule(NKScrollList::kModulePath, [](const std::string&) { return NKScrollList::moduleValue(); });
 
     // Placeholder until the home screen exists.
