@@ -241,12 +241,12 @@ void Stage::dispatchStageEvent(const std::string& phase, const Value& item) {
     nk::rt().service<nk::RuntimeEvents>().dispatchEvent("stage", event);
 }
 
-StagePtr create(const TablePtr& given) {
+StagePtr create(const TablePtr& given, StagePtr into) {
     TablePtr params = given ? given : Table::make();
     NKTable::insertDefaultKeys(params, Table::record({{"configuration", Value(defaultConfiguration())}}));
     auto group = params->get("group").as<nk::Group>();
     if (!group) throw nk::Error(nk::errorText(kModule, "new", "missing group"));
-    auto stage = std::make_shared<Stage>();
+    StagePtr stage = into ? std::move(into) : std::make_shared<Stage>();
     stage->group = group;
     stage->addItemParamsToBuffer = params->get("addItemParamsToBuffer");
     stage->update = [](Stage& s, std::optional<double> t) { s.defaultUpdate(t); };

@@ -111,8 +111,9 @@ using StagePtr = std::shared_ptr<Stage>;
 
 // Builds a stage from {group (required), configuration, addItemParamsToBuffer},
 // completing the record and its configuration in place with the defaults of the
-// moment the module loaded. Stops with a message without a group.
-StagePtr create(const nk::TablePtr& params);
+// moment the module loaded. Stops with a message without a group. `into`, when
+// given, is the (derived) record to set up instead of a new one.
+StagePtr create(const nk::TablePtr& params, StagePtr into = nullptr);
 
 // The default configuration record (computed when the module loads).
 nk::TablePtr defaultConfiguration();
