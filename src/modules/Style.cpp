@@ -9,7 +9,9 @@
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKContents/NKContentLoading/NKContentLoading.hpp"
 #include "nkquarnlibrary/NKGridController.hpp"
+#include "nkquarnlibrary/NKMovingBackground.hpp"
 #include "nkquarnlibrary/NKParallax.hpp"
+#include "nkquarnlibrary/NKPhysicsGroup.hpp"
 #include "nkquarnlibrary/NKScrollList.hpp"
 #include "nkquarnlibrary/NKStage.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
@@ -62,6 +64,9 @@ void registerStyleModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKGridController::kModulePath,
                           [](const std::string&) { return NKGridController::moduleValue(); });
     loader.registerModule(NKStage::kModulePath, [](const std::string&) { return NKStage::moduleValue(); });
+    loader.registerModule(NKMovingBackground::kModulePath,
+                          [](const std::string&) { return NKMovingBackground::moduleValue(); });
+    loader.registerModule(NKPhysicsGroup::kModulePath, [](const std::string&) { return NKPhysicsGroup::moduleValue(); });
     loader.registerModule(NKScrollList::kModulePath, [](const std::string&) { return NKScrollList::moduleValue(); });
 
     // Placeholder until the home screen exists.
