@@ -1,5 +1,6 @@
 #include "Gallery/GalleryTabs.hpp"
 
+#include "Gallery/BackgroundsTab.hpp"
 #include "Gallery/ButtonsTab.hpp"
 #include "Gallery/TabViewTab.hpp"
 
@@ -9,6 +10,7 @@ const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
         {"Buttons", &ButtonsTab::module},
         {"TabView", &TabViewTab::module},
+        {"Backgrounds", &BackgroundsTab::module},
     };
     return table;
 }
