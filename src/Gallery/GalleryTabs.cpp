@@ -1,5 +1,6 @@
 #include "Gallery/GalleryTabs.hpp"
 
+#include "Gallery/BackgroundsTab.hpp"
 #include "Gallery/ButtonsTab.hpp"
 #include "Gallery/ListsTab.hpp"
 #include "Gallery/TabViewTab.hpp"
@@ -11,6 +12,7 @@ const std::vector<Row>& rows() {
         {"Buttons", &ButtonsTab::module},
         {"TabView", &TabViewTab::module},
         {"Lists", &ListsTab::module},
+        {"Backgrounds", &BackgroundsTab::module},
     };
     return table;
 }

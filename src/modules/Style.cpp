@@ -9,7 +9,9 @@
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKContents/NKContentLoading/NKContentLoading.hpp"
 #include "nkquarnlibrary/NKGridController.hpp"
+#include "nkquarnlibrary/NKMovingBackground.hpp"
 #include "nkquarnlibrary/NKParallax.hpp"
+#include "nkquarnlibrary/NKPhysicsGroup.hpp"
 #include "nkquarnlibrary/NKScrollList.hpp"
 #include "nkquarnlibrary/NKTableView.hpp"
 #include "nkquarnlibrary/NKStage.hpp"
@@ -62,7 +64,10 @@ void registerStyleModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKParallax::kModulePath, [](const std::string&) { return NKParallax::moduleValue(); });
     loader.registerModule(NKGridController::kModulePath,
                           [](const std::string&) { return NKGridController::moduleValue(); });
-    loader.registerModule(NKStage::kModulePath, [](const std::string&) { return nk::Value(nk::Table::make()); });
+    loader.registerModule(NKStage::kModulePath, [](const std::string&) { return NKStage::moduleValue(); });
+    loader.registerModule(NKMovingBackground::kModulePath,
+                          [](const std::string&) { return NKMovingBackground::moduleValue(); });
+    loader.registerModule(NKPhysicsGroup::kModulePath, [](const std::string&) { return NKPhysicsGroup::moduleValue(); });
     loader.registerModule(NKScrollList::kModulePath, [](const std::string&) { return NKScrollList::moduleValue(); });
     loader.registerModule(NKTableView::kModulePath, [](const std::string&) { return NKTableView::moduleValue(); });
 

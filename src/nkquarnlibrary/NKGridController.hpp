@@ -1,47 +1,81 @@
 #pragma once
-// A grid controller: one image repeated in a grid of cells that keeps the
-// visible area of NKStage covered, so content moved by an offset along a
-// repeating axis scrolls without end. Along an axis that does not repeat the
-// single row of cells simply follows the offset.
+// A grid controller fills a scrolling group with a grid of equal cells: an
+// image table `images[row][column]` (or the hooks `getImageForCoordinates` and
+// `getGridDimensions`) laid out so that cell (1, 1) has its top-left corner at
+// the group's origin. Only the cells touching the frame around the screen exist
+// as images. Each axis either repeats the table without end (looping) or ends
+// at its edges. The owner moves the group and calls `update`.
 //
-// Params: `image` (image params of NKStyle or a routine that returns a display
-// object; called once per cell), `repeatX`, `repeatY` (booleans).
-#include <memory>
+// It is a stage whose `addItem`, `removeItem` and `update` are its own (the
+// stage's update is kept as `oldUpdate`), so it sends the stage's "stage"
+// events for its cells. Each update rebuilds the buffer from the boundary of
+// the frame and live cells, plus a ring of one cell around it.
+//
+// A cell item is freed under the cell it was buffered for, whatever shift its
+// image had. An info without `image` gets a placeholder record {x, y,
+// contentWidth, contentHeight}, tested for removal by its cell rectangle.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
 
-#include "engine/core/Value.hpp"
-#include "engine/display/Group.hpp"
+#include "nkquarnlibrary/NKStage.hpp"
 
 namespace NKGridController {
 
 inline constexpr const char* kModulePath = "nkquarnlibrary.NKGridController";
 
-class GridController : public nk::Group {
+using Index = std::int64_t;
+
+class GridController : public NKStage::Stage {
 public:
     std::string typeName() const override { return "GridController"; }
 
-    double offsetX() const { return offsetX_; }
-    double offsetY() const { return offsetY_; }
-    // Places the content at the offset (cells re-laid out, none rebuilt).
-    void setOffset(double x, double y);
-    double cellWidth() const { return cellWidth_; }
-    double cellHeight() const { return cellHeight_; }
-    std::size_t columns() const { return columns_; }
-    std::size_t rows() const { return rows_; }
+    nk::TablePtr images;  // null when the hooks answer the infos
+    bool loopsX = true, loopsY = true;
+    double width = 320, height = 480;
+    Index columns = 0, rows = 0;
+    double maxWidth = 0, maxHeight = 0;
+    std::optional<Index> minCol, maxCol, minRow, maxRow;
+    std::function<nk::Value(GridController&, Index imageColumn, Index imageRow)> getImageForCoordinates;
+    std::function<std::optional<std::size_t>(GridController&, const nk::DisplayObjectPtr&, Index, Index)>
+        getZIndexForItem;
+    std::function<void(Stage&, std::optional<double>)> oldUpdate;
+
+    std::pair<bool, bool> getLoops() const { return {loopsX, loopsY}; }
+    std::pair<Index, Index> indexForPosition(double x, double y) const;
+    nk::Point positionForIndex(Index column, Index row) const;
+    std::pair<std::optional<Index>, std::optional<Index>> imageIndexForIndex(Index column, Index row) const;
+    void loadCoordinate(double x, double y);
+    void addBufferParamsForColumnRow(Index column, Index row);
+    void setOccupiedForColumnRow(bool occupied, Index column, Index row) { state[{row, column}] = occupied; }
+    // Nothing for a cell never filled.
+    std::optional<bool> getOccupiedForColumnRow(Index column, Index row) const;
+    void addIndexToBoundary(Index column, Index row);
+    void updateBoundary();
+    void updateBoundaryBuffer();
+
+    // Occupancy by (row, column): true while its item lives, false once removed.
+    std::map<std::pair<Index, Index>, bool> state;
+
+    nk::Value makeCellItem(const nk::TablePtr& params);
+    void freeCellItem(const nk::Value& item);
 
 private:
-    friend std::shared_ptr<GridController> create(const nk::TablePtr& params);
-    void layout();
-    double offsetX_ = 0, offsetY_ = 0;
-    double cellWidth_ = 0, cellHeight_ = 0;
-    bool repeatX_ = false, repeatY_ = false;
-    std::size_t columns_ = 1, rows_ = 1;
+    // Buffer records are reused from update to update.
+    std::vector<nk::TablePtr> recordPool_;
+    std::size_t recordsUsed_ = 0;
 };
 using GridControllerPtr = std::shared_ptr<GridController>;
 
-// Stops with a message when the image builds nothing or has no size.
-GridControllerPtr create(const nk::TablePtr& params);
+// Builds the controller, completing `params` in place; loads its first window
+// at (xInitial, yInitial) and updates once. Stops with a message on a grid with
+// neither `images` nor both hooks, rows shorter than the first, or a looping
+// axis of no columns or rows.
+GridControllerPtr newGridController(const nk::TablePtr& params);
 
-// The module record: {new = create}. Loading it loads NKStage.
+// The module record {newGridController}; loading it loads NKStage.
 nk::Value moduleValue();
 
 }  // namespace NKGridController

@@ -15,26 +15,38 @@ using nk::Value;
 
 namespace {
 
-// A distance given as a number (along x) or as a record with `x` and `y`.
-nk::Point distanceOf(const Value& dx, const Value& dy) {
-    if (dx.isTable()) return {dx["x"].asNumber(0), dx["y"].asNumber(0)};
-    return {dx.asNumber(0), dy.asNumber(0)};
+nk::Point factorOf(const Value& f) {
+    if (f.isTable()) return {f["x"].asNumber(0), f["y"].asNumber(0)};
+    return {f.asNumber(1), f.asNumber(1)};
 }
 
 }  // namespace
 
 void Parallax::move(double dx, double dy) {
-    position_.x += dx;
-    position_.y += dy;
     for (const auto& layer : layers_) {
-        layer.grid->setOffset(layer.grid->offsetX() + dx * layer.velocityFactor,
-                              layer.grid->offsetY() + dy * layer.velocityFactor);
+        layer.group->translate(dx * layer.factor.x, dy * layer.factor.y);
+        layer.grid->update(*layer.grid, std::nullopt);
     }
 }
 
-void Parallax::setScrollPosition(double x, double y) {
-    position_ = {x, y};
-    for (const auto& layer : layers_) layer.grid->setOffset(x * layer.velocityFactor, y * layer.velocityFactor);
+void Parallax::setPositionScaled(double x, double y) {
+    double dx = x - this->x(), dy = y - this->y();
+    setPosition(x, y);
+    for (const auto& layer : layers_) {
+        layer.group->translate(-(dx - dx * layer.factor.x), -(dy - dy * layer.factor.y));
+        layer.grid->update(*layer.grid, std::nullopt);
+    }
+}
+
+void Parallax::loadPosition(double x, double y) {
+    for (const auto& layer : layers_) {
+        layer.grid->finish();
+        layer.grid->loadCoordinate(x, y);
+    }
+}
+
+void Parallax::enterFrame() {
+    move(velocity_ * orientation_->get("x").asNumber(0), velocity_ * orientation_->get("y").asNumber(0));
 }
 
 void Parallax::start() {
@@ -49,7 +61,7 @@ void Parallax::start() {
             nk::rt().service<nk::FrameEvents>().removeEnterFrameListener(*id);
             return;
         }
-        self->move(self->velocity_ * self->orientation_.x, self->velocity_ * self->orientation_.y);
+        self->enterFrame();
     });
     *id = frameListener_;
 }
@@ -68,22 +80,23 @@ void Parallax::exposeOperations() {
             return nk::Values{};
         }, name));
     };
+    auto number = [](const nk::Values& a, std::size_t i) { return nk::arg(a, i).asNumber(0); };
     Table& r = record();
+    auto layers = Table::make();
+    for (const auto& layer : layers_) layers->append(Value(layer.grid));
     r.set("velocity", velocity_);
-    r.set("orientation", params_->get("orientation"));
-    r.set("layers", Value(layersRecord_));
-    r.set("move", op("move", [](Parallax& p, const nk::Values& a) {
-        nk::Point d = distanceOf(nk::arg(a, 0), nk::arg(a, 1));
-        p.move(d.x, d.y);
+    r.set("orientation", Value(orientation_));
+    r.set("layers", Value(layers));
+    r.set("move", op("move", [number](Parallax& p, const nk::Values& a) { p.move(number(a, 0), number(a, 1)); }));
+    r.set("setPosition", op("setPosition", [number](Parallax& p, const nk::Values& a) {
+        p.setPositionScaled(number(a, 0), number(a, 1));
     }));
-    r.set("setPosition", op("setPosition", [](Parallax& p, const nk::Values& a) {
-        p.setScrollPosition(nk::arg(a, 0).asNumber(0), nk::arg(a, 1).asNumber(0));
-    }));
-    r.set("loadPosition", op("loadPosition", [](Parallax& p, const nk::Values& a) {
-        p.loadPosition(nk::arg(a, 0).asNumber(0), nk::arg(a, 1).asNumber(0));
+    r.set("loadPosition", op("loadPosition", [number](Parallax& p, const nk::Values& a) {
+        p.loadPosition(number(a, 0), number(a, 1));
     }));
     r.set("start", op("start", [](Parallax& p, const nk::Values&) { p.start(); }));
     r.set("stop", op("stop", [](Parallax& p, const nk::Values&) { p.stop(); }));
+    r.set("enterFrame", op("enterFrame", [](Parallax& p, const nk::Values&) { p.enterFrame(); }));
 }
 
 ParallaxPtr create(TablePtr params) {
@@ -92,27 +105,24 @@ ParallaxPtr create(TablePtr params) {
                                                       {"orientation", Value(Table::record({{"x", -1}, {"y", 0}}))}}));
     auto parallax = std::make_shared<Parallax>();
     parallax->params_ = params;
-    parallax->layersRecord_ = params->get("layers").asTable();
     parallax->velocity_ = params->get("velocity").asNumber(1);
     Value orientation = params->get("orientation");
-    parallax->orientation_ = {orientation["x"].asNumber(0), orientation["y"].asNumber(0)};
-
-    for (std::size_t i = 1; i <= parallax->layersRecord_->length(); ++i) {
-        Value entry = parallax->layersRecord_->get(static_cast<double>(i));
-        if (!entry.isTable()) continue;
+    parallax->orientation_ = orientation.isTable() ? orientation.asTable() : Table::make();
+    TablePtr records = params->get("layers").asTable();
+    for (std::size_t i = 1; i <= records->length(); ++i) {
+        Value entry = records->get(static_cast<double>(i));
+        if (!entry.isTable()) break;
         TablePtr layer = NKTable::insertDefaultKeys(entry.asTable(), Table::record({{"layerXOffset", 0},
                                                                                   {"layerYOffset", 0},
                                                                                   {"velocityFactor", 1},
                                                                                   {"zIndex", 1}}));
-        auto gridParams = Table::record({{"image", layer->get("image")},
-                                         {"repeatX", parallax->orientation_.x != 0},
-                                         {"repeatY", parallax->orientation_.y != 0}});
-        Parallax::Layer view{layer, nk::Group::create(), NKGridController::create(gridParams),
-                             layer->get("velocityFactor").asNumber(1)};
-        view.group->insert(view.grid);
-        view.group->setPosition(layer->get("layerXOffset").asNumber(0), layer->get("layerYOffset").asNumber(0));
-        parallax->insertAt(static_cast<std::size_t>(std::max(1, layer->get("zIndex").asInt(1))), view.group);
-        view.grid->setOffset(0, 0);  // lay the cells out where the group now lies
+        auto group = nk::Group::create();
+        parallax->insertAt(static_cast<std::size_t>(std::max(1, layer->get("zIndex").asInt(1))), group);
+        layer->set("group", Value(group));
+        Parallax::Layer view{layer, group, NKGridController::newGridController(layer),
+                             factorOf(layer->get("velocityFactor"))};
+        group->setPosition(layer->get("layerXOffset").asNumber(0), layer->get("layerYOffset").asNumber(0));
+        view.grid->update(*view.grid, std::nullopt);
         parallax->layers_.push_back(std::move(view));
     }
     parallax->exposeOperations();

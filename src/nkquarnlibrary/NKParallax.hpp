@@ -1,12 +1,15 @@
 #pragma once
-// A parallax: layers of repeated images, each moving by the parallax's
-// distance times its own velocity factor, so far layers drift slower.
+// A parallax background: one grid-controller layer per layer record, each in a
+// group of its own. Every motion moves each layer by the motion times its
+// velocity factor (a number, or {x, y}), so layers of small factors seem far.
+// Between `start` and `stop` it moves by velocity x orientation every frame
+// (per frame, not per second); removal from the display stops that motion.
 //
 // `create(params)` completes params in place: `velocity` 1, `orientation`
-// {x = -1, y = 0}, and each record of `layers` with `layerXOffset` 0,
-// `layerYOffset` 0, `velocityFactor` 1 and `zIndex` 1. Each layer becomes a
-// grid controller (its `image` repeated along the orientation's axes) inside
-// its own group at (layerXOffset, layerYOffset), inserted at position zIndex.
+// {x = -1, y = 0}, and each layer record (a grid controller's record) with
+// `layerXOffset` 0, `layerYOffset` 0, `velocityFactor` 1 and `zIndex` 1;
+// `group` is written into the record. Position 1 is drawn at the back, so
+// with the default zIndex the first record is drawn in front.
 #include <memory>
 #include <vector>
 
@@ -26,45 +29,45 @@ public:
 
     double velocity() const { return velocity_; }
     void setVelocity(double v) { velocity_ = v; }
-    nk::Point orientation() const { return orientation_; }
+    // The orientation record, read every frame (the owner may change it).
+    const nk::TablePtr& orientation() const { return orientation_; }
     const nk::TablePtr& params() const { return params_; }
-    const nk::TablePtr& layers() const { return layersRecord_; }
 
     struct Layer {
         nk::TablePtr record;
         nk::GroupPtr group;
         NKGridController::GridControllerPtr grid;
-        double velocityFactor = 1;
+        nk::Point factor{1, 1};
     };
-    const std::vector<Layer>& layerViews() const { return layers_; }
+    const std::vector<Layer>& layers() const { return layers_; }
 
-    // The distance moved so far (before the layers' factors).
-    nk::Point position() const { return position_; }
-    // Moves each layer by the distance times its velocity factor.
+    // Moves every layer by the motion times its factor, then updates it.
     void move(double dx, double dy);
-    // Puts each layer at the position times its velocity factor.
-    void setScrollPosition(double x, double y);
-    // Restores a position that `position()` answered.
-    void loadPosition(double x, double y) { setScrollPosition(x, y); }
-    // Per-frame movement by velocity times orientation, on and off.
+    // Moves the parallax group to (x, y) and shifts the layers so that each
+    // moves on screen by the change times its factor.
+    void setPositionScaled(double x, double y);
+    // Empties every layer and seeds it with the window at (x, y); the cells
+    // appear at the next motion.
+    void loadPosition(double x, double y);
     void start();
     void stop();
     bool running() const { return frameListener_ != 0; }
+    // The per-frame step: move by velocity x orientation.
+    void enterFrame();
 
 private:
     friend std::shared_ptr<Parallax> create(nk::TablePtr params);
     void exposeOperations();
     nk::TablePtr params_;
-    nk::TablePtr layersRecord_;
+    nk::TablePtr orientation_;
     std::vector<Layer> layers_;
     double velocity_ = 1;
-    nk::Point orientation_{-1, 0};
-    nk::Point position_;
     nk::FrameEvents::Id frameListener_ = 0;
 };
 using ParallaxPtr = std::shared_ptr<Parallax>;
 
-// Stops with a message when `layers` is absent.
+// Stops with a message when `layers` is absent, and with the grid
+// controller's message for a bad layer.
 ParallaxPtr create(nk::TablePtr params);
 
 // The module record {new}; loading it loads NKGridController (and NKStage).

@@ -1,0 +1,211 @@
+#include "Gallery/BackgroundsTab.hpp"
+
+#include "Gallery/GalleryStyle.hpp"
+#include "Gallery/GalleryTab.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/display/Shapes.hpp"
+#include "engine/physics/World.hpp"
+#include "engine/time/FrameEvents.hpp"
+#include "nkquarnlibrary/NKGridController.hpp"
+#include "nkquarnlibrary/NKMovingBackground.hpp"
+#include "nkquarnlibrary/NKParallax.hpp"
+#include "nkquarnlibrary/NKPhysicsGroup.hpp"
+#include "nkquarnlibrary/NKStyle.hpp"
+
+namespace BackgroundsTab {
+
+using GalleryTab::Report;
+using nk::Table;
+using nk::TablePtr;
+using nk::Value;
+
+namespace {
+
+// A builder of w x h rectangles whose colours alternate between two.
+Value stripes(double w, double h, nk::Color a, nk::Color b) {
+    auto count = std::make_shared<int>(0);
+    return Value(nk::makeFunction1([=](const nk::Values&) {
+        auto r = nk::Rect::create(w, h);
+        r->setFillColor((*count)++ % 2 ? a : b);
+        return Value(r);
+    }));
+}
+
+TablePtr oneInfoTable(const Value& image) {
+    auto row = Table::list({Value(Table::record({{"image", image}}))});
+    return Table::list({Value(row)});
+}
+
+// Counts the "stage" events of a streaming group and reports the totals.
+void countStageEvents(const nk::GroupPtr& group, const std::string& name, const Report& report) {
+    auto counts = std::make_shared<std::pair<int, int>>(0, 0);
+    group->addEventListener("stage", [=](nk::DisplayEvent& e) {
+        if (e.phase == "add") ++counts->first;
+        if (e.phase == "didRemove") ++counts->second;
+        if (e.phase == "add" || e.phase == "didRemove") {
+            report(name + " stage: " + std::to_string(counts->first) + " added, " + std::to_string(counts->second) +
+                   " removed");
+        }
+        return false;
+    });
+}
+
+// Runs `step` every frame while `owner` is on the display.
+void everyFrame(const nk::DisplayObjectPtr& owner, std::function<void()> step) {
+    auto& frames = nk::rt().service<nk::FrameEvents>();
+    auto id = frames.addEnterFrameListener([step = std::move(step)](const nk::FrameInfo&) { step(); });
+    owner->onRemoved([id](nk::DisplayObject&) { nk::rt().service<nk::FrameEvents>().removeEnterFrameListener(id); });
+}
+
+nk::DisplayObjectPtr button(const std::string& label, double x, double y, std::function<void()> onRelease) {
+    auto params = GalleryStyle::look("gl_button", label);
+    params->set("onRelease", Value(nk::makeFunction([f = std::move(onRelease)](const nk::Values&) {
+                    f();
+                    return nk::Values{};
+                })));
+    auto b = NKStyle::newButton(params);
+    b->setPosition(x, y);
+    return b;
+}
+
+nk::DisplayObjectPtr parallax(const Report& report) {
+    auto layers = Table::make();
+    struct Look {
+        double y, factor;
+        nk::Color a, b;
+    };
+    const Look looks[] = {{60, 1, {0.85, 0.3, 0.2, 1}, {0.95, 0.55, 0.2, 1}},
+                          {0, 0.5, {0.2, 0.6, 0.3, 1}, {0.3, 0.75, 0.4, 1}},
+                          {-60, 0.25, {0.25, 0.35, 0.8, 1}, {0.4, 0.5, 0.9, 1}}};
+    for (const Look& l : looks) {
+        auto record = Table::record({{"images", Value(oneInfoTable(stripes(80, 40, l.a, l.b)))},
+                                     {"width", 80},
+                                     {"height", 40},
+                                     {"loops", Value(Table::record({{"x", true}, {"y", false}}))},
+                                     {"layerYOffset", l.y},
+                                     {"velocityFactor", l.factor}});
+        layers->append(Value(record));
+    }
+    auto p = NKParallax::create(Table::record({{"layers", Value(layers)}, {"velocity", 2}}));
+    for (std::size_t i = 0; i < p->layers().size(); ++i) {
+        countStageEvents(p->layers()[i].group, "layer " + std::to_string(i + 1), report);
+    }
+    p->start();
+    auto group = nk::Group::create();
+    group->insert(p);
+    group->insert(GalleryTab::caption("factors 1, 0.5, 0.25", 0, 110));
+    return group;
+}
+
+// A grid in a group that a touch drags.
+nk::DisplayObjectPtr draggableGrid(const std::string& name, bool loops, double x, const Report& report) {
+    auto holder = nk::Group::create();
+    auto area = nk::Rect::create(200, 200);
+    area->setFillColor(nk::Color{0.1, 0.1, 0.1, 1});
+    holder->insert(area);
+    auto content = nk::Group::create();
+    holder->insert(content);
+    auto info = [](double r, double g, double b) { return Value(Table::record({{"image", Value(nk::makeFunction1([=](const nk::Values&) {
+        auto cell = nk::Rect::create(46, 46);
+        cell->setFillColor(nk::Color{r, g, b, 1});
+        return Value(cell);
+    }))}})); };
+    auto images = Table::list({Value(Table::list({info(0.9, 0.3, 0.3), info(0.3, 0.9, 0.3)})),
+                               Value(Table::list({info(0.3, 0.3, 0.9), info(0.9, 0.9, 0.3)}))});
+    countStageEvents(content, name, report);
+    auto grid = NKGridController::newGridController(Table::record(
+        {{"group", Value(content)}, {"images", Value(images)}, {"width", 50}, {"height", 50}, {"loops", loops}}));
+    auto last = std::make_shared<nk::Point>();
+    area->addEventListener("touch", [=](nk::DisplayEvent& e) {
+        if (e.phase == "moved") {
+            content->translate(e.x - last->x, e.y - last->y);
+            grid->update(*grid, std::nullopt);
+        }
+        *last = {e.x, e.y};
+        return true;
+    });
+    holder->setPosition(x, 0);
+    holder->insert(GalleryTab::caption(name, 0, 115));
+    return holder;
+}
+
+nk::DisplayObjectPtr grids(const Report& report) {
+    auto group = nk::Group::create();
+    group->insert(draggableGrid("looping", true, -110, report));
+    group->insert(draggableGrid("bounded", false, 110, report));
+    return group;
+}
+
+nk::DisplayObjectPtr strip(const Report& report) {
+    auto infos = Table::list({Value(Table::record({{"newImage", stripes(90, 60, {0.6, 0.4, 0.8, 1}, {0.4, 0.7, 0.8, 1})}})),
+                              Value(Table::record({{"newImage", stripes(50, 60, {0.9, 0.8, 0.3, 1}, {0.9, 0.5, 0.5, 1})}}))});
+    auto bg = NKMovingBackground::create(Table::record({{"images", Value(infos)},
+                                                        {"sense", Value(Table::record({{"x", -1}, {"y", 0}}))},
+                                                        {"velocity", 2}}));
+    // The strip lays itself out in content coordinates: its holder cancels the demo's offset.
+    auto group = nk::Group::create();
+    auto holder = nk::Group::create();
+    group->insert(holder);
+    holder->insert(bg);
+    std::weak_ptr<NKMovingBackground::MovingBackground> weak = bg;
+    std::weak_ptr<nk::Group> weakHolder = holder;
+    everyFrame(bg, [weak, weakHolder] {
+        auto b = weak.lock();
+        auto h = weakHolder.lock();
+        if (!b || !h || !h->parent()) return;
+        nk::Point origin = h->parent()->contentToLocal(0, 0);
+        h->setPosition(origin.x, origin.y);
+        b->moveBackground();
+    });
+    group->insert(button("Reverse", 0, 90, [weak, report] {
+        if (auto b = weak.lock()) {
+            b->setVelocity(-b->velocity());
+            report("strip reversed: velocity " + std::to_string(static_cast<int>(b->velocity())));
+        }
+    }));
+    return group;
+}
+
+TablePtr boxPart(double hw, double hh) {
+    return Table::record({{"shape", Value(Table::list({-hw, -hh, hw, -hh, hw, hh, -hw, hh}))}});
+}
+
+nk::DisplayObjectPtr physics(const Report& report) {
+    auto& world = nk::rt().service<nk::physics::World>();
+    world.start();
+    world.setGravity(0, 9.8);
+    auto group = nk::Group::create();
+    auto boxes = NKPhysicsGroup::newGroup();
+    group->insert(boxes);
+    auto floor = nk::Rect::create(300, 10);
+    floor->setPosition(0, 60);
+    floor->setFillColor(nk::Color{0.5, 0.5, 0.5, 1});
+    group->insert(floor);
+    world.addBody(floor, nk::physics::BodyType::Static, nk::Values{Value(boxPart(150, 5))});
+    for (int i = 0; i < 4; ++i) {
+        auto box = nk::Rect::create(30, 30);
+        box->setFillColor(nk::Color{0.8, 0.4 + 0.1 * i, 0.2, 1});
+        box->setPosition(-60 + 40 * i, -40 - 10 * i);
+        boxes->insert(box);
+        world.addBody(box, nk::physics::BodyType::Dynamic, nk::Values{Value(boxPart(15, 15))});
+    }
+    std::weak_ptr<NKPhysicsGroup::PhysicsGroup> weak = boxes;
+    auto shift = [weak, report](double dx) {
+        if (auto b = weak.lock()) {
+            b->setNumber("x", b->virtualX() + dx);
+            report("physics group x = " + std::to_string(static_cast<int>(b->virtualX())));
+        }
+    };
+    group->insert(button("Left", -70, 100, [shift] { shift(-20); }));
+    group->insert(button("Right", 70, 100, [shift] { shift(20); }));
+    group->onRemoved([](nk::DisplayObject&) { nk::rt().service<nk::physics::World>().stop(); });
+    return group;
+}
+
+}  // namespace
+
+nk::Value module() {
+    return GalleryTab::moduleRecord({{"parallax", parallax}, {"grids", grids}, {"strip", strip}, {"physics", physics}});
+}
+
+}  // namespace BackgroundsTab
