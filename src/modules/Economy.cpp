@@ -1,5 +1,7 @@
 // Modules of the economy: credits, the product catalogue, the shop, the store
-// layer, promotions and upgrades, with their configuration modules.
+// layer, promotions, upgrades and the daily reward, with their configuration modules.
+#include "Configs/DailyRewardConfig.hpp"
+#include "DailyRewardManager.hpp"
 #include "NKConfig/NKProductsConfig.hpp"
 #include "NKConfig/NKPromoConfig.hpp"
 #include "NKConfig/NKServicesConfig.hpp"
@@ -21,6 +23,8 @@ void registerEconomyModules(nk::ModuleLoader& loader) {
     loader.registerModule("NKConfig.NKCreditsConfig", value(&NKServicesConfig::credits));
     loader.registerModule(NKProductsConfig::kModulePath, value(&NKProductsConfig::build));
     loader.registerModule(NKPromoConfig::kModulePath, value(&NKPromoConfig::build));
+    loader.registerModule(DailyRewardConfig::kModulePath, value(&DailyRewardConfig::build));
+    loader.registerModule(DailyRewardManager::kModulePath, value(&DailyRewardModule::moduleValue));
 
     loader.registerModule("nkquarnlibrary.NKCredits", loadThen(&NKCredits::load, &NKCredits::moduleValue));
     loader.registerModule("nkquarnlibrary.NKProducts", loadThen(&NKProducts::load, &NKProducts::moduleValue));
