@@ -5,6 +5,7 @@
 #include "NKConfig/NKProductsConfig.hpp"
 #include "NKConfig/NKPromoConfig.hpp"
 #include "NKConfig/NKServicesConfig.hpp"
+#include "NKConfig/VideoOfferManagerConfig.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Loaders.hpp"
 #include "modules/Modules.hpp"
@@ -23,6 +24,7 @@ void registerEconomyModules(nk::ModuleLoader& loader) {
     loader.registerModule("NKConfig.NKCreditsConfig", value(&NKServicesConfig::credits));
     loader.registerModule(NKProductsConfig::kModulePath, value(&NKProductsConfig::build));
     loader.registerModule(NKPromoConfig::kModulePath, value(&NKPromoConfig::build));
+    loader.registerModule(VideoOfferManagerConfig::kModulePath, value(&VideoOfferManagerConfig::build));
     loader.registerModule(DailyRewardConfig::kModulePath, value(&DailyRewardConfig::build));
     loader.registerModule(DailyRewardManager::kModulePath, value(&DailyRewardModule::moduleValue));
 
