@@ -1,5 +1,6 @@
 // Modules of the economy: credits, the product catalogue, the shop, the store
-// layer, promotions, upgrades and the daily reward, with their configuration modules.
+// layer, promotions, upgrades, the daily reward, the lives counter and
+// the score buckets, with their configuration modules.
 #include "Configs/DailyRewardConfig.hpp"
 #include "DailyRewardManager.hpp"
 #include "NKConfig/NKProductsConfig.hpp"
@@ -10,8 +11,10 @@
 #include "modules/Loaders.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
+#include "nkquarnlibrary/NKGameLivesManager.hpp"
 #include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKPromo.hpp"
+#include "nkquarnlibrary/NKScoreNormalizer.hpp"
 #include "nkquarnlibrary/NKShop.hpp"
 #include "nkquarnlibrary/NKShopTransaction.hpp"
 #include "nkquarnlibrary/NKUpgradableItems.hpp"
@@ -25,6 +28,8 @@ void registerEconomyModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKProductsConfig::kModulePath, value(&NKProductsConfig::build));
     loader.registerModule(NKPromoConfig::kModulePath, value(&NKPromoConfig::build));
     loader.registerModule(VideoOfferManagerConfig::kModulePath, value(&VideoOfferManagerConfig::build));
+    loader.registerModule("nkquarnlibrary.NKGameLivesManager", value(&NKGameLivesManager::moduleValue));
+    loader.registerModule("nkquarnlibrary.NKScoreNormalizer", value(&NKScoreNormalizer::moduleValue));
     loader.registerModule(DailyRewardConfig::kModulePath, value(&DailyRewardConfig::build));
     loader.registerModule(DailyRewardManager::kModulePath, value(&DailyRewardModule::moduleValue));
 
