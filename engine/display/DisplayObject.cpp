@@ -1,6 +1,8 @@
 #include "engine/display/DisplayObject.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "engine/display/Bitmap.hpp"
 #include "engine/display/Canvas.hpp"
@@ -171,12 +173,26 @@ bool DisplayObject::hasEventListener(std::string_view name) const {
 
 bool DisplayObject::dispatchEvent(DisplayEvent& event) {
     if (listeners_.empty()) return false;
-    // Listeners may add or remove listeners, or remove the object, while they run.
-    std::vector<std::pair<ListenerId, std::shared_ptr<DisplayListener>>> due;
+    // Listeners may add or remove listeners, or remove the object, while they run,
+    // so the due ones are noted first: on the stack while they are few (a frame's
+    // sprite events then allocate nothing), else in a list.
+    using Due = std::pair<ListenerId, std::shared_ptr<DisplayListener>>;
+    constexpr std::size_t kFew = 8;
+    std::array<Due, kFew> few;
+    std::vector<Due> many;
+    std::size_t n = 0;
     for (auto& e : listeners_) {
-        if (e.name == event.name) due.emplace_back(e.id, e.fn);
+        if (e.name != event.name) continue;
+        if (n < kFew) {
+            few[n] = {e.id, e.fn};
+        } else {
+            if (many.empty()) many.assign(few.begin(), few.end());
+            many.emplace_back(e.id, e.fn);
+        }
+        ++n;
     }
-    if (due.empty()) return false;
+    if (n == 0) return false;
+    std::span<Due> due = many.empty() ? std::span<Due>(few.data(), n) : std::span<Due>(many);
     auto keep = self();
     for (auto& [id, fn] : due) {
         bool stillThere = std::any_of(listeners_.begin(), listeners_.end(),

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 namespace nk {
 
@@ -99,5 +101,19 @@ struct Paint {
 };
 
 enum class BlendMode { Normal, Add, Multiply, Screen };
+
+// The platform's blend-mode names: "normal", "add", "multiply", "screen".
+inline bool blendModeFromName(std::string_view name, BlendMode& out) {
+    constexpr std::pair<std::string_view, BlendMode> kNames[] = {
+        {"normal", BlendMode::Normal}, {"add", BlendMode::Add}, {"multiply", BlendMode::Multiply},
+        {"screen", BlendMode::Screen}};
+    for (const auto& [n, m] : kNames) {
+        if (n == name) {
+            out = m;
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace nk

@@ -119,10 +119,11 @@ void Stage::animate(const std::shared_ptr<Sprite>& sprite) {
 
 void Stage::advanceAnimations(double nowMs) {
     // Sprite listeners may start or stop sprites while this runs.
-    auto due = playing_;
-    for (const auto& w : due) {
+    due_.assign(playing_.begin(), playing_.end());
+    for (const auto& w : due_) {
         if (auto s = w.lock(); s && s->isPlaying() && !s->removed()) s->advance(nowMs);
     }
+    due_.clear();
     std::erase_if(playing_, [](const std::weak_ptr<Sprite>& w) {
         auto s = w.lock();
         return !s || !s->isPlaying() || s->removed();

@@ -76,6 +76,7 @@ private:
     double reportedWidth_, reportedHeight_;
     std::map<TouchId, std::weak_ptr<DisplayObject>> focus_;
     std::vector<std::weak_ptr<Sprite>> playing_;
+    std::vector<std::weak_ptr<Sprite>> due_;  // reused by each advance
     Runtime::HookId animationHook_ = 0;
 };
 

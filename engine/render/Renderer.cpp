@@ -12,7 +12,7 @@
 
 namespace nk {
 
-Renderer::Renderer(Runtime& runtime) : runtime_(runtime) {
+Renderer::Renderer(Runtime& runtime) : runtime_(runtime), scratch_(std::make_unique<SdlCanvasScratch>()) {
     const auto& m = runtime.service<Stage>().metrics();
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, m.pixelWidth, m.pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) {
@@ -78,7 +78,7 @@ void Renderer::draw() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SdlCanvas canvas(*this, renderer_, stage.metrics());
+    SdlCanvas canvas(*this, renderer_, stage.metrics(), *scratch_);
     if (mode_ == DrawMode::Wireframe) {
         drawWireframe(canvas, stage.root());
     } else {

@@ -17,6 +17,8 @@ struct SDL_Texture;
 
 namespace nk {
 
+struct SdlCanvasScratch;
+
 class Renderer {
 public:
     explicit Renderer(Runtime& runtime);
@@ -73,6 +75,8 @@ private:
     std::size_t pruneAt_ = 64;
     DrawMode mode_ = DrawMode::Normal;
     std::vector<DrawOverlay> overlays_;
+    // The canvas's clips and vertices, kept between drawings.
+    std::unique_ptr<SdlCanvasScratch> scratch_;
 };
 
 }  // namespace nk

@@ -23,8 +23,15 @@ Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 2
 SDL_Color sdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 }  // namespace
 
-SdlCanvas::SdlCanvas(Renderer& owner, SDL_Renderer* renderer, const DisplayMetrics& metrics)
-    : owner_(owner), renderer_(renderer), scale_(metrics.scale), originX_(metrics.originX), originY_(metrics.originY) {
+SdlCanvas::SdlCanvas(Renderer& owner, SDL_Renderer* renderer, const DisplayMetrics& metrics, SdlCanvasScratch& scratch)
+    : owner_(owner),
+      renderer_(renderer),
+      scale_(metrics.scale),
+      originX_(metrics.originX),
+      originY_(metrics.originY),
+      clips_(scratch.clips),
+      vertices_(scratch.vertices) {
+    clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

@@ -12,9 +12,15 @@ namespace nk {
 
 class Renderer;
 
+// Space that outlives one drawing, so a canvas allocates nothing once it has grown.
+struct SdlCanvasScratch {
+    std::vector<Bounds> clips;
+    std::vector<SDL_Vertex> vertices;
+};
+
 class SdlCanvas : public Canvas {
 public:
-    SdlCanvas(Renderer& owner, SDL_Renderer* renderer, const DisplayMetrics& metrics);
+    SdlCanvas(Renderer& owner, SDL_Renderer* renderer, const DisplayMetrics& metrics, SdlCanvasScratch& scratch);
     void drawBitmap(const Bitmap& bitmap, const Bounds& src, const Bounds& dst, const Matrix& m, Color tint,
                     BlendMode mode) override;
     void drawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices, const Bitmap* bitmap,
@@ -32,8 +38,8 @@ private:
     Renderer& owner_;
     SDL_Renderer* renderer_;
     double scale_, originX_, originY_;
-    std::vector<Bounds> clips_;  // pixel rectangles
-    std::vector<SDL_Vertex> vertices_;
+    std::vector<Bounds>& clips_;  // pixel rectangles
+    std::vector<SDL_Vertex>& vertices_;
     SDL_Texture* lastTexture_ = nullptr;  // the state last given to it
     SDL_Color lastColor_{};
     BlendMode lastMode_ = BlendMode::Normal;

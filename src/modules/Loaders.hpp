@@ -20,4 +20,9 @@ inline nk::ModuleLoader::Loader value(nk::Value (*make)()) {
     return [make](const std::string&) { return make(); };
 }
 
+// A module whose value is the record a builder makes when it loads.
+inline nk::ModuleLoader::Loader table(nk::TablePtr (*build)()) {
+    return [build](const std::string&) { return nk::Value(build()); };
+}
+
 }  // namespace moduleloaders

@@ -17,5 +17,6 @@ void registerModules(nk::ModuleLoader& loader) {
     registerEconomyModules(loader);
     registerProgressModules(loader);
     registerRunModules(loader);
+    registerHudModules(loader);
     registerGalleryModules(loader);
 }

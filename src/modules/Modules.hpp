@@ -23,4 +23,5 @@ void registerPeripheryModules(nk::ModuleLoader& loader);  // entity mixin, loggi
 void registerEconomyModules(nk::ModuleLoader& loader);  // credits, product catalogue, shop, store layer, upgrades
 void registerProgressModules(nk::ModuleLoader& loader);  // tunables and their plugin, high scores, level progress
 void registerRunModules(nk::ModuleLoader& loader);  // the run's per-asset tables, spawn and level data, utilities
+void registerHudModules(nk::ModuleLoader& loader);  // the particle loader, the HUD and its effects
 void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery, its tabs and demo pop-up

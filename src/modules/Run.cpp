@@ -8,13 +8,10 @@
 #include "Screens/ContentMap/LevelPositions.hpp"
 #include "Util/Util.hpp"
 #include "engine/core/ModuleLoader.hpp"
+#include "modules/Loaders.hpp"
 #include "modules/Modules.hpp"
 
-namespace {
-nk::ModuleLoader::Loader table(nk::TablePtr (*build)()) {
-    return [build](const std::string&) { return nk::Value(build()); };
-}
-}  // namespace
+using moduleloaders::table;
 
 void registerRunModules(nk::ModuleLoader& loader) {
     loader.registerModule(ConfigConstants::kModulePath, table(&ConfigConstants::build));

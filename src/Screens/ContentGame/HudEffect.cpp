@@ -1,0 +1,233 @@
+#include "Screens/ContentGame/HudEffect.hpp"
+
+#include <unordered_map>
+#include <vector>
+
+#include "Screens/ContentGame/ScreenGameStylesheet.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/display/Shapes.hpp"
+#include "engine/display/Sprite.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/transitions/Easing.hpp"
+#include "nkquarnlibrary/NKImageSheetUtils.hpp"
+#include "nkquarnlibrary/NKParticleLoader.hpp"
+#include "nkquarnlibrary/NKStyle.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
+
+namespace HudEffect {
+
+using nk::Table;
+using nk::Value;
+
+namespace {
+
+// Idle frame effects by frames value, for as long as the runtime lives.
+struct Pool {
+    std::unordered_map<Value, std::vector<nk::DisplayObjectPtr>, nk::ValueHash> idle;
+};
+Pool& pool() { return nk::rt().service<Pool>(); }
+
+constexpr double kFadeTime = 200, kHoldTime = 1500, kRiseTime = 2000, kRise = 100;
+
+void stopEffect(const std::weak_ptr<nk::DisplayObject>& weak) {
+    if (auto object = weak.lock()) {
+        if (auto go = gameObjectOf(object)) go->gameObject_stop();
+    }
+}
+
+void riseAndFade(NKGameObject::GameObject& go, const nk::DisplayObjectPtr& object) {
+    std::weak_ptr<nk::DisplayObject> weak = object;
+    object->setAlpha(0);
+    nk::TransitionParams fadeIn;
+    fadeIn.set("alpha", 1);
+    fadeIn.time = kFadeTime;
+    fadeIn.onComplete = [weak] {
+        auto o = weak.lock();
+        auto g = o ? gameObjectOf(o) : nullptr;
+        if (!g) return;
+        nk::TransitionParams fadeOut;
+        fadeOut.set("alpha", 0);
+        fadeOut.time = kFadeTime;
+        fadeOut.delay = kHoldTime;
+        fadeOut.onComplete = [weak] { stopEffect(weak); };
+        g->transitionTo(o, fadeOut, Value("alpha"));
+    };
+    go.transitionTo(object, fadeIn, Value("alpha"));
+    nk::TransitionParams rise;
+    rise.set("y", object->y() - kRise);
+    rise.time = kRiseTime;
+    rise.transition = nk::easing::byName("outQuad");
+    go.transitionTo(object, rise, Value("y"));
+}
+
+// A sprite effect listens to its own sprite from its build on and acts only
+// while it plays, so a reused one adds no listener.
+constexpr const char* kListening = "hudPlaying";  // short: a key in the small-string size allocates nothing
+
+void listenToSprite(const std::shared_ptr<nk::Sprite>& sprite) {
+    std::weak_ptr<nk::DisplayObject> weak = sprite;
+    sprite->addEventListener("sprite", [weak](nk::DisplayEvent& e) {
+        auto o = weak.lock();
+        if (!o || e.phase != "ended" || !o->record().rawGet(kListening).truthy()) return false;
+        o->record().set(kListening, false);
+        stopEffect(weak);
+        return false;
+    });
+}
+
+void playOnce(const nk::DisplayObjectPtr& object) {
+    auto sprite = std::dynamic_pointer_cast<nk::Sprite>(object);
+    if (!sprite) return;
+    sprite->record().set(kListening, true);
+    sprite->setSequence(kSequenceName);
+    sprite->play();
+}
+
+void animate(NKGameObject::GameObject& go, const nk::DisplayObjectPtr& object, const Value& behaviour) {
+    if (behaviour == Value(kRisingLabel)) {
+        riseAndFade(go, object);
+    } else if (behaviour == Value(kSprite)) {
+        playOnce(object);
+    } else if (behaviour == Value(kParticles)) {
+        if (auto emitter = std::dynamic_pointer_cast<NKParticleLoader::Emitter>(object)) {
+            NKParticleLoader::addOnCompleteToEmmiter(emitter);
+            emitter->start();
+        }
+    }
+}
+
+void reset(const nk::DisplayObjectPtr& object, const Value& behaviour) {
+    if (behaviour == Value(kRisingLabel)) {
+        object->setPosition(0, 0);
+        object->setAlpha(0);
+        object->setScale(1, 1);
+    } else if (behaviour == Value(kSprite)) {
+        object->setPosition(0, 0);
+        object->setScale(1, 1);
+        if (auto sprite = std::dynamic_pointer_cast<nk::Sprite>(object)) {
+            sprite->pause();
+            sprite->setSequence(kSequenceName);
+            sprite->record().set(kListening, false);
+        }
+    }
+}
+
+Effect build(const nk::TablePtr& p, const Value& frames) {
+    if (frames.isString() || frames.isTable()) {
+        auto [sheet, info] = NKUtil::newImageSheet(p->get("imageSheet"), p->get("sheetInfo"));
+        if (frames.isString()) return {NKUtil::imageFromImageSheet(Value(sheet), info, frames), Kind::Texture};
+        nk::Values indexes;
+        for (int i : NKUtil::frameIndexesFromImageSheetByName(info, frames)) indexes.push_back(Value(i));
+        auto sequence = Table::record({{"name", kSequenceName},
+                                       {"frames", Table::list(indexes)},
+                                       {"time", p->get("time").asNumber(1000)},
+                                       {"loopCount", 1}});
+        auto sprite = NKUtil::newSprite(sheet, Value(sequence));
+        listenToSprite(sprite);
+        return {sprite, Kind::Texture};
+    }
+    if (p->get("text").isTable()) {
+        auto params = NKTable::copy(p->get("text").asTable());
+        if (!params->has("styleSheet")) params->set("styleSheet", ScreenGameStylesheet::sheet());
+        return {NKStyle::newText(params), Kind::Text};
+    }
+    if (p->get("json").isString()) {
+        NKParticleLoader::Config c;
+        c.filePath = p->get("json").asString();
+        if (p->get("image").isString()) c.textureFileName = p->get("image").asString();
+        auto emitter = NKParticleLoader::newEmitter(c);
+        emitter->stop();
+        return {emitter, Kind::None};
+    }
+    nk::rt().console().print(kNoFramesWarning);
+    return {nk::Rect::create(0, 0), Kind::None};
+}
+
+NKGameObject::Notifications notificationsOf(const Value& names) {
+    NKGameObject::Notifications n;
+    if (names.isTable()) {
+        n.pause = names["pause"];
+        n.resume = names["resume"];
+        n.stop = names["stop"];
+    }
+    return n;
+}
+
+}  // namespace
+
+Effect create(const nk::TablePtr& params) {
+    nk::TablePtr p = params ? params : Table::make();
+    Value frames = p->get("frames");
+    if (p->get("doubleSpecial").truthy() && !p->get("frames2x").isNil()) frames = p->get("frames2x");
+
+    if (!frames.isNil()) {
+        auto& idle = pool().idle[frames];
+        if (!idle.empty()) {
+            auto object = idle.back();
+            idle.pop_back();
+            return {object, Kind::Texture};
+        }
+    }
+    Effect effect = build(p, frames);
+    auto& object = effect.object;
+    Value blend = p->get("blendMode");
+    nk::BlendMode mode = nk::BlendMode::Normal;
+    // An emitter keeps the blending of its file unless the record names one.
+    if (blend.isString()) nk::blendModeFromName(blend.asString(), mode);
+    if (blend.isString() || !std::dynamic_pointer_cast<nk::ParticleEmitter>(object)) object->setBlendMode(mode);
+
+    Value animation = p->get("animation"), cleanup = p->get("cleanup");
+    std::weak_ptr<nk::DisplayObject> weak = object;
+    NKGameObject::Callbacks callbacks;
+    callbacks.onStart = [weak, animation](NKGameObject::GameObject& go, const nk::Values&) {
+        auto o = weak.lock();
+        if (!o) return;
+        o->setVisible(true);
+        animate(go, o, animation);
+    };
+    callbacks.onStop = [weak, cleanup, frames](NKGameObject::GameObject&, const nk::Values&) {
+        auto o = weak.lock();
+        if (!o || o->removed()) return;
+        o->setVisible(false);
+        reset(o, cleanup);
+        nk::rt().service<nk::Stage>().root().insert(o);
+        if (frames.isNil()) {
+            o->removeSelf();
+        } else {
+            pool().idle[frames].push_back(o);
+        }
+    };
+    auto go = NKGameObject::addFeaturesTo(Value(object), callbacks, notificationsOf(p->get("gameObjectNotifications")));
+    object->record().set("gameObject", Value(go));
+    object->setVisible(false);
+    return effect;
+}
+
+void clearCache() { pool().idle.clear(); }
+
+std::size_t idleCount(const Value& frames) {
+    auto it = pool().idle.find(frames);
+    return it == pool().idle.end() ? 0 : it->second.size();
+}
+
+NKGameObject::GameObjectPtr gameObjectOf(const nk::DisplayObjectPtr& effect) {
+    if (!effect) return nullptr;
+    return effect->record().rawGet("gameObject").as<NKGameObject::GameObject>();
+}
+
+nk::Value moduleValue() {
+    auto m = Table::make();
+    m->set("new", nk::makeFunction([](const nk::Values& a) {
+        const Value& params = nk::arg(a, 0);
+        Effect e = create(params.isTable() ? params.asTable() : nullptr);
+        Value kind = e.kind == Kind::Texture ? Value("texture") : e.kind == Kind::Text ? Value("text") : Value();
+        return nk::Values{Value(e.object), kind};
+    }));
+    m->set("clearCache", nk::makeFunction1([](const nk::Values&) {
+        clearCache();
+        return Value();
+    }));
+    return Value(m);
+}
+
+}  // namespace HudEffect

@@ -1,0 +1,61 @@
+#pragma once
+// HudEffect (module "Screens.ContentGame.HudEffect"): builds a HUD effect from
+// an effect record (a catalogue entry of HudEffectConfigs or the caller's
+// own) and keeps the finished frame effects for reuse.
+//
+// An effect is a display object made a game object (bound to the record's
+// `gameObjectNotifications`): a still image or a sprite ("texture"), a text
+// ("text"), a particle emitter or an empty placeholder (no kind). Starting it
+// shows it and runs its `animation`; stopping it hides it, runs its
+// `cleanup`, moves it to the stage's root and, when it has `frames`, puts it
+// in the pool under that frames value (an image name, or the identity of a
+// frame-name list); otherwise it is removed. The pool lives as long as the
+// runtime, so later runs build no frame effects they built before.
+//
+// Record fields: `frames`, `frames2x` (instead of `frames` when
+// `doubleSpecial` is set), `time` (ms, 1000), `text` {style, label}, `json`
+// and `image` (an emitter file and its texture), `blendMode`, `animation`
+// and `cleanup` (behaviour names below), `gameObjectNotifications`,
+// `imageSheet`, `sheetInfo`.
+#include <memory>
+#include <string>
+
+#include "engine/display/DisplayObject.hpp"
+#include "nkquarnlibrary/NKGameObject.hpp"
+
+namespace HudEffect {
+
+inline constexpr const char* kModulePath = "Screens.ContentGame.HudEffect";
+inline constexpr const char* kNoFramesWarning = "Warning : trying to spawn a HudEffect with no frames";
+inline constexpr const char* kSequenceName = "effectAnimation";
+
+// Behaviours. A rising label fades in over 200 ms, waits 1500 ms, fades out
+// over 200 ms and stops, while it rises 100 points over 2000 ms; its reset is
+// position (0, 0), alpha 0, scale 1. A sprite plays its sequence once and
+// stops; its reset rewinds it. Particles start the emitter, which leaves the
+// display once its last particle has died.
+inline constexpr const char* kRisingLabel = "risingLabel";
+inline constexpr const char* kSprite = "sprite";
+inline constexpr const char* kParticles = "particles";
+
+enum class Kind { None, Texture, Text };
+
+struct Effect {
+    nk::DisplayObjectPtr object;
+    Kind kind = Kind::None;
+};
+
+// Not started and invisible.
+Effect create(const nk::TablePtr& params);
+// Empties the pool; the idle effects stay where they are.
+void clearCache();
+// Idle effects pooled under a frames value.
+std::size_t idleCount(const nk::Value& frames);
+
+// The game object of an effect.
+NKGameObject::GameObjectPtr gameObjectOf(const nk::DisplayObjectPtr& effect);
+
+// {new(params) -> effect, kind; clearCache()}.
+nk::Value moduleValue();
+
+}  // namespace HudEffect
