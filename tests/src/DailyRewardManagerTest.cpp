@@ -254,7 +254,7 @@ TEST_F(DailyReward, AWeekOfDailyRestartsPaysTheStreakAndKeepsItsFiles) {
         EXPECT_EQ(credits[kCoins].asNumber(), coins) << "day " << d + 1;
         int nm = day + 1 > 31 ? 4 : month, nd = day + 1 > 31 ? 1 : day + 1;
         int em = day + 2 > 31 ? 4 : month, ed = day + 2 > 31 ? day + 2 - 31 : day + 2;
-        char start[32], expire[32];
+        char start[64], expire[64];
         std::snprintf(start, sizeof start, "start at 2027-%02d-%02d 00:00:00", nm, nd);
         std::snprintf(expire, sizeof expire, "expire at 2027-%02d-%02d 00:00:00", em, ed);
         EXPECT_EQ(run.savedAlarms(), (std::vector<std::string>{start, expire})) << "day " << d + 1;
