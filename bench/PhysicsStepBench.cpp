@@ -1,10 +1,12 @@
 // A run-like world (walls, the player, 50 enemies, 200 bullets, 300 coins,
 // all but the walls and the player sensors) stepped with collision dispatch
 // to listeners on every body, against the same world driven by bare Box2D
-// calls in the same run. Prints the time per step of both, their ratio and
-// the heap allocations of a steady-state step of the physics layer.
+// calls in the same iteration. Prints the time per step of both, the median
+// of the repetitions' ratios and the heap allocations of a steady-state step
+// of the physics layer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include <box2d/box2d.h>
+
+#include "PairedTiming.hpp"
 
 #include "Constants.hpp"
 #include "assets/ScreenGame/GameShapes.hpp"
@@ -227,34 +231,43 @@ struct BareRun : b2ContactListener {
     }
 };
 
-void BM_PhysicsLayerStep(benchmark::State& state) {
-    LayerRun run;
-    for (int i = 0; i < 120; ++i) run.step();  // warm: contacts and pools in place
-    for (auto _ : state) run.step();
-    state.counters["began/step"] = benchmark::Counter(static_cast<double>(run.began), benchmark::Counter::kAvgIterations);
+// Both worlds step in the same iteration, so they meet the same machine load.
+void BM_PhysicsStep(benchmark::State& state) {
+    LayerRun layer;
+    BareRun bare;
+    for (int i = 0; i < 120; ++i) {  // warm: contacts and pools in place
+        layer.step();
+        bare.step();
+    }
+    bench::PairedTiming timing;
+    for (auto _ : state) timing.iteration(state, [&] { layer.step(); }, [&] { bare.step(); });
+    timing.report(state, "bare_box2d");
+    state.counters["began/step"] = benchmark::Counter(static_cast<double>(layer.began), benchmark::Counter::kAvgIterations);
+    state.counters["bare_began/step"] = benchmark::Counter(static_cast<double>(bare.began), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PhysicsLayerStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->UseManualTime()->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
-void BM_BareBox2DStep(benchmark::State& state) {
-    BareRun run;
-    for (int i = 0; i < 120; ++i) run.step();
-    for (auto _ : state) run.step();
-    state.counters["began/step"] = benchmark::Counter(static_cast<double>(run.began), benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(BM_BareBox2DStep)->Unit(benchmark::kMicrosecond);
-
-// Collects the time per step of each benchmark for the ratio.
+// The ratio of each repetition, or the median the library aggregated when
+// only aggregates are reported.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    double layer = 0, bare = 0;
+    std::vector<double> ratios;
+    double aggregatedMedian = 0;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            double perStep = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("PhysicsLayer") != std::string::npos) layer = perStep;
-            if (r.benchmark_name().find("BareBox2D") != std::string::npos) bare = perStep;
+            auto ratio = r.counters.find("ratio");
+            if (ratio == r.counters.end()) continue;
+            if (r.run_type == Run::RT_Iteration) ratios.push_back(ratio->second.value);
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") aggregatedMedian = ratio->second.value;
         }
+    }
+    double median() {
+        if (aggregatedMedian > 0) return aggregatedMedian;
+        if (ratios.empty()) return 0;
+        std::sort(ratios.begin(), ratios.end());
+        std::size_t n = ratios.size();
+        return n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
     }
 };
 
@@ -272,9 +285,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.layer > 0 && reporter.bare > 0) {
-        std::printf("time per step: physics layer %.1f us, bare Box2D %.1f us, ratio %.3f (target <= 1.2)\n",
-                    reporter.layer, reporter.bare, reporter.layer / reporter.bare);
+    if (double ratio = reporter.median(); ratio > 0) {
+        std::printf("physics layer against bare Box2D, median ratio of the repetitions: %.3f (target <= 1.2)\n", ratio);
     }
     std::printf("heap allocations in 600 steady-state steps of the physics layer: %lld\n", steadyStateAllocations());
     benchmark::Shutdown();

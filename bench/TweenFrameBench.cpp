@@ -1,10 +1,12 @@
-// One frame advancing 10,000 live tweens, against a bare loop that evaluates
-// the same curves and applies the values to the same objects.
+// One frame advancing 10,000 live tweens, beside a bare loop that evaluates
+// the same curves and applies the values to the same kind of objects, in the
+// same iteration.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "PairedTiming.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "nkquarnlibrary/NKTransitionImproved.hpp"
@@ -14,47 +16,42 @@ namespace {
 namespace ti = NKTransitionImproved;
 constexpr int kTweens = 10000;
 
-struct Scene {
-    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
-    std::vector<std::shared_ptr<nk::Rect>> objects;
-    Scene() {
-        for (int i = 0; i < kTweens; ++i) objects.push_back(nk::Rect::create(4, 4));
-    }
-    static ti::Curve curveOf(int i) { return ti::curve(ti::curveNames()[i % ti::kCurveCount]); }
-};
+ti::Curve curveOf(int i) { return ti::curve(ti::curveNames()[i % ti::kCurveCount]); }
 
 void FrameWithTenThousandTweens(benchmark::State& state) {
-    Scene scene;
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    std::vector<std::shared_ptr<nk::Rect>> tweened, bare;
     for (int i = 0; i < kTweens; ++i) {
+        tweened.push_back(nk::Rect::create(4, 4));
+        bare.push_back(nk::Rect::create(4, 4));
         ti::TweenParams p;
         p.set(ti::kX, 100 + i % 50);
         p.time = 1e12;  // running throughout the benchmark
         p.transition = ti::curveNames()[i % ti::kCurveCount];
-        ti::to(scene.objects[i], p);
+        ti::to(tweened[i], p);
     }
-    scene.runtime.frame(1);
-    for (auto _ : state) scene.runtime.frame(1);
-    state.counters["live"] = static_cast<double>(ti::liveCount());
-}
-BENCHMARK(FrameWithTenThousandTweens)->Unit(benchmark::kMicrosecond);
-
-// The same curves and objects in a plain loop: the floor the engine is measured against.
-void BareLoopOverTheSameCurves(benchmark::State& state) {
-    Scene scene;
+    // The floor: the same curves over the same times, applied in a plain loop.
     std::vector<ti::Curve> curves;
-    std::vector<double> starts(kTweens, 0), changes(kTweens);
+    std::vector<double> changes(kTweens);
     for (int i = 0; i < kTweens; ++i) {
-        curves.push_back(Scene::curveOf(i));
+        curves.push_back(curveOf(i));
         changes[i] = 100 + i % 50;
     }
+    runtime.frame(1);
     double t = 1;
+    bench::PairedTiming timing;
     for (auto _ : state) {
-        t += 1;
-        for (int i = 0; i < kTweens; ++i) scene.objects[i]->setX(curves[i](t, starts[i], changes[i], 1e12));
-        benchmark::ClobberMemory();
+        timing.iteration(
+            state, [&] { runtime.frame(1); },
+            [&] {
+                t += 1;
+                for (int i = 0; i < kTweens; ++i) bare[i]->setX(curves[i](t, 0, changes[i], 1e12));
+            });
     }
+    timing.report(state, "bare_loop");
+    state.counters["live"] = static_cast<double>(ti::liveCount());
 }
-BENCHMARK(BareLoopOverTheSameCurves)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWithTenThousandTweens)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -31,6 +31,8 @@ void registerReminder(const nk::Value& config, const char* name, double secondsF
 
 void run(const std::optional<FirstContent>& first) {
     auto& r = nk::rt();
+    // Every store the start-up changes is written once, at its end.
+    nk::Runtime::SaveBatch saves{r};
     // The platform's widget library: this platform has none of its own, and
     // NKStyle rebinds the global to the library's widget package.
     r.setGlobal("widget", nk::Table::make());

@@ -1,5 +1,7 @@
 #include "engine/core/Runtime.hpp"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +24,20 @@ std::filesystem::path defaultDataRoot() {
         return home / ".local" / "share" / "plumes-of-dorvane";
     }
     return std::filesystem::temp_directory_path() / "plumes-of-dorvane";
+}
+
+// Without a documents directory of the run's own, caches and temporary files
+// follow the desktop's conventions: caches under $XDG_CACHE_HOME (default
+// ~/.cache), temporary files in a folder of this user in the system's
+// temporary directory ($TMPDIR, default /tmp).
+std::filesystem::path defaultCacheDir() {
+    if (auto xdg = envPath("XDG_CACHE_HOME"); !xdg.empty()) return xdg / "plumes-of-dorvane";
+    if (auto home = envPath("HOME"); !home.empty()) return home / ".cache" / "plumes-of-dorvane";
+    return std::filesystem::temp_directory_path() / ("plumes-of-dorvane-" + std::to_string(::getuid())) / "caches";
+}
+
+std::filesystem::path defaultTemporaryDir() {
+    return std::filesystem::temp_directory_path() / ("plumes-of-dorvane-" + std::to_string(::getuid()));
 }
 
 double systemWallTime() {
@@ -48,16 +64,28 @@ Runtime::Runtime(RuntimeOptions options)
     console_.setEcho(options_.echoConsole);
     wallBase_ = options_.wallClockStart ? *options_.wallClockStart : systemWallTime();
 
-    std::filesystem::path root = defaultDataRoot();
     documents_ = options_.documentsDir;
     if (documents_.empty()) documents_ = envPath("PLUMES_DOCUMENTS");
-    if (documents_.empty()) documents_ = root / "Documents";
+    // A documents directory given to the run keeps its caches and temporary
+    // files beside it, so a test or a second profile stays self-contained.
+    const bool ownDocuments = !documents_.empty();
+    if (!ownDocuments) documents_ = defaultDataRoot() / "Documents";
     resources_ = options_.resourceDir;
     if (resources_.empty()) resources_ = envPath("PLUMES_RESOURCES");
     if (resources_.empty()) resources_ = PLUMES_DEFAULT_RESOURCE_DIR;
-    temporary_ = documents_.parent_path() / (documents_.filename().string() + "-tmp");
-    caches_ = documents_.parent_path() / (documents_.filename().string() + "-caches");
+    if (ownDocuments) {
+        temporary_ = documents_.parent_path() / (documents_.filename().string() + "-tmp");
+        caches_ = documents_.parent_path() / (documents_.filename().string() + "-caches");
+    } else {
+        temporary_ = defaultTemporaryDir();
+        caches_ = defaultCacheDir();
+    }
     for (const auto& d : {documents_, temporary_, caches_}) std::filesystem::create_directories(d);
+    // The shared temporary directory: only this user's.
+    if (!ownDocuments) {
+        std::error_code ignored;
+        std::filesystem::permissions(temporary_, std::filesystem::perms::owner_all, ignored);
+    }
 
     seedRandom(options_.seed ? *options_.seed : static_cast<std::uint64_t>(wallBase_ * 1000));
 
@@ -100,41 +128,47 @@ double Runtime::wallTime() const { return wallBase_ + now() / 1000.0; }
 void Runtime::setWallTime(double secondsSinceEpoch) { wallBase_ = secondsSinceEpoch - now() / 1000.0; }
 
 Runtime::HookId Runtime::addFrameHook(FramePhase phase, FrameHook hook) {
-    HookId id = nextHookId_++;
-    hooks_[static_cast<int>(phase)].push_back(
-        Hook{id, std::make_shared<FrameHook>(std::move(hook))});
-    return id;
+    auto p = static_cast<HookId>(phase);
+    return (hooks_[p].add(std::move(hook)) << kPhaseBits) | p;
 }
 
 void Runtime::removeFrameHook(HookId id) {
-    for (auto& list : hooks_) {
-        for (auto& h : list) {
-            if (h.id == id) h.removed = true;
-        }
+    HookId phase = id & ((HookId{1} << kPhaseBits) - 1);
+    if (phase < static_cast<HookId>(FramePhase::Count)) hooks_[phase].remove(id >> kPhaseBits);
+}
+
+bool Runtime::save(const void* owner, std::function<bool()> write) {
+    if (saveBatches_ == 0) return write();
+    for (const auto& pending : pendingSaves_) {
+        if (pending.first == owner) return true;
     }
+    pendingSaves_.emplace_back(owner, std::move(write));
+    return true;
+}
+
+void Runtime::saveNow(const void* owner) {
+    auto it = std::find_if(pendingSaves_.begin(), pendingSaves_.end(), [owner](const auto& p) { return p.first == owner; });
+    if (it == pendingSaves_.end()) return;
+    auto write = std::move(it->second);
+    pendingSaves_.erase(it);
+    write();
+}
+
+Runtime::SaveBatch::~SaveBatch() {
+    if (--runtime_.saveBatches_ > 0) return;
+    // A write may ask for more saves; they are written here too.
+    while (!runtime_.pendingSaves_.empty()) runtime_.saveNow(runtime_.pendingSaves_.front().first);
 }
 
 void Runtime::frame(double deltaMs) {
+    SaveBatch batch{*this};
     if (options_.virtualClock) virtualNow_ += deltaMs;
     double t = now();
     FrameInfo info{t, t - lastFrameTime_, ++frameNumber_};
     lastFrameTime_ = t;
-    ++framesRunning_;
     deliverEvents();
-    for (auto& list : hooks_) {
-        // Hooks added during the frame wait for the next one.
-        std::size_t n = list.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!list[i].removed) {
-                auto fn = list[i].fn;  // the list may grow while it runs
-                (*fn)(info);
-            }
-        }
-    }
-    --framesRunning_;
-    if (framesRunning_ == 0) {
-        for (auto& list : hooks_) std::erase_if(list, [](const Hook& h) { return h.removed; });
-    }
+    // A hook added during its phase's walk waits for the next frame.
+    for (auto& list : hooks_) list.walk([&info](FrameHook& hook) { hook(info); });
 }
 
 void Runtime::runFor(double ms, double frameMs) {

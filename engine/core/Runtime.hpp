@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Console.hpp"
+#include "engine/core/ListenerList.hpp"
 #include "engine/core/Value.hpp"
 
 namespace nk {
@@ -78,6 +79,25 @@ public:
     void runFor(double ms, double frameMs = 1000.0 / 60.0);
     std::uint64_t frameNumber() const { return frameNumber_; }
 
+    // ---- saving stores once per event ----
+    // A store asks to be saved with `save(owner, write)`: outside an event the
+    // write runs at once and its answer is returned; while a `SaveBatch` is
+    // open (a frame, a system event, the start-up) it runs once when the
+    // outermost batch closes, however often the store asked, and true is
+    // returned. An owner that goes away first calls `saveNow(owner)`.
+    bool save(const void* owner, std::function<bool()> write);
+    void saveNow(const void* owner);
+    class SaveBatch {
+    public:
+        explicit SaveBatch(Runtime& runtime) : runtime_(runtime) { ++runtime_.saveBatches_; }
+        ~SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+
+    private:
+        Runtime& runtime_;
+    };
+
     // ---- main-thread event queue (any thread may post) ----
     void post(std::function<void()> event);
     void deliverEvents();
@@ -130,16 +150,15 @@ private:
     std::chrono::steady_clock::time_point realStart_;
     double wallBase_ = 0;  // wall time at run time 0
 
-    struct Hook {
-        HookId id;
-        std::shared_ptr<FrameHook> fn;
-        bool removed = false;
-    };
-    std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
-    HookId nextHookId_ = 1;
+    // A hook's id carries its phase in the low bits, beside the id in the phase's list.
+    static constexpr int kPhaseBits = 4;
+    static_assert(static_cast<int>(FramePhase::Count) <= (1 << kPhaseBits));
+    ListenerList<FrameHook> hooks_[static_cast<int>(FramePhase::Count)];
     std::uint64_t frameNumber_ = 0;
     double lastFrameTime_ = 0;
-    int framesRunning_ = 0;
+
+    int saveBatches_ = 0;
+    std::vector<std::pair<const void*, std::function<bool()>>> pendingSaves_;
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.hpp"
+
 namespace nk {
 
 namespace {
@@ -21,22 +23,13 @@ bool SystemEvent::fromName(const std::string& name, SystemEventType& out) {
     return false;
 }
 
-SystemEvents::Id SystemEvents::add(Handler h) {
-    handlers_.push_back({nextId_, std::move(h)});
-    return nextId_++;
-}
+SystemEvents::Id SystemEvents::add(Handler h) { return handlers_.add(std::move(h)); }
 
-void SystemEvents::remove(Id id) {
-    std::erase_if(handlers_, [id](const Entry& e) { return e.id == id; });
-}
+void SystemEvents::remove(Id id) { handlers_.remove(id); }
 
 void SystemEvents::dispatch(const SystemEvent& e) {
-    auto snapshot = handlers_;  // handlers may register or remove others
-    for (auto& h : snapshot) {
-        bool live = std::any_of(handlers_.begin(), handlers_.end(),
-                                [&](const Entry& x) { return x.id == h.id; });
-        if (live) h.fn(e);
-    }
+    Runtime::SaveBatch batch{rt()};
+    handlers_.walk([&e](Handler& h) { h(e); });
 }
 
 }  // namespace nk

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ListenerList.hpp"
+
 namespace nk {
 
 enum class SystemEventType { ApplicationStart, ApplicationSuspend, ApplicationResume, ApplicationExit, ApplicationOpen };
@@ -26,15 +28,13 @@ public:
 
     Id add(Handler h);
     void remove(Id id);
+
+    // Handlers run in the order they were added; the saves they ask for are
+    // written once, after the last handler.
     void dispatch(const SystemEvent& e);
 
 private:
-    struct Entry {
-        Id id;
-        Handler fn;
-    };
-    std::vector<Entry> handlers_;
-    Id nextId_ = 1;
+    ListenerList<Handler> handlers_;
 };
 
 }  // namespace nk

@@ -1,8 +1,6 @@
 #include "engine/display/DisplayObject.hpp"
 
 #include <algorithm>
-#include <array>
-#include <span>
 
 #include "engine/display/Bitmap.hpp"
 #include "engine/display/Canvas.hpp"
@@ -80,14 +78,10 @@ void DisplayObject::toBack() {
 
 ListenerId DisplayObject::addEventListener(std::string name, DisplayListener listener) {
     if (removed_) return 0;
-    ListenerId id = nextListener_++;
-    listeners_.push_back({id, std::move(name), std::make_shared<DisplayListener>(std::move(listener)), {}, false});
-    return id;
+    return listeners_.add({std::move(name), std::make_shared<DisplayListener>(std::move(listener)), {}, false});
 }
 
-void DisplayObject::removeEventListener(ListenerId id) {
-    std::erase_if(listeners_, [id](const ListenerEntry& e) { return e.id == id; });
-}
+void DisplayObject::removeEventListener(ListenerId id) { listeners_.remove(id); }
 
 namespace {
 
@@ -140,20 +134,18 @@ ListenerId DisplayObject::addListenerValue(std::string name, const Value& listen
     } else {
         return 0;
     }
-    ListenerId id = nextListener_++;
-    listeners_.push_back({id, std::move(name), std::make_shared<DisplayListener>(std::move(call)), listener, object});
-    return id;
+    return listeners_.add({std::move(name), std::make_shared<DisplayListener>(std::move(call)), listener, object});
 }
 
 void DisplayObject::removeListenerValue(std::string_view name, const Value& listener) {
     if (listener.isNil()) return;
-    std::erase_if(listeners_, [&](const ListenerEntry& e) { return e.name == name && e.value == listener; });
+    listeners_.removeIf([&](const ListenerEntry& e) { return e.name == name && e.value == listener; });
 }
 
 Values DisplayObject::eventListeners(std::string_view name, ListenerKind kind) const {
     Values out;
-    for (const auto& e : listeners_) {
-        if (e.name != name || e.objectListener != (kind == ListenerKind::Object)) continue;
+    listeners_.forEachLive([&](const ListenerEntry& e) {
+        if (e.name != name || e.objectListener != (kind == ListenerKind::Object)) return;
         if (e.value.isNil()) {
             e.value = Value(makeFunction1([fn = std::weak_ptr<DisplayListener>(e.fn)](const Values& args) {
                 auto listener = fn.lock();
@@ -163,45 +155,23 @@ Values DisplayObject::eventListeners(std::string_view name, ListenerKind kind) c
             }));
         }
         out.push_back(e.value);
-    }
+    });
     return out;
 }
 
 bool DisplayObject::hasEventListener(std::string_view name) const {
-    return std::any_of(listeners_.begin(), listeners_.end(), [&](const ListenerEntry& e) { return e.name == name; });
+    return listeners_.anyLive([&](const ListenerEntry& e) { return e.name == name; });
 }
 
 bool DisplayObject::dispatchEvent(DisplayEvent& event) {
-    if (listeners_.empty()) return false;
-    // Listeners may add or remove listeners, or remove the object, while they run,
-    // so the due ones are noted first: on the stack while they are few (a frame's
-    // sprite events then allocate nothing), else in a list.
-    using Due = std::pair<ListenerId, std::shared_ptr<DisplayListener>>;
-    constexpr std::size_t kFew = 8;
-    std::array<Due, kFew> few;
-    std::vector<Due> many;
-    std::size_t n = 0;
-    for (auto& e : listeners_) {
-        if (e.name != event.name) continue;
-        if (n < kFew) {
-            few[n] = {e.id, e.fn};
-        } else {
-            if (many.empty()) many.assign(few.begin(), few.end());
-            many.emplace_back(e.id, e.fn);
-        }
-        ++n;
-    }
-    if (n == 0) return false;
-    std::span<Due> due = many.empty() ? std::span<Due>(few.data(), n) : std::span<Due>(many);
+    if (!hasEventListener(event.name)) return false;
+    // Listeners may add or remove listeners, or remove the object, while they run.
     auto keep = self();
-    for (auto& [id, fn] : due) {
-        bool stillThere = std::any_of(listeners_.begin(), listeners_.end(),
-                                      [id = id](const ListenerEntry& e) { return e.id == id; });
-        if (!stillThere) continue;
+    return listeners_.walk([&](ListenerEntry& e) {
+        if (e.name != event.name) return false;
         event.target = this;
-        if ((*fn)(event)) return true;
-    }
-    return false;
+        return (*e.fn)(event);
+    });
 }
 
 ListenerId DisplayObject::onRemoved(std::function<void(DisplayObject&)> callback) {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/ListenerList.hpp"
 #include "engine/core/Properties.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/display/Event.hpp"
@@ -181,12 +182,13 @@ private:
     void attach(Group* parent);
     void detach();
 
+    // Beside the position, which per-frame updates also touch after asking this.
+    bool removed_ = false;
     double x_ = 0, y_ = 0, rotation_ = 0, xScale_ = 1, yScale_ = 1;
     double anchorX_ = 0.5, anchorY_ = 0.5;
     double alpha_ = 1;
     bool visible_ = true;
     bool hitTestable_ = false;
-    bool removed_ = false;
     BlendMode blend_ = BlendMode::Normal;
 
     std::shared_ptr<Mask> mask_;
@@ -195,14 +197,12 @@ private:
     Group* parent_ = nullptr;
 
     struct ListenerEntry {
-        ListenerId id;
         std::string name;
         std::shared_ptr<DisplayListener> fn;
         mutable Value value;  // what it was registered as (made on demand for C++ listeners)
         bool objectListener = false;
     };
-    std::vector<ListenerEntry> listeners_;
-    ListenerId nextListener_ = 1;
+    ListenerList<ListenerEntry> listeners_;
     TablePtr record_;
 
     // World cache: valid while the own transform is unchanged and the parent's

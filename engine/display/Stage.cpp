@@ -111,20 +111,16 @@ std::vector<DisplayObjectPtr> Stage::propagation(double x, double y) const {
 }
 
 void Stage::animate(const std::shared_ptr<Sprite>& sprite) {
-    for (const auto& w : playing_) {
-        if (w.lock() == sprite) return;
-    }
-    playing_.push_back(sprite);
+    if (playing_.anyLive([&](const std::weak_ptr<Sprite>& w) { return w.lock() == sprite; })) return;
+    playing_.add(sprite);
 }
 
 void Stage::advanceAnimations(double nowMs) {
     // Sprite listeners may start or stop sprites while this runs.
-    due_.assign(playing_.begin(), playing_.end());
-    for (const auto& w : due_) {
+    playing_.walk([nowMs](std::weak_ptr<Sprite>& w) {
         if (auto s = w.lock(); s && s->isPlaying() && !s->removed()) s->advance(nowMs);
-    }
-    due_.clear();
-    std::erase_if(playing_, [](const std::weak_ptr<Sprite>& w) {
+    });
+    playing_.removeIf([](const std::weak_ptr<Sprite>& w) {
         auto s = w.lock();
         return !s || !s->isPlaying() || s->removed();
     });

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ListenerList.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Group.hpp"
 
@@ -75,8 +76,8 @@ private:
     DisplayMetrics metrics_;
     double reportedWidth_, reportedHeight_;
     std::map<TouchId, std::weak_ptr<DisplayObject>> focus_;
-    std::vector<std::weak_ptr<Sprite>> playing_;
-    std::vector<std::weak_ptr<Sprite>> due_;  // reused by each advance
+    // Sprites started while the playing ones advance wait for the next drawing.
+    ListenerList<std::weak_ptr<Sprite>> playing_;
     Runtime::HookId animationHook_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/native/LocalNotifications.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -50,7 +51,10 @@ LocalNotifications::LocalNotifications(Runtime& runtime) : runtime_(runtime) {
     hook_ = runtime_.addFrameHook(FramePhase::Timers, [this](const FrameInfo&) { deliverDue(); });
 }
 
-LocalNotifications::~LocalNotifications() { runtime_.removeFrameHook(hook_); }
+LocalNotifications::~LocalNotifications() {
+    runtime_.saveNow(this);
+    runtime_.removeFrameHook(hook_);
+}
 
 std::string LocalNotifications::schedule(double secondsFromNow, const std::string& alert, int badge,
                                          const std::string& sound) {
@@ -125,6 +129,7 @@ void LocalNotifications::read() {
         runtime_.console().print("WARNING : LocalNotifications - " + std::string(kFileName) +
                                  ": the defaults stand for the fields of the wrong kind " + list);
     }
+    written_ = file.text;
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const LocalNotification& a, const LocalNotification& b) { return a.fireTime < b.fireTime; });
     // What fell due while the program was not running was the system's to show.
@@ -141,17 +146,32 @@ void LocalNotifications::read() {
     }
 }
 
-void LocalNotifications::save() const {
+void LocalNotifications::save() {
+    runtime_.save(this, [this] { return writeIfChanged(); });
+}
+
+std::string LocalNotifications::encoded() const {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& n : pending_) {
         list.push_back({{"id", n.id}, {"fireTime", n.fireTime}, {"alert", n.alert}, {"badge", n.badge}, {"sound", n.sound}});
     }
     nlohmann::json doc = {{"badge", badge_}, {"nextId", nextId_}, {"notifications", list}};
-    auto result = files::writeAtomically(runtime_.pathForFile(kFileName, Directory::Documents), doc.dump(2));
+    return doc.dump(2);
+}
+
+bool LocalNotifications::writeIfChanged() {
+    std::string text = encoded();
+    auto path = runtime_.pathForFile(kFileName, Directory::Documents);
+    // A file that has gone meanwhile is written again, changed or not.
+    if (text == written_ && std::filesystem::exists(path)) return true;
+    auto result = files::writeAtomically(path, text);
     if (!result.ok()) {
         runtime_.console().print("WARNING : LocalNotifications - could not write " + std::string(kFileName) + ": " +
                                  result.error.reason);
+        return false;
     }
+    written_ = std::move(text);
+    return true;
 }
 
 }  // namespace nk

@@ -46,13 +46,18 @@ public:
 
 private:
     void read();
-    void save() const;
+    // Asks for the file to be written (once per event, see Runtime::save).
+    void save();
+    std::string encoded() const;
+    // Writes the file unless it already holds this content.
+    bool writeIfChanged();
 
     Runtime& runtime_;
     std::vector<LocalNotification> pending_;
     int badge_ = 0;
     unsigned long long nextId_ = 1;
     Runtime::HookId hook_ = 0;
+    std::string written_;  // what the file holds, as far as this run knows
 };
 
 }  // namespace nk

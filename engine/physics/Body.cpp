@@ -114,33 +114,17 @@ void Body::applyAngularImpulse(double impulse) {
     if (b2_) b2_->ApplyAngularImpulse(static_cast<float>(impulse), true);
 }
 
-Body::ListenerId Body::addCollisionListener(CollisionListener listener) {
-    ListenerId id = nextListenerId_++;
-    listeners_.push_back({id, std::make_shared<CollisionListener>(std::move(listener))});
-    ++liveListeners_;
-    return id;
-}
+Body::ListenerId Body::addCollisionListener(CollisionListener listener) { return listeners_.add(std::move(listener)); }
 
-void Body::removeCollisionListener(ListenerId id) {
-    for (auto& l : listeners_) {
-        if (l.id == id && l.fn) {
-            l.fn.reset();
-            --liveListeners_;
-        }
-    }
-    if (delivering_ == 0) std::erase_if(listeners_, [](const Listener& l) { return !l.fn; });
-}
+void Body::removeCollisionListener(ListenerId id) { listeners_.remove(id); }
 
 void Body::deliver(const CollisionEvent& event) {
-    ++delivering_;
-    // Listeners added meanwhile wait for the next event.
-    std::size_t n = listeners_.size();
-    for (std::size_t i = 0; i < n && !removed(); ++i) {
-        if (auto fn = listeners_[i].fn) (*fn)(event);
-    }
-    if (--delivering_ == 0 && liveListeners_ != listeners_.size()) {
-        std::erase_if(listeners_, [](const Listener& l) { return !l.fn; });
-    }
+    // A listener that removes the body ends the delivery: a removed body is never called back.
+    listeners_.walk([&](CollisionListener& fn) {
+        if (removed()) return true;
+        fn(event);
+        return false;
+    });
 }
 
 bool Body::getNumber(std::string_view name, double& out) const {

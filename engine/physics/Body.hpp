@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ListenerList.hpp"
 #include "engine/core/Properties.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/display/DisplayObject.hpp"
@@ -73,7 +74,7 @@ public:
     using ListenerId = std::uint64_t;
     ListenerId addCollisionListener(CollisionListener listener);
     void removeCollisionListener(ListenerId id);
-    bool hasCollisionListeners() const { return liveListeners_ > 0; }
+    bool hasCollisionListeners() const { return !listeners_.empty(); }
 
     // "vx" and "vy": the linear velocity, for transitions.
     bool getNumber(std::string_view name, double& out) const override;
@@ -93,14 +94,7 @@ private:
     // The object's transform as last exchanged with the body, to see moves.
     double x_ = 0, y_ = 0, rotation_ = 0;
 
-    struct Listener {
-        ListenerId id;
-        std::shared_ptr<CollisionListener> fn;
-    };
-    std::vector<Listener> listeners_;
-    ListenerId nextListenerId_ = 1;
-    std::size_t liveListeners_ = 0;
-    int delivering_ = 0;
+    nk::ListenerList<CollisionListener> listeners_;
 };
 
 }  // namespace nk::physics

@@ -5,8 +5,8 @@
 // one removed during a dispatch is not called again.
 #include <cstdint>
 #include <functional>
-#include <deque>
 
+#include "engine/core/ListenerList.hpp"
 #include "engine/core/Runtime.hpp"
 
 namespace nk {
@@ -23,30 +23,20 @@ public:
 
     Id addEnterFrameListener(Listener listener);
     void removeEnterFrameListener(Id id);
-    std::size_t listenerCount() const { return live_; }
+    std::size_t listenerCount() const { return listeners_.size(); }
+    // The id of the last listener added (live or not); 0 before the first.
+    Id newestListener() const { return listeners_.newestId(); }
+    bool dispatching() const { return listeners_.walking(); }
+    // Dispatches begun so far.
+    std::uint64_t dispatchCount() const { return dispatches_; }
 
     void dispatch(const FrameInfo& frame);
 
 private:
-    struct Entry {
-        Id id;
-        Listener fn;
-        bool live = true;
-    };
     Runtime& runtime_;
     Runtime::HookId hook_;
-    void compact();
-
-    // In id order, so an id is found by binary search. Removed entries are
-    // marked and swept out after a dispatch, so removing many listeners in one
-    // frame costs one pass, and a listener that removes itself is never
-    // destroyed while it runs. A deque keeps a running listener in place when
-    // others are added during the dispatch.
-    std::deque<Entry> listeners_;
-    Id nextId_ = 1;
-    std::size_t live_ = 0;
-    std::size_t removed_ = 0;
-    int dispatching_ = 0;
+    ListenerList<Listener> listeners_;
+    std::uint64_t dispatches_ = 0;
 };
 
 }  // namespace nk

@@ -1,8 +1,10 @@
 #include "nkquarnlibrary/NKBitmapText.hpp"
 
+#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Text.hpp"
 #include "nkquarnlibrary/ExternalLibraries/glyphkiln.hpp"
@@ -84,9 +86,16 @@ nk::DisplayObjectPtr platformNewText(const nk::TablePtr& params) {
 }
 
 glyphkiln::FontPtr loadFont(const std::string& name) {
+    const std::string file = name + ".fnt";
     try {
-        return glyphkiln::load(name + ".fnt");
-    } catch (const std::exception&) {
+        return glyphkiln::load(file);
+    } catch (const std::exception& e) {
+        // No file: a platform font's name. A file that does not load is a fault worth one line.
+        std::error_code ignored;
+        if (std::filesystem::exists(nk::rt().pathForFile(file, nk::Directory::Resource), ignored)) {
+            nk::warn("NKBitmapText", "displayNewText",
+                     "bitmap font " + file + " does not load (" + e.what() + "); the platform text stands in");
+        }
         return nullptr;
     }
 }

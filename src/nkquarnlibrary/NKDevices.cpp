@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include "engine/core/Runtime.hpp"
@@ -15,13 +16,23 @@ struct State {
     Platform platform;
 };
 
-// "iPhone7,2" gives 7: the digit right after "iPhone" or "iPod"; -1 without one.
+// The whole number that starts at `at` ("14" of "14.2"); -1 when no digit
+// stands there or the number does not fit.
+int numberAt(const std::string& text, std::size_t at) {
+    int value = -1;
+    if (at >= text.size()) return -1;
+    auto [end, ec] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    return ec == std::errc() && end != text.data() + at ? value : -1;
+}
+
+// "iPhone7,2" gives 7, "iPhone10,3" gives 10: the number right after "iPhone"
+// or "iPod"; -1 without one.
 int modelNumber(const std::string& architecture) {
     for (const std::string prefix : {"iPhone", "iPod"}) {
         for (auto at = architecture.find(prefix); at != std::string::npos; at = architecture.find(prefix, at + 1)) {
             std::size_t d = at + prefix.size();
             if (d < architecture.size() && std::isdigit(static_cast<unsigned char>(architecture[d])))
-                return architecture[d] - '0';
+                return numberAt(architecture, d);
         }
     }
     return -1;
@@ -48,13 +59,10 @@ Platform describe(const nk::DeviceProfile& device) {
     p.simulator = device.environment == "simulator";
     int model = modelNumber(device.architecture);
     p.shouldEnableHighP = model >= 0 ? model > 4 : !p.android;
-    auto digit = std::find_if(device.platformVersion.begin(), device.platformVersion.end(),
-                              [](unsigned char c) { return std::isdigit(c); });
-    p.majorVersion = 0;
-    for (; digit != device.platformVersion.end() && std::isdigit(static_cast<unsigned char>(*digit)); ++digit) {
-        p.majorVersion = p.majorVersion * 10 + (*digit - '0');
-        if (p.majorVersion > 1000000) break;  // no system has such a version; keeps the sum in range
-    }
+    // The whole leading number of the version: "10.9" is 10, "4.4.2" is 4.
+    const std::string& version = device.platformVersion;
+    auto digit = std::find_if(version.begin(), version.end(), [](unsigned char c) { return std::isdigit(c); });
+    p.majorVersion = digit == version.end() ? 0 : std::max(0, numberAt(version, digit - version.begin()));
     return p;
 }
 

@@ -114,8 +114,26 @@ private:
 // game object is removed, the game object falls silent: its timers and
 // transitions end without calls and its broadcast registrations go.
 GameObjectPtr addFeaturesTo(const nk::Value& object, Callbacks callbacks = {}, Notifications notifications = {});
-// The record forms of the callbacks and notifications, checked as the text says.
+// The record forms of the callbacks and notifications: each must be nil or a
+// record, anything else stops with a message naming the argument and its type.
 GameObjectPtr addFeaturesTo(const nk::Value& object, const nk::Value& callbacks, const nk::Value& notifications);
+// The game object of a service object that starts and stops with it: its
+// `onStart` and `onStop` records call `instance`'s routines while it lives
+// (held weakly, so the game object never keeps it alive).
+template <class T>
+GameObjectPtr addStartStopFeatures(const std::shared_ptr<T>& instance, void (T::*onStart)(), void (T::*onStop)(),
+                                   const nk::Value& notifications) {
+    std::weak_ptr<T> weak = instance;
+    auto callback = [weak](void (T::*routine)()) {
+        return nk::makeFunction([weak, routine](const nk::Values&) {
+            if (auto self = weak.lock()) ((*self).*routine)();
+            return nk::Values{};
+        });
+    };
+    return addFeaturesTo(nk::Value(instance),
+                         nk::Table::record({{"onStart", callback(onStart)}, {"onStop", callback(onStop)}}),
+                         notifications);
+}
 // A game object that is its own carrier.
 GameObjectPtr make(Callbacks callbacks = {}, Notifications notifications = {});
 // The game object of a carrier (or the game object itself); null when it has none.

@@ -53,54 +53,38 @@ Center::PhaseNode* Center::PhaseTree::find(const Value& phase) {
 
 Center::ListPtr& Center::listFor(const std::string& event) {
     auto& list = events_[event];
-    if (!list) list = std::make_shared<EventList>();
+    if (!list) list = std::make_shared<nk::ListenerList<Entry>>();
     return list;
 }
 
-Center::ListPtr Center::find(const std::string& event) const {
+Center::ListPtr Center::find(std::string_view event) const {
     auto it = events_.find(event);
     return it == events_.end() ? nullptr : it->second;
 }
 
-void Center::append(const std::string& event, Entry entry) { listFor(event)->entries.push_back(std::move(entry)); }
+void Center::append(const std::string& event, Entry entry) { listFor(event)->add(std::move(entry)); }
 
 std::size_t Center::listenerCount(const std::string& event) const {
     auto list = find(event);
-    if (!list) return 0;
-    return std::count_if(list->entries.begin(), list->entries.end(), [](const Entry& e) { return e.live; });
+    return list ? list->size() : 0;
 }
 
-void Center::kill(EventList& list, Entry& e) {
-    e.live = false;
-    list.hasDead = true;
-}
-
-void Center::tidy(const std::string& event, const ListPtr& list) {
-    bool empty = std::none_of(list->entries.begin(), list->entries.end(), [](const Entry& e) { return e.live; });
-    if (list->walking == 0 && list->hasDead) {
-        std::erase_if(list->entries, [](const Entry& e) { return !e.live; });
-        list->hasDead = false;
-    }
-    if (empty) {
-        auto it = events_.find(event);
-        if (it != events_.end() && it->second == list) events_.erase(it);
-    }
+void Center::forgetIfEmpty(std::string_view event, const ListPtr& list) {
+    if (!list->empty()) return;
+    auto it = events_.find(event);
+    if (it != events_.end() && it->second == list) events_.erase(it);
 }
 
 template <class Match>
 void Center::removeWhere(const std::string& event, Match match) {
     ListPtr list = find(event);
     if (!list) return;
-    for (auto& e : list->entries) {
-        if (!e.live) continue;
+    list->removeIf([&](Entry& e) {
         // Observer listeners whose observer has gone are dropped on every deregistration.
-        if (!e.tree && e.handler.observerGone()) {
-            kill(*list, e);
-            continue;
-        }
-        if (match(e)) kill(*list, e);
-    }
-    tidy(event, list);
+        if (!e.tree && e.handler.observerGone()) return true;
+        return match(e);
+    });
+    forgetIfEmpty(event, list);
 }
 
 // ---- registration -----------------------------------------------------------
@@ -175,8 +159,8 @@ void Center::registerArgs(const Value& a, const Value& b, const Value& c) {
 void Center::deregister(const std::string& event) {
     ListPtr list = find(event);
     if (!list) return;
-    for (auto& e : list->entries) kill(*list, e);
-    tidy(event, list);
+    list->clear();
+    forgetIfEmpty(event, list);
 }
 
 void Center::deregister(const std::string& event, const FunctionPtr& method) {
@@ -243,84 +227,78 @@ void Center::deregisterArgs(const Value& a, const Value& b, const Value& c) {
 
 // ---- notify -----------------------------------------------------------------
 
-void Center::callHandler(const Handler& h, const std::string& event, const Values& args, Values& plainArgs,
-                         Values& observerArgs, Values& results) {
-    (void)args;
+void Center::callHandler(const Handler& h, std::string_view event, CallArgs& call, Values& results) {
     if (!h.fn.isFunction()) {
-        nk::rt().console().print(
-            "NKNotification :: Warning :: Invalid element registered as listener for event " + event);
+        nk::rt().console().print("NKNotification :: Warning :: Invalid element registered as listener for event " +
+                                 std::string(event));
         return;
     }
-    // Entries are never erased while their list is walked, so the function
-    // outlives the call even when the handler deregisters it; `h` itself may
-    // move when the list grows, so nothing is read from it after the call.
+    // Entries stay in place while their list is walked, so the function
+    // outlives the call even when the handler deregisters it; a handler taken
+    // from a phase tree is a copy, since trees drop handlers at once.
     const nk::Function& fn = *h.fn.asFunction();
     Values r;
     if (h.hasObserver) {
         // The slot keeps the observer until the next call or the end of the notify.
-        observerArgs[0] = h.observer.lock();
-        if (observerArgs[0].isNil()) return;
-        r = fn.fn(observerArgs);
+        call.observer[0] = h.observer.lock();
+        if (call.observer[0].isNil()) return;
+        r = fn.fn(call.observer);
     } else {
-        r = fn.fn(plainArgs);
+        r = fn.fn(call.plain);
     }
     if (!r.empty() && !r.front().isNil()) results.push_back(std::move(r.front()));
 }
 
-void Center::notifyEvent(const std::string& event, const Values& args, Values& plainArgs, Values& observerArgs,
-                         Values& results) {
-    ListPtr list = find(event);
-    if (!list) return;
-    WalkGuard walking{*this, event, list};
-    // Entries appended during the notify lie past `n` and are not called.
-    const std::size_t n = list->entries.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Entry& e = list->entries[i];
-        if (!e.live || e.tree) continue;
-        callHandler(e.handler, event, args, plainArgs, observerArgs, results);
-    }
+Values Center::notify(const Value& signal, const Values& args) {
+    if (signal.isString()) return notifyPath(signal.asString(), nullptr, args);
+    if (!signal.isTable()) return {};
+    const TablePtr& path = signal.asTable();
+    Value first = path->get(1);
+    if (!first.isString()) return {};
+    return notifyPath(first.asString(), path, args);
 }
 
-Values Center::notify(const Value& signal, const Values& args) {
+Values Center::notifyPath(std::string_view event, const TablePtr& path, const Values& args) {
     Values results;
-    TablePtr path;
-    std::string event;
-    if (signal.isString()) {
-        event = signal.asString();
-    } else if (signal.isTable()) {
-        path = signal.asTable();
-        Value first = path->get(1);
-        if (!first.isString()) return results;
-        event = first.asString();
-    } else {
-        return results;
-    }
-    if (!events_.count(event)) return results;
-
-    Values plainArgs;
-    plainArgs.reserve(args.size() + 1);
-    plainArgs.emplace_back(shared_from_this());
-    plainArgs.insert(plainArgs.end(), args.begin(), args.end());
-    Values observerArgs;
-    observerArgs.reserve(args.size() + 2);
-    observerArgs.emplace_back();
-    observerArgs.insert(observerArgs.end(), plainArgs.begin(), plainArgs.end());
-
-    // The event's plain and observer listeners hear every path that begins with it.
-    notifyEvent(event, args, plainArgs, observerArgs, results);
-    if (!path) return results;
-
     ListPtr list = find(event);
     if (!list) return results;
-    WalkGuard walking{*this, event, list};
-    Values phases;
-    for (std::size_t k = 2, length = path->length(); k <= length; ++k) phases.push_back(path->get(static_cast<double>(k)));
-    const std::size_t n = list->entries.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!list->entries[i].live || !list->entries[i].tree) continue;
-        std::shared_ptr<PhaseTree> node = list->entries[i].tree;
+
+    // Handlers may notify again: each nesting level has its own argument lists.
+    struct Level {
+        Center& c;
+        CallArgs& call;
+        explicit Level(Center& center)
+            : c(center), call(c.notifyDepth_ < c.callArgs_.size() ? c.callArgs_[c.notifyDepth_] : c.callArgs_.emplace_back()) {
+            ++c.notifyDepth_;
+        }
+        ~Level() {
+            // Nothing of this notify is kept alive by its lists.
+            call.plain.clear();
+            call.observer.clear();
+            call.phases.clear();
+            --c.notifyDepth_;
+        }
+    } level{*this};
+    CallArgs& call = level.call;
+    call.plain.emplace_back(shared_from_this());
+    call.plain.insert(call.plain.end(), args.begin(), args.end());
+    call.observer.emplace_back();
+    call.observer.insert(call.observer.end(), call.plain.begin(), call.plain.end());
+
+    // The event's plain and observer listeners hear every path that begins with it.
+    list->walk([&](Entry& e) {
+        if (!e.tree) callHandler(e.handler, event, call, results);
+    });
+    if (!path) return results;
+
+    list = find(event);
+    if (!list) return results;
+    for (std::size_t k = 2, length = path->length(); k <= length; ++k) call.phases.push_back(path->get(static_cast<double>(k)));
+    list->walk([&](Entry& e) {
+        if (!e.tree) return;
+        std::shared_ptr<PhaseTree> node = e.tree;
         // Each tree calls at most one handler: the first met along the path.
-        for (const Value& phase : phases) {
+        for (const Value& phase : call.phases) {
             PhaseNode* child = node->find(phase);
             if (!child) break;
             if (auto* sub = std::get_if<std::shared_ptr<PhaseTree>>(child)) {
@@ -329,10 +307,10 @@ Values Center::notify(const Value& signal, const Values& args) {
             }
             // A copy: the handler may take itself out of its tree, which trees do at once.
             Handler h = std::get<Handler>(*child);
-            callHandler(h, event, args, plainArgs, observerArgs, results);
+            callHandler(h, event, call, results);
             break;
         }
-    }
+    });
     return results;
 }
 

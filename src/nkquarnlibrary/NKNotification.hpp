@@ -9,12 +9,15 @@
 // Handlers may register, deregister and notify while a notify runs: entries
 // deregistered before their turn are skipped, entries registered during a
 // notify are not called by it.
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
+#include "engine/core/ListenerList.hpp"
 #include "engine/core/Value.hpp"
 #include "nkquarnlibrary/WeakValue.hpp"
 
@@ -58,6 +61,12 @@ public:
     void deregisterDefinition(const nk::TablePtr& definition, const nk::Value& observer = {});
 
     nk::Values notify(const nk::Value& signal, const nk::Values& args = {});
+    // An event by name: the same as a string signal, without making a value of the name.
+    nk::Values notify(std::string_view event, const nk::Values& args = {}) { return notifyPath(event, nullptr, args); }
+    nk::Values notify(const char* event, const nk::Values& args = {}) { return notify(std::string_view(event), args); }
+    nk::Values notify(const std::string& event, const nk::Values& args = {}) {
+        return notify(std::string_view(event), args);
+    }
 
     // The record-level argument shapes: register(signal, method),
     // register(signal, observer, method), register(definition, observer); likewise deregister.
@@ -66,7 +75,7 @@ public:
 
     // Entries (of every kind) currently listed for `event`.
     std::size_t listenerCount(const std::string& event) const;
-    bool hasEvent(const std::string& event) const { return events_.count(event) > 0; }
+    bool hasEvent(std::string_view event) const { return events_.find(event) != events_.end(); }
 
 private:
     struct Handler {
@@ -84,41 +93,38 @@ private:
     struct Entry {
         Handler handler;
         std::shared_ptr<PhaseTree> tree;  // set for a phase tree
-        bool live = true;
     };
-    struct EventList {
-        std::vector<Entry> entries;
-        int walking = 0;
-        bool hasDead = false;
-    };
-    using ListPtr = std::shared_ptr<EventList>;
+    // Held by each notify that walks it, so a list forgotten meanwhile lives on.
+    using ListPtr = std::shared_ptr<nk::ListenerList<Entry>>;
 
     ListPtr& listFor(const std::string& event);
-    ListPtr find(const std::string& event) const;
+    ListPtr find(std::string_view event) const;
     void append(const std::string& event, Entry entry);
-    // Drops dead entries once nobody walks the list; forgets an empty list.
-    void tidy(const std::string& event, const ListPtr& list);
-    // Marks a list as being walked; the last walker out tidies it.
-    struct WalkGuard {
-        Center& center;
-        const std::string& event;
-        const ListPtr& list;
-        WalkGuard(Center& c, const std::string& e, const ListPtr& l) : center(c), event(e), list(l) { ++list->walking; }
-        ~WalkGuard() {
-            if (--list->walking == 0) center.tidy(event, list);
-        }
-    };
-    void kill(EventList& list, Entry& e);
+    // Forgets an event whose list has no live entry left.
+    void forgetIfEmpty(std::string_view event, const ListPtr& list);
     template <class Match>
     void removeWhere(const std::string& event, Match match);
     std::shared_ptr<PhaseTree> parseTree(const nk::TablePtr& record, const nk::Value& observer) const;
     static bool removeFromTree(PhaseTree& tree, const nk::TablePtr& record, const nk::Value& observer);
-    void callHandler(const Handler& h, const std::string& event, const nk::Values& args, nk::Values& plainArgs,
-                     nk::Values& observerArgs, nk::Values& results);
-    void notifyEvent(const std::string& event, const nk::Values& args, nk::Values& plainArgs,
-                     nk::Values& observerArgs, nk::Values& results);
+    // The argument lists of one notify, kept between notifies so a steady
+    // notify allocates nothing; one set per nesting level.
+    struct CallArgs {
+        nk::Values plain;     // center, args...
+        nk::Values observer;  // observer, center, args...
+        nk::Values phases;    // the signal path after its event
+    };
+    void callHandler(const Handler& h, std::string_view event, CallArgs& call, nk::Values& results);
+    // `path`, when given, is the whole signal path {event, phase, ...}.
+    nk::Values notifyPath(std::string_view event, const nk::TablePtr& path, const nk::Values& args);
 
-    std::unordered_map<std::string, ListPtr> events_;
+    // Looked up by a name's view as well as by the name.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, ListPtr, NameHash, std::equal_to<>> events_;
+    std::deque<CallArgs> callArgs_;
+    std::size_t notifyDepth_ = 0;
 };
 using CenterPtr = std::shared_ptr<Center>;
 

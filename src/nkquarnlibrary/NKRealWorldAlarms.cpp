@@ -12,18 +12,8 @@ double wallNow() { return nk::rt().wallTime(); }
 
 std::shared_ptr<NKRealWorldAlarms> NKRealWorldAlarms::create(const nk::Value& config) {
     auto instance = std::make_shared<NKRealWorldAlarms>(config);
-    std::weak_ptr<NKRealWorldAlarms> weak = instance;
-    auto callback = [weak](void (NKRealWorldAlarms::*routine)()) {
-        return nk::makeFunction([weak, routine](const nk::Values&) {
-            if (auto self = weak.lock()) ((*self).*routine)();
-            return nk::Values{};
-        });
-    };
-    instance->gameObject_ = NKGameObject::addFeaturesTo(
-        nk::Value(instance),
-        nk::Table::record({{"onStart", callback(&NKRealWorldAlarms::onStart)},
-                           {"onStop", callback(&NKRealWorldAlarms::onStop)}}),
-        instance->config_->get("gameObjectNotifications"));
+    instance->gameObject_ = NKGameObject::addStartStopFeatures(instance, &NKRealWorldAlarms::onStart, &NKRealWorldAlarms::onStop,
+                                                               instance->config_->get("gameObjectNotifications"));
     return instance;
 }
 

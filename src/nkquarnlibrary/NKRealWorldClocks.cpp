@@ -11,18 +11,8 @@ constexpr const char* kUpdateTimer = "kUpdate";
 
 std::shared_ptr<NKRealWorldClocks> NKRealWorldClocks::create(const nk::Value& config) {
     auto instance = std::make_shared<NKRealWorldClocks>(config);
-    std::weak_ptr<NKRealWorldClocks> weak = instance;
-    auto callback = [weak](void (NKRealWorldClocks::*routine)()) {
-        return nk::makeFunction([weak, routine](const nk::Values&) {
-            if (auto self = weak.lock()) ((*self).*routine)();
-            return nk::Values{};
-        });
-    };
-    instance->gameObject_ = NKGameObject::addFeaturesTo(
-        nk::Value(instance),
-        nk::Table::record({{"onStart", callback(&NKRealWorldClocks::onStart)},
-                           {"onStop", callback(&NKRealWorldClocks::onStop)}}),
-        instance->config_->get("gameObjectNotifications"));
+    instance->gameObject_ = NKGameObject::addStartStopFeatures(instance, &NKRealWorldClocks::onStart, &NKRealWorldClocks::onStop,
+                                                               instance->config_->get("gameObjectNotifications"));
     return instance;
 }
 

@@ -1,7 +1,9 @@
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 
+#include <filesystem>
 #include <optional>
 
+#include "engine/core/Json.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -15,19 +17,37 @@ class Store {
 public:
     explicit Store(nk::Runtime& runtime) : runtime_(runtime) {
         map_ = NKTableToFile::readRecord(kFileName, nk::Directory::Documents);
-        if (!map_) map_ = nk::Table::make();
+        if (map_) {
+            written_ = nk::json::encode(nk::Value(map_));
+        } else {
+            map_ = nk::Table::make();
+        }
         saveBeforeExit_ = runtime.service<nk::SystemEvents>().add([](const nk::SystemEvent& e) {
             if (e.type == nk::SystemEventType::ApplicationExit ||
                 e.type == nk::SystemEventType::ApplicationSuspend) {
-                save();
+                NKSettings::save();
             }
         });
     }
     ~Store() {
+        runtime_.saveNow(this);
         if (auto* events = runtime_.findService<nk::SystemEvents>()) events->remove(saveBeforeExit_);
     }
 
     const nk::TablePtr& map() const { return map_; }
+
+    // Once per event, and only when the map's content differs from the file's.
+    bool save() {
+        return runtime_.save(this, [this] {
+            std::string text = nk::json::encode(map_);
+            // A file that has gone meanwhile is written again, changed or not.
+            if (text == written_ && std::filesystem::exists(runtime_.pathForFile(kFileName, nk::Directory::Documents)))
+                return true;
+            if (!NKTableToFile::write(map_, kFileName, nk::Directory::Documents)) return false;
+            written_ = std::move(text);
+            return true;
+        });
+    }
 
     // The optional fallback module, looked up once.
     const nk::Value& config() {
@@ -41,6 +61,7 @@ public:
 private:
     nk::Runtime& runtime_;
     nk::TablePtr map_;
+    std::string written_;  // the file's content as this run last read or wrote it
     nk::SystemEvents::Id saveBeforeExit_ = 0;
     std::optional<nk::Value> config_;
 };
@@ -63,7 +84,7 @@ void write(const std::string& key, const nk::Value& value, bool dontSave) {
     if (!dontSave) save();
 }
 
-bool save() { return NKTableToFile::write(store().map(), kFileName, nk::Directory::Documents); }
+bool save() { return store().save(); }
 
 const nk::TablePtr& get() { return store().map(); }
 

@@ -9,6 +9,7 @@
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKStyleDefaults.hpp"
+#include "nkquarnlibrary/NKStyleLists.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
 #include "nkquarnlibrary/NKUtil.hpp"
 
@@ -85,11 +86,15 @@ void bindDefaultSheet() {
 TablePtr asParams(const Value& v) { return v.isTable() ? v.asTable() : Table::make(); }
 
 // A constructor of the module value: params record in, display object out.
+Value exportedValue(const char* name, std::function<Value(const TablePtr&)> build) {
+    return Value(nk::makeFunction1([build](const nk::Values& args) { return build(asParams(nk::arg(args, 0))); }, name));
+}
+
 Value exported(const char* name, std::function<nk::DisplayObjectPtr(const TablePtr&)> build) {
-    return Value(nk::makeFunction1([build](const nk::Values& args) -> Value {
-        auto made = build(asParams(nk::arg(args, 0)));
+    return exportedValue(name, [build](const TablePtr& p) {
+        auto made = build(p);
         return made ? Value(made) : Value();
-    }, name));
+    });
 }
 
 // The read-only property `defaultStyleSheet`: answered on read, binding the sheet if needed.
@@ -149,6 +154,16 @@ nk::Value moduleValue() {
     m->set("newButton", exported("newButton", [](const TablePtr& p) { return newButton(p); }));
     m->set("newStateButton", exported("newStateButton", [](const TablePtr& p) { return newStateButton(p); }));
     m->set("newStateImage", exported("newStateImage", [](const TablePtr& p) { return newStateImage(p); }));
+    m->set("newLineSpacedText", exported("newLineSpacedText", [](const TablePtr& p) { return newLineSpacedText(p); }));
+    m->set("newLevelBar", exported("newLevelBar", [](const TablePtr& p) { return newLevelBar(p); }));
+    m->set("newPageMarker", exported("newPageMarker", [](const TablePtr& p) { return newPageMarker(p); }));
+    m->set("newScrollView", exported("newScrollView", [](const TablePtr& p) { return newScrollView(p); }));
+    m->set("newTableView", exportedValue("newTableView", [](const TablePtr& p) { return newTableView(p); }));
+    m->set("newParallax", exportedValue("newParallax", [](const TablePtr& p) { return newParallax(p); }));
+    m->set("getCellStyle", Value(nk::makeFunction1([](const nk::Values& args) {
+               TablePtr style = getCellStyle(nk::arg(args, 0), nk::arg(args, 1));
+               return style ? Value(style) : Value();
+           }, "getCellStyle")));
     m->set("getButtonParamsForStyle", Value(nk::makeFunction1([](const nk::Values& args) {
                return Value(getButtonParamsForStyle(nk::arg(args, 0), nk::arg(args, 1)));
            }, "getButtonParamsForStyle")));
@@ -361,59 +376,52 @@ private:
         else line.setYScale(line.yScale() * total / now);
     }
 
+    // A new tile, kept among the target's tiles.
+    nk::DisplayObjectPtr keptTile(const char* where) {
+        auto t = tile(where);
+        target_.images_.push_back(t);
+        return t;
+    }
+
     nk::GroupPtr horizontalLine() {
-        auto line = nk::Group::create();
-        double running = 0;
-        int count = 0;
-        while (running < totalW_ || count < tilesX_) {
-            auto t = tile("addNewHorizontalLine");
-            line->insert(t);
-            t->setPosition(running, 0);
-            if (mirrorX_ && count % 2 == 1) t->setXScale(-t->xScale());
-            double advance = t->contentWidth() + offX_;
-            if (advance <= 0) throw nk::Error("ERROR: Style : addNewHorizontalLine - tileOffsetX + tile width is negative");
-            running += advance;
-            ++count;
-            target_.images_.push_back(t);
-        }
-        if (!constrain_) stretch(*line, totalW_, true);
-        return line;
+        return line("addNewHorizontalLine", "tileOffsetX + tile width", true, totalW_, tilesX_, offX_, mirrorX_,
+                    [this] { return keptTile("addNewHorizontalLine"); });
     }
-
     nk::GroupPtr verticalLine() {
-        auto line = nk::Group::create();
-        double running = 0;
-        int count = 0;
-        while (running < totalH_ || count < tilesY_) {
-            auto t = tile("addNewVerticalLine");
-            line->insert(t);
-            t->setPosition(0, running);
-            if (mirrorY_ && count % 2 == 1) t->setYScale(-t->yScale());
-            double advance = t->contentHeight() + offY_;
-            if (advance <= 0) throw nk::Error("ERROR: Style : addNewVerticalLine - tileOffsetY + tile height is negative");
-            running += advance;
-            ++count;
-            target_.images_.push_back(t);
-        }
-        if (!constrain_) stretch(*line, totalH_, false);
-        return line;
+        return line("addNewVerticalLine", "tileOffsetY + tile height", false, totalH_, tilesY_, offY_, mirrorY_,
+                    [this] { return keptTile("addNewVerticalLine"); });
+    }
+    // A column of horizontal lines.
+    nk::GroupPtr block() {
+        return line("addNewBlock", "tileOffsetY + line height", false, totalH_, tilesY_, offY_, mirrorY_,
+                    [this] { return horizontalLine(); });
     }
 
-    nk::GroupPtr block() {
+    // Pieces laid one after another along an axis until they cover `total`
+    // and number at least `count`; every second one mirrored on request; the
+    // whole stretched to `total` unless the scale is constrained.
+    template <class Make>
+    nk::GroupPtr line(const char* where, const char* advanceName, bool horizontal, double total, double count,
+                      double offset, bool mirror, Make make) {
         auto group = nk::Group::create();
         double running = 0;
-        int count = 0;
-        while (running < totalH_ || count < tilesY_) {
-            auto line = horizontalLine();
-            group->insert(line);
-            line->setPosition(0, running);
-            if (mirrorY_ && count % 2 == 1) line->setYScale(-line->yScale());
-            double advance = line->contentHeight() + offY_;
-            if (advance <= 0) throw nk::Error("ERROR: Style : addNewBlock - tileOffsetY + line height is negative");
+        int n = 0;
+        while (running < total || n < count) {
+            nk::DisplayObjectPtr piece = make();
+            group->insert(piece);
+            if (horizontal) {
+                piece->setPosition(running, 0);
+                if (mirror && n % 2 == 1) piece->setXScale(-piece->xScale());
+            } else {
+                piece->setPosition(0, running);
+                if (mirror && n % 2 == 1) piece->setYScale(-piece->yScale());
+            }
+            double advance = (horizontal ? piece->contentWidth() : piece->contentHeight()) + offset;
+            if (advance <= 0) throw nk::Error(std::string("ERROR: Style : ") + where + " - " + advanceName + " is negative");
             running += advance;
-            ++count;
+            ++n;
         }
-        if (!constrain_) stretch(*group, totalH_, false);
+        if (!constrain_) stretch(*group, total, horizontal);
         return group;
     }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <list>
+#include <memory>
 
 #include "engine/core/Runtime.hpp"
 #include "engine/display/DisplayObject.hpp"
@@ -25,12 +28,80 @@ constexpr std::uint32_t kTargetBits = bit(kTargetX) | bit(kTargetY);
 
 }  // namespace
 
+// Handles come from chunks of equal slots, so a frame walking them in start
+// order reads neighbouring memory instead of wherever the heap put each one;
+// a freed slot serves the next handle. Every handle holds the pool, so the
+// pool outlives its last handle.
+class HandlePool {
+public:
+    void* take(std::size_t size) {
+        if (size_ == 0) size_ = (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+        if (size != 0 && size > size_) return ::operator new(size);  // never: every handle is one size
+        if (!free_) grow();
+        Slot* s = free_;
+        free_ = s->next;
+        return s;
+    }
+    void give(void* p, std::size_t size) {
+        if (size > size_) return ::operator delete(p);
+        auto* s = static_cast<Slot*>(p);
+        s->next = free_;
+        free_ = s;
+    }
+
+private:
+    struct Slot {
+        Slot* next;
+    };
+    static constexpr std::size_t kSlotsPerChunk = 256;
+    void grow() {
+        auto& chunk = chunks_.emplace_back(std::make_unique<std::byte[]>(size_ * kSlotsPerChunk));
+        // Linked so that the first slot is taken first.
+        for (std::size_t i = kSlotsPerChunk; i-- > 0;) {
+            auto* s = reinterpret_cast<Slot*>(chunk.get() + i * size_);
+            s->next = free_;
+            free_ = s;
+        }
+    }
+    std::size_t size_ = 0;
+    Slot* free_ = nullptr;
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+};
+
+template <class T>
+struct HandleAllocator {
+    using value_type = T;
+    std::shared_ptr<HandlePool> pool;
+    explicit HandleAllocator(std::shared_ptr<HandlePool> p) : pool(std::move(p)) {}
+    template <class U>
+    HandleAllocator(const HandleAllocator<U>& other) : pool(other.pool) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(pool->take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { pool->give(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const HandleAllocator<U>& other) const { return pool == other.pool; }
+};
+
+// Handles advanced by one per-frame listener, in start order.
+struct TweenRun {
+    nk::FrameEvents::Id listener = 0;
+    std::uint64_t bornInDispatch = 0;  // the dispatch it was made in, 0 outside one
+    nk::ListenerList<Tween*> tweens;
+};
+
 // The live list of a runtime: every handle started and not ended, oldest first.
 class Engine {
 public:
     std::vector<TweenPtr> live;
     // Every handle registered for the per-frame event: the registry holds them.
     std::vector<TweenPtr> registered;
+    std::list<TweenRun> runs;  // newest last; a list keeps each run in place
+    std::shared_ptr<HandlePool> pool = std::make_shared<HandlePool>();
+
+    // Gives a starting handle its place in the per-frame order.
+    void join(Tween& handle);
+    void leave(Tween& handle);
+    void advance(TweenRun& run, double now);
+    void dropIfEmpty(TweenRun& run);
 
     static Engine& get() { return nk::rt().service<Engine>(); }
     static TweenPtr start(const nk::ObjectPtr& obj, const TweenParams& params);
@@ -108,8 +179,8 @@ void Tween::apply(Property p, double v) {
     }
     if (!d) return;
     switch (p) {
-        case kX: d->translate(v - d->x(), 0); break;
-        case kY: d->translate(0, v - d->y()); break;
+        case kX: d->setX(v); break;
+        case kY: d->setY(v); break;
         case kWidth: d->setWidth(v); break;
         case kHeight: d->setHeight(v); break;
         case kXScale: d->setXScale(v); break;
@@ -251,7 +322,7 @@ void Tween::enterFrame(double now) {
 // ---- start, cancel ----
 
 TweenPtr Engine::start(const nk::ObjectPtr& obj, const TweenParams& params) {
-    auto h = std::make_shared<Tween>();
+    auto h = std::allocate_shared<Tween>(HandleAllocator<Tween>(get().pool));
     h->cold_->obj_ = obj;
     h->display_ = dynamic_cast<nk::DisplayObject*>(obj.get());
     h->joint_ = dynamic_cast<nk::physics::TouchJoint*>(obj.get());
@@ -307,13 +378,47 @@ TweenPtr Engine::start(const nk::ObjectPtr& obj, const TweenParams& params) {
     h->hasFracs_ = !h->cold_->onFrac_.empty();
     h->prevTime_ = nk::rt().now();
 
-    Tween* raw = h.get();
-    h->listenerId_ = nk::rt().service<nk::FrameEvents>().addEnterFrameListener(
-        [raw](const nk::FrameInfo& frame) { raw->enterFrame(frame.time); });
     Engine& engine = get();
+    engine.join(*h);
     engine.registered.push_back(h);
     engine.live.push_back(h);
     return h;
+}
+
+void Engine::join(Tween& handle) {
+    auto& frames = nk::rt().service<nk::FrameEvents>();
+    TweenRun* run = runs.empty() ? nullptr : &runs.back();
+    // The newest run serves while no other listener came after it; during a
+    // dispatch only a run made in it does, since the handle must wait for the
+    // next frame, as a listener added now would.
+    bool joins = run && frames.newestListener() == run->listener &&
+                 (!frames.dispatching() || run->bornInDispatch == frames.dispatchCount());
+    if (!joins) {
+        run = &runs.emplace_back();
+        run->bornInDispatch = frames.dispatching() ? frames.dispatchCount() : 0;
+        run->listener = frames.addEnterFrameListener([this, run](const nk::FrameInfo& f) { advance(*run, f.time); });
+    }
+    handle.run_ = run;
+    handle.listenerId_ = run->tweens.add(&handle);
+}
+
+void Engine::leave(Tween& handle) {
+    TweenRun* run = handle.run_;
+    handle.run_ = nullptr;
+    run->tweens.remove(handle.listenerId_);
+    handle.listenerId_ = 0;
+    dropIfEmpty(*run);
+}
+
+void Engine::advance(TweenRun& run, double now) {
+    run.tweens.walk([now](Tween* t) { t->enterFrame(now); });
+    dropIfEmpty(run);
+}
+
+void Engine::dropIfEmpty(TweenRun& run) {
+    if (!run.tweens.empty() || run.tweens.walking()) return;
+    nk::rt().service<nk::FrameEvents>().removeEnterFrameListener(run.listener);
+    runs.remove_if([&run](const TweenRun& r) { return &r == &run; });
 }
 
 void Engine::cancel(const TweenPtr& handle, bool completed) {
@@ -321,9 +426,8 @@ void Engine::cancel(const TweenPtr& handle, bool completed) {
     // Kept alive through the callbacks, which may drop the last other holder.
     TweenPtr keep = handle;
     Engine& engine = get();
-    if (keep->listenerId_) {
-        nk::rt().service<nk::FrameEvents>().removeEnterFrameListener(keep->listenerId_);
-        keep->listenerId_ = 0;
+    if (keep->run_) {
+        engine.leave(*keep);
         auto& reg = engine.registered;
         auto at = std::find(reg.rbegin(), reg.rend(), keep);
         if (at != reg.rend()) reg.erase(std::next(at).base());

@@ -5,8 +5,11 @@
 // It repeats forward or back and forth ("bounce"), calls listeners at chosen
 // fractions of the duration and tells a completed tween from a cancelled one.
 //
-// Every handle is a per-frame listener of its own, so tweens advance in the
-// order the platform delivers the per-frame event; the engine orders nothing.
+// Tweens advance in the order the platform delivers the per-frame event, as
+// if every handle were a per-frame listener of its own: handles started one
+// after another, with no other per-frame listener added between them, share
+// one listener (a run) that advances them in start order, so a frame costs
+// one listener call per run instead of one per handle.
 // Start, end and change are computed at the start and at a reversal; a frame
 // evaluates only the curve and the pending fractional listeners, allocating
 // nothing. Game objects do not reach these handles: their owners pause,
@@ -32,6 +35,8 @@ class Body;
 }  // namespace nk
 
 namespace NKTransitionImproved {
+
+struct TweenRun;
 
 // The animated properties, in the order values are read, applied and swapped.
 enum Property : int {
@@ -146,21 +151,22 @@ private:
 
     // What a frame reads comes first, so a frame touches few cache lines.
     nk::DisplayObject* display_ = nullptr;
-    nk::physics::TouchJoint* joint_ = nullptr;
+    Row* rows_ = inlineRows_;
+    Curve transition_ = nullptr;
     double timePassed_ = 0, prevTime_ = 0, timeScale_ = 1;
     double time_ = 500, delay_ = 0;
-    Curve transition_ = nullptr;
-    int loopCount_ = 0;
-    std::uint32_t animated_ = 0;
     int rowCount_ = 0;
+    std::uint32_t animated_ = 0;
     bool active_ = true, canceled_ = false, startPending_ = false, bounce_ = false;
     bool hasFracs_ = false, hasCurves_ = false;
     // The animated properties, in table order: inline for the usual few.
     static constexpr int kInlineRows = 4;
     Row inlineRows_[kInlineRows]{};
     std::unique_ptr<Row[]> moreRows_;
-    Row* rows_ = inlineRows_;
-    std::uint64_t listenerId_ = 0;
+    nk::physics::TouchJoint* joint_ = nullptr;
+    int loopCount_ = 0;
+    TweenRun* run_ = nullptr;     // the run that advances this handle, while it runs
+    std::uint64_t listenerId_ = 0;  // its place in the run
 
     // What only starts, ends, boundaries and callbacks read.
     struct Cold {

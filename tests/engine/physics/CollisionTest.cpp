@@ -161,7 +161,7 @@ TEST_F(Collisions, RemovingOneBodyEndsTheContactForTheOther) {
 
 TEST_F(Collisions, EventsNameThePartsThatMet) {
     world.setGravity(0, 0);
-    // Part 2 of the bar reaches out to x = 40; only it reaches the ball.
+    // The bar's second part reaches out to x = 40; only it reaches the ball.
     Thing bar = addThing(world, 0, 0, BodyType::Static, {box(5, 5), box(5, 5, 35, 0)});
     Thing ball = addThing(world, 45, 0, BodyType::Dynamic, {circle(20, 1, 0xFFFF, true)});
     std::vector<std::pair<int, int>> seen;

@@ -70,6 +70,19 @@ TEST_F(TextConstructor, AFontWithoutAPositiveBaseIsNoBitmapFontAndWarnsOnce) {
     }
 }
 
+TEST_F(TextConstructor, AFontFileThatDoesNotLoadWarnsOnceNamingItsFile) {
+    writeFont("wrongpage", [&](std::string l) { return l.rfind("char ", 0) == 0 ? replaced(l, "page=0", "page=7") : l; });
+    writeFont("nochars", [&](std::string l) { return l.rfind("char", 0) == 0 ? std::string() : l; });
+    for (const char* name : {"wrongpage", "nochars"}) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(std::dynamic_pointer_cast<nk::Text>(NKBitmapText::newText(params(name)))) << name;
+        EXPECT_EQ(runtime.console().count(std::string(name) + ".fnt"), 1u) << name;
+    }
+    // A font without a file of its name is simply a platform font.
+    EXPECT_TRUE(std::dynamic_pointer_cast<nk::Text>(NKBitmapText::newText(params("Helvetica-Oblique"))));
+    EXPECT_EQ(runtime.console().count("Helvetica-Oblique"), 0u);
+}
+
 TEST_F(TextConstructor, PageFilesOutsideTheResourceDirectoryAreRefused) {
     // A page image that would load from outside the resource directory.
     auto outside = resources.parent_path() / (resources.filename().string() + "-outside");

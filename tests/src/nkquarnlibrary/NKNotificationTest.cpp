@@ -6,6 +6,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
+#include "support/CountingAllocator.hpp"
 
 namespace {
 
@@ -151,6 +152,43 @@ TEST_F(NotificationCenter, DeregisteringTheWholeEventDuringItsNotifyStopsTheRest
     center->registerListener("e", answer("never", 2));
     EXPECT_EQ(center->notify("e"), (Values{1}));
     EXPECT_FALSE(center->hasEvent("e"));
+}
+
+TEST_F(NotificationCenter, ASteadyNotifyAllocatesNothing) {
+    std::vector<nk::TablePtr> observers;
+    int heard = 0;
+    FunctionPtr count = nk::makeFunction([&](const Values& args) {
+        heard += args.size() >= 3 && args[1].isObject();  // observer, center, args...
+        return Values{};
+    });
+    for (int i = 0; i < 50; ++i) {
+        observers.push_back(Table::make());
+        center->registerListener("kPauseGameObjects", observers.back(), count);
+        center->registerListener("kPauseGameObjects", count);
+    }
+    // A definition answering a path, and a nested notify from inside a listener.
+    const Values innerArgs{1};
+    auto inner = nk::makeFunction([&](const Values&) {
+        center->notify("kPauseGameObjects", innerArgs);
+        return Values{};
+    });
+    center->registerDefinition(Table::record({{"kIngame", Table::record({{"kPing", inner}})}}), observers.front());
+    const Values args{1, "x"};  // a longer string argument is copied into each call's list
+    const Value ping = path({"kIngame", "kPing"});
+    center->notify("kPauseGameObjects", args);  // the first notifies size the argument lists
+    center->notify(ping);
+    heard = 0;
+    long allocations = 0;
+    {
+        testsupport::AllocationWindow window;
+        for (int i = 0; i < 20; ++i) {
+            center->notify("kPauseGameObjects", args);
+            center->notify(ping, args);
+        }
+        allocations = window.count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(heard, 20 * 2 * 50);
 }
 
 TEST_F(NotificationCenter, RecordLevelArgumentShapes) {

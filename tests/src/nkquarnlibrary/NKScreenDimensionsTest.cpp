@@ -4,6 +4,7 @@
 #include "engine/display/Stage.hpp"
 #include "nkquarnlibrary/NKDevices.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
+#include "tests/support/CaseNames.hpp"
 
 namespace {
 
@@ -51,7 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{1136, 640, "iPhone", -44, 0, 568, 320, 524, 320, 160},   // wider
                       ScreenCase{1024, 768, "iPad", 0, -20, 480, 360, 480, 340, 160},     // taller
                       ScreenCase{1136, 640, "Kindle Fire", -44, 0, 568, 310, 524, 310, 155},
-                      ScreenCase{1136, 640, "KFTT", -44, 0, 568, 320, 524, 320, 160}));
+                      ScreenCase{1136, 640, "KFTT", -44, 0, 568, 320, 524, 320, 160}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) {
+        const ScreenCase& c = info.param;
+        return plumes::testing::caseName(
+            std::string(c.model) + std::to_string(c.pixelWidth) + "x" + std::to_string(c.pixelHeight), info.index);
+    });
 
 TEST(ScreenDimensionsLoad, RunsOnceAndKeepsAnExistingNKRecord) {
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};
@@ -110,7 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"Android", "Nexus", "device", "armv7", "4.4", 4, 6, true, false, false, true, false, false, 4},
         DeviceCase{"Android", "Phone", "device", "armv7", "4.4", 0, 0, true, false, false, false, false, false, 4},
         DeviceCase{"Android", "KFTT", "device", "armv7", "4.0", 0, 0, true, false, true, false, false, false, 4},
-        DeviceCase{"Mac OS X", "iPad Simulator", "simulator", "i386", "10.9", 0, 0, false, true, false, true, true, true, 10}));
+        DeviceCase{"iPhone OS", "iPhone", "device", "iPhone10,3", "14.2", 0, 0, false, false, false, false, false, true, 14},
+        DeviceCase{"iPhone OS", "iPhone", "device", "iPhone3,1", "6.1", 0, 0, false, false, false, false, false, false, 6},
+        DeviceCase{"Android", "Phone", "device", "armv8", "10", 0, 0, true, false, false, false, false, false, 10},
+        DeviceCase{"Mac OS X", "iPad Simulator", "simulator", "i386", "10.9", 0, 0, false, true, false, true, true, true, 10}),
+    [](const ::testing::TestParamInfo<DeviceCase>& info) {
+        const DeviceCase& c = info.param;
+        return plumes::testing::caseName(std::string(c.model) + " " + c.architecture + " " + c.version, info.index);
+    });
 
 TEST(DeviceFlagsRecord, ThePlatformRecordHoldsOnlyTheTrueSystemFlags) {
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};

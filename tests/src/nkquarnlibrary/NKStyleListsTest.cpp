@@ -154,4 +154,20 @@ TEST_F(StyleListsTest, ATableViewOfAnotherOrientationGivesNothing) {
     EXPECT_EQ(NKStyle::getCellStyle(Value(cell)), cell);
 }
 
+TEST_F(StyleListsTest, TheModuleRecordOffersEveryListConstructorByName) {
+    Value module = NKStyle::moduleValue();
+    for (const char* name : {"newLineSpacedText", "newParallax", "newScrollView", "newLevelBar", "newTableView",
+                             "newPageMarker", "getCellStyle"}) {
+        EXPECT_TRUE(module[name].isFunction()) << name;
+    }
+    auto style = Table::record({{"defaultImage", rects(6, 6)}, {"overImage", rects(8, 8)}});
+    Value marker = module["newPageMarker"].call1({Value(Table::record({{"style", style}, {"pageNumber", 2}}))});
+    ASSERT_TRUE(marker.as<NKStyle::PageMarker>());
+    EXPECT_EQ(marker.as<NKStyle::PageMarker>()->markers.size(), 2u);
+    auto cell = Table::record({{"height", 40}});
+    EXPECT_EQ(module["getCellStyle"].call1({Value(cell)}), Value(cell));
+    EXPECT_TRUE(module["newTableView"].call1({Value(Table::record({{"style", Table::record({{"orientation", "diagonal"}})}}))})
+                    .isNil());
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/physics/Joint.hpp"
 #include "engine/physics/World.hpp"
 #include "engine/physics/PhysicsFixtures.hpp"
+#include "engine/time/FrameEvents.hpp"
 #include "nkquarnlibrary/NKTransitionImproved.hpp"
 
 namespace {
@@ -360,6 +361,38 @@ TEST_F(TweenEngineTest, TweensAdvanceInTheOrderTheyJoinedThePerFrameEvent) {
     }
     frames(1);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(TweenEngineTest, TweensKeepTheirPlaceAmongOtherPerFrameListeners) {
+    auto& frameEvents = runtime.service<nk::FrameEvents>();
+    std::vector<std::string> order;
+    std::vector<std::shared_ptr<nk::Rect>> keep;
+    auto startLogged = [&](std::string name) {
+        auto p = moveX(1, 5);  // shorter than a frame: every frame ends a loop
+        p.onLoop = [&order, name](const nk::ObjectPtr&) { order.push_back(name); };
+        p.loopCount = -1;
+        keep.push_back(nk::Rect::create(1, 1));
+        return ti::to(keep.back(), p);
+    };
+    auto first = startLogged("t1");
+    auto second = startLogged("t2");
+    frameEvents.addEnterFrameListener([&](const nk::FrameInfo&) {
+        order.push_back("L");
+        // Started by a listener: waits for the next frame, as a listener added then would.
+        if (order.size() == 3) startLogged("t4");
+    });
+    auto third = startLogged("t3");
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"t1", "t2", "L", "t3"}));
+    order.clear();
+    ti::cancel(second);  // leaves the others where they are
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"t1", "L", "t3", "t4"}));
+    ti::cancel(first);
+    ti::cancel(third);
+    order.clear();
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"L", "t4"}));
 }
 
 TEST_F(TweenEngineTest, BodyVelocityAndTouchJointTargetsAreTweened) {

@@ -27,7 +27,7 @@ FontPtr loadFontFile(const std::string& fntFile, const std::string& path) {
     } catch (const FontError& e) {
         return refuse(name + " " + e.what());
     }
-    if (font->chars.empty()) return nullptr;
+    if (font->chars.empty()) return refuse(name + " holds no characters");
     if (!(font->base > 0)) return refuse(name + " has no base: it is not a bitmap font");
     for (auto& [slot, page] : font->spritesheets) {
         std::string file = path + page.file;
