@@ -41,9 +41,14 @@ void registerPersistenceModules(nk::ModuleLoader& loader) {
     });
     // The constructors: `new(config)` makes an instance.
     loader.registerModule("nkquarnlibrary.NKAsyncData", [](const std::string&) {
-        return nk::Value(nk::Table::record({{"new", nk::makeFunction1([](const nk::Values& a) {
-            return nk::Value(NKAsyncData::create(nk::arg(a, 0)));
-        }, "NKAsyncData.new")}}));
+        return nk::Value(nk::Table::record(
+            {{"new", nk::makeFunction1([](const nk::Values& a) {
+                  return nk::Value(NKAsyncData::create(nk::arg(a, 0)));
+              }, "NKAsyncData.new")},
+             {"peekDataFile", nk::makeFunction1([](const nk::Values& a) {
+                  nk::Value file = nk::arg(a, 1);
+                  return NKAsyncData::peekDataFile(nk::arg(a, 0), file.isString() ? file.asString() : std::string());
+              }, "NKAsyncData.peekDataFile")}}));
     });
     loader.registerModule("nkquarnlibrary.NKRealWorldAlarms", [](const std::string&) {
         return nk::Value(nk::Table::record({{"new", nk::makeFunction1([](const nk::Values& a) {

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr const char* kDefaultFileName = "nkasyncdata.json";
+
 // A text is the list holding it; a list stays; anything else is empty.
 void appendNames(const nk::TablePtr& out, const nk::Value& names) {
     if (names.isString()) {
@@ -31,7 +33,7 @@ std::shared_ptr<NKAsyncData> NKAsyncData::create(const nk::Value& config) {
 
 NKAsyncData::NKAsyncData(const nk::Value& config)
     : config_(config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make()) {
-    if (!config_->get("filename").isString()) config_->set("filename", "nkasyncdata.json");
+    if (!config_->get("filename").isString()) config_->set("filename", kDefaultFileName);
     if (!config_->get("dataNotifications").isTable()) config_->set("dataNotifications", nk::Table::make());
     if (config_->get("notificationsPrefix").isNil()) config_->set("notificationsPrefix", nk::Table::make());
     if (config_->get("shouldNotifyNils").isNil()) config_->set("shouldNotifyNils", true);
@@ -57,22 +59,30 @@ nk::Value NKAsyncData::signalFor(const nk::Value& key) {
     return signal;
 }
 
-void NKAsyncData::post(const nk::Value& key, const nk::Value& value) {
+void NKAsyncData::sendDataNotification(const nk::Value& key) {
+    nk::Value value = data_->get(key);
     if (value.isNil() && !config_->get("shouldNotifyNils").truthy()) return;
     nk::Value signal = signalFor(key);
     if (signal.isNil()) return;
     NKNotification::defaultCenter().notify(signal, {value, key});
 }
 
-void NKAsyncData::postAllKnown() {
-    for (const nk::Value& key : keysOf(config_->get("dataNotifications").asTable())) post(key, data_->get(key));
+void NKAsyncData::notifyWithPrefix(const nk::Value& path, const nk::Value& value, const nk::Value& key) {
+    auto signal = nk::Table::make();
+    appendNames(signal, config_->get("notificationsPrefix"));
+    appendNames(signal, path);
+    NKNotification::defaultCenter().notify(signal, {value, key});
+}
+
+void NKAsyncData::notifyAllCurrentData() {
+    for (const nk::Value& key : keysOf(config_->get("dataNotifications").asTable())) sendDataNotification(key);
 }
 
 nk::Value NKAsyncData::readFile() const {
     return NKTableToFile::read(config_->get("filename").asString(), nk::Directory::Documents);
 }
 
-void NKAsyncData::save() const {
+void NKAsyncData::overwriteSavedData() {
     NKTableToFile::write(data_, config_->get("filename").asString(), nk::Directory::Documents);
 }
 
@@ -83,30 +93,32 @@ void NKAsyncData::adoptFileData() {
 }
 
 void NKAsyncData::restoreLocalData() {
-    data_->clear();
-    postAllKnown();
+    clearLocalData();
     nk::Value stored = readFile();
     if (!stored.isTable()) return;
-    auto keys = keysOf(stored.asTable());
-    for (const nk::Value& k : keys) data_->set(k, stored.asTable()->get(k));
-    for (const nk::Value& k : keys) post(k, data_->get(k));
+    for (const nk::Value& k : keysOf(stored.asTable())) writeLocalData(k, stored.asTable()->get(k));
 }
 
-void NKAsyncData::notifyAllCurrentData() { postAllKnown(); }
+void NKAsyncData::writeLocalData(const nk::Value& key, const nk::Value& value) {
+    nk::Value old = data_->get(key);
+    if (!old.isTable() && old == value) return;
+    data_->set(key, value);
+    sendDataNotification(key);
+}
 
 void NKAsyncData::writeLocalDataAndSave(const nk::Value& key, const nk::Value& value) {
-    nk::Value old = data_->get(key);
-    if (old.isTable() || old != value) {
-        data_->set(key, value);
-        post(key, value);
-    }
-    save();
+    writeLocalData(key, value);
+    overwriteSavedData();
+}
+
+void NKAsyncData::clearLocalData() {
+    data_->clear();
+    notifyAllCurrentData();
 }
 
 void NKAsyncData::clearLocalDataAndSave() {
-    data_->clear();
-    postAllKnown();
-    save();
+    clearLocalData();
+    overwriteSavedData();
 }
 
 nk::Value NKAsyncData::getLocalData(const nk::Value& key) const { return data_->get(key); }
@@ -114,7 +126,12 @@ nk::Value NKAsyncData::getLocalData(const nk::Value& key) const { return data_->
 nk::TablePtr NKAsyncData::getLocalData() const { return NKTableProxy::newReadOnly(data_); }
 
 void NKAsyncData::hibernateData() {
-    save();
-    data_->clear();
-    postAllKnown();
+    overwriteSavedData();
+    clearLocalData();
+}
+
+nk::Value NKAsyncData::peekDataFile(const nk::Value& key, const std::string& filename) {
+    nk::Value stored = NKTableToFile::read(filename.empty() ? kDefaultFileName : filename, nk::Directory::Documents);
+    nk::TablePtr map = stored.isTable() ? stored.asTable() : nk::Table::make();
+    return key.isNil() ? nk::Value(map) : map->get(key);
 }

@@ -25,10 +25,25 @@ public:
     // Posts every known key with its current value.
     void notifyAllCurrentData();
     // Stores `value` (absent: removes the key) when the old value is a record
-    // or differs, posting the key; always writes the whole store.
+    // or differs, posting the key; nothing is written to the file.
+    void writeLocalData(const nk::Value& key, const nk::Value& value);
+    // writeLocalData, then always writes the whole store.
     void writeLocalDataAndSave(const nk::Value& key, const nk::Value& value);
-    // Empties the store, posts every known key, writes the empty store.
+    // Empties the store and posts every known key.
+    void clearLocalData();
+    // clearLocalData, then writes the empty store.
     void clearLocalDataAndSave();
+    // Writes the whole store to its file.
+    void overwriteSavedData();
+    // Posts one key with its current value (configured path, or {key} without
+    // static fields; a key without value only while nils are posted).
+    void sendDataNotification(const nk::Value& key);
+    // Posts the prefix followed by `path` (a text or a list) with (value, key).
+    void notifyWithPrefix(const nk::Value& path, const nk::Value& value, const nk::Value& key);
+    // The file's whole map (empty without a file) when `key` is nil, else that
+    // key's stored value; read directly, without a store. An empty filename
+    // reads "nkasyncdata.json".
+    static nk::Value peekDataFile(const nk::Value& key, const std::string& filename = {});
     // The stored value itself (not a copy).
     nk::Value getLocalData(const nk::Value& key) const;
     // Without a key: a read-only view of the whole store.
@@ -45,10 +60,7 @@ public:
 private:
     // The full signal for `key`, or nil when the key is not posted.
     nk::Value signalFor(const nk::Value& key);
-    void post(const nk::Value& key, const nk::Value& value);
-    void postAllKnown();
     nk::Value readFile() const;
-    void save() const;
 
     nk::TablePtr config_;
     nk::TablePtr data_ = nk::Table::make();

@@ -142,3 +142,39 @@ TEST_F(AsyncData, ConfigurationIsCopiedAndCompleted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AsyncData, WritingAndClearingWithoutSaveLeaveTheFileAlone) {
+    auto data = NKAsyncData::create(nk::Table::record({{"shouldNotifyNils", false}}));
+    listen("coins");
+    data->writeLocalData("coins", 5);
+    EXPECT_FALSE(exists("nkasyncdata.json"));
+    data->overwriteSavedData();
+    data->clearLocalData();
+    EXPECT_EQ(heard, std::vector<std::string>{"coins:5:coins"}) << "a cleared key is not posted without nils";
+    EXPECT_EQ(stored("nkasyncdata.json")["coins"].asNumber(), 5);
+    EXPECT_TRUE(data->getLocalData("coins").isNil());
+}
+
+TEST_F(AsyncData, TheServicePrefixComesBeforeEveryPathAndOwnSignals) {
+    auto data = NKAsyncData::create(nk::Table::record(
+        {{"notificationsPrefix", "kFacebookService"}, {"dataNotifications", nk::Table::record({{"userInfo", true}})}}));
+    listenPath("kFacebookService", "userInfo");
+    listenPath("kFacebookService", "loggedIn");
+    data->writeLocalData("userInfo", "ann");
+    data->notifyWithPrefix("loggedIn", true, "state");
+    data->sendDataNotification("userInfo");
+    EXPECT_EQ(heard, (std::vector<std::string>{"kFacebookService/userInfo:\"ann\"", "kFacebookService/loggedIn:true",
+                                               "kFacebookService/userInfo:\"ann\""}));
+}
+
+TEST_F(AsyncData, PeekReadsTheFileWithoutAStore) {
+    EXPECT_TRUE(NKAsyncData::peekDataFile("x").isNil());
+    EXPECT_TRUE(NKAsyncData::peekDataFile({}).asTable()->empty()) << "no file reads as an empty map";
+    putFile("clocks.json", "{\"x\": {\"start\": 3}}");
+    EXPECT_EQ(NKAsyncData::peekDataFile("x", "clocks.json")["start"].asNumber(), 3);
+    EXPECT_EQ(NKAsyncData::peekDataFile({}, "clocks.json")["x"]["start"].asNumber(), 3);
+}
+
+}  // namespace
