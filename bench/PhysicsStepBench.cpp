@@ -32,23 +32,9 @@
 #include "engine/display/Stage.hpp"
 #include "engine/physics/World.hpp"
 #include "modules/Modules.hpp"
+#include "support/CountingAllocator.hpp"
 #include "nkquarnlibrary/NKGeometryAndPhysics.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Every heap allocation of the C++ code is counted; these replacements are
-// the allocator's own pair, which the compiler cannot see.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -418,9 +404,9 @@ template <class Run>
 long long steadyStateAllocations() {
     Run run;
     for (int i = 0; i < 600; ++i) run.step();
-    long long before = gAllocations.load();
+    testsupport::AllocationWindow window;
     for (int i = 0; i < 600; ++i) run.step();
-    return gAllocations.load() - before;
+    return window.count();
 }
 
 }  // namespace

@@ -20,21 +20,7 @@
 #include "engine/skeleton/AnimationState.hpp"
 #include "engine/skeleton/SkeletonReader.hpp"
 #include "nkskeleton/displayadapter.hpp"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Every heap allocation of the C++ code is counted; these replacements are
-// the allocator's own pair, which the compiler cannot see.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.hpp"
 
 namespace {
 
@@ -131,10 +117,9 @@ int main(int argc, char** argv) {
     }
     {
         Scene dancing("dance");
-        long long allocations = gAllocations.load();
+        testsupport::AllocationWindow window;
         for (int f = 0; f < 600; ++f) dancing.frame();
-        std::printf("heap allocations in 600 steady frames of 10 skeletons: %lld (target 0)\n",
-                    gAllocations.load() - allocations);
+        std::printf("heap allocations in 600 steady frames of 10 skeletons: %ld (target 0)\n", window.count());
     }
     benchmark::Shutdown();
     return 0;
