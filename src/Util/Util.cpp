@@ -37,8 +37,8 @@ std::string formatLabel(const std::string& label, const std::vector<nk::Value>& 
         } else {
             nk::Value arg = next < args.size() ? args[next] : nk::Value();
             ++next;
-            std::string spec = label.substr(i, end - i + 1);
-            out += label[end] == 's' ? arg.toString() : NKText::formatNumber(spec, arg.asNumber());
+            std::string directive = label.substr(i, end - i + 1);
+            out += label[end] == 's' ? arg.toString() : NKText::formatNumber(directive, arg.asNumber());
         }
         i = end;
     }
