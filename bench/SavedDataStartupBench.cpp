@@ -36,11 +36,12 @@ void buildCatalogue() {
     benchmark::DoNotOptimize(catalogue);
 }
 
-void SavedDataFirstStart(benchmark::State& state) {
-    auto documents = std::filesystem::temp_directory_path() / "plumes-bench-saves-first";
+// Times the catalogue's start-up on `documents`, emptied before each start
+// when `fresh`; the runtime's own creation and destruction are not timed.
+void timeCatalogueStarts(benchmark::State& state, const std::filesystem::path& documents, bool fresh) {
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove_all(documents);
+        if (fresh) std::filesystem::remove_all(documents);
         auto runtime = economyRuntime(documents);
         state.ResumeTiming();
         buildCatalogue();
@@ -49,6 +50,10 @@ void SavedDataFirstStart(benchmark::State& state) {
         state.ResumeTiming();
     }
     std::filesystem::remove_all(documents);
+}
+
+void SavedDataFirstStart(benchmark::State& state) {
+    timeCatalogueStarts(state, std::filesystem::temp_directory_path() / "plumes-bench-saves-first", true);
 }
 BENCHMARK(SavedDataFirstStart)->Unit(benchmark::kMillisecond);
 
@@ -60,16 +65,7 @@ void SavedDataLaterStart(benchmark::State& state) {
         auto first = economyRuntime(documents);
         buildCatalogue();
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto runtime = economyRuntime(documents);
-        state.ResumeTiming();
-        buildCatalogue();
-        state.PauseTiming();
-        runtime.reset();
-        state.ResumeTiming();
-    }
-    std::filesystem::remove_all(documents);
+    timeCatalogueStarts(state, documents, false);
 }
 BENCHMARK(SavedDataLaterStart)->Unit(benchmark::kMillisecond);
 
