@@ -4,10 +4,14 @@
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKAnimatedLabel.hpp"
 #include "nkquarnlibrary/NKChronometer.hpp"
+#include "nkquarnlibrary/NKLoadingBar.hpp"
+#include "nkquarnlibrary/NKPowerBar.hpp"
 
 using moduleloaders::value;
 
 void registerMetersModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKChronometer::kModulePath, value(&NKChronometer::moduleValue));
     loader.registerModule(NKAnimatedLabel::kModulePath, value(&NKAnimatedLabel::moduleValue));
+    loader.registerModule(NKPowerBar::kModulePath, value(&NKPowerBar::moduleValue));
+    loader.registerModule(NKLoadingBar::kModulePath, value(&NKLoadingBar::moduleValue));
 }
