@@ -51,7 +51,8 @@ TablePtr defaults() {
 }
 
 TablePtr maskDefaults() {
-    return Table::record({{"maskX", 0}, {"maskY", 0}, {"maskRotation", 0}, {"maskScaleX", 1}, {"maskScaleY", 1}});
+    return Table::record(
+        {{"maskX", 0}, {"maskY", 0}, {"maskRotation", 0}, {"maskScaleX", 1}, {"maskScaleY", 1}});
 }
 
 double sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
@@ -88,8 +89,10 @@ void scale(LoadingBar& bar, Fill& fill, double f, bool animated, std::function<v
     bar.tween(fill.image, std::move(p), std::move(arrived));
 }
 
-// A function value given as the animation: called with (bar, fill image, fraction, animated, completion).
-void routine(const Value& fn, LoadingBar& bar, Fill& fill, double f, bool animated, std::function<void()> arrived) {
+// A function value given as the animation: called with (bar, fill image, fraction, animated,
+// completion).
+void routine(const Value& fn, LoadingBar& bar, Fill& fill, double f, bool animated,
+             std::function<void()> arrived) {
     Value completion(nk::makeFunction([arrived](const nk::Values&) {
         arrived();
         return nk::Values{};
@@ -105,7 +108,8 @@ double number(const TablePtr& entry, const TablePtr& params, const char* key) {
 Fill makeFill(LoadingBar& bar, const TablePtr& params, const Value& entryValue, std::size_t index) {
     TablePtr entry = entryValue.isTable() ? entryValue.asTable() : nullptr;
     std::string where = "params.fillImages[" + std::to_string(index) + "]";
-    if (!entry || entry->get("image").isNil()) nk::stop(kModule, "new", where + ".image is missing");
+    if (!entry || entry->get("image").isNil())
+        nk::stop(kModule, "new", where + ".image is missing");
     Fill fill;
     fill.image = NKStyle::newImage(entry->get("image"));
     if (!fill.image) nk::stop(kModule, "new", where + ".image gave no image");
@@ -115,7 +119,8 @@ Fill makeFill(LoadingBar& bar, const TablePtr& params, const Value& entryValue, 
     bar.fillImagesGroup->insert(fill.image);
     nk::Bounds own = fill.image->localBounds();
     double w = own.width(), h = own.height();
-    double left = number(entry, params, "fillInsetLeft"), top = number(entry, params, "fillInsetTop");
+    double left = number(entry, params, "fillInsetLeft"),
+           top = number(entry, params, "fillInsetTop");
     double ox = bar.orientationX, oy = bar.orientationY;
     fill.initialX = -left - ox * w;
     fill.finalX = number(entry, params, "fillInsetRight");
@@ -140,7 +145,8 @@ Animation animationKind(const std::string& name) {
     return nullptr;
 }
 
-void LoadingBar::tween(const nk::DisplayObjectPtr& target, tw::TweenParams params, std::function<void()> arrived) {
+void LoadingBar::tween(const nk::DisplayObjectPtr& target, tw::TweenParams params,
+                       std::function<void()> arrived) {
     params.transition = transition;
     params.onComplete = [arrived = std::move(arrived)](const nk::ObjectPtr&) { arrived(); };
     startTransition(tw::to(target, params));
@@ -152,7 +158,8 @@ void LoadingBar::setValue(double newValue, bool animated, std::function<void()> 
         return setPercent(0);
     }
     value = newValue;
-    setPercent(std::abs(newValue - minValue) / std::abs(maxValue - minValue), animated, std::move(onComplete));
+    setPercent(std::abs(newValue - minValue) / std::abs(maxValue - minValue), animated,
+               std::move(onComplete));
 }
 
 void LoadingBar::setPercent(double newPercent, bool animated, std::function<void()> onComplete) {
@@ -186,7 +193,8 @@ void LoadingBar::setPercent(double newPercent, bool animated, std::function<void
         bool positive = fill.speed.isNumber() && fill.speed.asNumber() > 0 && speed > 0;
         if (animated && !positive) {
             nk::warn(kModule, "setPercent",
-                     "fill " + std::to_string(i + 1) + " has no positive speed; its change is shown at once");
+                     "fill " + std::to_string(i + 1) +
+                         " has no positive speed; its change is shown at once");
         }
         kind(*this, fill, newPercent, animated && positive, arrived);
     }
@@ -201,12 +209,15 @@ LoadingBarPtr create(TablePtr params) {
     if (!params) params = Table::make();
     NKTable::insertDefaultKeys(params, defaults());
     Value list = params->get("fillImages");
-    if (!list.isTable()) nk::stop(kModule, "new", "params.fillImages is missing: give a list of fill entries");
+    if (!list.isTable())
+        nk::stop(kModule, "new", "params.fillImages is missing: give a list of fill entries");
     auto bar = std::make_shared<LoadingBar>();
     Value point = params->get("fillReferencePoint");
     if (!point.isNil()) {
         auto anchor = NKUtil::anchorOfReferencePointName(point);
-        if (!anchor) nk::stop(kModule, "new", "params.fillReferencePoint " + point.toString() + " is no reference point");
+        if (!anchor)
+            nk::stop(kModule, "new",
+                     "params.fillReferencePoint " + point.toString() + " is no reference point");
         bar->fillAnchorX = anchor->anchorX;
         bar->fillAnchorY = anchor->anchorY;
     } else {
@@ -232,18 +243,23 @@ LoadingBarPtr create(TablePtr params) {
     }
     Value mask = params->get("mask");
     if (mask.isString()) {
-        if (auto m = nk::Mask::load(nk::rt().pathForFile(mask.asString(), nk::Directory::Resource))) {
+        if (auto m =
+                nk::Mask::load(nk::rt().pathForFile(mask.asString(), nk::Directory::Resource))) {
             bar->fillGroup->setMask(m);
             Value given = params->get("maskProperties");
-            TablePtr properties = NKTable::insertDefaultKeys(given.isTable() ? given.asTable() : Table::make(), maskDefaults());
+            TablePtr properties = NKTable::insertDefaultKeys(
+                given.isTable() ? given.asTable() : Table::make(), maskDefaults());
             for (const auto& [key, v] : properties->entries()) {
-                if (key.isString() && v.isNumber()) bar->fillGroup->setNumber(key.asString(), v.asNumber());
+                if (key.isString() && v.isNumber())
+                    bar->fillGroup->setNumber(key.asString(), v.asNumber());
             }
         } else {
-            nk::warn(kModule, "new", "the mask " + mask.asString() + " does not load; the fills are not clipped");
+            nk::warn(kModule, "new",
+                     "the mask " + mask.asString() + " does not load; the fills are not clipped");
         }
     }
-    bar->fillImagesGroup->setPosition(params->get("fillOffsetX").asNumber(0), params->get("fillOffsetY").asNumber(0));
+    bar->fillImagesGroup->setPosition(params->get("fillOffsetX").asNumber(0),
+                                      params->get("fillOffsetY").asNumber(0));
     bar->insert(bar->fillGroup);
     if (params->has("foregroundImage")) {
         bar->foreground = NKStyle::newImage(params->get("foregroundImage"));
@@ -268,7 +284,8 @@ nk::Value moduleValue() {
     nk::rt().setGlobal(kLoadingBarAnimationScale, kLoadingBarAnimationScale);
     return Value(Table::record({{"new", Value(nk::makeFunction1([](const nk::Values& a) {
                                      Value params = nk::arg(a, 0);
-                                     return Value(create(params.isTable() ? params.asTable() : nullptr));
+                                     return Value(
+                                         create(params.isTable() ? params.asTable() : nullptr));
                                  }))},
                                 {"animationMove", kLoadingBarAnimationMove},
                                 {"animationScale", kLoadingBarAnimationScale}}));

@@ -35,7 +35,7 @@ using Animation = std::function<void(LoadingBar& bar, Fill& fill, double fractio
                                      std::function<void()> arrived)>;
 
 class LoadingBar : public nk::Group, public NKTransitionImproved::TweenControls {
-public:
+  public:
     std::string typeName() const override { return "loadingBar"; }
 
     nk::DisplayObjectPtr background, foreground;
@@ -60,7 +60,7 @@ public:
     void tween(const nk::DisplayObjectPtr& target, NKTransitionImproved::TweenParams params,
                std::function<void()> arrived);
 
-private:
+  private:
     unsigned generation_ = 0;  // a change's completions count only while it is the latest
 };
 using LoadingBarPtr = std::shared_ptr<LoadingBar>;

@@ -21,7 +21,9 @@ namespace {
 constexpr const char* kModule = "NKPowerBar";
 constexpr const char* kMarkerTween = "marker";
 
-TablePtr emptyImage() { return Table::record({{"imageSheet", ""}, {"sheetInfo", ""}, {"name", ""}}); }
+TablePtr emptyImage() {
+    return Table::record({{"imageSheet", ""}, {"sheetInfo", ""}, {"name", ""}});
+}
 
 // One record per runtime, so bars without an orientation share it.
 struct Defaults {
@@ -41,7 +43,9 @@ TablePtr defaults() {
                                      {"orientation", Table::record({{"x", 0}, {"y", 1}})}});
 }
 
-bool given(const Value& v) { return v.isObject() || v.isTable() || (v.isString() && !v.asString().empty()); }
+bool given(const Value& v) {
+    return v.isObject() || v.isTable() || (v.isString() && !v.asString().empty());
+}
 
 // A sheet frame or an image builder; a plain file with a size is filled with
 // the empty sheet keys and would fail deep inside the sheet loader.
@@ -50,7 +54,8 @@ nk::DisplayObjectPtr image(const TablePtr& params, const char* key) {
     bool frame = p.isTable() && given(p["imageSheet"]) && given(p["sheetInfo"]);
     if (!frame && !p.isFunction()) {
         nk::stop(kModule, "new",
-                 std::string("params.") + key + " must be a sheet frame {imageSheet, sheetInfo, name} or an image builder");
+                 std::string("params.") + key +
+                     " must be a sheet frame {imageSheet, sheetInfo, name} or an image builder");
     }
     auto made = NKStyle::newImage(p);
     if (!made) nk::stop(kModule, "new", std::string("params.") + key + " gave no image");
@@ -68,7 +73,8 @@ struct PowerBar::Run {
 };
 
 std::pair<double, double> PowerBar::getMarkerPositionForValue(double value) const {
-    return {initialX + (finalX - initialX) * value / 100, initialY + (finalY - initialY) * value / 100};
+    return {initialX + (finalX - initialX) * value / 100,
+            initialY + (finalY - initialY) * value / 100};
 }
 
 void PowerBar::setValue(double value) {
@@ -152,7 +158,8 @@ PowerBarPtr create(TablePtr params) {
     NKTable::insertDefaultKeys(params, defaults());
     Value speed = params->get("speed");
     if (!speed.isNumber() || !(speed.asNumber() > 0) || !std::isfinite(speed.asNumber())) {
-        nk::stop(kModule, "new", "params.speed must be a positive number of points per millisecond");
+        nk::stop(kModule, "new",
+                 "params.speed must be a positive number of points per millisecond");
     }
     auto bar = std::make_shared<PowerBar>();
     auto track = image(params, "backgroundImage");
@@ -168,7 +175,9 @@ PowerBarPtr create(TablePtr params) {
     bar->finalY = track->y() - inset("markerInsetBottom") + oy * h / 2;
     // getValue and every leg divide by the track's length.
     if (std::hypot(bar->finalX - bar->initialX, bar->finalY - bar->initialY) == 0) {
-        nk::stop(kModule, "new", "the start and end points coincide: the track has no length along params.orientation");
+        nk::stop(
+            kModule, "new",
+            "the start and end points coincide: the track has no length along params.orientation");
     }
     bar->marker = image(params, "markerImage");
     bar->marker->setPosition(bar->initialX, bar->initialY);
@@ -183,7 +192,8 @@ PowerBarPtr create(TablePtr params) {
 nk::Value moduleValue() {
     return Value(Table::record({{"new", Value(nk::makeFunction1([](const nk::Values& a) {
                                      Value params = nk::arg(a, 0);
-                                     return Value(create(params.isTable() ? params.asTable() : nullptr));
+                                     return Value(
+                                         create(params.isTable() ? params.asTable() : nullptr));
                                  }))}}));
 }
 

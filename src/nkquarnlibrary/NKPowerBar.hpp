@@ -23,7 +23,7 @@ inline constexpr const char* kModulePath = "nkquarnlibrary.NKPowerBar";
 inline constexpr const char* kEventName = "powerBar";
 
 class PowerBar : public nk::Group, public NKTransitionImproved::TweenControls {
-public:
+  public:
     std::string typeName() const override { return "powerBar"; }
 
     nk::DisplayObjectPtr marker;
@@ -49,7 +49,7 @@ public:
     void stop();
     void reset();
 
-private:
+  private:
     struct Run;
     void step(const std::shared_ptr<Run>& run, bool forth);
     void announce(const char* phase);

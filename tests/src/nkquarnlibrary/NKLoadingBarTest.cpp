@@ -13,7 +13,7 @@ using nk::Value;
 using NKLoadingBar::LoadingBarPtr;
 
 class LoadingBarTest : public testsupport::ControlsHarness {
-protected:
+  protected:
     int completions = 0;
     std::function<void()> count() {
         return [this] { ++completions; };
@@ -31,7 +31,9 @@ protected:
         params->set("fillImages", Table::list({Value(fill(200, speed))}));
         return make(params);
     }
-    static double fx(const LoadingBarPtr& bar, std::size_t i = 0) { return bar->fillImages[i].image->x(); }
+    static double fx(const LoadingBarPtr& bar, std::size_t i = 0) {
+        return bar->fillImages[i].image->x();
+    }
 };
 
 TEST_F(LoadingBarTest, TheMoveAnimationPlacesTheFillByTheValueUnclamped) {
@@ -40,9 +42,13 @@ TEST_F(LoadingBarTest, TheMoveAnimationPlacesTheFillByTheValueUnclamped) {
         double min, max, value, x;
     };
     const Case cases[] = {
-        {"empty", 0, 100, 0, -200},       {"half", 0, 100, 50, -100},   {"full", 0, 100, 100, 0},
-        {"beyond the end", 0, 100, 150, 100}, {"below the start", 0, 100, -50, -100},
-        {"reversed: min shows empty", 100, 0, 100, -200}, {"reversed: max shows full", 100, 0, 0, 0},
+        {"empty", 0, 100, 0, -200},
+        {"half", 0, 100, 50, -100},
+        {"full", 0, 100, 100, 0},
+        {"beyond the end", 0, 100, 150, 100},
+        {"below the start", 0, 100, -50, -100},
+        {"reversed: min shows empty", 100, 0, 100, -200},
+        {"reversed: max shows full", 100, 0, 0, 0},
         {"reversed: a quarter", 100, 0, 25, -50},
     };
     for (const Case& k : cases) {
@@ -69,7 +75,8 @@ TEST_F(LoadingBarTest, EqualBoundsShowAnEmptyBarAndNeverComplete) {
 
 TEST_F(LoadingBarTest, TwoAnimatedFillsCompleteOnceWhenTheSlowerArrives) {
     // 100 and 250 points at 0.5 points per ms: 200 and 500 ms.
-    auto bar = make(Table::record({{"fillImages", Table::list({Value(fill(100, 0.5)), Value(fill(250, 0.5))})}}));
+    auto bar = make(Table::record(
+        {{"fillImages", Table::list({Value(fill(100, 0.5)), Value(fill(250, 0.5))})}}));
     bar->setValue(100, true, count());
     runMs(201);
     EXPECT_NEAR(fx(bar, 0), 0, 1e-6);
@@ -89,15 +96,18 @@ TEST_F(LoadingBarTest, TheScaleAnimationFollowsTheOrientationAndTheAnchor) {
         double orientationX, anchorX, value, xScale;
     };
     const Case cases[] = {
-        {"empty", 1, 0.5, 0, 0.001},          {"full", 1, 0.5, 100, 1},
-        {"reversed empty", -1, 0.5, 0, 1},    {"reversed full", -1, 0.5, 100, 0.001},
+        {"empty", 1, 0.5, 0, 0.001},
+        {"full", 1, 0.5, 100, 1},
+        {"reversed empty", -1, 0.5, 0, 1},
+        {"reversed full", -1, 0.5, 100, 0.001},
         {"half from the left", 1, 0, 50, 0.5005},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        auto bar = oneFill(Table::record({{"animation", NKLoadingBar::kLoadingBarAnimationScale},
-                                          {"orientation", Table::record({{"x", k.orientationX}, {"y", 0}})},
-                                          {"fillAnchorX", k.anchorX}}));
+        auto bar = oneFill(
+            Table::record({{"animation", NKLoadingBar::kLoadingBarAnimationScale},
+                           {"orientation", Table::record({{"x", k.orientationX}, {"y", 0}})},
+                           {"fillAnchorX", k.anchorX}}));
         bar->setValue(k.value);
         const auto& image = bar->fillImages[0].image;
         EXPECT_NEAR(image->xScale(), k.xScale, 1e-9);
@@ -108,7 +118,8 @@ TEST_F(LoadingBarTest, TheScaleAnimationFollowsTheOrientationAndTheAnchor) {
         bar->removeSelf();
     }
     // 200 points wide from 0.25 to 0.75 at 0.5 points per ms: 200 ms.
-    auto bar = oneFill(Table::record({{"animation", NKLoadingBar::kLoadingBarAnimationScale}, {"minXScale", 0}}));
+    auto bar = oneFill(
+        Table::record({{"animation", NKLoadingBar::kLoadingBarAnimationScale}, {"minXScale", 0}}));
     bar->setPercent(0.25);
     bar->setPercent(0.75, true, count());
     runMs(195);
@@ -157,16 +168,18 @@ TEST_F(LoadingBarTest, ANewChangeCancelsTheRunningOneAndItsCompletion) {
 }
 
 TEST_F(LoadingBarTest, FillsThatCannotAnimateDoNotHoldBackTheCompletion) {
-    auto bar = make(Table::record(
-        {{"fillImages", Table::list({Value(fill(200, {}, "kNoSuchAnimation")), Value(fill(200, {})), Value(fill(200, 0))})}}));
+    auto bar = make(
+        Table::record({{"fillImages", Table::list({Value(fill(200, {}, "kNoSuchAnimation")),
+                                                   Value(fill(200, {})), Value(fill(200, 0))})}}));
     runtime.console().clear();
     bar->setValue(50, true, count());
-    EXPECT_EQ(completions, 1);  // at once: nothing animates
+    EXPECT_EQ(completions, 1);            // at once: nothing animates
     EXPECT_NEAR(fx(bar, 0), 0, 1e-9);     // never changes
     EXPECT_NEAR(fx(bar, 1), -100, 1e-9);  // shown at once
     EXPECT_NEAR(fx(bar, 2), -100, 1e-9);
-    EXPECT_EQ(runtime.console().count("WARNING : NKLoadingBar : setPercent - fill 2 has no positive speed; its change "
-                                      "is shown at once"),
+    EXPECT_EQ(runtime.console().count(
+                  "WARNING : NKLoadingBar : setPercent - fill 2 has no positive speed; its change "
+                  "is shown at once"),
               1u);
     EXPECT_EQ(runtime.console().count("fill 3 has no positive speed"), 1u);
 
@@ -179,7 +192,8 @@ TEST_F(LoadingBarTest, ACustomAnimationIsCalledPerFillAndReportsItsArrival) {
     Value arrived;
     std::vector<std::string> calls;
     Value animation(nk::makeFunction([&](const nk::Values& a) {
-        calls.push_back(std::to_string(nk::arg(a, 2).asNumber()) + (nk::arg(a, 3).truthy() ? " animated" : ""));
+        calls.push_back(std::to_string(nk::arg(a, 2).asNumber()) +
+                        (nk::arg(a, 3).truthy() ? " animated" : ""));
         EXPECT_TRUE(nk::arg(a, 0).as<NKLoadingBar::LoadingBar>());
         EXPECT_TRUE(nk::arg(a, 1).as<nk::DisplayObject>());
         arrived = nk::arg(a, 4);
@@ -196,14 +210,18 @@ TEST_F(LoadingBarTest, ACustomAnimationIsCalledPerFillAndReportsItsArrival) {
 }
 
 TEST_F(LoadingBarTest, BadParametersStopNamingTheKey) {
-    EXPECT_EQ(failure([&] { make(Table::make()); }),
-              "ERROR : NKLoadingBar : new - params.fillImages is missing: give a list of fill entries");
-    EXPECT_EQ(failure([&] { make(Table::record({{"fillImages", Table::list({Value(Table::make())})}})); }),
-              "ERROR : NKLoadingBar : new - params.fillImages[1].image is missing");
+    EXPECT_EQ(
+        failure([&] { make(Table::make()); }),
+        "ERROR : NKLoadingBar : new - params.fillImages is missing: give a list of fill entries");
     EXPECT_EQ(failure([&] {
-                  make(Table::record({{"fillImages", Table::make()}, {"fillReferencePoint", "Middle"}}));
+                  make(Table::record({{"fillImages", Table::list({Value(Table::make())})}}));
               }),
-              "ERROR : NKLoadingBar : new - params.fillReferencePoint Middle is no reference point");
+              "ERROR : NKLoadingBar : new - params.fillImages[1].image is missing");
+    EXPECT_EQ(
+        failure([&] {
+            make(Table::record({{"fillImages", Table::make()}, {"fillReferencePoint", "Middle"}}));
+        }),
+        "ERROR : NKLoadingBar : new - params.fillReferencePoint Middle is no reference point");
 }
 
 TEST_F(LoadingBarTest, TheModuleSetsItsAnimationNamesAndTheReferencePointSetsTheAnchor) {

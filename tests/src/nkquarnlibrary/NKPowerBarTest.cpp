@@ -21,12 +21,13 @@ struct Seen {
 };
 
 class PowerBarTest : public testsupport::ControlsHarness {
-protected:
+  protected:
     std::vector<Seen> seen;
 
     void SetUp() override {
         ControlsHarness::SetUp();
-        runtime.service<nk::RuntimeEvents>().addEventListener("powerBar", [this](const nk::TablePtr& e) {
+        runtime.service<nk::RuntimeEvents>().addEventListener("powerBar", [this](const nk::TablePtr&
+                                                                                     e) {
             seen.push_back({e->get("phase").asString(), e->get("value").asNumber(), runtime.now()});
         });
     }
@@ -90,7 +91,7 @@ TEST_F(PowerBarTest, StartWithValueRunsItsLegsThenSettles) {
         double stopAt, stopValue;
     };
     const Case cases[] = {
-        {"straight to 40", 40, 0, 320, 40},          // 80 points at 0.25 per ms
+        {"straight to 40", 40, 0, 320, 40},             // 80 points at 0.25 per ms
         {"three legs then 40", 40, 3, 2400 + 480, 40},  // from the end point up 120 points
         {"more legs than the bar has", 40, 12, 8000, 0},
     };
@@ -163,7 +164,7 @@ TEST_F(PowerBarTest, AHorizontalBarWithInsetsRunsBetweenItsShiftedPoints) {
                                    {"markerInsetLeft", 10},
                                    {"markerInsetRight", 10},
                                    {"markerInsetTop", 4}}));
-    EXPECT_EQ(bar->initialX, 110);   // negative: from the right edge, insets outwards
+    EXPECT_EQ(bar->initialX, 110);  // negative: from the right edge, insets outwards
     EXPECT_EQ(bar->finalX, -110);
     EXPECT_EQ(bar->initialY, 4);
     EXPECT_EQ(bar->finalY, 0);
@@ -171,25 +172,38 @@ TEST_F(PowerBarTest, AHorizontalBarWithInsetsRunsBetweenItsShiftedPoints) {
 
 TEST_F(PowerBarTest, BadParametersStopNamingTheKey) {
     auto plainFile = Table::record({{"name", "track.png"}, {"width", 20}, {"height", 200}});
-    EXPECT_EQ(failure([&] { make(Table::record({{"backgroundImage", plainFile}})); }),
-              "ERROR : NKPowerBar : new - params.backgroundImage must be a sheet frame {imageSheet, sheetInfo, name} "
+    EXPECT_EQ(failure([&] {
+                  make(Table::record({{"backgroundImage", plainFile}}));
+              }),
+              "ERROR : NKPowerBar : new - params.backgroundImage must be a sheet frame "
+              "{imageSheet, sheetInfo, name} "
               "or an image builder");
-    EXPECT_EQ(failure([&] { make(Table::record({{"markerImage", Table::make()}})); }),
-              "ERROR : NKPowerBar : new - params.markerImage must be a sheet frame {imageSheet, sheetInfo, name} "
+    EXPECT_EQ(failure([&] {
+                  make(Table::record({{"markerImage", Table::make()}}));
+              }),
+              "ERROR : NKPowerBar : new - params.markerImage must be a sheet frame {imageSheet, "
+              "sheetInfo, name} "
               "or an image builder");
     for (Value speed : {Value(0), Value(-1), Value("fast")}) {
-        EXPECT_EQ(failure([&] { make(Table::record({{"speed", speed}})); }),
-                  "ERROR : NKPowerBar : new - params.speed must be a positive number of points per millisecond");
+        EXPECT_EQ(failure([&] {
+                      make(Table::record({{"speed", speed}}));
+                  }),
+                  "ERROR : NKPowerBar : new - params.speed must be a positive number of points per "
+                  "millisecond");
     }
-    EXPECT_EQ(failure([&] { make(Table::record({{"orientation", Table::record({{"x", 0}, {"y", 0}})}})); }),
-              "ERROR : NKPowerBar : new - the start and end points coincide: the track has no length along "
+    EXPECT_EQ(failure([&] {
+                  make(Table::record({{"orientation", Table::record({{"x", 0}, {"y", 0}})}}));
+              }),
+              "ERROR : NKPowerBar : new - the start and end points coincide: the track has no "
+              "length along "
               "params.orientation");
 }
 
 TEST_F(PowerBarTest, TheModuleBuildsBarsAndCompletesTheCallersRecord) {
     auto loaded = runtime.service<nk::ModuleLoader>().load("nkquarnlibrary.NKPowerBar");
     ASSERT_TRUE(loaded.found) << loaded.message;
-    auto params = Table::record({{"backgroundImage", rects(20, 200)}, {"markerImage", rects(30, 6)}});
+    auto params =
+        Table::record({{"backgroundImage", rects(20, 200)}, {"markerImage", rects(30, 6)}});
     Value made = loaded.value["new"].call1({Value(params)});
     EXPECT_TRUE(made.as<NKPowerBar::PowerBar>());
     EXPECT_EQ(params->get("speed"), Value(0.25));
