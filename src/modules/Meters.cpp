@@ -1,7 +1,8 @@
-// Modules of the meters: the chronometer, the animated label and the bars.
+// Modules of the meters: the chronometer, the animated label, the bars, the limited alerts and the text field.
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Loaders.hpp"
 #include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKAlert.hpp"
 #include "nkquarnlibrary/NKAnimatedLabel.hpp"
 #include "nkquarnlibrary/NKChronometer.hpp"
 #include "nkquarnlibrary/NKLoadingBar.hpp"
@@ -14,4 +15,5 @@ void registerMetersModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKAnimatedLabel::kModulePath, value(&NKAnimatedLabel::moduleValue));
     loader.registerModule(NKPowerBar::kModulePath, value(&NKPowerBar::moduleValue));
     loader.registerModule(NKLoadingBar::kModulePath, value(&NKLoadingBar::moduleValue));
+    loader.registerModule(NKAlert::kModulePath, value(&NKAlert::moduleValue));
 }
