@@ -7,6 +7,7 @@
 #include "nkquarnlibrary/NKChronometer.hpp"
 #include "nkquarnlibrary/NKLoadingBar.hpp"
 #include "nkquarnlibrary/NKPowerBar.hpp"
+#include "nkquarnlibrary/NKTextField.hpp"
 
 using moduleloaders::value;
 
@@ -16,4 +17,5 @@ void registerMetersModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKPowerBar::kModulePath, value(&NKPowerBar::moduleValue));
     loader.registerModule(NKLoadingBar::kModulePath, value(&NKLoadingBar::moduleValue));
     loader.registerModule(NKAlert::kModulePath, value(&NKAlert::moduleValue));
+    loader.registerModule(NKTextField::kModulePath, value(&NKTextField::moduleValue));
 }
