@@ -72,6 +72,8 @@ std::shared_ptr<SideVehicle> SideVehicle::create(const Value& config) {
     drone->record().set("config", Value(cfg));
     drone->setSequence("loop");
     drone->play();
+    // On the stage until its owner puts it into a layer: the swarm's list holds it weakly.
+    nk::place(nullptr, drone);
 
     const double offsetX = cfg->get("offsetX").asNumber(0), offsetY = cfg->get("offsetY").asNumber(0);
     const double phase = cfg->get("phase").asNumber(0);

@@ -24,11 +24,11 @@ public:
     using Sprite::Sprite;
     std::string typeName() const override { return "SideVehicle"; }
 
-    // One drone from a swarm configuration (copied and completed), playing its animation.
+    // One drone from a swarm configuration (copied and completed), playing its animation, on the stage.
     static std::shared_ptr<SideVehicle> create(const nk::Value& config);
     // `amount` drones from the side weapon's level information, which receives
     // each drone's slot (`offsetX`, `offsetY`, `phase`) in turn; the list holds
-    // them weakly (their display group keeps them).
+    // them weakly (their display group keeps them: the stage, until inserted elsewhere).
     static nk::TablePtr newSwarm(const nk::GroupPtr& bulletLayer, const nk::TablePtr& config);
     static nk::Value moduleValue();
 
