@@ -6,10 +6,12 @@
 #include "Configs/FirstPlayLevelConfig.hpp"
 #include "Configs/LevelsManagerConfig.hpp"
 #include "Configs/SpawnConfigs.hpp"
+#include "Screens/ContentGame/Bullet.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/Obstacle.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
 #include "Screens/ContentMap/LevelPositions.hpp"
 #include "Util/Util.hpp"
 #include "engine/core/ModuleLoader.hpp"
@@ -35,5 +37,9 @@ void registerRunModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return ContentGame::Wall::moduleValue(); });
     loader.registerModule(ContentGame::Vehicle::kModulePath,
                           [](const std::string&) { return ContentGame::Vehicle::moduleValue(); });
+    loader.registerModule(ContentGame::Weapon::kModulePath,
+                          [](const std::string&) { return ContentGame::Weapon::moduleValue(); });
+    loader.registerModule(ContentGame::Bullet::kModulePath,
+                          [](const std::string&) { return ContentGame::Bullet::moduleValue(); });
     loader.registerModule(Util::kModulePath, [](const std::string&) { return Util::moduleValue(); });
 }
