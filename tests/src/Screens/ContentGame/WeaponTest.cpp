@@ -294,6 +294,8 @@ const UnusableCase kUnusable[] = {
     {"DelayNotANumber", "kWeaponEnemyTank1", false, false, "soon", "the shootDelay of \"kWeaponEnemyTank1\""},
 };
 
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+
 class WeaponUnusableTest : public WeaponTest, public ::testing::WithParamInterface<UnusableCase> {};
 
 TEST_P(WeaponUnusableTest, WarnsOnceNamingItAndNeverFires) {
