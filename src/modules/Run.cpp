@@ -6,6 +6,7 @@
 #include "Configs/FirstPlayLevelConfig.hpp"
 #include "Configs/LevelsManagerConfig.hpp"
 #include "Configs/SpawnConfigs.hpp"
+#include "Screens/ContentGame/Bullet.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/InputManager.hpp"
 #include "Screens/ContentGame/Obstacle.hpp"
@@ -14,6 +15,7 @@
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/SideVehicle.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
 #include "Screens/ContentMap/LevelPositions.hpp"
 #include "Util/Util.hpp"
 #include "engine/core/ModuleLoader.hpp"
@@ -47,5 +49,9 @@ void registerRunModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return ContentGame::PlayerNormalController::moduleValue(); });
     loader.registerModule(ContentGame::SideVehicle::kModulePath,
                           [](const std::string&) { return ContentGame::SideVehicle::moduleValue(); });
+    loader.registerModule(ContentGame::Weapon::kModulePath,
+                          [](const std::string&) { return ContentGame::Weapon::moduleValue(); });
+    loader.registerModule(ContentGame::Bullet::kModulePath,
+                          [](const std::string&) { return ContentGame::Bullet::moduleValue(); });
     loader.registerModule(Util::kModulePath, [](const std::string&) { return Util::moduleValue(); });
 }
