@@ -81,8 +81,8 @@ struct WeaponRun {
     std::shared_ptr<ContentGame::Despawner> despawner;
     std::vector<std::shared_ptr<Vehicle>> vehicles;
     std::vector<std::shared_ptr<Weapon>> weapons;
-    // The body each bullet flew with at the last look: a new body is a new flight.
-    std::vector<std::pair<const Bullet*, const ph::Body*>> seen;
+    // The flight number of each bullet at the last look: a new number is a new flight.
+    std::vector<std::pair<const Bullet*, double>> seen;
     std::vector<Flight> newFlights;
     long long fired = 0;
 
@@ -116,13 +116,13 @@ struct WeaponRun {
     void look() {
         newFlights.clear();
         for (const auto& child : layer->children()) {
-            auto* b = dynamic_cast<const Bullet*>(child.get());
-            if (!b || !b->isVisible() || !b->body()) continue;
-            const ph::Body* body = b->body().get();
+            auto* b = dynamic_cast<Bullet*>(child.get());
+            if (!b || !b->isVisible()) continue;
+            double flight = b->record().get("flight").asNumber(0);
             auto it = std::find_if(seen.begin(), seen.end(), [b](const auto& s) { return s.first == b; });
-            if (it != seen.end() && it->second == body) continue;
-            if (it == seen.end()) seen.emplace_back(b, body);
-            else it->second = body;
+            if (it != seen.end() && it->second == flight) continue;
+            if (it == seen.end()) seen.emplace_back(b, flight);
+            else it->second = flight;
             auto v = b->body()->linearVelocity();
             newFlights.push_back({b->x(), b->y(), v.x, v.y, b->categoryBits(), b->maskBits(),
                                   b->config()->get("assets").asString() == "kBulletFlame"});
