@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -58,12 +59,28 @@ const Gun kGuns[] = {
     {"kEnemyMegaChopper", "kWeaponEnemyMegaChopper2", "kBulletEnemy", 2000, 260, 160},
     {"kEnemyMegaTank", "kWeaponEnemyMegaTank1", "kBulletEnemy", 1200, 260, 420},
     {"kEnemyMegaTank", "kWeaponEnemyMegaTank2", "kBulletEnemy", 3900, 260, 400},
-    {"kEnemyFlyingFortress", "kWeaponEnemyFlyingFortress", "kBulletEnemy", 300, 280, 240},
+    {"kEnemyMinionChopper", "kWeaponEnemyFlyingFortress", "kBulletEnemy", 300, 280, 240},
     {"kEnemyChopperBig", "kWeaponEnemyChopperBig2", "kBulletEnemy", 800, 240, 300},
     {"kEnemyChopperSmall", "kWeaponEnemyChopper", "kBulletEnemy", 300, 220, 200},
     {"kEnemyTower", "kWeaponEnemyTower", "kBulletEnemy", 200, 250, 440},
     {"kPlayer", "kWeaponMachineGun", "kBulletPlayerOrange1", 100, 64, 240},
     {"kPlayer", "kWeaponFlame", "kBulletFlame", 250, 64, 260},
+};
+
+// The time a runtime's frames spend in the physics slot (the world's step and
+// its contact dispatch): hooks just before it (the last transitions hook) and
+// just after it (the first render hook).
+struct PhysicsClock {
+    std::chrono::steady_clock::time_point began;
+    double seconds = 0;
+    void attach(nk::Runtime& runtime) {
+        runtime.addFrameHook(nk::FramePhase::Transitions, [this](const nk::FrameInfo&) {
+            began = std::chrono::steady_clock::now();
+        });
+        runtime.addFrameHook(nk::FramePhase::Render, [this](const nk::FrameInfo&) {
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        });
+    }
 };
 
 // One flight as the bare side repeats it.
@@ -81,10 +98,11 @@ struct WeaponRun {
     std::shared_ptr<ContentGame::Despawner> despawner;
     std::vector<std::shared_ptr<Vehicle>> vehicles;
     std::vector<std::shared_ptr<Weapon>> weapons;
-    // The body each bullet flew with at the last look: a new body is a new flight.
-    std::vector<std::pair<const Bullet*, const ph::Body*>> seen;
+    // The flight number of each bullet at the last look: a new number is a new flight.
+    std::vector<std::pair<const Bullet*, double>> seen;
     std::vector<Flight> newFlights;
     long long fired = 0;
+    PhysicsClock physics;
 
     WeaponRun() {
         registerModules(runtime.service<nk::ModuleLoader>());
@@ -110,19 +128,20 @@ struct WeaponRun {
         }
         seen.reserve(4096);
         newFlights.reserve(4096);
+        physics.attach(runtime);
     }
     void step() { runtime.frame(kFrame); }
     // The flights begun since the last look (allocation-free once its lists have room).
     void look() {
         newFlights.clear();
         for (const auto& child : layer->children()) {
-            auto* b = dynamic_cast<const Bullet*>(child.get());
-            if (!b || !b->isVisible() || !b->body()) continue;
-            const ph::Body* body = b->body().get();
+            auto* b = dynamic_cast<Bullet*>(child.get());
+            if (!b || !b->isVisible()) continue;
+            double flight = b->record().get("flight").asNumber(0);
             auto it = std::find_if(seen.begin(), seen.end(), [b](const auto& s) { return s.first == b; });
-            if (it != seen.end() && it->second == body) continue;
-            if (it == seen.end()) seen.emplace_back(b, body);
-            else it->second = body;
+            if (it != seen.end() && it->second == flight) continue;
+            if (it == seen.end()) seen.emplace_back(b, flight);
+            else it->second = flight;
             auto v = b->body()->linearVelocity();
             newFlights.push_back({b->x(), b->y(), v.x, v.y, b->categoryBits(), b->maskBits(),
                                   b->config()->get("assets").asString() == "kBulletFlame"});
@@ -142,7 +161,7 @@ struct BareRun {
     };
     std::vector<Live> flames;
     std::vector<Flight> pending;
-    std::vector<const nk::DisplayObject*> met;
+    PhysicsClock physics;
     double radiusOf[2] = {4, 8};  // an enemy bullet, a flame (the per-asset radii)
     double playerRadius = 4;
 
@@ -153,6 +172,7 @@ struct BareRun {
         playerRadius = player;
         world.start();
         world.setGravity(0, Constants::kGravity);
+        physics.attach(runtime);
         const double l = d.left, r = d.right, t = d.top, b = d.bot, w = ContentGame::Despawner::kBand;
         std::vector<std::vector<double>> bands = {{l - w, t - w, l, t, l, b, l - w, b + w},
                                                   {l - w, t - w, r + w, t - w, r, t, l, t},
@@ -167,7 +187,6 @@ struct BareRun {
             parts.push_back(std::move(part));
         }
         auto body = world.addBody(frame, ph::BodyType::Static, parts);
-        met.reserve(1024);
         body->addCollisionListener([this](const ph::CollisionEvent& e) {
             if (e.phase != ph::CollisionPhase::Began) return;
             if (auto o = e.otherObject()) world.removeBody(*o);
@@ -209,7 +228,8 @@ double radius(const char* asset) {
 }
 
 struct Counts {
-    double ours = 0, bare = 0;
+    double ours = 0, bare = 0;            // us per bullet, whole frames
+    double oursFiring = 0, bareFiring = 0;  // us per bullet outside the physics slot
     long long bullets = 0;
 };
 Counts gCounts;
@@ -225,6 +245,7 @@ void BM_WeaponFire(benchmark::State& state) {
         bare.step();
     }
     long long before = run.fired;
+    run.physics.seconds = bare.physics.seconds = 0;
     bench::PairedTiming timing;
     for (auto _ : state) {
         timing.iteration(state, [&] { run.step(); }, [&] { bare.step(); });
@@ -240,6 +261,9 @@ void BM_WeaponFire(benchmark::State& state) {
         gCounts.ours = perFrame * frames / static_cast<double>(bullets);
         gCounts.bare = barePerFrame * frames / static_cast<double>(bullets);
         gCounts.bullets = bullets;
+        double n = static_cast<double>(bullets);
+        gCounts.oursFiring = gCounts.ours - run.physics.seconds * 1e6 / n;
+        gCounts.bareFiring = gCounts.bare - bare.physics.seconds * 1e6 / n;
         state.counters["us/bullet"] = gCounts.ours;
         state.counters["bare_us/bullet"] = gCounts.bare;
     }
@@ -271,6 +295,9 @@ int main(int argc, char** argv) {
         std::printf("%lld bullets in 10 s: %.2f us per bullet fired, bare through the world %.2f us, ratio %.2f "
                     "(target <= 20 us)\n",
                     gCounts.bullets, gCounts.ours, gCounts.bare, gCounts.ours / gCounts.bare);
+        std::printf("outside the physics step (build, launch, removal, timers, sounds): %.2f us per bullet, bare %.2f us, "
+                    "ratio %.2f\n",
+                    gCounts.oursFiring, gCounts.bareFiring, gCounts.oursFiring / gCounts.bareFiring);
     }
     auto [allocations, bullets] = steadyAllocations();
     std::printf("heap allocations in a steady 10 s: %lld for %lld bullets, %.2f per bullet (target 0)\n", allocations,

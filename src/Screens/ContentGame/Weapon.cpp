@@ -13,6 +13,7 @@
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
+#include "nkquarnlibrary/NKMath.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
 
@@ -25,8 +26,6 @@ using nk::Value;
 constexpr double kFlameGrowTime = 300, kFlameFadeTime = 100, kFlameScale = 2.5;
 
 Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
-
-double degrees(double radians) { return radians * 180 / M_PI; }
 
 // The doubled key of a doubled special weapon, else the key itself.
 Value keyOf(nk::Table& config, const char* key, bool doubled) {
@@ -88,9 +87,11 @@ void Weapon::check(const Value& given) {
     bool doubled = cfg.get("doubleSpecial").asBool();
     Value damage = keyOf(cfg, "damage", doubled), delay = keyOf(cfg, "shootDelay", doubled);
     Value lifeTime = keyOf(cfg, "lifeTime", doubled);
-    damage_ = damage.asNumber(0);
+    // Numbers from data: a damage or a flame time that is no finite number (or a negative time) takes its default.
+    damage_ = std::isfinite(damage.asNumber(0)) ? damage.asNumber(0) : 0;
     shootDelay_ = delay.asNumber(0);
-    lifeTime_ = lifeTime.isNumber() ? lifeTime.asNumber() : kDefaultLifeTime;
+    double life = lifeTime.asNumber(kDefaultLifeTime);
+    lifeTime_ = std::isfinite(life) && life >= 0 ? life : kDefaultLifeTime;
     aimed_ = cfg.get("aimed").truthy();
     reversed_ = cfg.get("reverseDirection").truthy();
 
@@ -230,11 +231,11 @@ std::shared_ptr<Bullet> Weapon::spawnBullet(double offsetX, double offsetY, doub
     auto target = target_.lock();
     if (aimed_ && target) {
         angle += std::atan2(target->y() - y, target->x() - x);
-        bullet->setRotation(degrees(angle) + (reversed_ ? 180 : 0));
+        bullet->setRotation(angle * NKMath::kRadiansToDegrees + (reversed_ ? 180 : 0));
     } else {
         if (reversed_) speed = -speed;
         if (rotates) bullet->rotate(kSpinTime);
-        else bullet->setRotation(degrees(angle));
+        else bullet->setRotation(angle * NKMath::kRadiansToDegrees);
     }
     bullet->body()->setLinearVelocity(speed * std::cos(angle), speed * std::sin(angle));
     return bullet;
