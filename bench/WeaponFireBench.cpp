@@ -3,8 +3,12 @@
 // fired, building or reusing it, launching it and taking it away, against the
 // same bodies made and removed bare through nk::physics::World in the same
 // iteration (a sensor frame of the same bands whose contact listener removes
-// what it meets, flames removed after their life). Then the heap allocations
-// per bullet of a steady 10 s, after 10 s of warm-up.
+// what it meets, flames removed after their life). Each side also times its
+// physics slot, so the work outside the step (build, launch, removal, timers,
+// sounds) shows apart from the simulation of the flights. Once with the shots'
+// sounds, once with the effects switched off (the headless mixer mixes every
+// playing sound each frame). Then the heap allocations per bullet of a steady
+// 10 s, after 10 s of warm-up.
 //
 // The weapons: the mega chopper's two patterns, the mega tank's two, the
 // flying fortress, the big chopper's spread, the small chopper, the tower,
@@ -32,6 +36,7 @@
 #include "engine/display/Stage.hpp"
 #include "engine/physics/World.hpp"
 #include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "support/CountingAllocator.hpp"
 
@@ -104,9 +109,11 @@ struct WeaponRun {
     long long fired = 0;
     PhysicsClock physics;
 
-    WeaponRun() {
+    // Without `sounds` the effects are switched off, which leaves out the mixing of the shots' sounds.
+    explicit WeaponRun(bool sounds = true) {
         registerModules(runtime.service<nk::ModuleLoader>());
         for (const char* m : {"Constants", "config", "NKConfig", "Configs.ConfigConstants"}) NKRequire::require(m);
+        if (!sounds) NKAudio::setEnableSfx(false, true);
         world.start();
         world.setGravity(0, Constants::kGravity);
         nk::place(nullptr, layer);
@@ -232,11 +239,12 @@ struct Counts {
     double oursFiring = 0, bareFiring = 0;  // us per bullet outside the physics slot
     long long bullets = 0;
 };
-Counts gCounts;
+Counts gCounts[2];  // sounds off, on
 
 void BM_WeaponFire(benchmark::State& state) {
     BareRun bare;  // made first, so the weapons' runtime is the current one
-    WeaponRun run;
+    Counts& counts = gCounts[state.range(0)];
+    WeaponRun run(state.range(0) == 1);
     bare.setUp(*run.despawner, radius("kBulletEnemy"), radius("kBulletFlame"), radius("kBulletPlayerOrange1"));
     for (int i = 0; i < kFrames; ++i) {  // warm: pools filled, every flight length seen
         run.step();
@@ -258,17 +266,17 @@ void BM_WeaponFire(benchmark::State& state) {
     if (bullets > 0) {
         double perFrame = state.counters["us"], barePerFrame = state.counters["bare_world_us"];
         double frames = static_cast<double>(state.iterations());
-        gCounts.ours = perFrame * frames / static_cast<double>(bullets);
-        gCounts.bare = barePerFrame * frames / static_cast<double>(bullets);
-        gCounts.bullets = bullets;
+        counts.ours = perFrame * frames / static_cast<double>(bullets);
+        counts.bare = barePerFrame * frames / static_cast<double>(bullets);
+        counts.bullets = bullets;
         double n = static_cast<double>(bullets);
-        gCounts.oursFiring = gCounts.ours - run.physics.seconds * 1e6 / n;
-        gCounts.bareFiring = gCounts.bare - bare.physics.seconds * 1e6 / n;
-        state.counters["us/bullet"] = gCounts.ours;
-        state.counters["bare_us/bullet"] = gCounts.bare;
+        counts.oursFiring = counts.ours - run.physics.seconds * 1e6 / n;
+        counts.bareFiring = counts.bare - bare.physics.seconds * 1e6 / n;
+        state.counters["us/bullet"] = counts.ours;
+        state.counters["bare_us/bullet"] = counts.bare;
     }
 }
-BENCHMARK(BM_WeaponFire)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeaponFire)->ArgName("sounds")->Arg(1)->Arg(0)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 // Allocations per bullet of a steady 10 s, after 10 s of warm-up.
 std::pair<long long, long long> steadyAllocations() {
@@ -291,13 +299,14 @@ std::pair<long long, long long> steadyAllocations() {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (gCounts.bullets > 0) {
-        std::printf("%lld bullets in 10 s: %.2f us per bullet fired, bare through the world %.2f us, ratio %.2f "
+    for (int sounds : {1, 0}) {
+        const Counts& c = gCounts[sounds];
+        if (c.bullets == 0) continue;
+        std::printf("%s: %lld bullets in 10 s: %.2f us per bullet fired, bare through the world %.2f us, ratio %.2f "
                     "(target <= 20 us)\n",
-                    gCounts.bullets, gCounts.ours, gCounts.bare, gCounts.ours / gCounts.bare);
-        std::printf("outside the physics step (build, launch, removal, timers, sounds): %.2f us per bullet, bare %.2f us, "
-                    "ratio %.2f\n",
-                    gCounts.oursFiring, gCounts.bareFiring, gCounts.oursFiring / gCounts.bareFiring);
+                    sounds ? "with the shots' sounds" : "sounds off", c.bullets, c.ours, c.bare, c.ours / c.bare);
+        std::printf("  outside the physics step (build, launch, removal, timers%s): %.2f us per bullet, bare %.2f us\n",
+                    sounds ? ", sounds" : "", c.oursFiring, c.bareFiring);
     }
     auto [allocations, bullets] = steadyAllocations();
     std::printf("heap allocations in a steady 10 s: %lld for %lld bullets, %.2f per bullet (target 0)\n", allocations,

@@ -5,7 +5,6 @@
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
-#include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Screens/ContentGame/ShootPatterns.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Error.hpp"
@@ -65,18 +64,7 @@ std::shared_ptr<Weapon> Weapon::create(const nk::GroupPtr& bulletLayer, const nk
     w->silenceable_ = silenceable;
     w->silent_ = silenceable;
     w->check(config);
-
-    using NKGameObject::GameObject;
-    auto of = [](GameObject& o) { return o.owner().as<Weapon>(); };
-    NKGameObject::Callbacks callbacks;
-    callbacks.onStart = [of](GameObject& o, const nk::Values&) { if (auto weapon = of(o)) weapon->onStart(); };
-    callbacks.onStop = [of](GameObject& o, const nk::Values&) { if (auto weapon = of(o)) weapon->onStop(); };
-    Value names = NKRequire::require(ScreenGameConstants::kModulePath)["kGameObjectNotifications"];
-    NKGameObject::Notifications notifications;
-    notifications.pause = names["pause"];
-    notifications.resume = names["resume"];
-    notifications.stop = names["stop"];
-    w->gameObject_ = NKGameObject::addFeaturesTo(Value(w), std::move(callbacks), std::move(notifications));
+    w->installGameObject();
     w->buildImages();
     return w;
 }
@@ -152,9 +140,6 @@ void Weapon::removeItself() {
     images_.clear();
 }
 
-void Weapon::gameObject_start() { gameObject_->gameObject_start(); }
-void Weapon::gameObject_stop() { gameObject_->gameObject_stop(); }
-
 void Weapon::silence() {
     if (silenceable_) silent_ = true;
 }
@@ -163,12 +148,12 @@ void Weapon::unsilence() {
     if (silenceable_) silent_ = false;
 }
 
-void Weapon::onStart() {
+void Weapon::onStart(const nk::Values&) {
     active_ = true;
     if (!pattern_) return;
     if (!silent_) shoot();
     std::weak_ptr<Weapon> weak = std::static_pointer_cast<Weapon>(shared_from_this());
-    gameObject_->startTimer(Value(kShootTimer), shootDelay_, [weak](const NKPausableTimer::TimerEvent&) {
+    gameObject().startTimer(Value(kShootTimer), shootDelay_, [weak](const NKPausableTimer::TimerEvent&) {
         if (auto w = weak.lock(); w && !w->silent_) w->shoot();
     }, 0);
 }
@@ -189,7 +174,7 @@ void Weapon::scheduleVolley(std::size_t volley) {
     double delay = volley == 0 ? p.firstDelay : p.gaps[volley - 1];
     if (p.gapsOfShootDelay) delay *= shootDelay_;
     std::weak_ptr<Weapon> weak = std::static_pointer_cast<Weapon>(shared_from_this());
-    gameObject_->startTimer(Value(p.flame ? kFlameTimer : kBurstTimer), delay,
+    gameObject().startTimer(Value(p.flame ? kFlameTimer : kBurstTimer), delay,
                             [weak, volley](const NKPausableTimer::TimerEvent&) {
                                 auto w = weak.lock();
                                 if (!w || !w->active_) return;
