@@ -210,7 +210,7 @@ std::shared_ptr<J> World::keepJoint(std::shared_ptr<J> joint) {
 }
 
 std::shared_ptr<TouchJoint> World::newTouchJoint(Body& body, double x, double y) {
-    checkedBody(body, "newJoint");
+    bringToObject(checkedBody(body, "newJoint"));
     b2MouseJointDef def;
     def.bodyA = ground_;
     def.bodyB = body.b2_;
@@ -223,8 +223,8 @@ std::shared_ptr<TouchJoint> World::newTouchJoint(Body& body, double x, double y)
 
 std::shared_ptr<PistonJoint> World::newPistonJoint(Body& a, Body& b, double x, double y, double axisX,
                                                    double axisY) {
-    checkedBody(a, "newJoint");
-    checkedBody(b, "newJoint");
+    bringToObject(checkedBody(a, "newJoint"));
+    bringToObject(checkedBody(b, "newJoint"));
     if (&a == &b) nk::stop("physics", "newJoint", "a joint needs two different bodies");
     double length = std::hypot(axisX, axisY);
     if (!(length > 0)) nk::stop("physics", "newJoint", "a piston joint needs an axis");
@@ -235,8 +235,8 @@ std::shared_ptr<PistonJoint> World::newPistonJoint(Body& a, Body& b, double x, d
 }
 
 std::shared_ptr<PivotJoint> World::newPivotJoint(Body& a, Body& b, double x, double y) {
-    checkedBody(a, "newJoint");
-    checkedBody(b, "newJoint");
+    bringToObject(checkedBody(a, "newJoint"));
+    bringToObject(checkedBody(b, "newJoint"));
     if (&a == &b) nk::stop("physics", "newJoint", "a joint needs two different bodies");
     b2RevoluteJointDef def;
     def.Initialize(a.b2_, b.b2_, metres(x, y));
@@ -297,15 +297,19 @@ void World::readMovedObjects() {
             removeBody(body);
             continue;
         }
-        const DisplayObject& o = *body.display_;
-        double x = o.x(), y = o.y(), rotation = o.rotation();
-        if (x != body.x_ || y != body.y_ || rotation != body.rotation_) {
-            body.x_ = x;
-            body.y_ = y;
-            body.rotation_ = rotation;
-            body.b2_->SetTransform(metres(x, y), toRadians(rotation));
-            body.b2_->SetAwake(true);
-        }
+        bringToObject(body);
+    }
+}
+
+void World::bringToObject(Body& body) {
+    const DisplayObject& o = *body.display_;
+    double x = o.x(), y = o.y(), rotation = o.rotation();
+    if (x != body.x_ || y != body.y_ || rotation != body.rotation_) {
+        body.x_ = x;
+        body.y_ = y;
+        body.rotation_ = rotation;
+        body.b2_->SetTransform(metres(x, y), toRadians(rotation));
+        body.b2_->SetAwake(true);
     }
 }
 

@@ -86,6 +86,9 @@ private:
 
     void onFrame(const FrameInfo& frame);
     void readMovedObjects();
+    // Moves the body to its object when the object moved since the last exchange,
+    // so that a joint made now anchors where the object stands.
+    void bringToObject(Body& body);
     void writeMovedBodies();
     void dispatchEvents();
     void record(CollisionPhase phase, void* fixtureA, void* fixtureB);
