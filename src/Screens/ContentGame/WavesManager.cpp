@@ -274,6 +274,11 @@ std::string WavesManager::drawEnemyType(const nk::TablePtr& distribution) {
     return "kEnemy" + chosen.asString("");
 }
 
+double WavesManager::drawGapSize(const Value& range) {
+    double lo = range["min"].asNumber(0), hi = range["max"].asNumber(lo);
+    return lo + nk::rt().random() * (hi - lo);
+}
+
 nk::GroupPtr WavesManager::layer(const char* name) const {
     return std::dynamic_pointer_cast<nk::Group>(layers_->get(name).as<nk::DisplayObject>());
 }
@@ -320,10 +325,8 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
 }
 
 void WavesManager::spawnObstacle(const nk::TablePtr& spawnConfig) {
-    Value gap = currentWave_->get("obstacleGapSize");
-    double lo = gap["min"].asNumber(0), hi = gap["max"].asNumber(lo);
     Obstacle::Params params;
-    params.gapSize = lo + nk::rt().random() * (hi - lo);
+    params.gapSize = drawGapSize(currentWave_->get("obstacleGapSize"));
     params.despawner = despawner_.lock();
     params.scrollingBackground = background_.lock();
     auto column = Obstacle::create(params, layer("obstacleLayer").get());

@@ -78,6 +78,8 @@ public:
 
     // "kEnemy" followed by a suffix drawn from the weight map.
     static std::string drawEnemyType(const nk::TablePtr& distribution);
+    // A real number from [min, max) of a gap record {min, max}.
+    static double drawGapSize(const nk::Value& range);
     // True when some enemy controller answers the roll call.
     static bool anyEnemyAlive();
 
