@@ -7,6 +7,7 @@
 #include "Configs/FirstPlayLevelConfig.hpp"
 #include "Configs/LevelsManagerConfig.hpp"
 #include "Configs/SpawnConfigs.hpp"
+#include "Screens/ContentGame/Bullet.hpp"
 #include "Screens/ContentGame/Coin.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/EnemyController.hpp"
@@ -16,6 +17,7 @@
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "Screens/ContentGame/WavesManager.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
 #include "Screens/ContentMap/LevelPositions.hpp"
 #include "Util/Util.hpp"
 #include "engine/core/ModuleLoader.hpp"
@@ -48,5 +50,9 @@ void registerRunModules(nk::ModuleLoader& loader) {
     loader.registerModule(ContentGame::Gem::kModulePath, value(&ContentGame::Gem::moduleValue));
     loader.registerModule(ContentGame::EnemyController::kModulePath, value(&ContentGame::EnemyController::moduleValue));
     loader.registerModule(ContentGame::WavesManager::kModulePath, value(&ContentGame::WavesManager::moduleValue));
+    loader.registerModule(ContentGame::Weapon::kModulePath,
+                          [](const std::string&) { return ContentGame::Weapon::moduleValue(); });
+    loader.registerModule(ContentGame::Bullet::kModulePath,
+                          [](const std::string&) { return ContentGame::Bullet::moduleValue(); });
     loader.registerModule(Util::kModulePath, [](const std::string&) { return Util::moduleValue(); });
 }

@@ -12,6 +12,7 @@
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "Screens/ContentGame/WavesManager.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -247,10 +248,10 @@ void EnemyController::startWeapons(bool start) {
     Value weapons = enemy ? enemy->record().get("weapons") : Value();
     if (!weapons.isTable()) return;
     for (const auto& [k, v] : weapons.asTable()->entries()) {
-        auto go = NKGameObject::of(v.isObject() || v.isTable() ? v : k);
-        if (!go) continue;
-        if (start) go->gameObject_start();
-        else go->gameObject_stop();
+        auto weapon = v.as<Weapon>();
+        if (!weapon) continue;
+        if (start) weapon->gameObject_start();
+        else weapon->gameObject_stop();
     }
 }
 

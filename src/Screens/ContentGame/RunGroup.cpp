@@ -47,6 +47,11 @@ void RunGroup::stopListening() {
     definitions_.clear();
 }
 
+void RunGroup::stopAndRemove() {
+    gameObject_stop();
+    if (!removed()) removeSelf();
+}
+
 void RunGroup::soon(std::function<void()> effect) {
     gameObject_->startTimer(0, [effect = std::move(effect)](const NKPausableTimer::TimerEvent&) { effect(); });
 }

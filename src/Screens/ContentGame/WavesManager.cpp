@@ -10,6 +10,7 @@
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
@@ -302,8 +303,20 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
     vehicle->gameObject_start();
     if (auto enemies = layer("enemyLayer")) enemies->insert(vehicle);
 
-    vehicle->record().set("weapons", Value(nk::Table::make()));
-    (void)damageFactor;
+    auto weapons = nk::Table::make();
+    Value entries = stats->get("weapons");
+    for (std::size_t i = 1; entries.isTable() && i <= entries.asTable()->length(); ++i) {
+        Value w = entries[static_cast<double>(i)];
+        auto weaponConfig = nk::Table::record({{"damage", w["damage"].asNumber(0) * damageFactor},
+                                               {"bullet", w["bullet"]},
+                                               {"bulletType", "enemy"},
+                                               {"assets", w["assets"]},
+                                               {"shootDelay", w["shootDelay"]},
+                                               {"aimed", w["aimed"]},
+                                               {"reverseDirection", true}});
+        weapons->append(Value(Weapon::create(layer("bulletLayer"), vehicle, Value(weaponConfig), false, player_)));
+    }
+    vehicle->record().set("weapons", Value(weapons));
 
     bool willDrop = nk::rt().random() < currentWave_->get("chanceOfItemEnemy").asNumber(0);
     EnemyController::Params p;
