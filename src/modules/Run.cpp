@@ -1,7 +1,7 @@
 // Modules of the run's data: per-asset tables, spawn configurations, enemy
 // distributions, the level list and the intro level, map positions, utilities;
-// the battlefield's objects; pick-ups, coins and gems; enemy controllers and
-// the waves manager.
+// the battlefield's objects; the input, the player's controllers and drones;
+// pick-ups, coins and gems; enemy controllers and the waves manager.
 #include "Configs/ConfigConstants.hpp"
 #include "Configs/EnemyDistributions.hpp"
 #include "Configs/FirstPlayLevelConfig.hpp"
@@ -11,10 +11,14 @@
 #include "Screens/ContentGame/Coin.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/EnemyController.hpp"
+#include "Screens/ContentGame/InputManager.hpp"
 #include "Screens/ContentGame/Obstacle.hpp"
 #include "Screens/ContentGame/Pickup.hpp"
 #include "Screens/ContentGame/PickupConfigs.hpp"
+#include "Screens/ContentGame/PlayerIdleController.hpp"
+#include "Screens/ContentGame/PlayerNormalController.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
+#include "Screens/ContentGame/SideVehicle.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "Screens/ContentGame/WavesManager.hpp"
 #include "Screens/ContentGame/Weapon.hpp"
@@ -50,6 +54,14 @@ void registerRunModules(nk::ModuleLoader& loader) {
     loader.registerModule(ContentGame::Gem::kModulePath, value(&ContentGame::Gem::moduleValue));
     loader.registerModule(ContentGame::EnemyController::kModulePath, value(&ContentGame::EnemyController::moduleValue));
     loader.registerModule(ContentGame::WavesManager::kModulePath, value(&ContentGame::WavesManager::moduleValue));
+    loader.registerModule(ContentGame::InputManager::kModulePath,
+                          [](const std::string&) { return ContentGame::InputManager::moduleValue(); });
+    loader.registerModule(ContentGame::PlayerIdleController::kModulePath,
+                          [](const std::string&) { return ContentGame::PlayerIdleController::moduleValue(); });
+    loader.registerModule(ContentGame::PlayerNormalController::kModulePath,
+                          [](const std::string&) { return ContentGame::PlayerNormalController::moduleValue(); });
+    loader.registerModule(ContentGame::SideVehicle::kModulePath,
+                          [](const std::string&) { return ContentGame::SideVehicle::moduleValue(); });
     loader.registerModule(ContentGame::Weapon::kModulePath,
                           [](const std::string&) { return ContentGame::Weapon::moduleValue(); });
     loader.registerModule(ContentGame::Bullet::kModulePath,

@@ -88,22 +88,8 @@ std::shared_ptr<EnemyController> EnemyController::create(Params params) {
     c->onBossKill_ = std::move(params.onBossKill);
     c->player_ = params.player;
 
+    c->installGameObject();
     std::weak_ptr<EnemyController> weak = c;
-    NKGameObject::Callbacks callbacks;
-    callbacks.onStart = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        if (auto s = weak.lock()) s->onStart();
-    };
-    callbacks.onStop = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        if (auto s = weak.lock()) s->onStop();
-    };
-    Value names = constants()["kGameObjectNotifications"];
-    NKGameObject::Notifications notifications;
-    notifications.pause = names["pause"];
-    notifications.resume = names["resume"];
-    notifications.stop = names["stop"];
-    c->gameObject_ = NKGameObject::addFeaturesTo(Value(std::static_pointer_cast<nk::Object>(c)), std::move(callbacks),
-                                                 std::move(notifications));
-
     auto speed = nk::makeFunction([weak](const nk::Values& args) {
         if (auto s = weak.lock(); s && nk::arg(args, 1).isNumber()) s->setSpeed(args[1].asNumber());
         return nk::Values{};
@@ -127,7 +113,7 @@ std::shared_ptr<EnemyController> EnemyController::create(Params params) {
     return c;
 }
 
-void EnemyController::onStart() {
+void EnemyController::onStart(const nk::Values&) {
     auto enemy = enemy_.lock();
     if (!enemy) return;
     enemy->body()->setSensor(true);
@@ -160,11 +146,11 @@ void EnemyController::enter(Vehicle& enemy) {
 
     enemy.invulnerable = true;
     std::weak_ptr<Vehicle> weakEnemy = std::static_pointer_cast<Vehicle>(enemy.self());
-    gameObject_->startTimer(Value("enemyInvulnerability"), e.invulnerableFor, [weakEnemy](const auto&) {
+    gameObject().startTimer(Value("enemyInvulnerability"), e.invulnerableFor, [weakEnemy](const auto&) {
         if (auto v = weakEnemy.lock()) v->invulnerable = false;
     });
     std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
-    gameObject_->startTimer(e.weaponsAfter, [weak](const auto&) {
+    gameObject().startTimer(e.weaponsAfter, [weak](const auto&) {
         if (auto c = weak.lock()) c->startWeapons(true);
     });
 
@@ -178,7 +164,7 @@ void EnemyController::enter(Vehicle& enemy) {
             nk::TransitionParams path;
             path.set("x", left);
             path.time = speed == 0 ? kStillTime : std::abs(left - v->x()) / std::abs(speed);
-            c->gameObject_->transitionTo(v, std::move(path), Value("towerTransition"));
+            c->gameObject().transitionTo(v, std::move(path), Value("towerTransition"));
         };
         auto background = background_.lock();
         onSetSpeed_(background && background->maxSpeed() ? *background->maxSpeed() : 0);
@@ -190,7 +176,7 @@ void EnemyController::enter(Vehicle& enemy) {
     nk::Point post{postX, y};
     switch (e.then) {
         case Then::Leave:
-            gameObject_->startTimer(Value("enemyOut"), kLeaveAfter, [weak, force = e.leaveForce](const auto&) {
+            gameObject().startTimer(Value("enemyOut"), kLeaveAfter, [weak, force = e.leaveForce](const auto&) {
                 if (auto c = weak.lock()) c->leave(force);
             });
             break;
@@ -201,7 +187,7 @@ void EnemyController::enter(Vehicle& enemy) {
             break;
         }
         case Then::Patrol:
-            gameObject_->startTimer(kMegaTankPatrolAfter, [weak, post](const auto&) {
+            gameObject().startTimer(kMegaTankPatrolAfter, [weak, post](const auto&) {
                 if (auto c = weak.lock()) c->orbit(makeOrbit(0, 0, kMegaTankRadiusX, 0, kMegaTankPeriod, true, 0), post);
             });
             break;
@@ -212,7 +198,7 @@ void EnemyController::enter(Vehicle& enemy) {
 void EnemyController::leave(double force) {
     removeTouchJoint();
     std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
-    gameObject_->startTimer(Value("enemyOut"), kLeavePeriod, [weak, force](const auto&) {
+    gameObject().startTimer(Value("enemyOut"), kLeavePeriod, [weak, force](const auto&) {
         auto c = weak.lock();
         auto v = c ? c->enemy_.lock() : nullptr;
         if (v) v->body()->applyForce(force, 0, v->x(), v->y());
@@ -221,7 +207,7 @@ void EnemyController::leave(double force) {
 
 void EnemyController::orbit(std::function<nk::Point()> offset, nk::Point post) {
     std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
-    gameObject_->startTimer(Value("orbit"), kRetargetPeriod, [weak, offset = std::move(offset), post](const auto&) {
+    gameObject().startTimer(Value("orbit"), kRetargetPeriod, [weak, offset = std::move(offset), post](const auto&) {
         auto c = weak.lock();
         if (!c || !c->joint_) return;
         nk::Point d = offset();

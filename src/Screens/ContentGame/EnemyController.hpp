@@ -15,7 +15,7 @@
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
 #include "engine/physics/Joint.hpp"
-#include "nkquarnlibrary/NKGameObject.hpp"
+#include "Screens/ContentGame/RunObject.hpp"
 
 namespace ContentGame {
 
@@ -24,7 +24,7 @@ class ScrollingBackground;
 class Vehicle;
 class WavesManager;
 
-class EnemyController : public nk::Object {
+class EnemyController : public RunObject {
 public:
     static constexpr const char* kModulePath = "Screens.ContentGame.EnemyController";
     // The joint's defaults where the entry gives none.
@@ -52,11 +52,6 @@ public:
     static nk::Value moduleValue();
     std::string typeName() const override { return "EnemyController"; }
 
-    NKGameObject::GameObject& gameObject() { return *gameObject_; }
-    void gameObject_start() { gameObject_->gameObject_start(); }
-    void gameObject_stop() { gameObject_->gameObject_stop(); }
-    bool isAlive() const { return gameObject_->isAlive(); }
-
     // Throws the drops and counts the kill (the vehicle's `die`, before it stops).
     void onDeath();
     void setSpeed(double speed);
@@ -75,8 +70,8 @@ public:
 
 private:
     EnemyController() = default;
-    void onStart();
-    void onStop();
+    void onStart(const nk::Values&) override;
+    void onStop() override;
     void enter(Vehicle& enemy);
     void makeJoint(Vehicle& enemy, double targetX, double targetY, double maxForce, double dampingRatio);
     void leave(double force);
@@ -84,7 +79,6 @@ private:
     void throwDrops(Vehicle& enemy);
     void startWeapons(bool start);
 
-    NKGameObject::GameObjectPtr gameObject_;
     std::weak_ptr<Vehicle> enemy_;
     std::weak_ptr<Despawner> despawner_;
     std::weak_ptr<nk::Group> itemLayer_, bulletLayer_;

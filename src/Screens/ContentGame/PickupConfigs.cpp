@@ -4,6 +4,7 @@
 
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentGame/Pickup.hpp"
+#include "Screens/ContentGame/PlayerNormalController.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
@@ -33,29 +34,21 @@ double repairFactor() {
     return upgrade ? upgrade->getLevelInfo()["hpFactor"].asNumber(0) : 0;
 }
 
-// Calls the method of the player's controller (the vehicle's field `controller`), when it has one.
-void callController(Vehicle& player, const char* method, const nk::Values& args) {
-    Value controller = player.record().get("controller");
-    Value fn = controller[method];
-    if (!fn.isFunction()) return;
-    nk::Values call{controller};
-    call.insert(call.end(), args.begin(), args.end());
-    fn.asFunction()->fn(call);
-}
-
 void repair(Vehicle& player) { player.modifyNormalHp(player.config()->get("normalHp").asNumber(0) * repairFactor()); }
 
 void magnetAfter(Pickup& pickup, const std::shared_ptr<Vehicle>& player) {
     std::weak_ptr<Pickup> weak = std::static_pointer_cast<Pickup>(pickup.self());
     std::weak_ptr<Vehicle> who = player;
     pickup.gameObject().startTimer(Value("collect"), 0, [weak, who](const NKPausableTimer::TimerEvent&) {
-        if (auto v = who.lock()) callController(*v, "startMagnetSpecial", {});
+        if (auto v = who.lock()) {
+            if (auto c = PlayerNormalController::of(*v)) c->startMagnetSpecial();
+        }
         if (auto p = weak.lock()) p->die();
     });
 }
 
 void multiplierAfter(Pickup& pickup, const std::shared_ptr<Vehicle>& player) {
-    if (player) callController(*player, "startScoreMultiplierSpecial", {2.0});
+    if (auto c = player ? PlayerNormalController::of(*player) : nullptr) c->startScoreMultiplierSpecial(2);
     pickup.die();
 }
 

@@ -77,26 +77,12 @@ std::shared_ptr<WavesManager> WavesManager::create(Params params) {
     m->bosses_ = std::move(params.bosses);
     m->callbacks_ = std::move(params.callbacks);
 
-    std::weak_ptr<WavesManager> weak = m;
-    NKGameObject::Callbacks callbacks;
-    callbacks.onStart = [weak](NKGameObject::GameObject&, const nk::Values& args) {
-        if (auto s = weak.lock()) s->onStart(args);
-    };
-    callbacks.onStop = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        if (auto s = weak.lock()) s->onStop();
-    };
-    Value names = constants()["kGameObjectNotifications"];
-    NKGameObject::Notifications notifications;
-    notifications.pause = names["pause"];
-    notifications.resume = names["resume"];
-    notifications.stop = names["stop"];
-    m->gameObject_ = NKGameObject::addFeaturesTo(Value(std::static_pointer_cast<nk::Object>(m)), std::move(callbacks),
-                                                 std::move(notifications));
+    m->installGameObject();
     return m;
 }
 
 void WavesManager::gameObject_start(const std::shared_ptr<Vehicle>& player) {
-    gameObject_->gameObject_start({player ? Value(player) : Value()});
+    RunObject::gameObject_start({player ? Value(player) : Value()});
 }
 
 void WavesManager::onStart(const nk::Values& args) {
@@ -110,7 +96,7 @@ void WavesManager::onStop() {
     currentWave_.reset();
     iterator_.reset();
     player_.reset();
-    gameObject_->stopAllTimers();
+    gameObject().stopAllTimers();
 }
 
 nk::TablePtr WavesManager::nextWave() {
@@ -165,9 +151,9 @@ void WavesManager::levelFinished() {
         win();
         return;
     }
-    gameObject_->startTimer(Value("kEnemyPingTimer"), kPollPeriod, [this](const NKPausableTimer::TimerEvent&) {
+    gameObject().startTimer(Value("kEnemyPingTimer"), kPollPeriod, [this](const NKPausableTimer::TimerEvent&) {
         if (anyEnemyAlive()) return;
-        gameObject_->stopTimer(Value("kEnemyPingTimer"));
+        gameObject().stopTimer(Value("kEnemyPingTimer"));
         win();
     }, 0);
 }
@@ -175,12 +161,12 @@ void WavesManager::levelFinished() {
 void WavesManager::startWaveTimers() {
     Value duration = currentWave_->get("duration");
     if (duration.isNumber()) {
-        gameObject_->startTimer(Value("nextWave"), duration.asNumber(),
+        gameObject().startTimer(Value("nextWave"), duration.asNumber(),
                                 [this](const NKPausableTimer::TimerEvent&) { loadNextWave(); });
     } else {
-        gameObject_->startTimer(Value("kEnemyPingTimer"), kPollPeriod, [this](const NKPausableTimer::TimerEvent&) {
+        gameObject().startTimer(Value("kEnemyPingTimer"), kPollPeriod, [this](const NKPausableTimer::TimerEvent&) {
             if (anyEnemyAlive()) return;
-            gameObject_->stopTimer(Value("kEnemyPingTimer"));
+            gameObject().stopTimer(Value("kEnemyPingTimer"));
             loadNextWave();
         }, 0);
     }
@@ -192,7 +178,7 @@ void WavesManager::startWaveTimers() {
 void WavesManager::arm(const char* kind, int& counter, const Value& range, std::function<void()> fire) {
     double delay = static_cast<double>(drawBetween(range["min"], range["max"]));
     ++counter;
-    gameObject_->startTimer(Value(kind + std::to_string(counter)), delay,
+    gameObject().startTimer(Value(kind + std::to_string(counter)), delay,
                             [fire = std::move(fire)](const NKPausableTimer::TimerEvent&) { fire(); });
 }
 
@@ -201,7 +187,7 @@ void WavesManager::stopWaveTimers() {
                                                   {"obstacleSpawn", &amountOfObstacleTimers},
                                                   {"coinSpawn", &amountOfCoinTimers}};
     for (auto [kind, counter] : kinds) {
-        for (int n = 1; n <= *counter; ++n) gameObject_->stopTimer(Value(kind + std::to_string(n)));
+        for (int n = 1; n <= *counter; ++n) gameObject().stopTimer(Value(kind + std::to_string(n)));
         *counter = 0;
     }
 }

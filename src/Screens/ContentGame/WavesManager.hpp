@@ -18,7 +18,7 @@
 
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
-#include "nkquarnlibrary/NKGameObject.hpp"
+#include "Screens/ContentGame/RunObject.hpp"
 
 namespace ContentGame {
 
@@ -26,7 +26,7 @@ class Despawner;
 class ScrollingBackground;
 class Vehicle;
 
-class WavesManager : public nk::Object {
+class WavesManager : public RunObject {
 public:
     static constexpr const char* kModulePath = "Screens.ContentGame.WavesManager";
     static constexpr double kPollPeriod = 500;
@@ -54,12 +54,10 @@ public:
     static nk::Value moduleValue();
     std::string typeName() const override { return "WavesManager"; }
 
-    NKGameObject::GameObject& gameObject() { return *gameObject_; }
     // Sets the player, builds the wave iterator and loads the first wave.
     void gameObject_start(const std::shared_ptr<Vehicle>& player);
-    void gameObject_stop() { gameObject_->gameObject_stop(); }
-    void gameObject_pause() { gameObject_->gameObject_pause(); }
-    void gameObject_resume() { gameObject_->gameObject_resume(); }
+    void gameObject_pause() { gameObject().gameObject_pause(); }
+    void gameObject_resume() { gameObject().gameObject_resume(); }
 
     void loadNextWave();
     void startWaveTimers();
@@ -93,8 +91,8 @@ public:
 
 private:
     WavesManager() = default;
-    void onStart(const nk::Values& args);
-    void onStop();
+    void onStart(const nk::Values& args) override;
+    void onStop() override;
     // The record of the next wave entry, built now; null after the last.
     nk::TablePtr nextWave();
     void levelFinished();
@@ -104,7 +102,6 @@ private:
     void arm(const char* kind, int& counter, const nk::Value& range, std::function<void()> fire);
     nk::GroupPtr layer(const char* name) const;
 
-    NKGameObject::GameObjectPtr gameObject_;
     std::weak_ptr<Despawner> despawner_;
     nk::TablePtr layers_;
     std::weak_ptr<ScrollingBackground> background_;

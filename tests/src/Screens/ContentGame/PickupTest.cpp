@@ -7,6 +7,8 @@
 
 #include "Screens/ContentGame/Coin.hpp"
 #include "Screens/ContentGame/PickupConfigs.hpp"
+#include "Screens/ContentGame/PlayerNormalController.hpp"
+#include "Screens/ContentGame/PlayerVehicle.hpp"
 #include "nkquarnlibrary/NKUpgradables.hpp"
 #include "src/Screens/ContentGame/RunFixture.hpp"
 
@@ -208,40 +210,43 @@ TEST_F(PickupTest, EachDropPlaysItsPartShowsItsEffectsAndGoes) {
     runtime.setGlobal("GameItemsData",
                       Value(nk::Table::record({{"allItems", nk::Table::record({{"kPowerupRepair", repairItem}})}})));
     auto helicopter = player(150, 160);
-    auto calls = std::make_shared<std::vector<std::string>>();
-    auto method = [calls](const char* name) {
-        return nk::makeFunction([calls, name](const nk::Values& a) {
-            calls->push_back(name + (a.size() > 1 ? " " + a[1].toString() : std::string()));
-            return nk::Values{};
-        });
-    };
-    helicopter->record().set("controller",
-                             Value(nk::Table::record({{"startMagnetSpecial", method("startMagnetSpecial")},
-                                                      {"startScoreMultiplierSpecial", method("startScoreMultiplierSpecial")}})));
+    auto controller = PlayerNormalController::create(helicopter, nk::Table::make());
+    PlayerVehicle::setController(*helicopter, controller);
+    controller->start();
+    auto multiplier = std::make_shared<std::vector<double>>();
+    NKNotification::defaultCenter().registerDefinition(nk::Table::record(
+        {{"kIngame", nk::Table::record({{"scoreMultiplier",
+                                          nk::Table::record({{"started", nk::makeFunction([multiplier](const nk::Values& a) {
+                                                                  multiplier->push_back(nk::arg(a, 1).asNumber());
+                                                                  return nk::Values{};
+                                                              })}})}})}}));
     struct Case {
         std::size_t drop;
         std::vector<std::string> effects;
-        std::vector<std::string> calls;
+        int magnets;
+        std::vector<double> multipliers;
     };
     const Case cases[] = {
-        {1, {"kPickupFlamethrowerCollected", "kDebris", "kSmokeFlamethrower"}, {}},
-        {2, {"kPickupLaserCollected", "kDebris", "kSmokeLaser"}, {}},
-        {3, {"kPickupMissileCollected", "kDebris", "kSmokeMissile"}, {}},
-        {4, {"kPickupSingularityCollected", "kDebris", "kSmokeSingularity"}, {}},
-        {5, {"kPickupRepairCollected", "kDebris", "kSmokeRepair"}, {}},
-        {6, {"kPickupMagnetCollected", "kDebris", "kSmokeMagnet"}, {"startMagnetSpecial"}},
-        {7, {"kDebris", "kSmoke2x"}, {"startScoreMultiplierSpecial 2"}},
+        {1, {"kPickupFlamethrowerCollected", "kDebris", "kSmokeFlamethrower"}, 0, {}},
+        {2, {"kPickupLaserCollected", "kDebris", "kSmokeLaser"}, 0, {}},
+        {3, {"kPickupMissileCollected", "kDebris", "kSmokeMissile"}, 0, {}},
+        {4, {"kPickupSingularityCollected", "kDebris", "kSmokeSingularity"}, 0, {}},
+        {5, {"kPickupRepairCollected", "kDebris", "kSmokeRepair"}, 0, {}},
+        {6, {"kPickupMagnetCollected", "kDebris", "kSmokeMagnet"}, 1, {}},
+        {7, {"kDebris", "kSmoke2x"}, 0, {2}},
     };
     for (const Case& c : cases) {
         effects->clear();
-        calls->clear();
+        multiplier->clear();
+        controller->stopMagnetSpecial();
         helicopter->modifyNormalHp(-50);
         auto p = placed(Pickup::create(Value(PickupConfigs::drop(c.drop))), 300, 80);
         p->start({1000.0, 0.0});
         p->config()->get("collectAction").asFunction()->fn({Value(p), Value(helicopter)});
         step();  // the magnet's 0 ms "collect"
         EXPECT_EQ(effectNames(), c.effects) << c.drop;
-        EXPECT_EQ(*calls, c.calls) << c.drop;
+        EXPECT_EQ(controller->magnetAmount(), c.magnets) << c.drop;
+        EXPECT_EQ(*multiplier, c.multipliers) << c.drop;
         EXPECT_TRUE(p->removed()) << c.drop;
         if (!c.effects.empty() && c.effects.front().find("Collected") != std::string::npos) {
             EXPECT_DOUBLE_EQ(effects->front()[1].asNumber(), 150) << c.drop;
