@@ -7,6 +7,7 @@
 #include "NKConfig/NKAudioConfig.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
+#include "engine/core/Runtime.hpp"
 #include "engine/display/Geometry.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
@@ -55,6 +56,7 @@ std::shared_ptr<Bullet> BulletPool::take() {
 }
 
 BulletPool::~BulletPool() {
+    if (!nk::Runtime::hasCurrent()) return;  // the display went with its runtime
     for (const auto& b : parked_)
         if (!b->removed()) b->removeSelf();
 }
