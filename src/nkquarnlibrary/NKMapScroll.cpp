@@ -119,8 +119,9 @@ void addMapScrolling(const nk::GroupPtr& group, const TablePtr& borders, const V
     m->buildArrows();
 
     if (masked) {
-        auto mask = nk::Mask::load(maskParams["maskFile"].asString(""));
-        if (!mask) nk::stop(kModule, "addMapScrolling", "maskParams.maskFile does not load");
+        const std::string file = maskParams["maskFile"].asString("");
+        auto mask = nk::Mask::load(nk::rt().pathForFile(file, nk::Directory::Resource));
+        if (!mask) nk::stop(kModule, "addMapScrolling", "maskParams.maskFile " + file + " does not load");
         scrollGroup->setMask(mask);
         scrollGroup->setMaskX(maskParams["centerX"].asNumber(0));
         scrollGroup->setMaskY(maskParams["centerY"].asNumber(0));
