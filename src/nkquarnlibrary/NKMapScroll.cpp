@@ -83,6 +83,13 @@ void addMapScrolling(const nk::GroupPtr& group, const TablePtr& borders, const V
     ZoomLimits limits = zoomLimitsFrom(zoomParams);
     nk::Group* parent = group->parent();
     if (!parent) nk::stop(kModule, "addMapScrolling", "group has no parent");
+    std::shared_ptr<nk::Mask> mask;
+    const bool masked = maskParams.isTable();
+    if (masked) {
+        const std::string file = maskParams["maskFile"].asString("");
+        mask = nk::Mask::load(nk::rt().pathForFile(file, nk::Directory::Resource));
+        if (!mask) nk::stop(kModule, "addMapScrolling", "maskParams.maskFile " + file + " does not load");
+    }
 
     auto m = std::make_shared<MapScroll>();
     m->map_ = group;
@@ -95,7 +102,6 @@ void addMapScrolling(const nk::GroupPtr& group, const TablePtr& borders, const V
     m->barGroup_ = barGroup;
 
     nk::GroupPtr nonMaskGroup;
-    const bool masked = maskParams.isTable();
     if (masked) {
         nonMaskGroup = nk::Group::create();
         m->nonMaskGroup_ = nonMaskGroup;
@@ -119,9 +125,6 @@ void addMapScrolling(const nk::GroupPtr& group, const TablePtr& borders, const V
     m->buildArrows();
 
     if (masked) {
-        const std::string file = maskParams["maskFile"].asString("");
-        auto mask = nk::Mask::load(nk::rt().pathForFile(file, nk::Directory::Resource));
-        if (!mask) nk::stop(kModule, "addMapScrolling", "maskParams.maskFile " + file + " does not load");
         scrollGroup->setMask(mask);
         scrollGroup->setMaskX(maskParams["centerX"].asNumber(0));
         scrollGroup->setMaskY(maskParams["centerY"].asNumber(0));

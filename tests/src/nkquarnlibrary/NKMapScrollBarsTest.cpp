@@ -121,6 +121,54 @@ TEST_F(MapBars, DraggingASliderMovesTheMapByTheMapToViewportRatio) {
     EXPECT_EQ(rect().xMin, -200);
 }
 
+TEST_F(MapBars, ImageTracksShowUntilHiddenAndComeBackOnlyWhenTheSideTrackShouldShow) {
+    auto image = [](double w, double h) {
+        return Value(Table::record({{"file", "assets/Gallery/mask_timed_fill.png"}, {"width", w}, {"height", h}}));
+    };
+    twice(Value(Table::record({{"bottomBarBG", image(400, 8)}, {"sideBarBG", image(8, 240)}, {"customArrow", image(6, 6)}})));
+    auto bottom = scroll->bottomBar(), side = scroll->sideBar();
+    EXPECT_TRUE(bottom->isVisible());
+    EXPECT_EQ(bottom->contentBounds().xMin, kLeft);
+    EXPECT_EQ(bottom->y(), kBottom + 8);
+    EXPECT_EQ(side->x(), kRight + 8);
+    EXPECT_EQ(side->contentBounds().yMin, kTop);
+    ASSERT_TRUE(scroll->bottomArrow() && scroll->sideArrow());
+    EXPECT_EQ(scroll->bottomArrow()->rotation(), 90);
+    EXPECT_EQ(scroll->barGroup()->childAt(scroll->barGroup()->numChildren()), scroll->sideArrow()) << "arrows on top";
+    scroll->moveGroup(-200, 0);
+    EXPECT_EQ(scroll->bottomArrow()->x(), scroll->bottomSlider()->x());
+    scroll->hideBars();
+    EXPECT_FALSE(bottom->isVisible());
+    scroll->showBars();
+    EXPECT_FALSE(side->isVisible());
+    side->record().set("shouldShow", true);
+    scroll->showBars();
+    EXPECT_TRUE(bottom->isVisible());
+    scroll->hideBars();
+    EXPECT_TRUE(side->isVisible()) << "tracks that should show stay";
+    EXPECT_FALSE(scroll->sideSlider()->isVisible());
+}
+
+TEST_F(MapBars, AMaskClipsTheMapButNotTheBars) {
+    ground(800, 480, -160, -80);
+    auto mask = Table::record({{"maskFile", "assets/Gallery/mask_map_view"}, {"centerX", 240}, {"centerY", 160}});
+    NKMapScroll::addMapScrolling(map, borders(), {}, Value(mask), 4, false);
+    scroll = NKMapScroll::of(*map);
+    ASSERT_TRUE(scroll && scroll->nonMaskGroup());
+    auto outer = scroll->nonMaskGroup();
+    EXPECT_EQ(outer->childAt(1), scroll->scrollGroup());
+    EXPECT_EQ(outer->childAt(2), scroll->barGroup());
+    EXPECT_TRUE(scroll->scrollGroup()->mask());
+    EXPECT_EQ(scroll->scrollGroup()->maskX(), 240);
+    EXPECT_FALSE(scroll->barGroup()->mask());
+    ground(800, 480, -160, -80);
+    EXPECT_EQ(failure([&] {
+                  NKMapScroll::addMapScrolling(map, borders(), {}, Value(Table::record({{"maskFile", "nowhere.png"}})), 4, false);
+              }),
+              "ERROR : NKMapScroll : addMapScrolling - maskParams.maskFile nowhere.png does not load");
+    EXPECT_EQ(map->parent(), parent.get()) << "a refused set-up leaves the map where it was";
+}
+
 // A map of two basic-button items over its ground, with the overlay.
 class MapOverlay : public MapBars {
 protected:
