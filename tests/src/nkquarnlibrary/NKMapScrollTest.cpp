@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/core/SystemEvents.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
 #include "support/CaseNames.hpp"
 #include "tests/src/nkquarnlibrary/MapScrollFixture.hpp"
 
@@ -301,6 +302,29 @@ TEST_F(MapScroll, AMapRemovedMidFlingMidFocusAndMidFadeIsNeverCalledBack) {
     runtime.service<nk::SystemEvents>().dispatch({nk::SystemEventType::ApplicationSuspend, ""});
     tapAt(200, 200);
     EXPECT_FALSE(called);
+}
+
+TEST_F(MapScroll, ScriptsReachTheOperationsThroughTheModuleRecordWithTheMapFirst) {
+    ground(800, 480, 40, 40);
+    Value module = NKRequire::require(NKMapScroll::kModulePath);
+    module["addMapScrolling"].call({Value(map), Value(borders()), Value(), Value(), Value(4), Value(true)});
+    ASSERT_TRUE(NKMapScroll::of(*map));
+    module["zoom"].call({Value(map), Value(1.5)});
+    EXPECT_EQ(map->xScale(), 1.5);
+    EXPECT_NEAR(module["getMaxZoomOut"].call1({Value(map)}).asNumber(), 1.0 / 3, 1e-12);
+    std::vector<std::string> calls;
+    auto callback = Value(nk::makeFunction([&calls](const nk::Values& a) {
+        calls.push_back(nk::arg(a, 0)["cancelled"].truthy() ? "cancelled" : "done");
+        return nk::Values{};
+    }));
+    module["focusOnPoint"].call({Value(map), Value(0), Value(0), callback});
+    module["focusOnPoint"].call({Value(map), Value(10), Value(0), callback});
+    frames(25);
+    EXPECT_EQ(calls, (std::vector<std::string>{"cancelled", "done"}));
+    module["disableMapControl"].call({Value(map)});
+    EXPECT_FALSE(NKMapScroll::of(*map)->mapControl());
+    EXPECT_EQ(failure([&] { module["zoom"].call({Value(parent), Value(2)}); }),
+              "ERROR : NKMapScroll : operation - the first argument must be a map with map scrolling");
 }
 
 struct BadMapInput {
