@@ -151,7 +151,7 @@ void MapScroll::release() {
     flingStep_.stop();
     focusStep_.stop();
     focusCallback_ = nullptr;
-    timers_.stopAllTimers();
+    fadeWait_.stop();
     for (auto* fade : {&fadeIn_, &fadeOut_}) {
         if (*fade) NKTransition::platform().discard(**fade);
         fade->reset();

@@ -11,7 +11,7 @@
 // that the group's origin is the centre of its content, and it scales about
 // that centre. The map scroll itself (the `MapScroll` below, found with `of`)
 // is kept in the map's record and owns everything it registers: the hit area
-// and slider handlers, the fling, the focus move, the fade timer, the
+// and slider handlers, the fling, the focus move, the fade's wait, the
 // overlay's listener on the stage root and its suspend handler. All of them
 // go when the map leaves the display. One fling runs at a time in the whole
 // module; the module holds it weakly.
@@ -29,7 +29,6 @@
 #include "engine/display/Shapes.hpp"
 #include "engine/transitions/Transitions.hpp"
 #include "nkquarnlibrary/NKScrollListFrameStep.hpp"
-#include "nkquarnlibrary/NKTimer.hpp"
 
 namespace NKMapScroll {
 
@@ -160,6 +159,7 @@ private:
     void fixPosition();
     void moveSliders(double dx, double dy);
     void restartFade();
+    void fadeFrame(double time);
     void flingFrame(double time);
     void focusFrame();
     void stopFocusMove(bool cancelled);
@@ -208,7 +208,8 @@ private:
     nk::ListenerId bottomSliderListener_ = 0, sideSliderListener_ = 0;
     std::optional<double> bottomSliderCoord_, sideSliderCoord_;
     nk::TransitionHandlePtr fadeIn_, fadeOut_;
-    NKTimer::TimerControls timers_;
+    NKScrollList::FrameStep fadeWait_;
+    double fadeDue_ = 0;
     // overlay
     int overlayTouches_ = 0;
     std::optional<nk::DisplayEvent> firstTouch_;

@@ -189,26 +189,37 @@ void MapScroll::restartFade() {
         tweens.cancel(*fadeOut_);
         fadeOut_.reset();
     }
-    timers_.stopTimer(Value("fade"));
     if (!fadeIn_) {
         nk::TransitionParams in;
         in.set("alpha", 1);
         in.time = kFadeInMs;
         fadeIn_ = tweens.to(bars, std::move(in));
     }
+    // The wait before the fade-out: its end moves with every move, checked once a frame
+    // while it runs, so a map that keeps moving arms nothing new.
+    fadeDue_ = nk::rt().now() + kFadeDelayMs;
+    if (fadeWait_.running()) return;
     std::weak_ptr<MapScroll> weak = std::static_pointer_cast<MapScroll>(shared_from_this());
-    timers_.startTimer(Value("fade"), kFadeDelayMs, [weak](const auto&) {
-        auto self = weak.lock();
-        auto group = self ? self->barGroup() : nullptr;
-        if (!group) return;
-        auto& platform = NKTransition::platform();
-        nk::TransitionParams out;
-        out.set("alpha", 0);
-        out.time = kFadeOutMs;
-        self->fadeOut_ = platform.to(group, std::move(out));
-        if (self->fadeIn_) platform.cancel(*self->fadeIn_);
-        self->fadeIn_.reset();
+    fadeWait_.start([weak](const nk::FrameInfo& frame) {
+        if (auto self = weak.lock()) self->fadeFrame(frame.time);
     });
+}
+
+void MapScroll::fadeFrame(double time) {
+    auto group = barGroup();
+    if (!group) {
+        fadeWait_.stop();
+        return;
+    }
+    if (time < fadeDue_) return;
+    fadeWait_.stop();
+    auto& platform = NKTransition::platform();
+    nk::TransitionParams out;
+    out.set("alpha", 0);
+    out.time = kFadeOutMs;
+    fadeOut_ = platform.to(group, std::move(out));
+    if (fadeIn_) platform.cancel(*fadeIn_);
+    fadeIn_.reset();
 }
 
 // ---- slider dragging -------------------------------------------------------------

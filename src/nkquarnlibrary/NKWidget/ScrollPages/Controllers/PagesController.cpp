@@ -112,7 +112,17 @@ void PagesController::report() {
     if (!onEnterFrame.isFunction()) return;
     report_->set("currentPosition", Value(-position()));
     report_->set("totalPosition", Value(model_->totalScrollableSize() - scrollSize_));
-    onEnterFrame.call({Value(shared_from_this()), Value(report_)});
+    if (reporting_) {  // a report from inside a report gets its own list
+        onEnterFrame.call({Value(shared_from_this()), Value(report_)});
+        return;
+    }
+    // One argument list for every report; it holds the controller only during the call.
+    if (reportArgs_.empty()) reportArgs_ = {Value(), Value(report_)};
+    reportArgs_[0] = Value(shared_from_this());
+    reporting_ = true;
+    onEnterFrame.call(reportArgs_);
+    reporting_ = false;
+    reportArgs_[0] = Value();
 }
 
 void PagesController::transitionAllPagesToTargetPosition(const PageAnimation& animation) {

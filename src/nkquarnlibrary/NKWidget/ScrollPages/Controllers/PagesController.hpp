@@ -86,6 +86,8 @@ private:
     std::shared_ptr<nk::Rect> touchArea_;
     nk::ListenerId touchListener_ = 0;
     nk::TablePtr report_ = nk::Table::make();
+    nk::Values reportArgs_;
+    bool reporting_ = false;
 };
 
 }  // namespace ScrollPages
