@@ -184,6 +184,11 @@ std::shared_ptr<Gallery> Gallery::create(const Value& arg) {
          {"initialContentIndex", static_cast<double>(firstTab + 1)},
          {"contentCallback", Value(contentCallback)},
          {"callbacks", Table::record({{"onInsert", Value(onInsert)}})}}));
+    // More tabs than the screen's width holds: the bar shrinks to fit it.
+    const auto& tabBar = g->tabView_->buttonView();
+    const nk::Bounds barBounds = tabBar->contentBounds();
+    const double room = s.screenLeft + s.screenWidth - 6 - barBounds.xMin;
+    if (barBounds.width() > room) tabBar->setScale(room / barBounds.width(), room / barBounds.width());
     g->insert(g->tabView_);
     g->installLifecycle();
     return g;
