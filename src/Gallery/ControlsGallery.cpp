@@ -184,12 +184,14 @@ std::shared_ptr<Gallery> Gallery::create(const Value& arg) {
          {"initialContentIndex", static_cast<double>(firstTab + 1)},
          {"contentCallback", Value(contentCallback)},
          {"callbacks", Table::record({{"onInsert", Value(onInsert)}})}}));
-    // More tabs than the screen's width holds: the bar shrinks to fit it.
-    const auto& tabBar = g->tabView_->buttonView();
-    const nk::Bounds barBounds = tabBar->contentBounds();
-    const double room = s.screenLeft + s.screenWidth - 6 - barBounds.xMin;
-    if (barBounds.width() > room) tabBar->setScale(room / barBounds.width(), room / barBounds.width());
     g->insert(g->tabView_);
+    // More tabs than the screen is wide: the bar shrinks to fit.
+    auto& tabBar = *g->tabView_->buttonView();
+    double tabsRight = tabBar.contentBounds().xMax, room = s.screenRight - 6;
+    if (tabsRight > room) {
+        double fit = (room - tabBar.x()) / (tabsRight - tabBar.x());
+        tabBar.setScale(fit, fit);
+    }
     g->installLifecycle();
     return g;
 }

@@ -3,6 +3,7 @@
 #include "Gallery/BackgroundsTab.hpp"
 #include "Gallery/ButtonsTab.hpp"
 #include "Gallery/ListsTab.hpp"
+#include "Gallery/MetersTab.hpp"
 #include "Gallery/PagesTab.hpp"
 #include "Gallery/TabViewTab.hpp"
 
@@ -14,6 +15,7 @@ const std::vector<Row>& rows() {
         {"TabView", &TabViewTab::module},
         {"Lists", &ListsTab::module},
         {"Backgrounds", &BackgroundsTab::module},
+        {"Meters", &MetersTab::module},
         {"Pages & map", &PagesTab::module},
     };
     return table;
