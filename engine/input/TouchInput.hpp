@@ -21,6 +21,8 @@ public:
     bool touch(TouchPhase phase, double x, double y, TouchId id = 0);
     // A whole tap: the touch begins and ends at the point.
     void tap(double x, double y, TouchId id = 0);
+    // Whether touch `id` has begun and not yet ended.
+    bool isDown(TouchId id) const { return active_.count(id) > 0; }
 
     // With multitouch off only the first touch down counts until it ends;
     // the others are ignored from their beginning to their end.

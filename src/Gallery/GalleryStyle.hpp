@@ -10,6 +10,7 @@ namespace GalleryStyle {
 inline constexpr const char* kSheetImage = "assets/Gallery/Gallery-sheet.png";
 inline constexpr const char* kSheetInfo = "assets.Gallery.Gallery-sheet";
 inline constexpr const char* kFillMask = "assets/Gallery/mask_timed_fill";
+inline constexpr const char* kMapViewMask = "assets/Gallery/mask_map_view";
 
 // The button style of the frame pair "<stem>_notpressed" / "<stem>_pressed",
 // labelled in the game's bitmap font.

@@ -4,6 +4,7 @@
 #include "Gallery/ButtonsTab.hpp"
 #include "Gallery/ListsTab.hpp"
 #include "Gallery/MetersTab.hpp"
+#include "Gallery/PagesTab.hpp"
 #include "Gallery/TabViewTab.hpp"
 
 namespace GalleryTabs {
@@ -15,6 +16,7 @@ const std::vector<Row>& rows() {
         {"Lists", &ListsTab::module},
         {"Backgrounds", &BackgroundsTab::module},
         {"Meters", &MetersTab::module},
+        {"Pages & map", &PagesTab::module},
     };
     return table;
 }

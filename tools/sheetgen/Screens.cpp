@@ -13,10 +13,10 @@ namespace {
 // A mask: white where the masked group shows, black elsewhere, with a black
 // border all round. Written under the exact name the bars use and with ".png".
 void writeMask(const std::filesystem::path& dir, const std::string& name, int w, int h, int openW,
-               int openH) {
+               int openH, double radius = -1) {
     Surface s = newSurface(w, h, CAIRO_FORMAT_RGB24);
     Context cr = newContext(s.get());
-    roundedRect(cr.get(), (w - openW) / 2.0, (h - openH) / 2.0, openW, openH, openH / 2.0);
+    roundedRect(cr.get(), (w - openW) / 2.0, (h - openH) / 2.0, openW, openH, radius < 0 ? openH / 2.0 : radius);
     fill(cr.get(), ink::white);
     writePng(s.get(), dir / name);
     writePng(s.get(), dir / (name + ".png"));
@@ -83,6 +83,8 @@ void writeMasks(const std::filesystem::path& resourceDir) {
     writeMask(dir, "mask_loading_bar", 208, 28, 200, 20);
     // The timed button's fill shows inside its 120 x 40 face.
     writeMask(resourceDir / "assets/Gallery", "mask_timed_fill", 120, 40, 112, 30);
+    // The map demo's viewport.
+    writeMask(resourceDir / "assets/Gallery", "mask_map_view", 400, 120, 400, 120, 8);
 }
 
 void writeLaunchImages(const std::filesystem::path& resourceDir) {
