@@ -7,8 +7,11 @@
 //     <ms> key down|up <keyName>
 //     <ms> system applicationSuspend|applicationResume|applicationExit
 //     <ms> screenshot <file.png>
+//     <ms> accelerometer <xGravity> <yGravity> [<zGravity>]
+//     <ms> orientation <name>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,13 +22,14 @@
 namespace nk {
 
 struct ScriptedInput {
-    enum class Kind { Touch, Tap, Key, System, Screenshot };
+    enum class Kind { Touch, Tap, Key, System, Screenshot, Accelerometer, Orientation };
     double time = 0;
     Kind kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
     double x = 0, y = 0;
+    std::optional<double> z;  // the accelerometer's, when given
     TouchId id = 0;
-    std::string text;  // key phase for keys, file for screenshots
+    std::string text;  // key phase for keys, file for screenshots, orientation name
     std::string keyName;
     SystemEventType system = SystemEventType::ApplicationStart;
     int line = 0;

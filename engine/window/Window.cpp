@@ -9,6 +9,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/input/Accelerometer.hpp"
 #include "engine/input/KeyInput.hpp"
 #include "engine/input/TouchInput.hpp"
 #include "engine/render/Renderer.hpp"
@@ -141,7 +142,11 @@ void Window::handle(const SDL_Event& e) {
         case SDL_KEYUP: {
             if (e.key.repeat) break;
             KeyEvent k{e.type == SDL_KEYDOWN ? "down" : "up", keyName(e.key.keysym.sym)};
-            runtime_.post([&rt = runtime_, k] { rt.service<KeyInput>().dispatch(k); });
+            runtime_.post([&rt = runtime_, k] {
+                // The arrows stand in for tilting the device, and are keys as well.
+                rt.service<Accelerometer>().arrowKey(k.phase, k.keyName);
+                rt.service<KeyInput>().dispatch(k);
+            });
             break;
         }
         default: break;

@@ -1,8 +1,9 @@
 #pragma once
 // The SDL window of a player's run: it shows the renderer's frames and turns
 // the window's input into touches (mouse and fingers), keys (Escape and
-// Backspace are the back key) and system events (suspend when minimised or
-// unfocused, resume when back, exit on close), posted to the runtime's queue.
+// Backspace are the back key; held arrows also tilt the accelerometer) and
+// system events (suspend when minimised or unfocused, resume when back, exit
+// on close), posted to the runtime's queue.
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
 
