@@ -3,6 +3,7 @@
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKAccelerometerControl.hpp"
+#include "nkquarnlibrary/NKDPad.hpp"
 #include "nkquarnlibrary/NKGestureRecognizer.hpp"
 #include "nkquarnlibrary/NKSwipe.hpp"
 #include "nkquarnlibrary/NKTouchControl.hpp"
@@ -12,6 +13,7 @@ void registerInputsModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return NKGestureRecognizer::load(); });
     loader.registerModule(NKSwipe::kModulePath, [](const std::string&) { return NKSwipe::moduleValue(); });
     loader.registerModule(NKTouchControl::kModulePath, [](const std::string&) { return NKTouchControl::moduleValue(); });
+    loader.registerModule(NKDPad::kModulePath, [](const std::string&) { return NKDPad::load(); });
     loader.registerModule(NKAccelerometerControl::kModulePath,
                           [](const std::string&) { return NKAccelerometerControl::moduleValue(); });
 }

@@ -20,12 +20,8 @@ namespace {
 
 // A reference point (its platform name) wins over anchorX and anchorY.
 NKUtil::Anchor anchorOf(const TablePtr& p) {
-    Value ref = p->get("referencePoint");
-    if (ref.isString()) {
-        for (int i = 0; i <= static_cast<int>(NKUtil::ReferencePoint::BottomRight); ++i) {
-            auto point = static_cast<NKUtil::ReferencePoint>(i);
-            if (ref.asString() == NKUtil::referencePointName(point)) return NKUtil::convertReferencePointConstantsToAnchor(point);
-        }
+    if (auto point = NKUtil::referencePointNamed(p->get("referencePoint"))) {
+        return NKUtil::convertReferencePointConstantsToAnchor(*point);
     }
     return {detail::number(p, "anchorX", 0.5), detail::number(p, "anchorY", 0.5)};
 }

@@ -275,6 +275,14 @@ Anchor convertReferencePointConstantsToAnchor(ReferencePoint point) {
 
 const char* referencePointName(ReferencePoint point) { return kReferencePoints[static_cast<int>(point)].name; }
 
+std::optional<ReferencePoint> referencePointNamed(const nk::Value& name) {
+    if (!name.isString()) return std::nullopt;
+    for (int i = 0; i < static_cast<int>(std::size(kReferencePoints)); ++i) {
+        if (name.asString() == kReferencePoints[i].name) return static_cast<ReferencePoint>(i);
+    }
+    return std::nullopt;
+}
+
 void convertReferenceToAnchor(const nk::Value&, ReferencePoint) {}
 
 // ---- small functions ----------------------------------------------------------
