@@ -5,6 +5,7 @@
 #include "nkquarnlibrary/NKAccelerometerControl.hpp"
 #include "nkquarnlibrary/NKDPad.hpp"
 #include "nkquarnlibrary/NKGestureRecognizer.hpp"
+#include "nkquarnlibrary/NKLatchable.hpp"
 #include "nkquarnlibrary/NKSwipe.hpp"
 #include "nkquarnlibrary/NKTouchControl.hpp"
 
@@ -14,6 +15,7 @@ void registerInputsModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKSwipe::kModulePath, [](const std::string&) { return NKSwipe::moduleValue(); });
     loader.registerModule(NKTouchControl::kModulePath, [](const std::string&) { return NKTouchControl::moduleValue(); });
     loader.registerModule(NKDPad::kModulePath, [](const std::string&) { return NKDPad::load(); });
+    loader.registerModule(NKLatchable::kModulePath, [](const std::string&) { return NKLatchable::moduleValue(); });
     loader.registerModule(NKAccelerometerControl::kModulePath,
                           [](const std::string&) { return NKAccelerometerControl::moduleValue(); });
 }
