@@ -211,6 +211,8 @@ std::shared_ptr<J> World::keepJoint(std::shared_ptr<J> joint) {
 
 std::shared_ptr<TouchJoint> World::newTouchJoint(Body& body, double x, double y) {
     checkedBody(body, "newJoint");
+    // A body whose object moved since the last step is where its object is.
+    catchUp(body);
     b2MouseJointDef def;
     def.bodyA = ground_;
     def.bodyB = body.b2_;
@@ -226,6 +228,8 @@ std::shared_ptr<PistonJoint> World::newPistonJoint(Body& a, Body& b, double x, d
     checkedBody(a, "newJoint");
     checkedBody(b, "newJoint");
     if (&a == &b) nk::stop("physics", "newJoint", "a joint needs two different bodies");
+    catchUp(a);
+    catchUp(b);
     double length = std::hypot(axisX, axisY);
     if (!(length > 0)) nk::stop("physics", "newJoint", "a piston joint needs an axis");
     b2PrismaticJointDef def;
@@ -238,6 +242,8 @@ std::shared_ptr<PivotJoint> World::newPivotJoint(Body& a, Body& b, double x, dou
     checkedBody(a, "newJoint");
     checkedBody(b, "newJoint");
     if (&a == &b) nk::stop("physics", "newJoint", "a joint needs two different bodies");
+    catchUp(a);
+    catchUp(b);
     b2RevoluteJointDef def;
     def.Initialize(a.b2_, b.b2_, metres(x, y));
     return keepJoint(std::shared_ptr<PivotJoint>(new PivotJoint(*this, b2_->CreateJoint(&def))));
@@ -297,15 +303,19 @@ void World::readMovedObjects() {
             removeBody(body);
             continue;
         }
-        const DisplayObject& o = *body.display_;
-        double x = o.x(), y = o.y(), rotation = o.rotation();
-        if (x != body.x_ || y != body.y_ || rotation != body.rotation_) {
-            body.x_ = x;
-            body.y_ = y;
-            body.rotation_ = rotation;
-            body.b2_->SetTransform(metres(x, y), toRadians(rotation));
-            body.b2_->SetAwake(true);
-        }
+        catchUp(body);
+    }
+}
+
+void World::catchUp(Body& body) {
+    const DisplayObject& o = *body.display_;
+    double x = o.x(), y = o.y(), rotation = o.rotation();
+    if (x != body.x_ || y != body.y_ || rotation != body.rotation_) {
+        body.x_ = x;
+        body.y_ = y;
+        body.rotation_ = rotation;
+        body.b2_->SetTransform(metres(x, y), toRadians(rotation));
+        body.b2_->SetAwake(true);
     }
 }
 

@@ -86,6 +86,8 @@ private:
 
     void onFrame(const FrameInfo& frame);
     void readMovedObjects();
+    // Moves the body to its object when the object moved since the last exchange.
+    void catchUp(Body& body);
     void writeMovedBodies();
     void dispatchEvents();
     void record(CollisionPhase phase, void* fixtureA, void* fixtureB);

@@ -184,6 +184,10 @@ std::shared_ptr<Gallery> Gallery::create(const Value& arg) {
          {"initialContentIndex", static_cast<double>(firstTab + 1)},
          {"contentCallback", Value(contentCallback)},
          {"callbacks", Table::record({{"onInsert", Value(onInsert)}})}}));
+    // However many tabs there are, the bar fits across the screen.
+    auto& tabBar = *g->tabView_->buttonView();
+    double room = s.screenWidth - 12, wide = tabBar.contentWidth();
+    if (wide > room) tabBar.setScale(room / wide, room / wide);
     g->insert(g->tabView_);
     g->installLifecycle();
     return g;

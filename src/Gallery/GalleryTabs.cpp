@@ -2,6 +2,7 @@
 
 #include "Gallery/BackgroundsTab.hpp"
 #include "Gallery/ButtonsTab.hpp"
+#include "Gallery/InputTab.hpp"
 #include "Gallery/ListsTab.hpp"
 #include "Gallery/TabViewTab.hpp"
 
@@ -13,6 +14,7 @@ const std::vector<Row>& rows() {
         {"TabView", &TabViewTab::module},
         {"Lists", &ListsTab::module},
         {"Backgrounds", &BackgroundsTab::module},
+        {"Input", &InputTab::module},
     };
     return table;
 }

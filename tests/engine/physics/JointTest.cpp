@@ -59,6 +59,17 @@ TEST_F(Joints, TouchJointTargetMovesThroughItsProperties) {
     EXPECT_FALSE(joint->setNumber("alpha", 1));
 }
 
+TEST_F(Joints, AJointMadeRightAfterAMoveHoldsTheBodyWhereItsObjectIs) {
+    world.setGravity(0, 0);
+    Thing ball = addThing(world, 0, 0, BodyType::Dynamic, {circle(10)});
+    ball.object->setPosition(200, 100);  // no step since
+    auto joint = world.newTouchJoint(*ball.body, 200, 100);
+    joint->setMaxForce(1e6);
+    runtime.runFor(500);
+    EXPECT_NEAR(ball.object->x(), 200, 0.5);
+    EXPECT_NEAR(ball.object->y(), 100, 0.5);
+}
+
 TEST_F(Joints, PistonLetsABodySlideOnlyAlongItsAxis) {
     world.setGravity(0, 9.8);
     Thing rail = addThing(world, 0, 0, BodyType::Static, {box(5, 5)});

@@ -179,9 +179,9 @@ TEST_F(LatchableTest, ALatchAtTheReferencePointIsReachedOnTheNextFrame) {
 
 TEST_F(LatchableTest, StoppingDuringATravelEndsItWithoutArrival) {
     auto far = latch("Far", kX + 150, kY);
-    auto l = latchable();
+    auto l = latchable(Table::record({{"onHoverLatch", false}}));
     l->latchTo(far);
-    runFor(100);
+    frames();  // before the first check
     l->gameObject()->gameObject_stop();
     runFor(1000);
     EXPECT_EQ(recorder.take(), Entries{"onLatch Far"});
