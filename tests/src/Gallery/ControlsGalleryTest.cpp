@@ -9,6 +9,7 @@
 #include "nkquarnlibrary/NKContentStack.hpp"
 #include "nkquarnlibrary/NKPopUp.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "support/ControlsHarness.hpp"
 
 namespace {
@@ -72,6 +73,16 @@ TEST_F(GalleryScreen, EveryTabOfTheTableIsAModuleWithDemos) {
     for (const auto& row : GalleryTabs::rows()) {
         Value demos = NKRequire::require(GalleryTabs::modulePath(row.name))["demos"];
         EXPECT_TRUE(demos[1]["build"].isFunction()) << row.name;
+    }
+}
+
+TEST_F(GalleryScreen, EveryTabOfTheBarIsOnTheScreen) {
+    auto g = open(Value());
+    const auto& s = NKScreenDimensions::screen();
+    for (const auto& tab : g->tabView()->buttons()) {
+        auto b = tab->contentBounds();
+        EXPECT_GE(b.xMin, s.screenLeft);
+        EXPECT_LE(b.xMax, s.screenRight);
     }
 }
 
