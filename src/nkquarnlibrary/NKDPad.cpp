@@ -138,7 +138,7 @@ bool DPad::onButtonTouch(const TablePtr& event) {
     auto id = static_cast<nk::TouchId>(event->get("id").asNumber());
     std::string phase = event->get("phase").asString("");
     ButtonPtr button = buttonAt(event->get("x").asNumber(), event->get("y").asNumber());
-    Value self(std::static_pointer_cast<nk::Object>(shared_from_this()));
+    Value self(this->self());
     if (phase == "began") {
         stage.setFocus(this->self(), id);
         pressButton(button, id);
