@@ -184,11 +184,14 @@ std::shared_ptr<Gallery> Gallery::create(const Value& arg) {
          {"initialContentIndex", static_cast<double>(firstTab + 1)},
          {"contentCallback", Value(contentCallback)},
          {"callbacks", Table::record({{"onInsert", Value(onInsert)}})}}));
-    // However many tabs there are, the bar fits across the screen.
-    auto& tabBar = *g->tabView_->buttonView();
-    double room = s.screenWidth - 12, wide = tabBar.contentWidth();
-    if (wide > room) tabBar.setScale(room / wide, room / wide);
     g->insert(g->tabView_);
+    // More tabs than the screen is wide: the bar shrinks to fit.
+    auto& tabBar = *g->tabView_->buttonView();
+    double tabsRight = tabBar.contentBounds().xMax, room = s.screenRight - 6;
+    if (tabsRight > room) {
+        double fit = (room - tabBar.x()) / (tabsRight - tabBar.x());
+        tabBar.setScale(fit, fit);
+    }
     g->installLifecycle();
     return g;
 }

@@ -4,6 +4,7 @@
 #include "Gallery/ButtonsTab.hpp"
 #include "Gallery/InputTab.hpp"
 #include "Gallery/ListsTab.hpp"
+#include "Gallery/MetersTab.hpp"
 #include "Gallery/TabViewTab.hpp"
 
 namespace GalleryTabs {
@@ -14,6 +15,7 @@ const std::vector<Row>& rows() {
         {"TabView", &TabViewTab::module},
         {"Lists", &ListsTab::module},
         {"Backgrounds", &BackgroundsTab::module},
+        {"Meters", &MetersTab::module},
         {"Input", &InputTab::module},
     };
     return table;

@@ -48,9 +48,9 @@ TablePtr defaults() {
 std::optional<NKUtil::Anchor> anchorOf(const TablePtr& record, const std::string& owner) {
     Value ref = record->get("referencePoint");
     if (!ref.isNil()) {
-        auto point = NKUtil::referencePointNamed(ref);
-        if (!point) fail(owner + " has an unknown referencePoint " + NKUtil::injectiveToString(ref));
-        return NKUtil::convertReferencePointConstantsToAnchor(*point);
+        auto anchor = NKUtil::anchorOfReferencePointName(ref);
+        if (!anchor) fail(owner + " has an unknown referencePoint " + NKUtil::injectiveToString(ref));
+        return *anchor;
     }
     Value ax = record->get("anchorX"), ay = record->get("anchorY");
     if (ax.isNil() && ay.isNil()) return std::nullopt;

@@ -20,9 +20,7 @@ namespace {
 
 // A reference point (its platform name) wins over anchorX and anchorY.
 NKUtil::Anchor anchorOf(const TablePtr& p) {
-    if (auto point = NKUtil::referencePointNamed(p->get("referencePoint"))) {
-        return NKUtil::convertReferencePointConstantsToAnchor(*point);
-    }
+    if (auto anchor = NKUtil::anchorOfReferencePointName(p->get("referencePoint"))) return *anchor;
     return {detail::number(p, "anchorX", 0.5), detail::number(p, "anchorY", 0.5)};
 }
 

@@ -275,10 +275,10 @@ Anchor convertReferencePointConstantsToAnchor(ReferencePoint point) {
 
 const char* referencePointName(ReferencePoint point) { return kReferencePoints[static_cast<int>(point)].name; }
 
-std::optional<ReferencePoint> referencePointNamed(const nk::Value& name) {
+std::optional<Anchor> anchorOfReferencePointName(const nk::Value& name) {
     if (!name.isString()) return std::nullopt;
-    for (int i = 0; i < static_cast<int>(std::size(kReferencePoints)); ++i) {
-        if (name.asString() == kReferencePoints[i].name) return static_cast<ReferencePoint>(i);
+    for (const auto& p : kReferencePoints) {
+        if (name.asString() == p.name) return p.anchor;
     }
     return std::nullopt;
 }

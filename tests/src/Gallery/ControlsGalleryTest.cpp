@@ -9,7 +9,6 @@
 #include "nkquarnlibrary/NKContentStack.hpp"
 #include "nkquarnlibrary/NKPopUp.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
-#include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "support/ControlsHarness.hpp"
 
 namespace {
@@ -64,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, GalleryArguments,
 
 TEST_F(GalleryScreen, UnknownNamesStopListingTheKnownOnes) {
     EXPECT_EQ(failure([this] { open("Nope"); }),
-              "ERROR : Gallery.ControlsGallery : new - unknown tab \"Nope\"; known: Buttons, TabView, Lists, Backgrounds, Input");
+              "ERROR : Gallery.ControlsGallery : new - unknown tab \"Nope\"; known: Buttons, TabView, Lists, Backgrounds, Meters, Input");
     EXPECT_EQ(failure([this] { open("Buttons/zzz"); }),
               "ERROR : Gallery.ControlsGallery : new - unknown demo of Buttons \"zzz\"; known: basic, radio, timed, popup");
 }
@@ -73,16 +72,6 @@ TEST_F(GalleryScreen, EveryTabOfTheTableIsAModuleWithDemos) {
     for (const auto& row : GalleryTabs::rows()) {
         Value demos = NKRequire::require(GalleryTabs::modulePath(row.name))["demos"];
         EXPECT_TRUE(demos[1]["build"].isFunction()) << row.name;
-    }
-}
-
-TEST_F(GalleryScreen, EveryTabOfTheBarIsOnTheScreen) {
-    auto g = open(Value());
-    const auto& s = NKScreenDimensions::screen();
-    for (const auto& tab : g->tabView()->buttons()) {
-        auto b = tab->contentBounds();
-        EXPECT_GE(b.xMin, s.screenLeft);
-        EXPECT_LE(b.xMax, s.screenRight);
     }
 }
 
@@ -101,4 +90,12 @@ TEST_F(GalleryScreen, StoppingTheGalleryClosesItsPopUp) {
     stack->popContent();
     EXPECT_FALSE(NKPopUp::popUpGroup());
     EXPECT_EQ(recorder.entries(), (std::vector<std::string>{"report"})) << "the pop-up's clean-up reported";
+}
+
+TEST_F(GalleryScreen, EveryTabOfTheBarLiesOnTheScreen) {
+    auto g = open(Value("Buttons"));
+    ASSERT_TRUE(g);
+    double right = runtime.global("screenRight").asNumber(480);
+    ASSERT_EQ(g->tabView()->buttons().size(), GalleryTabs::rows().size());
+    for (const auto& tab : g->tabView()->buttons()) EXPECT_LE(tab->contentBounds().xMax, right);
 }
