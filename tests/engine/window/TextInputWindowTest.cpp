@@ -58,6 +58,13 @@ TEST(RealWindowTextInput, KeysTypeIntoTheBoxThatHasTheKeyboard) {
         << "typed: '" << box->text() << "'";
     ASSERT_TRUE(sendUntil(
         "key Return", [&] { return !box->text().empty() && box->text().back() == '\n'; }, session));
+    // Commands still on their way (one a second until the step held) arrive while the box has the
+    // keyboard.
+    auto drainUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+    while (std::chrono::steady_clock::now() < drainUntil) {
+        session.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_TRUE(keys.empty()) << "typing sent keys: " << keys.front();
 
     // Without a box that has the keyboard, keys are keys again.
