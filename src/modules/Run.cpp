@@ -1,15 +1,21 @@
 // Modules of the run's data: per-asset tables, spawn configurations, enemy
 // distributions, the level list and the intro level, map positions, utilities;
-// and the battlefield's objects.
+// the battlefield's objects; the input, the player's controllers and drones.
 #include "Configs/ConfigConstants.hpp"
 #include "Configs/EnemyDistributions.hpp"
 #include "Configs/FirstPlayLevelConfig.hpp"
 #include "Configs/LevelsManagerConfig.hpp"
 #include "Configs/SpawnConfigs.hpp"
+#include "Screens/ContentGame/Bullet.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
+#include "Screens/ContentGame/InputManager.hpp"
 #include "Screens/ContentGame/Obstacle.hpp"
+#include "Screens/ContentGame/PlayerIdleController.hpp"
+#include "Screens/ContentGame/PlayerNormalController.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
+#include "Screens/ContentGame/SideVehicle.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
 #include "Screens/ContentMap/LevelPositions.hpp"
 #include "Util/Util.hpp"
 #include "engine/core/ModuleLoader.hpp"
@@ -35,5 +41,17 @@ void registerRunModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return ContentGame::Wall::moduleValue(); });
     loader.registerModule(ContentGame::Vehicle::kModulePath,
                           [](const std::string&) { return ContentGame::Vehicle::moduleValue(); });
+    loader.registerModule(ContentGame::InputManager::kModulePath,
+                          [](const std::string&) { return ContentGame::InputManager::moduleValue(); });
+    loader.registerModule(ContentGame::PlayerIdleController::kModulePath,
+                          [](const std::string&) { return ContentGame::PlayerIdleController::moduleValue(); });
+    loader.registerModule(ContentGame::PlayerNormalController::kModulePath,
+                          [](const std::string&) { return ContentGame::PlayerNormalController::moduleValue(); });
+    loader.registerModule(ContentGame::SideVehicle::kModulePath,
+                          [](const std::string&) { return ContentGame::SideVehicle::moduleValue(); });
+    loader.registerModule(ContentGame::Weapon::kModulePath,
+                          [](const std::string&) { return ContentGame::Weapon::moduleValue(); });
+    loader.registerModule(ContentGame::Bullet::kModulePath,
+                          [](const std::string&) { return ContentGame::Bullet::moduleValue(); });
     loader.registerModule(Util::kModulePath, [](const std::string&) { return Util::moduleValue(); });
 }

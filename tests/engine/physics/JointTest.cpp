@@ -59,17 +59,6 @@ TEST_F(Joints, TouchJointTargetMovesThroughItsProperties) {
     EXPECT_FALSE(joint->setNumber("alpha", 1));
 }
 
-TEST_F(Joints, AJointMadeRightAfterAMoveHoldsTheBodyWhereItsObjectIs) {
-    world.setGravity(0, 0);
-    Thing ball = addThing(world, 0, 0, BodyType::Dynamic, {circle(10)});
-    ball.object->setPosition(200, 100);  // no step since
-    auto joint = world.newTouchJoint(*ball.body, 200, 100);
-    joint->setMaxForce(1e6);
-    runtime.runFor(500);
-    EXPECT_NEAR(ball.object->x(), 200, 0.5);
-    EXPECT_NEAR(ball.object->y(), 100, 0.5);
-}
-
 TEST_F(Joints, PistonLetsABodySlideOnlyAlongItsAxis) {
     world.setGravity(0, 9.8);
     Thing rail = addThing(world, 0, 0, BodyType::Static, {box(5, 5)});
@@ -91,6 +80,26 @@ TEST_F(Joints, PivotKeepsABodyAtItsDistanceFromTheAnchor) {
     runtime.runFor(500);
     EXPECT_GT(bob.object->y(), 10);  // it swings down...
     EXPECT_NEAR(std::hypot(bob.object->x(), bob.object->y()), 60, 1.0);  // ...on its circle
+}
+
+TEST_F(Joints, AJointMadeRightAfterAMoveHoldsTheBodiesWhereTheirObjectsStandNow) {
+    world.setGravity(0, 0);
+    Thing a = addThing(world, 0, 0, BodyType::Dynamic, {circle(5)});
+    Thing b = addThing(world, 0, 0, BodyType::Dynamic, {circle(1, 1, 0)});
+    Thing c = addThing(world, 0, 0, BodyType::Dynamic, {circle(1, 1, 0)});
+    a.object->setPosition(100, 160);
+    b.object->setPosition(40, 160);
+    c.object->setPosition(100, 100);
+    world.newPivotJoint(*a.body, *b.body, b.object->x(), b.object->y());
+    world.newPistonJoint(*a.body, *c.body, 100, 160, 0, 1);
+    auto touch = world.newTouchJoint(*a.body, 100, 160);
+    touch->setMaxForce(1e6);
+    runtime.runFor(200);
+    EXPECT_NEAR(a.object->x(), 100, 0.5);
+    EXPECT_NEAR(a.object->y(), 160, 0.5);
+    EXPECT_NEAR(b.object->x(), 40, 0.5);
+    EXPECT_NEAR(b.object->y(), 160, 0.5);
+    EXPECT_NEAR(c.object->x(), 100, 0.5);
 }
 
 TEST_F(Joints, JointsGoWithTheirBodiesAndCanBeRemovedOnce) {
