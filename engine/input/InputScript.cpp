@@ -8,6 +8,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
+#include "engine/input/Accelerometer.hpp"
 #include "engine/input/KeyInput.hpp"
 #include "engine/input/TouchInput.hpp"
 #include "engine/native/TextBox.hpp"
@@ -20,6 +21,28 @@ namespace {
 bool number(const std::string& s, double& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+// The device lines: "accelerometer <x> <y> [<z>]" and "orientation <name>".
+bool parseDeviceLine(const std::vector<std::string>& w, ScriptedInput& in) {
+    if (w[1] == "accelerometer") {
+        in.kind = ScriptedInput::Kind::Accelerometer;
+        double z = 0;
+        if (w.size() < 4 || w.size() > 5 || !number(w[2], in.x) || !number(w[3], in.y) ||
+            (w.size() == 5 && !number(w[4], z)))
+            throw Error("'accelerometer' needs an x and a y gravity and may have a z");
+        if (w.size() == 5) in.z = z;
+        return true;
+    }
+    if (w[1] == "orientation") {
+        in.kind = ScriptedInput::Kind::Orientation;
+        if (w.size() != 3 || !Accelerometer::isOrientation(w[2]))
+            throw Error("orientation must be portrait, portraitUpsideDown, landscapeLeft, landscapeRight, faceUp or "
+                        "faceDown, got '" + (w.size() > 2 ? w[2] : "") + "'");
+        in.text = w[2];
+        return true;
+    }
+    return false;
 }
 
 // What a `type` line types: the rest of `line` after the event's name and one blank.
@@ -87,8 +110,8 @@ ScriptedInput parseLine(const std::vector<std::string>& w, const std::string& li
         in.kind = ScriptedInput::Kind::Type;
         if (w.size() < 3) fail("'type' needs the text to type");
         in.text = typedText(line, w);
-    } else {
-        fail("unknown event '" + kind + "' (expected touch, tap, key, system, screenshot or type)");
+    } else if (!parseDeviceLine(w, in)) {
+        fail("unknown event '" + kind + "' (expected touch, tap, key, system, screenshot, type, accelerometer or orientation)");
     }
     return in;
 }
@@ -154,6 +177,12 @@ void InputScriptPlayer::deliverDue() {
             case ScriptedInput::Kind::Screenshot:
                 if (screenshot_) screenshot_(in.text);
                 break;
+            case ScriptedInput::Kind::Accelerometer: {
+                auto& device = runtime_.service<Accelerometer>();
+                device.setGravity(in.x, in.y, in.z.value_or(device.gravity().zGravity));
+                break;
+            }
+            case ScriptedInput::Kind::Orientation: runtime_.service<Accelerometer>().setOrientation(in.text); break;
         }
     }
 }

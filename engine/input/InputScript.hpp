@@ -9,8 +9,11 @@
 //     <ms> screenshot <file.png>
 //     <ms> type <text>   (the rest of the line, typed into the text box that
 //                         has the keyboard; \n a line break, \\ a backslash)
+//     <ms> accelerometer <xGravity> <yGravity> [<zGravity>]
+//     <ms> orientation <name>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,13 +24,14 @@
 namespace nk {
 
 struct ScriptedInput {
-    enum class Kind { Touch, Tap, Key, System, Screenshot, Type };
+    enum class Kind { Touch, Tap, Key, System, Screenshot, Type, Accelerometer, Orientation };
     double time = 0;
     Kind kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
     double x = 0, y = 0;
+    std::optional<double> z;  // the accelerometer's, when given
     TouchId id = 0;
-    std::string text;  // key phase for keys, file for screenshots, what is typed
+    std::string text;  // key phase for keys, file for screenshots, what is typed, orientation name
     std::string keyName;
     SystemEventType system = SystemEventType::ApplicationStart;
     int line = 0;

@@ -9,6 +9,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/input/Accelerometer.hpp"
 #include "engine/input/KeyInput.hpp"
 #include "engine/input/TouchInput.hpp"
 #include "engine/native/TextBox.hpp"
@@ -175,12 +176,19 @@ void Window::handle(const SDL_Event& e) {
         case SDL_KEYUP: {
             // While a text box has the keyboard, keys type (Escape stays the back key).
             if (e.key.keysym.sym != SDLK_ESCAPE && keyboardShown()) {
+                if (e.type == SDL_KEYDOWN) typedKeys_.insert(e.key.keysym.sym);
                 typeKey(e);
                 break;
             }
+            // A key that typed is no key when it comes up after the keyboard went.
+            if (e.type == SDL_KEYUP && typedKeys_.erase(e.key.keysym.sym) > 0) break;
             if (e.key.repeat) break;
             KeyEvent k{e.type == SDL_KEYDOWN ? "down" : "up", keyName(e.key.keysym.sym)};
-            runtime_.post([&rt = runtime_, k] { rt.service<KeyInput>().dispatch(k); });
+            runtime_.post([&rt = runtime_, k] {
+                // The arrows stand in for tilting the device, and are keys as well.
+                rt.service<Accelerometer>().arrowKey(k.phase, k.keyName);
+                rt.service<KeyInput>().dispatch(k);
+            });
             break;
         }
         default: break;

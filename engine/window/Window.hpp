@@ -1,10 +1,13 @@
 #pragma once
 // The SDL window of a player's run: it shows the renderer's frames and turns
 // the window's input into touches (mouse and fingers), keys (Escape and
-// Backspace are the back key) and system events (suspend when minimised or
-// unfocused, resume when back, exit on close), posted to the runtime's queue.
-// While a native text box has the keyboard, SDL's text input types into it
-// (Backspace deletes, Return types a line break; Escape stays the back key).
+// Backspace are the back key; held arrows also tilt the accelerometer) and
+// system events (suspend when minimised or unfocused, resume when back, exit
+// on close), posted to the runtime's queue. While a native text box has the
+// keyboard, SDL's text input types into it (Backspace deletes, Return types a
+// line break; Escape stays the back key).
+#include <set>
+
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
 
@@ -44,6 +47,7 @@ private:
     bool suspended_ = false;
     bool mouseDown_ = false;
     bool textInput_ = false;
+    std::set<int> typedKeys_;  // keys down while a text box had the keyboard
 };
 
 }  // namespace nk

@@ -1,6 +1,8 @@
 #include "Gallery/GalleryTab.hpp"
 
+#include "Gallery/ControlsGallery.hpp"
 #include "engine/display/Text.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
 
 namespace GalleryTab {
 
@@ -30,6 +32,11 @@ nk::DisplayObjectPtr caption(const std::string& text, double x, double y) {
     t->setFillColor(nk::Color{1, 0.95f, 0.8f, 1});
     t->setPosition(x, y);
     return t;
+}
+
+nk::Point demoCentre() {
+    const auto& s = NKScreenDimensions::screen();
+    return {s.screenLeft + s.screenWidth / 2, s.screenTop + ControlsGallery::kDemoCentreY};
 }
 
 }  // namespace GalleryTab

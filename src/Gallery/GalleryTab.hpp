@@ -25,4 +25,7 @@ nk::Value moduleRecord(std::vector<Demo> demos);
 // A caption under a demo's control.
 nk::DisplayObjectPtr caption(const std::string& text, double x, double y);
 
+// Where a demo's origin lies in content coordinates once it is shown.
+nk::Point demoCentre();
+
 }  // namespace GalleryTab

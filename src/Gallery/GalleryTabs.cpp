@@ -2,6 +2,7 @@
 
 #include "Gallery/BackgroundsTab.hpp"
 #include "Gallery/ButtonsTab.hpp"
+#include "Gallery/InputTab.hpp"
 #include "Gallery/ListsTab.hpp"
 #include "Gallery/MetersTab.hpp"
 #include "Gallery/PagesTab.hpp"
@@ -17,6 +18,7 @@ const std::vector<Row>& rows() {
         {"Backgrounds", &BackgroundsTab::module},
         {"Meters", &MetersTab::module},
         {"Pages & map", &PagesTab::module},
+        {"Input", &InputTab::module},
     };
     return table;
 }

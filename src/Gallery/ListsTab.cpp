@@ -32,8 +32,8 @@ nk::DisplayObjectPtr boldLabel(const std::string& text, double size, double x, d
 }
 
 // The demo's origin in content coordinates.
-double centreX() { return NKScreenDimensions::screen().screenLeft + NKScreenDimensions::screen().screenWidth / 2; }
-double centreY() { return NKScreenDimensions::screen().screenTop + ControlsGallery::kDemoCentreY; }
+double centreX() { return GalleryTab::demoCentre().x; }
+double centreY() { return GalleryTab::demoCentre().y; }
 
 // The demo: a group clipped to `width` x kClipHeight around its origin, holding
 // the list in content coordinates, so that the list measures its edges and

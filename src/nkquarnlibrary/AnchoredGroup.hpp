@@ -17,6 +17,11 @@ public:
     void reanchor();
     // Puts a child at (x, y) of the group's unshifted coordinates.
     void placeChild(nk::DisplayObject& child, double x, double y) { child.setPosition(x + shiftX_, y + shiftY_); }
+    // A content point in the group's unshifted coordinates.
+    nk::Point contentToUnshifted(double cx, double cy) const {
+        nk::Point p = contentToLocal(cx, cy);
+        return {p.x - shiftX_, p.y - shiftY_};
+    }
 
 protected:
     void geometryChanged() override;

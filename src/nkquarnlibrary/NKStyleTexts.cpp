@@ -20,13 +20,7 @@ namespace {
 
 // A reference point (its platform name) wins over anchorX and anchorY.
 NKUtil::Anchor anchorOf(const TablePtr& p) {
-    Value ref = p->get("referencePoint");
-    if (ref.isString()) {
-        for (int i = 0; i <= static_cast<int>(NKUtil::ReferencePoint::BottomRight); ++i) {
-            auto point = static_cast<NKUtil::ReferencePoint>(i);
-            if (ref.asString() == NKUtil::referencePointName(point)) return NKUtil::convertReferencePointConstantsToAnchor(point);
-        }
-    }
+    if (auto anchor = NKUtil::anchorOfReferencePointName(p->get("referencePoint"))) return *anchor;
     return {detail::number(p, "anchorX", 0.5), detail::number(p, "anchorY", 0.5)};
 }
 

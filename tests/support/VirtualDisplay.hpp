@@ -94,4 +94,28 @@ inline bool clickUntil(const std::string& title, int x, int y, const std::functi
     return true;
 }
 
+// Holds `key` down in the window with that title through xdotool (focusing
+// it first, again each second while `done` does not hold), running `step` in
+// between, and lets it go; false when `seconds` pass first.
+inline bool holdKeyUntil(const std::string& title, const std::string& key, const std::function<bool()>& done,
+                         const std::function<void()>& step, int seconds = 15) {
+    std::string press = "xdotool search --sync --name '" + title + "' windowfocus --sync %1 keydown " + key +
+                        " >/dev/null 2>&1 &";
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    auto next = std::chrono::steady_clock::now();
+    bool held = true;
+    while (!done()) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= until || (now >= next && std::system(press.c_str()) != 0)) {
+            held = false;
+            break;
+        }
+        if (now >= next) next = now + std::chrono::seconds(1);
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    (void)std::system(("xdotool keyup " + key + " >/dev/null 2>&1").c_str());
+    return held;
+}
+
 }  // namespace testsupport

@@ -25,6 +25,7 @@ art::SheetSpec popupShopSheet();
 art::SheetSpec endMessageSheet();
 art::SheetSpec iconsSheet();
 art::SheetSpec gallerySheet();
+art::SheetSpec galleryInputSheet();
 
 // Plain images (not in sheets), written straight into the resource directory.
 void writeMasks(const std::filesystem::path& resourceDir);

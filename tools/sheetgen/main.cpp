@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
                                   contentGameOverSheet,  contentHangarSheet,   contentHomeSheet,
                                   contentMapSheet,       contentSettingsSheet, contentTutorialSheet,
                                   popupDailyRewardSheet, popupShopSheet,        endMessageSheet,
-                                  iconsSheet,            gallerySheet};
+                                  iconsSheet,            gallerySheet,
+                                  galleryInputSheet};
         for (Builder build : sheets) art::buildSheet(build(), out);
         writeMasks(out);
         writeLaunchImages(out);

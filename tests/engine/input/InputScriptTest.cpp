@@ -4,6 +4,8 @@
 #include "engine/core/SystemEvents.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/core/RuntimeEvents.hpp"
+#include "engine/input/Accelerometer.hpp"
 #include "engine/input/InputScript.hpp"
 #include "engine/input/KeyInput.hpp"
 #include "engine/native/TextBox.hpp"
@@ -21,7 +23,11 @@ TEST(InputScriptParsing, MalformedLinesNameTheirLineAndTheFault) {
                    Case{"10 touch began 1 2 1.5", "line 1: touch id must be a whole number, got '1.5'"},
                    Case{"10 key press back", "line 1: key phase must be down or up, got 'press'"},
                    Case{"10 system applicationStart", "line 1: system event must be applicationSuspend, applicationResume or applicationExit, got 'applicationStart'"},
-                   Case{"10 shake", "line 1: unknown event 'shake' (expected touch, tap, key, system, screenshot or type)"},
+                   Case{"10 shake", "line 1: unknown event 'shake' (expected touch, tap, key, system, screenshot, type, accelerometer or orientation)"},
+                   Case{"10 accelerometer 0.5", "line 1: 'accelerometer' needs an x and a y gravity and may have a z"},
+                   Case{"10 accelerometer 0.5 nan", "line 1: 'accelerometer' needs an x and a y gravity and may have a z"},
+                   Case{"10 accelerometer 0 0 -1 2", "line 1: 'accelerometer' needs an x and a y gravity and may have a z"},
+                   Case{"10 orientation sideways", "line 1: orientation must be portrait, portraitUpsideDown, landscapeLeft, landscapeRight, faceUp or faceDown, got 'sideways'"},
                    Case{"10 type  ", "line 1: 'type' needs the text to type"},
                    Case{"10 screenshot", "line 1: wrong number of fields for 'screenshot'"},
                    Case{"-5 tap 1 2", "line 1: expected a time in milliseconds, got '-5'"},
@@ -65,6 +71,29 @@ TEST(InputScriptReplay, EventsArriveAtTheirTimeOfTheRunsClock) {
     EXPECT_EQ(log, (std::vector<std::string>{"down back", "100 began 4", "150 ended 4", "tap", "applicationSuspend"}));
     EXPECT_EQ(shots, std::vector<std::string>{"a.png"});
     EXPECT_TRUE(player.finished());
+}
+
+TEST(InputScriptReplay, AccelerometerAndOrientationLinesMoveTheDevice) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    std::vector<std::string> log;
+    auto& events = runtime.service<nk::RuntimeEvents>();
+    events.addEventListener("accelerometer", [&](const nk::TablePtr& e) {
+        log.push_back(std::to_string(static_cast<int>(runtime.now())) + " " + std::to_string(e->get("xGravity").asNumber()) +
+                      " " + std::to_string(e->get("yGravity").asNumber()) + " " +
+                      std::to_string(e->get("zGravity").asNumber()));
+    });
+    events.addEventListener("orientation", [&](const nk::TablePtr& e) { log.push_back(e->get("type").asString()); });
+    runtime.service<nk::Accelerometer>();  // reading from the start
+    nk::InputScriptPlayer player(runtime,
+                                 nk::parseInputScript("150 accelerometer 0.25 -0.5\n"
+                                                      "250 accelerometer 0 0.1 0.5\n"
+                                                      "260 orientation portrait\n",
+                                                      "test"),
+                                 {});
+    runtime.runFor(300, 50);
+    // Ten readings a second; a line without z keeps the device's.
+    EXPECT_EQ(log, (std::vector<std::string>{"100 0.000000 0.000000 -1.000000", "200 0.250000 -0.500000 -1.000000",
+                                             "portrait", "300 0.000000 0.100000 0.500000"}));
 }
 
 TEST(InputScriptReplay, TypedTextGoesToTheBoxWithTheKeyboardCharacterByCharacter) {

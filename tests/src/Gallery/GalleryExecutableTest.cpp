@@ -132,7 +132,7 @@ TEST(GalleryExecutable, AnUnknownContentPathExitsBeforeTheFirstFrameNamingIt) {
     GameRun badTab = runGame("", "--headless --run-for 100 --documents " + (dir / "docs").string() +
                                      " --content Gallery.ControlsGallery:Sliders");
     EXPECT_EQ(badTab.status, 1) << badTab.output;
-    EXPECT_NE(badTab.output.find("unknown tab \"Sliders\"; known: Buttons, TabView, Lists, Backgrounds"), std::string::npos)
+    EXPECT_NE(badTab.output.find("unknown tab \"Sliders\"; known: Buttons, TabView, Lists, Backgrounds, Meters, Pages & map, Input"), std::string::npos)
         << badTab.output;
     std::filesystem::remove_all(dir);
 }
