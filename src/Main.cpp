@@ -89,6 +89,8 @@ void onSystemEvent(const nk::SystemEvent& event) {
         NKLocalNotifications::clearBadge();
         reconfigureLocalNotifications();
     }
+    // Leaving, every content stops and lets go of its timers, tweens and listeners.
+    if (event.type == nk::SystemEventType::ApplicationExit && state().globalStack) state().globalStack->popAllContents();
 }
 
 double secondsToTomorrowAt(double now, int hour) {

@@ -23,4 +23,5 @@ void registerModules(nk::ModuleLoader& loader) {
     registerHudModules(loader);
     registerMetersModules(loader);
     registerGalleryModules(loader);
+    registerScreensModules(loader);
 }

@@ -29,3 +29,4 @@ void registerSkeletonModules(nk::ModuleLoader& loader);  // skeleton display ada
 void registerHudModules(nk::ModuleLoader& loader);  // the particle loader, the HUD and its effects
 void registerMetersModules(nk::ModuleLoader& loader);  // chronometer, animated label
 void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery, its tabs and demo pop-up
+void registerScreensModules(nk::ModuleLoader& loader);  // popup base, backdrop, pause, revive, missing credit, debriefing, the game content
