@@ -202,6 +202,13 @@ Body& World::checkedBody(Body& body, const char* function) const {
     return body;
 }
 
+Body& World::jointBody(Body& body) {
+    checkedBody(body, "newJoint");
+    // A joint holds its bodies where they stand: an object moved since the last step is taken where it is now.
+    followObject(body);
+    return body;
+}
+
 template <class J>
 std::shared_ptr<J> World::keepJoint(std::shared_ptr<J> joint) {
     joint->b2_->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(static_cast<Joint*>(joint.get()));
@@ -210,7 +217,7 @@ std::shared_ptr<J> World::keepJoint(std::shared_ptr<J> joint) {
 }
 
 std::shared_ptr<TouchJoint> World::newTouchJoint(Body& body, double x, double y) {
-    checkedBody(body, "newJoint");
+    jointBody(body);
     b2MouseJointDef def;
     def.bodyA = ground_;
     def.bodyB = body.b2_;
@@ -223,8 +230,8 @@ std::shared_ptr<TouchJoint> World::newTouchJoint(Body& body, double x, double y)
 
 std::shared_ptr<PistonJoint> World::newPistonJoint(Body& a, Body& b, double x, double y, double axisX,
                                                    double axisY) {
-    checkedBody(a, "newJoint");
-    checkedBody(b, "newJoint");
+    jointBody(a);
+    jointBody(b);
     if (&a == &b) nk::stop("physics", "newJoint", "a joint needs two different bodies");
     double length = std::hypot(axisX, axisY);
     if (!(length > 0)) nk::stop("physics", "newJoint", "a piston joint needs an axis");
@@ -235,8 +242,8 @@ std::shared_ptr<PistonJoint> World::newPistonJoint(Body& a, Body& b, double x, d
 }
 
 std::shared_ptr<PivotJoint> World::newPivotJoint(Body& a, Body& b, double x, double y) {
-    checkedBody(a, "newJoint");
-    checkedBody(b, "newJoint");
+    jointBody(a);
+    jointBody(b);
     if (&a == &b) nk::stop("physics", "newJoint", "a joint needs two different bodies");
     b2RevoluteJointDef def;
     def.Initialize(a.b2_, b.b2_, metres(x, y));
@@ -297,15 +304,20 @@ void World::readMovedObjects() {
             removeBody(body);
             continue;
         }
-        const DisplayObject& o = *body.display_;
-        double x = o.x(), y = o.y(), rotation = o.rotation();
-        if (x != body.x_ || y != body.y_ || rotation != body.rotation_) {
-            body.x_ = x;
-            body.y_ = y;
-            body.rotation_ = rotation;
-            body.b2_->SetTransform(metres(x, y), toRadians(rotation));
-            body.b2_->SetAwake(true);
-        }
+        followObject(body);
+    }
+}
+
+void World::followObject(Body& body) {
+    if (body.object_.expired()) return;
+    const DisplayObject& o = *body.display_;
+    double x = o.x(), y = o.y(), rotation = o.rotation();
+    if (x != body.x_ || y != body.y_ || rotation != body.rotation_) {
+        body.x_ = x;
+        body.y_ = y;
+        body.rotation_ = rotation;
+        body.b2_->SetTransform(metres(x, y), toRadians(rotation));
+        body.b2_->SetAwake(true);
     }
 }
 

@@ -92,6 +92,9 @@ private:
     void forget(Body& body);
     void jointGone(b2Joint* joint);
     Body& checkedBody(Body& body, const char* function) const;
+    // Moves the body to its object when the object moved since the last exchange.
+    void followObject(Body& body);
+    Body& jointBody(Body& body);
     template <class J>
     std::shared_ptr<J> keepJoint(std::shared_ptr<J> joint);
 

@@ -41,6 +41,7 @@ std::shared_ptr<Despawner> Despawner::create(nk::Group* parent) {
 
 void stopAndRemove(const nk::DisplayObjectPtr& object) {
     if (!object) return;
+    if (auto run = std::dynamic_pointer_cast<RunGroup>(object)) return run->stopAndRemove();
     if (auto go = NKGameObject::of(nk::Value(object))) go->gameObject_stop();
     if (!object->removed()) object->removeSelf();
 }
@@ -50,7 +51,7 @@ void Despawner::onStart() {
     listener_ = body_->addCollisionListener([this](const nk::physics::CollisionEvent& e) {
         if (e.phase != nk::physics::CollisionPhase::Began) return;
         std::weak_ptr<nk::DisplayObject> other = e.otherObject();
-        soon([other] { stopAndRemove(other.lock()); });
+        soon([other] { ContentGame::stopAndRemove(other.lock()); });
     });
 }
 

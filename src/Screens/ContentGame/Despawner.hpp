@@ -31,7 +31,7 @@ private:
 };
 
 // Stops `object`'s game object, if it has one, then removes it from the display
-// unless already removed.
+// unless already removed; a run object does it its own way (`RunGroup::stopAndRemove`).
 void stopAndRemove(const nk::DisplayObjectPtr& object);
 
 }  // namespace ContentGame

@@ -1,8 +1,7 @@
 #include "Screens/ContentGame/RunGroup.hpp"
 
-#include "Screens/ContentGame/ScreenGameConstants.hpp"
+#include "Screens/ContentGame/RunObject.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
-#include "nkquarnlibrary/NKRequire.hpp"
 
 namespace ContentGame {
 
@@ -20,12 +19,7 @@ void RunGroup::installGameObject() {
     callbacks.onStop = [of](GameObject& o, const nk::Values&) { if (auto g = of(o)) g->onStop(); };
     callbacks.onPause = [of](GameObject& o, const nk::Values&) { if (auto g = of(o)) g->onPause(); };
     callbacks.onResume = [of](GameObject& o, const nk::Values&) { if (auto g = of(o)) g->onResume(); };
-    nk::Value names = NKRequire::require(ScreenGameConstants::kModulePath)["kGameObjectNotifications"];
-    NKGameObject::Notifications notifications;
-    notifications.pause = names["pause"];
-    notifications.resume = names["resume"];
-    notifications.stop = names["stop"];
-    gameObject_ = NKGameObject::addFeaturesTo(nk::Value(self()), std::move(callbacks), std::move(notifications));
+    gameObject_ = NKGameObject::addFeaturesTo(nk::Value(self()), std::move(callbacks), runObjectNotifications());
     onRemoved([](nk::DisplayObject& o) { static_cast<RunGroup&>(o).stopListening(); });
 }
 
@@ -45,6 +39,11 @@ void RunGroup::listenIngame(const std::string& phase, std::function<void(const n
 void RunGroup::stopListening() {
     for (const auto& d : definitions_) NKNotification::defaultCenter().deregisterDefinition(d);
     definitions_.clear();
+}
+
+void RunGroup::stopAndRemove() {
+    gameObject_stop();
+    if (!removed()) removeSelf();
 }
 
 void RunGroup::soon(std::function<void()> effect) {

@@ -24,6 +24,9 @@ public:
     void gameObject_start() { gameObject_->gameObject_start(); }
     void gameObject_stop() { gameObject_->gameObject_stop(); }
     bool isAlive() const { return gameObject_->isAlive(); }
+    // Stops the object and takes it off the display (the despawner's end of
+    // everything it meets); objects that are reused override it.
+    virtual void stopAndRemove();
 
 protected:
     // Call once the object is held by a shared_ptr.

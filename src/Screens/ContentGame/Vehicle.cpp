@@ -196,6 +196,15 @@ void Vehicle::buildMagnet() {
     magnet_->setAlpha(0);
     magnet_->record().set("startParticleSizeBackup", magnet_->params().startParticleSize);
     magnet_->record().set("bodyId", "kBodyMagnet");
+    // Weakly, so that the magnet does not keep its vehicle alive.
+    auto owner = nk::Table::make(nk::Table::Weakness::Values);
+    owner->set("vehicle", Value(self()));
+    magnet_->record().set("vehicle", Value(owner));
+}
+
+std::shared_ptr<Vehicle> Vehicle::ofMagnet(nk::DisplayObject& magnet) {
+    Value owner = magnet.record().get("vehicle");
+    return owner.isTable() ? std::dynamic_pointer_cast<Vehicle>(owner["vehicle"].as<nk::DisplayObject>()) : nullptr;
 }
 
 void Vehicle::effect(const char* name, double scale) {

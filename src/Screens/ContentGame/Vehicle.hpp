@@ -61,6 +61,8 @@ public:
     static constexpr const char* kMagnetFile = "magnet.json";
     static constexpr const char* kMagnetTexture = "effect_magnet.png";
     std::optional<double> activeMagnet() const { return activeMagnet_; }
+    // The vehicle whose magnet `magnet` is (its field `vehicle`, held weakly); null for anything else.
+    static std::shared_ptr<Vehicle> ofMagnet(nk::DisplayObject& magnet);
     const std::shared_ptr<nk::physics::PivotJoint>& magnetJoint() const { return magnetJoint_; }
     // Piston joints holding each layer group (two per group) while started.
     const std::vector<std::shared_ptr<nk::physics::PistonJoint>>& layerJoints() const { return layerJoints_; }

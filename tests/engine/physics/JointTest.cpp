@@ -82,6 +82,26 @@ TEST_F(Joints, PivotKeepsABodyAtItsDistanceFromTheAnchor) {
     EXPECT_NEAR(std::hypot(bob.object->x(), bob.object->y()), 60, 1.0);  // ...on its circle
 }
 
+TEST_F(Joints, AJointMadeRightAfterAMoveHoldsTheBodiesWhereTheirObjectsStandNow) {
+    world.setGravity(0, 0);
+    Thing a = addThing(world, 0, 0, BodyType::Dynamic, {circle(5)});
+    Thing b = addThing(world, 0, 0, BodyType::Dynamic, {circle(1, 1, 0)});
+    Thing c = addThing(world, 0, 0, BodyType::Dynamic, {circle(1, 1, 0)});
+    a.object->setPosition(100, 160);
+    b.object->setPosition(40, 160);
+    c.object->setPosition(100, 100);
+    world.newPivotJoint(*a.body, *b.body, b.object->x(), b.object->y());
+    world.newPistonJoint(*a.body, *c.body, 100, 160, 0, 1);
+    auto touch = world.newTouchJoint(*a.body, 100, 160);
+    touch->setMaxForce(1e6);
+    runtime.runFor(200);
+    EXPECT_NEAR(a.object->x(), 100, 0.5);
+    EXPECT_NEAR(a.object->y(), 160, 0.5);
+    EXPECT_NEAR(b.object->x(), 40, 0.5);
+    EXPECT_NEAR(b.object->y(), 160, 0.5);
+    EXPECT_NEAR(c.object->x(), 100, 0.5);
+}
+
 TEST_F(Joints, JointsGoWithTheirBodiesAndCanBeRemovedOnce) {
     Thing a = addThing(world, 0, 0, BodyType::Static, {box(2, 2)});
     Thing b = addThing(world, 50, 0, BodyType::Dynamic, {circle(5)});

@@ -1,0 +1,213 @@
+#include "Screens/ContentGame/Bullet.hpp"
+
+#include <algorithm>
+
+#include "Configs/ConfigConstants.hpp"
+#include "Constants.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
+#include "engine/core/Error.hpp"
+#include "engine/core/Numbers.hpp"
+#include "engine/display/Geometry.hpp"
+#include "engine/physics/World.hpp"
+#include "nkquarnlibrary/NKAudio.hpp"
+#include "nkquarnlibrary/NKImageSheetUtils.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
+
+namespace ContentGame {
+
+namespace {
+
+using nk::Value;
+namespace physics = nk::physics;
+
+constexpr std::size_t kTrackerRoom = 4;
+const char* const kRotationTransition = "kRotationTransition";
+
+Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
+
+// Collision bits from data: a whole number that fits, else none.
+std::uint16_t bitsOf(const Value& v) {
+    if (!v.isNumber()) return 0;
+    return nk::toInteger<std::uint16_t>(v.asNumber(), nk::Fraction::Refuse, 0, 0xFFFF).value_or(0);
+}
+
+// The hit sound for what the bullet struck: the player's vehicle is the one
+// that carries a main gun (or, before it has one, the player's asset id).
+const char* hitSound(nk::DisplayObject& other, bool obstacle) {
+    if (obstacle) return "BulletHitObstacle";
+    bool player = other.record().get("weapon").truthy() ||
+                  constants()["playerValidAssets"][other.record().get("config")["assets"]].truthy();
+    return player ? "BulletHitPlayer" : "BulletHitEnemy";
+}
+
+}  // namespace
+
+std::shared_ptr<Bullet> BulletPool::take() {
+    while (!parked_.empty()) {
+        auto b = std::move(parked_.back());
+        parked_.pop_back();
+        b->parked_ = false;
+        if (!b->removed()) return b;  // one removed with its layer is gone for good
+    }
+    return nullptr;
+}
+
+void BulletPool::park(std::shared_ptr<Bullet> bullet) {
+    bullet->parked_ = true;
+    parked_.push_back(std::move(bullet));
+}
+
+std::shared_ptr<Bullet> Bullet::create(const Value& config, const std::shared_ptr<BulletPool>& pool) {
+    auto b = std::make_shared<Bullet>();
+    b->installGameObject();
+    b->pool_ = pool;
+    b->config_ = config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make();
+    auto& cfg = *b->config_;
+    if (!cfg.get("bulletType").isString()) cfg.set("bulletType", "player");
+    bool enemy = cfg.get("bulletType").asString() == "enemy";
+    std::uint16_t targets = bitsOf(cfg.get("bulletTargetsMask"));
+    std::uint16_t category = bitsOf(cfg.get("bulletCategoryMask"));
+    targets |= enemy ? Constants::kMaskHero : Constants::kMaskEnemy;
+    category |= enemy ? Constants::kMaskEnemyBullet : Constants::kMaskHeroBullet;
+    cfg.set("bulletTargetsMask", targets);
+    cfg.set("bulletCategoryMask", category);
+    cfg.set("assets", ConfigConstants::validAsset(constants()["bulletValidAssets"].asTable(), cfg.get("assets")));
+    if (!cfg.get("penetrates").isBoolean()) cfg.set("penetrates", false);
+    b->category_ = category;
+    b->mask_ = targets | Constants::kMaskDespawner;
+    b->penetrates_ = cfg.get("penetrates").asBool();
+    b->record().set("bodyId", "kBodyBullet");
+    b->record().set("config", Value(b->config_));
+    b->build();
+    return b;
+}
+
+void Bullet::build() {
+    Value c = constants();
+    std::string id = config_->get("assets").asString();
+    std::string sheetPath = std::string(Constants::gameScreenResourcesFolder) + "ScreenGame-sheet.png";
+    std::string infoPath = std::string(Constants::gameScreenResourcesPath) + "ScreenGame-sheet";
+    auto [sheet, info] = NKUtil::newImageSheet(Value(sheetPath), Value(infoPath));
+    image_ = NKUtil::imageFromImageSheet(Value(sheet), info, c["bulletImages"][id]);
+    if (!image_) nk::stopWith("ERROR : Bullet : new - no image of \"" + id + "\" on its sheet");
+    nk::BlendMode mode = nk::BlendMode::Normal;
+    if (Value name = c["bulletBlendModes"][id]; name.isString()) nk::blendModeFromName(name.asString(), mode);
+    image_->setBlendMode(mode);
+    insert(image_);
+    Value radius = c["bulletHitboxRadii"][id];
+    radius_ = radius.isNumber() && radius.asNumber() > 0 ? radius.asNumber() : 1;
+    collisionsTracker_.reserve(kTrackerRoom);
+    buildBody();
+}
+
+void Bullet::buildBody() {
+    physics::BodyPart part;
+    part.radius = radius_;
+    part.density = kDensity;
+    part.isSensor = true;
+    part.filter.categoryBits = category_;
+    part.filter.maskBits = mask_;
+    body_ = nk::rt().service<physics::World>().addBody(self(), physics::BodyType::Dynamic, {part});
+    body_->setGravityScale(0);
+    body_->setActive(false);
+}
+
+std::optional<double> Bullet::damage() {
+    Value d = record().get("damage");
+    if (!d.isNumber()) return std::nullopt;
+    return d.asNumber();
+}
+
+void Bullet::gameObject_start(double damage) {
+    armedDamage_ = damage;
+    RunGroup::gameObject_start();
+}
+
+void Bullet::onStart() {
+    if (!body_ || body_->removed()) buildBody();
+    collisionsTracker_.clear();
+    tracking_ = true;
+    body_->setActive(true);
+    record().set("damage", armedDamage_);
+    contactListener_ = body_->addCollisionListener([this](const physics::CollisionEvent& e) { onContact(e); });
+}
+
+void Bullet::onStop() {
+    body_->removeCollisionListener(contactListener_);
+    contactListener_ = 0;
+    gameObject().cancelTransition(Value(kRotationTransition));
+    record().set("damage", Value());
+    body_->setActive(false);
+    collisionsTracker_.clear();
+    tracking_ = false;
+}
+
+void Bullet::rotate(std::optional<double> time) {
+    setRotation(0);
+    image_->setRotation(0);
+    nk::TransitionParams spin;
+    spin.set("rotation", 360);
+    spin.delta = true;
+    spin.time = time.value_or(kDefaultSpinTime);
+    spin.iterations = -1;
+    gameObject().transitionTo(image_, std::move(spin), Value(kRotationTransition));
+}
+
+void Bullet::onContact(const physics::CollisionEvent& e) {
+    if (e.phase != physics::CollisionPhase::Began || !tracking_) return;
+    for (const auto& met : collisionsTracker_)
+        if (!met.owner_before(e.other) && !e.other.owner_before(met)) return;
+    collisionsTracker_.push_back(e.other);
+    if (penetrates_) return;
+    auto other = e.otherObject();
+    if (!other) return;
+    const Value& id = other->record().get("bodyId");
+    std::string_view kind = id.isString() ? std::string_view(id.asString()) : std::string_view();
+    bool obstacle = kind == "kBodyObstacle";
+    if (!obstacle && kind != "kBodyVehicle") return;
+    NKAudio::playSound(NKAudioConfig::sound(hitSound(*other, obstacle)));
+    bool rightward = body_->linearVelocity().x > 0;
+    double scale = rightward ? 1 : -1;
+    double hitX = x() + (rightward ? kHitOffset : -kHitOffset), hitY = y();
+    std::weak_ptr<Bullet> weak = std::static_pointer_cast<Bullet>(self());
+    soon([weak, hitX, hitY, scale] {
+        auto b = weak.lock();
+        if (!b) return;
+        Value effects = constants()["bulletHitEffectFrames"];
+        Value effect = effects[b->config_->get("assets")];
+        if (effect.isNil()) effect = effects["default"];
+        NKNotification::defaultCenter().notify(Value(nk::Table::list({"kHudEffect"})), {effect, hitX, hitY, scale});
+        b->stopAndRemove();
+    });
+}
+
+void Bullet::stopAndRemove() {
+    gameObject_stop();
+    if (removed() || parked_) return;
+    auto pool = pool_.lock();
+    if (!pool) return removeSelf();
+    makeReady();
+    pool->park(std::static_pointer_cast<Bullet>(self()));
+}
+
+void Bullet::makeReady() {
+    setVisible(false);
+    // Its body goes: vehicles remember the bodies they met, and a parked bullet comes back as a new one.
+    nk::rt().service<physics::World>().removeBody(*this);
+    body_.reset();
+    gameObject().cancelAllTransitions();
+    setRotation(0);
+    setScale(1, 1);
+    setAlpha(1);
+    image_->setRotation(0);
+}
+
+nk::Value Bullet::moduleValue() {
+    return Value(nk::Table::record({{"new", nk::makeFunction1([](const nk::Values& args) {
+        return Value(create(args.empty() ? Value() : args[0]));
+    }, "new")}}));
+}
+
+}  // namespace ContentGame

@@ -1,0 +1,341 @@
+#include "Screens/ContentGame/EnemyController.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include "Constants.hpp"
+#include "Screens/ContentGame/Coin.hpp"
+#include "Screens/ContentGame/Despawner.hpp"
+#include "Screens/ContentGame/PickupConfigs.hpp"
+#include "Screens/ContentGame/ScreenGameConstants.hpp"
+#include "Screens/ContentGame/ScrollingBackground.hpp"
+#include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/WavesManager.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
+#include "engine/physics/World.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
+
+namespace ContentGame {
+
+namespace {
+
+using nk::Value;
+namespace physics = nk::physics;
+
+Value constants() { return NKRequire::require(ScreenGameConstants::kModulePath); }
+double uniform() { return nk::rt().random(); }
+
+enum class Then { Leave, ScrollOut, Circle, Patrol, Hold };
+
+// How one kind of enemy comes in and what it does at its post. Heights are
+// from the visible top (`top`) or bottom (`bottom`) edge; a range is
+// [top + low, bottom - high).
+struct Entry {
+    const char* id;
+    enum class Y { Range, Bottom, Centre } y;
+    double low, high;       // the range, or the distance from the bottom or centre
+    std::optional<double> postFromRight;  // none: a random post 50-100 from the right edge
+    double dampingRatio, maxForce;
+    double weaponsAfter, invulnerableFor;
+    Then then;
+    double leaveForce;
+};
+
+using EC = EnemyController;
+constexpr Entry kEntries[] = {
+    {"kEnemyChopperSmall", Entry::Y::Range, 40, 70, {}, EC::kDampingRatio, EC::kMaxForce, 700, 500, Then::Leave, -100},
+    {"kEnemyMinionChopper", Entry::Y::Range, 130, 70, {}, EC::kDampingRatio, EC::kMaxForce, 700, 500, Then::Leave, -100},
+    {"kEnemyChopperBig", Entry::Y::Range, 55, 90, {}, EC::kDampingRatio, EC::kMaxForce, 600, 500, Then::Leave, -100},
+    {"kEnemyJetpack", Entry::Y::Range, 55, 50, {}, EC::kDampingRatio, EC::kMaxForce, 700, 500, Then::Leave, -100},
+    {"kEnemyTank", Entry::Y::Bottom, 45, 0, 150, 8, EC::kMaxForce, 700, 500, Then::Leave, -60},
+    {"kEnemyTower", Entry::Y::Bottom, 75, 0, {}, EC::kDampingRatio, EC::kMaxForce, 1000, 500, Then::ScrollOut, 0},
+    {"kEnemyMegaChopper", Entry::Y::Centre, 0, 0, 80, 10, EC::kMaxForce, 700, 1000, Then::Circle, 0},
+    {"kEnemyMegaTank", Entry::Y::Bottom, 55, 0, 160, 25, 200, 1500, 1000, Then::Patrol, 0},
+    {"kEnemyFlyingFortress", Entry::Y::Centre, 2, 0, 223, 40, EC::kMaxForce, 1900, 1000, Then::Hold, 0},
+};
+constexpr double kFortressStart = 223;  // beyond the right edge, and its post as far inside
+
+const Entry& entryOf(const std::string& id) {
+    for (const Entry& e : kEntries)
+        if (id == e.id) return e;
+    return kEntries[0];
+}
+
+// Orbits of the bosses around their posts.
+constexpr double kMegaChopperRadiusX = 10, kMegaChopperRadiusY = 100, kMegaChopperPeriod = 2000;
+constexpr double kMegaTankRadiusX = 180, kMegaTankPeriod = 6000, kMegaTankPatrolAfter = 2700;
+
+// Throws of coins and gems towards the player's column.
+constexpr double kThrowHeightShare = 0.83;  // of the screen height, above which a throw cannot start
+constexpr double kThrowSpeed = 200, kThrowSpeedSpread = 26;
+
+}  // namespace
+
+std::shared_ptr<EnemyController> EnemyController::create(Params params) {
+    std::shared_ptr<EnemyController> c(new EnemyController());
+    c->enemy_ = params.enemy;
+    c->despawner_ = params.despawner;
+    c->itemLayer_ = params.itemLayer;
+    c->bulletLayer_ = params.bulletLayer;
+    c->willDropItem_ = params.willDropItem;
+    c->wavesManager_ = params.wavesManager;
+    c->background_ = params.scrollingBackground;
+    c->isBoss_ = params.isBoss;
+    c->onEnemyKill_ = std::move(params.onEnemyKill);
+    c->onBossKill_ = std::move(params.onBossKill);
+    c->player_ = params.player;
+
+    c->installGameObject();
+    std::weak_ptr<EnemyController> weak = c;
+    auto speed = nk::makeFunction([weak](const nk::Values& args) {
+        if (auto s = weak.lock(); s && nk::arg(args, 1).isNumber()) s->setSpeed(args[1].asNumber());
+        return nk::Values{};
+    });
+    auto ping = nk::makeFunction([weak](const nk::Values&) {
+        auto s = weak.lock();
+        return s ? nk::Values{s->enemyPingListener()} : nk::Values{};
+    });
+    c->listener_ = nk::Table::record(
+        {{"kIngame", nk::Table::record({{"scrollingBackgroundSpeedChanged", speed}, {"kEnemyPing", ping}})}});
+
+    if (auto& enemy = params.enemy) {
+        enemy->record().set("controller", Value(std::static_pointer_cast<nk::Object>(c)));
+        enemy->controllerStop = [weak] {
+            if (auto s = weak.lock()) s->gameObject_stop();
+        };
+        enemy->controllerOnDeath = [weak] {
+            if (auto s = weak.lock()) s->onDeath();
+        };
+    }
+    return c;
+}
+
+void EnemyController::onStart(const nk::Values&) {
+    auto enemy = enemy_.lock();
+    if (!enemy) return;
+    enemy->body()->setSensor(true);
+    enemy->body()->setLinearDamping(constants()["kEnemyDamping"].asNumber(0));
+    NKNotification::defaultCenter().registerDefinition(listener_);
+    enter(*enemy);
+}
+
+void EnemyController::makeJoint(Vehicle& enemy, double targetX, double targetY, double maxForce, double dampingRatio) {
+    joint_ = nk::rt().service<physics::World>().newTouchJoint(*enemy.body(), enemy.x(), enemy.y());
+    joint_->setMaxForce(maxForce);
+    joint_->setFrequency(kFrequency);
+    joint_->setDampingRatio(dampingRatio);
+    joint_->setTarget(targetX, targetY);
+    enemy.record().set("joint", Value(std::static_pointer_cast<nk::Object>(joint_)));
+}
+
+void EnemyController::enter(Vehicle& enemy) {
+    const auto& s = NKScreenDimensions::screen();
+    const Entry& e = entryOf(enemy.assets());
+    double x = s.screenRight + enemy.contentWidth(), y = s.centerY;
+    switch (e.y) {
+        case Entry::Y::Range: y = s.screenTop + e.low + uniform() * ((s.screenBottom - e.high) - (s.screenTop + e.low)); break;
+        case Entry::Y::Bottom: y = s.screenBottom - e.low; break;
+        case Entry::Y::Centre: y = s.centerY - e.low; break;
+    }
+    if (e.then == Then::Hold) x = s.screenRight + kFortressStart;
+    enemy.setPosition(x, y);
+    for (const auto& group : enemy.layers()) group->setPosition(x, y);
+
+    enemy.invulnerable = true;
+    std::weak_ptr<Vehicle> weakEnemy = std::static_pointer_cast<Vehicle>(enemy.self());
+    gameObject().startTimer(Value("enemyInvulnerability"), e.invulnerableFor, [weakEnemy](const auto&) {
+        if (auto v = weakEnemy.lock()) v->invulnerable = false;
+    });
+    std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
+    gameObject().startTimer(e.weaponsAfter, [weak](const auto&) {
+        if (auto c = weak.lock()) c->startWeapons(true);
+    });
+
+    if (e.then == Then::ScrollOut) {
+        onSetSpeed_ = [weak](double speed) {
+            auto c = weak.lock();
+            auto v = c ? c->enemy_.lock() : nullptr;
+            auto despawner = c ? c->despawner_.lock() : nullptr;
+            if (!v || !despawner) return;
+            double left = despawner->left;
+            nk::TransitionParams path;
+            path.set("x", left);
+            path.time = speed == 0 ? kStillTime : std::abs(left - v->x()) / std::abs(speed);
+            c->gameObject().transitionTo(v, std::move(path), Value("towerTransition"));
+        };
+        auto background = background_.lock();
+        onSetSpeed_(background && background->maxSpeed() ? *background->maxSpeed() : 0);
+        return;
+    }
+
+    double postX = s.screenRight - (e.postFromRight ? *e.postFromRight : 50 + 50 * uniform());
+    makeJoint(enemy, postX, y, e.maxForce, e.dampingRatio);
+    nk::Point post{postX, y};
+    switch (e.then) {
+        case Then::Leave:
+            gameObject().startTimer(Value("enemyOut"), kLeaveAfter, [weak, force = e.leaveForce](const auto&) {
+                if (auto c = weak.lock()) c->leave(force);
+            });
+            break;
+        case Then::Circle: {
+            bool clockwise = uniform() < 0.5;
+            double phase = uniform();
+            orbit(makeOrbit(0, 0, kMegaChopperRadiusX, kMegaChopperRadiusY, kMegaChopperPeriod, clockwise, phase), post);
+            break;
+        }
+        case Then::Patrol:
+            gameObject().startTimer(kMegaTankPatrolAfter, [weak, post](const auto&) {
+                if (auto c = weak.lock()) c->orbit(makeOrbit(0, 0, kMegaTankRadiusX, 0, kMegaTankPeriod, true, 0), post);
+            });
+            break;
+        default: break;
+    }
+}
+
+void EnemyController::leave(double force) {
+    removeTouchJoint();
+    std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
+    gameObject().startTimer(Value("enemyOut"), kLeavePeriod, [weak, force](const auto&) {
+        auto c = weak.lock();
+        auto v = c ? c->enemy_.lock() : nullptr;
+        if (v) v->body()->applyForce(force, 0, v->x(), v->y());
+    }, 0);
+}
+
+void EnemyController::orbit(std::function<nk::Point()> offset, nk::Point post) {
+    std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
+    gameObject().startTimer(Value("orbit"), kRetargetPeriod, [weak, offset = std::move(offset), post](const auto&) {
+        auto c = weak.lock();
+        if (!c || !c->joint_) return;
+        nk::Point d = offset();
+        c->joint_->setTarget(post.x + d.x, post.y + d.y);
+    }, 0);
+}
+
+std::function<nk::Point()> EnemyController::makeOrbit(double offX, double offY, double radiusX, double radiusY,
+                                                       double duration, bool clockwise, double phase) {
+    return [=] {
+        double t = std::fmod(nk::rt().wallTime() * 1000, duration);
+        double theta = 2 * std::numbers::pi * (t / duration + phase);
+        double dy = radiusY * std::cos(theta);
+        return nk::Point{offX + radiusX * std::sin(theta), clockwise ? offY - dy : offY + dy};
+    };
+}
+
+void EnemyController::setSpeed(double speed) {
+    if (onSetSpeed_) onSetSpeed_(speed);
+}
+
+void EnemyController::startWeapons(bool start) {
+    auto enemy = enemy_.lock();
+    Value weapons = enemy ? enemy->record().get("weapons") : Value();
+    if (!weapons.isTable()) return;
+    for (const auto& [k, v] : weapons.asTable()->entries()) {
+        auto weapon = v.as<Weapon>();
+        if (!weapon) continue;
+        if (start) weapon->gameObject_start();
+        else weapon->gameObject_stop();
+    }
+}
+
+void EnemyController::removeTouchJoint() {
+    if (!joint_) return;
+    if (!joint_->removed()) nk::rt().service<physics::World>().removeJoint(*joint_);
+    joint_.reset();
+    if (auto enemy = enemy_.lock()) enemy->record().set("joint", Value());
+}
+
+void EnemyController::onStop() {
+    auto enemy = enemy_.lock();
+    if (enemy) enemy->invulnerable = false;
+    NKNotification::defaultCenter().deregisterDefinition(listener_);
+    startWeapons(false);
+    removeTouchJoint();
+}
+
+void EnemyController::throwDrops(Vehicle& enemy) {
+    const auto& s = NKScreenDimensions::screen();
+    Value c = enemy.config()->get("centerOffsets");
+    double cx = c["x"].asNumber(0), cy = c["y"].asNumber(0);
+    double ex = enemy.x(), ey = enemy.y();
+    auto items = itemLayer_.lock();
+
+    if (willDropItem_) {
+        auto list = PickupConfigs::list();
+        auto n = static_cast<long long>(list->length());
+        auto pickup = Pickup::create(list->get(static_cast<double>(nk::rt().random(1, n))));
+        pickup->setPosition(ex + cx, ey + cy);
+        if (items) items->insert(pickup);
+        auto manager = wavesManager_.lock();
+        Value scrollTime = manager && manager->currentWave() ? manager->currentWave()->get("scrollTime") : Value();
+        pickup->start({scrollTime});
+    }
+
+    Value k = constants();
+    bool gem = uniform() < k["kGemSpawnChance"].asNumber(0);
+    Value count = enemy.config()->get("coinsOnDeath");
+    long long throws = count.isNumber() ? nk::toInteger<long long>(count.asNumber(), nk::Fraction::Truncate).value_or(0) : 1;
+    const double g = Constants::kGravity, velocityFactor = Constants::kPhysicsVelocityFactor;
+    double playerX = k["kPlayerStartX"].asNumber(0);
+    for (long long i = 0; i < throws; ++i) {
+        double x0 = ex + cx + kThrowSpread * uniform() - kThrowSpread / 2;
+        double y0 = ey + cy + kThrowSpread * uniform() - kThrowSpread / 2;
+        double distX = playerX - x0;
+        double distYMin = y0 - kThrowHeightShare * s.screenHeight;
+        double vy = 0, distYMax = 0;
+        bool found = false;
+        for (int attempt = 0; attempt < kThrowAttempts && !found; ++attempt) {
+            vy = (kThrowSpeed + kThrowSpeedSpread * uniform() - kThrowSpeedSpread / 2) / velocityFactor;
+            distYMax = vy * vy / (2 * g);
+            found = distYMin <= distYMax;
+        }
+        if (!found) continue;
+        double distY = distYMin + uniform() * (distYMax - distYMin);
+        double d = std::sqrt(vy * vy - 2 * g * distY);
+        double flight = Constants::kPhysicsTimeFactor * (vy + d) / g;
+        double vx = distX / flight;
+        auto thrown = gem ? Gem::create(true) : Coin::create(true);
+        thrown->setPosition(x0, y0);
+        if (items) items->insertAt(1, thrown);
+        thrown->start();
+        thrown->body()->setGravityScale(1);
+        thrown->body()->setLinearVelocity(vx, -vy * velocityFactor);
+        if (gem) break;
+    }
+}
+
+void EnemyController::onDeath() {
+    if (auto enemy = enemy_.lock()) throwDrops(*enemy);
+    if (onEnemyKill_) onEnemyKill_();
+    if (isBoss_ && onBossKill_) onBossKill_();
+}
+
+Value EnemyController::moduleValue() {
+    return Value(nk::Table::record({{"new", nk::makeFunction1([](const nk::Values& args) {
+        Value p = nk::arg(args, 0);
+        auto callback = [](const Value& f) -> std::function<void()> {
+            if (!f.isFunction()) return {};
+            return [fn = f.asFunction()] { fn->fn({}); };
+        };
+        auto group = [](const Value& v) { return std::dynamic_pointer_cast<nk::Group>(v.as<nk::DisplayObject>()); };
+        auto vehicle = [](const Value& v) { return std::dynamic_pointer_cast<Vehicle>(v.as<nk::DisplayObject>()); };
+        Params params;
+        params.enemy = vehicle(p["enemy"]);
+        params.despawner = p["despawner"].as<Despawner>();
+        params.itemLayer = group(p["itemLayer"]);
+        params.bulletLayer = group(p["bulletLayer"]);
+        params.willDropItem = p["willDropItem"].truthy();
+        params.wavesManager = p["wavesManager"].as<WavesManager>();
+        params.scrollingBackground = p["scrollingBackground"].as<ScrollingBackground>();
+        params.isBoss = p["isBoss"].truthy();
+        params.onEnemyKill = callback(p["callbacks"]["onEnemyKill"]);
+        params.onBossKill = callback(p["callbacks"]["onBossKill"]);
+        params.player = vehicle(p["player"]);
+        return Value(create(std::move(params)));
+    }, "new")}}));
+}
+
+}  // namespace ContentGame

@@ -1,0 +1,95 @@
+#pragma once
+// EnemyController (module "Screens.ContentGame.EnemyController"): drives one
+// enemy vehicle from its spawn to its end. It brings the enemy in from the
+// right edge on a touch joint (towers on a scrolling path), starts its weapons
+// after a delay, keeps it invulnerable for a moment, sends ordinary enemies off
+// to the left again, circles the bosses around their post, throws the enemy's
+// coins or gem and drops its pick-up when it is destroyed, and answers the
+// roll call {"kIngame", "kEnemyPing"} with itself from start to stop.
+//
+// The vehicle owns its controller (its field `controller`); the controller
+// holds the vehicle and the run's objects weakly.
+#include <functional>
+#include <memory>
+
+#include "engine/core/Value.hpp"
+#include "engine/display/Group.hpp"
+#include "engine/physics/Joint.hpp"
+#include "Screens/ContentGame/RunObject.hpp"
+
+namespace ContentGame {
+
+class Despawner;
+class ScrollingBackground;
+class Vehicle;
+class WavesManager;
+
+class EnemyController : public RunObject {
+public:
+    static constexpr const char* kModulePath = "Screens.ContentGame.EnemyController";
+    // The joint's defaults where the entry gives none.
+    static constexpr double kMaxForce = 100, kFrequency = 5, kDampingRatio = 3;
+    static constexpr double kLeaveAfter = 1500, kLeavePeriod = 50, kRetargetPeriod = 50;
+    static constexpr double kStillTime = 999999;  // ms of a tower's path at speed 0
+    static constexpr int kThrowAttempts = 11;
+    static constexpr double kThrowSpread = 50;
+
+    struct Params {
+        std::shared_ptr<Vehicle> enemy;  // started, with its `weapons`
+        std::shared_ptr<Despawner> despawner;
+        nk::GroupPtr itemLayer, bulletLayer;
+        bool willDropItem = false;
+        std::shared_ptr<WavesManager> wavesManager;
+        std::shared_ptr<ScrollingBackground> scrollingBackground;
+        bool isBoss = false;
+        std::function<void()> onEnemyKill, onBossKill;
+        std::shared_ptr<Vehicle> player;
+    };
+
+    // Not started. Makes it the enemy's `controller` and hooks it to the
+    // vehicle's stop and death.
+    static std::shared_ptr<EnemyController> create(Params params);
+    static nk::Value moduleValue();
+    std::string typeName() const override { return "EnemyController"; }
+
+    // Throws the drops and counts the kill (the vehicle's `die`, before it stops).
+    void onDeath();
+    void setSpeed(double speed);
+    nk::Value enemyPingListener() { return nk::Value(shared_from_this()); }
+    void removeTouchJoint();
+
+    std::shared_ptr<Vehicle> enemy() const { return enemy_.lock(); }
+    const std::shared_ptr<nk::physics::TouchJoint>& joint() const { return joint_; }
+    bool willDropItem() const { return willDropItem_; }
+    bool isBoss() const { return isBoss_; }
+
+    // An offset (dx, dy) from the wall clock: a point on an ellipse of the
+    // radii around (offX, offY), once round every `duration` ms.
+    static std::function<nk::Point()> makeOrbit(double offX, double offY, double radiusX, double radiusY,
+                                                double duration, bool clockwise, double phase);
+
+private:
+    EnemyController() = default;
+    void onStart(const nk::Values&) override;
+    void onStop() override;
+    void enter(Vehicle& enemy);
+    void makeJoint(Vehicle& enemy, double targetX, double targetY, double maxForce, double dampingRatio);
+    void leave(double force);
+    void orbit(std::function<nk::Point()> offset, nk::Point post);
+    void throwDrops(Vehicle& enemy);
+    void startWeapons(bool start);
+
+    std::weak_ptr<Vehicle> enemy_;
+    std::weak_ptr<Despawner> despawner_;
+    std::weak_ptr<nk::Group> itemLayer_, bulletLayer_;
+    std::weak_ptr<WavesManager> wavesManager_;
+    std::weak_ptr<ScrollingBackground> background_;
+    std::weak_ptr<Vehicle> player_;
+    bool willDropItem_ = false, isBoss_ = false;
+    std::function<void()> onEnemyKill_, onBossKill_;
+    nk::TablePtr listener_;
+    std::function<void(double)> onSetSpeed_;
+    std::shared_ptr<nk::physics::TouchJoint> joint_;
+};
+
+}  // namespace ContentGame

@@ -1,0 +1,237 @@
+#include "Screens/ContentGame/Pickup.hpp"
+
+#include "Constants.hpp"
+#include "Screens/ContentGame/PickupConfigs.hpp"
+#include "Screens/ContentGame/ScreenGameStylesheet.hpp"
+#include "Screens/ContentGame/Vehicle.hpp"
+#include "engine/core/Error.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/physics/World.hpp"
+#include "engine/transitions/Easing.hpp"
+#include "nkquarnlibrary/NKImageSheetUtils.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
+
+namespace ContentGame {
+
+namespace {
+
+using nk::Value;
+namespace physics = nk::physics;
+
+constexpr double kBuiltScale = 0.01;
+constexpr double kGrowTime = 1000, kShowTime = 100;
+constexpr long long kDriftMin = 10, kDriftMax = 30;  // default downward speed, points per second
+constexpr double kFactorLow = 0.5, kFactorHigh = 0.75;
+
+bool usableFrames(const Value& frames) {
+    if (frames.isString()) return true;
+    if (!frames.isTable() || frames.asTable()->length() == 0) return false;
+    for (std::size_t i = 1; i <= frames.asTable()->length(); ++i)
+        if (!frames[static_cast<double>(i)].isString()) return false;
+    return true;
+}
+
+bool usable(const Value& config) {
+    return config.isTable() && usableFrames(config["frames"]) && config["collectAction"].isFunction();
+}
+
+}  // namespace
+
+void hudEffect(const char* name, double x, double y) {
+    static const Value signal(nk::Table::list({"kHudEffect"}));
+    NKNotification::defaultCenter().notify(signal, {Value(name), x, y});
+}
+
+std::shared_ptr<Pickup> Pickup::create(const Value& config) {
+    auto p = std::make_shared<Pickup>();
+    p->installGameObject();
+    p->config_ = usable(config) ? NKTable::copy(config.asTable()) : NKTable::copy(PickupConfigs::drop(1));
+    p->record().set("config", Value(p->config_));
+    p->record().set("collectAction", p->config_->get("collectAction"));
+    Value onStart = p->config_->get("onStart");
+    if (onStart.isFunction()) {
+        p->startHandler_ = [fn = onStart.asFunction()](Pickup& pickup, const nk::Values& args) {
+            nk::Values call{Value(pickup.self())};
+            call.insert(call.end(), args.begin(), args.end());
+            fn->fn(call);
+        };
+    } else {
+        p->startHandler_ = [](Pickup& pickup, const nk::Values& args) { pickup.defaultStart(args); };
+    }
+    p->build();
+    return p;
+}
+
+void Pickup::build() {
+    auto style = ScreenGameStylesheet::sheet();
+    auto [sheet, info] = NKUtil::newImageSheet(style->get("imageSheet"), style->get("sheetInfo"));
+    Value frames = config_->get("frames");
+    if (frames.isString()) {
+        image_ = NKUtil::imageFromImageSheet(Value(sheet), info, frames);
+    } else {
+        auto indexes = NKUtil::frameIndexesFromImageSheetByName(info, frames);
+        if (!indexes.empty()) {
+            double time = config_->get("time").isNumber() ? config_->get("time").asNumber()
+                                                           : kFrameTime * static_cast<double>(indexes.size());
+            sprite_ = nk::Sprite::create(sheet, {nk::Sprite::ofFrames("animation", std::move(indexes), time, 0)});
+            sprite_->setSequence("animation");
+            image_ = sprite_;
+            record().set("isSprite", true);
+        }
+    }
+    if (!image_) nk::stopWith("ERROR : Pickup : new - the run's sheet has no frame " + frames.toString());
+    insert(image_);
+    setScale(kBuiltScale, kBuiltScale);
+    setAlpha(0);
+
+    physics::BodyPart part;
+    part.radius = kRadius;
+    part.isSensor = true;
+    part.filter.categoryBits = Constants::kMaskPickup;
+    part.filter.maskBits = Constants::kMaskDespawner | Constants::kMaskHero | Constants::kMaskMagnet;
+    body_ = nk::rt().service<physics::World>().addBody(self(), physics::BodyType::Dynamic, {part});
+    body_->setGravityScale(0);
+    body_->setFixedRotation(true);
+    body_->setActive(false);
+}
+
+void Pickup::start(const nk::Values& args) {
+    startArgs_ = args;
+    gameObject_start();
+}
+
+void Pickup::onStart() {
+    nk::Values args = std::move(startArgs_);
+    startArgs_.clear();
+    startHandler_(*this, args);
+}
+
+void Pickup::playAnimation() {
+    if (sprite_) sprite_->play();
+}
+
+void Pickup::beginContacts() {
+    collisionsTracker_.emplace();
+    body_->setActive(true);
+    if (!contactListener_)
+        contactListener_ = body_->addCollisionListener([this](const physics::CollisionEvent& e) { onContact(e); });
+}
+
+void Pickup::listenToScrollTime() {
+    if (config_->get("noIngameListener").truthy()) return;
+    listenIngame("scrollTimeChanged", [this](const nk::Values& args) {
+        if (!args.empty() && args[0].isNumber()) setScrollTime(args[0].asNumber());
+    });
+}
+
+void Pickup::defaultStart(const nk::Values& args) {
+    playAnimation();
+    beginContacts();
+    Value vy = nk::arg(args, 1);
+    body_->setLinearVelocity(0, vy.isNumber() ? vy.asNumber() : static_cast<double>(nk::rt().random(kDriftMin, kDriftMax)));
+    if (nk::arg(args, 0).isNumber()) setScrollTime(args[0].asNumber());
+    nk::TransitionParams grow;
+    grow.set("xScale", 1).set("yScale", 1);
+    grow.time = kGrowTime;
+    grow.transition = nk::easing::outElastic;
+    gameObject().transitionTo(self(), std::move(grow));
+    nk::TransitionParams show;
+    show.set("alpha", 1);
+    show.time = kShowTime;
+    gameObject().transitionTo(self(), std::move(show));
+    listenToScrollTime();
+}
+
+void Pickup::setScrollTime(double scrollTime) {
+    Value fixed = config_->get("fixedScrollFactor");
+    double factor = fixed.isNumber() ? fixed.asNumber() : kFactorLow + nk::rt().random() * (kFactorHigh - kFactorLow);
+    double vx = -factor * kWidthPerScrollTime * NKScreenDimensions::screen().screenWidth / (scrollTime / 1000);
+    body_->setLinearVelocity(vx, body_->linearVelocity().y);
+}
+
+void Pickup::onContact(const physics::CollisionEvent& e) {
+    if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_) return;
+    if (!collisionsTracker_->insert(e.other).second) return;
+    auto other = e.otherObject();
+    if (!other) return;
+    std::string kind = other->record().get("bodyId").asString("");
+    if (kind == "kBodyVehicle") {
+        std::weak_ptr<Vehicle> player = std::dynamic_pointer_cast<Vehicle>(other);
+        std::weak_ptr<Pickup> weak = std::static_pointer_cast<Pickup>(self());
+        gameObject().startTimer(Value("collectAction"), 0, [weak, player](const NKPausableTimer::TimerEvent&) {
+            if (auto p = weak.lock()) p->collect(player.lock());
+        });
+    } else if (kind == "kBodyMagnet" && !joint_) {
+        pullTowards(other);
+    }
+}
+
+void Pickup::collect(const std::shared_ptr<Vehicle>& player) {
+    Value action = config_->get("collectAction");
+    if (action.isFunction()) action.asFunction()->fn({Value(self()), player ? Value(player) : Value()});
+}
+
+void Pickup::pullTowards(const nk::DisplayObjectPtr& magnet) {
+    physics::Vec velocity = body_->linearVelocity();
+    std::shared_ptr<Vehicle> owner = Vehicle::ofMagnet(*magnet);
+    std::weak_ptr<Vehicle> vehicle = owner;
+    nk::Point remembered = owner ? nk::Point{owner->x(), owner->y()} : nk::Point{magnet->x(), magnet->y()};
+    std::weak_ptr<Pickup> weak = std::static_pointer_cast<Pickup>(self());
+    gameObject().startTimer(Value("createMagnetJoint"), 0, [weak, velocity, vehicle, remembered](const auto&) {
+        auto p = weak.lock();
+        if (!p || p->removed() || p->joint_) return;
+        auto& world = nk::rt().service<physics::World>();
+        p->joint_ = world.newTouchJoint(*p->body_, p->x(), p->y());
+        p->joint_->setMaxForce(kMagnetMaxForce);
+        p->joint_->setFrequency(kMagnetFrequency);
+        p->joint_->setDampingRatio(kMagnetDampingRatio);
+        p->joint_->setTarget(remembered.x, remembered.y);
+        p->body_->setGravityScale(0);
+        p->gameObject().startTimer(Value("magnetVelocity"), kMagnetVelocityDelay, [weak, velocity](const auto&) {
+            if (auto q = weak.lock(); q && !q->removed()) q->body_->setLinearVelocity(velocity.x, velocity.y);
+        });
+        p->gameObject().startTimer(Value("magnetTarget"), kMagnetPeriod, [weak, vehicle, remembered](const auto&) {
+            auto q = weak.lock();
+            if (!q || !q->joint_ || q->joint_->removed()) return;
+            auto v = vehicle.lock();
+            if (v && !v->removed()) q->joint_->setTarget(v->x(), v->y());
+            else q->joint_->setTarget(remembered.x, remembered.y);
+        }, kMagnetUpdates);
+    });
+}
+
+void Pickup::die() {
+    gameObject_stop();
+    if (!removed()) removeSelf();
+}
+
+void Pickup::onStop() {
+    if (sprite_) sprite_->pause();
+    stopListening();
+    if (joint_) {
+        if (!joint_->removed()) nk::rt().service<physics::World>().removeJoint(*joint_);
+        joint_.reset();
+    }
+    if (contactListener_) body_->removeCollisionListener(contactListener_);
+    contactListener_ = 0;
+    body_->setActive(false);
+    collisionsTracker_.reset();
+}
+
+void Pickup::onPause() {
+    if (sprite_) sprite_->pause();
+}
+
+void Pickup::onResume() {
+    if (sprite_) sprite_->play();
+}
+
+Value Pickup::moduleValue() {
+    return Value(nk::Table::record({{"new", nk::makeFunction1([](const nk::Values& args) {
+        return Value(create(nk::arg(args, 0)));
+    }, "new")}}));
+}
+
+}  // namespace ContentGame

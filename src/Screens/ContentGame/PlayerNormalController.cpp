@@ -1,0 +1,244 @@
+#include "Screens/ContentGame/PlayerNormalController.hpp"
+
+#include "Constants.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ContentGame/PlayerVehicle.hpp"
+#include "Screens/ContentGame/ScreenGameConstants.hpp"
+#include "Util/Util.hpp"
+#include "engine/core/Error.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/physics/World.hpp"
+#include "nkquarnlibrary/NKAudio.hpp"
+#include "nkquarnlibrary/NKImageSheetUtils.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
+#include "nkquarnlibrary/NKUpgradables.hpp"
+
+namespace ContentGame {
+
+namespace {
+
+using nk::Value;
+namespace physics = nk::physics;
+
+constexpr double kBannerRadius = 1;
+constexpr double kBannerDensity = 1e-9;
+
+double tunable(const char* key) { return NKRequire::require(ScreenGameConstants::kModulePath)[key].asNumber(0); }
+
+nk::Point centerOffset(Vehicle& v) {
+    Value c = v.config()->get("centerOffsets");
+    return {c["x"].asNumber(0), c["y"].asNumber(0)};
+}
+
+// The extra radius of the magnet pick-up at its current level: `radius`, or
+// `radius2x` for a magnet taken while one is active.
+double magnetRadius(bool doubled) {
+    Value item = nk::get(nk::rt().global("GameItemsData"), "magnet")["kPowerupMagnet"];
+    auto upgrade = item["upgradable"].as<NKUpgradables::Upgradable>();
+    if (!upgrade) return 0;
+    return upgrade->getLevelInfo()[doubled ? "radius2x" : "radius"].asNumber(0);
+}
+
+void notifyMultiplier(const char* phase, const nk::Values& args) {
+    NKNotification::defaultCenter().notify(Value(nk::Table::list({"kIngame", "scoreMultiplier", phase})), args);
+}
+
+}  // namespace
+
+std::shared_ptr<PlayerNormalController> PlayerNormalController::create(const std::shared_ptr<Vehicle>& player,
+                                                                        const nk::TablePtr& currentInputReference) {
+    auto c = std::make_shared<PlayerNormalController>();
+    c->player_ = player;
+    c->currentInput_ = currentInputReference;
+    c->installGameObject();
+    std::weak_ptr<PlayerNormalController> weak = c;
+    auto method = [weak](void (PlayerNormalController::*m)()) {
+        return nk::makeFunction([weak, m](const nk::Values&) {
+            if (auto self = weak.lock()) ((*self).*m)();
+            return nk::Values{};
+        });
+    };
+    c->methods_->set("movePlayerUp", method(&PlayerNormalController::movePlayerUp));
+    c->methods_->set("movePlayerDown", method(&PlayerNormalController::movePlayerDown));
+    c->inputListener_ = nk::Table::record(
+        {{"kInput", nk::Table::record({{"began", Util::makeMethodListener(c->methods_, "movePlayerUp")},
+                                       {"ended", Util::makeMethodListener(c->methods_, "movePlayerDown")}})}});
+    return c;
+}
+
+std::shared_ptr<PlayerNormalController> PlayerNormalController::of(Vehicle& player) {
+    return std::dynamic_pointer_cast<PlayerNormalController>(PlayerVehicle::controller(player));
+}
+
+void PlayerNormalController::fly(const char* gravityKey, const char* dampingKey) {
+    auto player = player_.lock();
+    if (!player) return;
+    auto& body = *player->body();
+    body.setAwake(true);
+    body.setGravityScale(tunable(gravityKey));
+    body.setLinearDamping(tunable(dampingKey));
+}
+
+void PlayerNormalController::movePlayerUp() { fly("kPlayerUpGravity", "kPlayerUpDamping"); }
+
+void PlayerNormalController::movePlayerDown() { fly("kPlayerDownGravity", "kPlayerDownDamping"); }
+
+void PlayerNormalController::actWithCurrentInput() {
+    Value input = currentInput_ ? currentInput_->get("input") : Value();
+    if (input == Value("isReleased")) movePlayerDown();
+    else if (input == Value("isPressed")) movePlayerUp();
+}
+
+void PlayerNormalController::onStart(const nk::Values& args) {
+    auto player = player_.lock();
+    if (!player) return;
+    bool invulnerable = nk::arg(args, 0).truthy();
+    NKNotification::defaultCenter().registerDefinition(inputListener_, Value(methods_));
+    if (stoppedPlayingChopperLoop_) PlayerVehicle::playChopperLoop(*player);
+    actWithCurrentInput();
+    startSoundLoopAutoUpdate();
+    magnetAmount_ = 0;
+    buildBanner(*player);
+    if (invulnerable) {
+        player->invulnerable = true;
+        std::weak_ptr<Vehicle> weak = player;
+        gameObject().startTimer(Value(kInvulnerabilityTimer), tunable("kPlayerInvulnerabilityTime"),
+                                [weak](const NKPausableTimer::TimerEvent&) {
+                                    if (auto p = weak.lock()) p->invulnerable = false;
+                                });
+    }
+}
+
+void PlayerNormalController::onStop() {
+    NKAudio::stopSound(NKAudioConfig::sound(PlayerVehicle::kChopperLoop));
+    stoppedPlayingChopperLoop_ = true;
+    gameObject().stopTimer(Value(kSoundLoopTimer));
+    auto player = player_.lock();
+    if (player) player->body()->setGravityScale(0);
+    NKNotification::defaultCenter().deregisterDefinition(inputListener_, Value(methods_));
+    magnetAmount_ = 0;
+    removeBanner();
+    if (player) player->invulnerable = false;
+    endMultiplier();
+}
+
+void PlayerNormalController::buildBanner(Vehicle& player) {
+    auto [sheet, info] = NKUtil::newImageSheet(
+        Value(std::string(Constants::gameScreenResourcesFolder) + "ScreenGame-sheet.png"),
+        Value(std::string(Constants::gameScreenResourcesPath) + "ScreenGame-sheet"));
+    banner_ = NKUtil::imageFromImageSheet(Value(sheet), info, Value(kBannerFrame));
+    if (!banner_) nk::stopWith("ERROR : PlayerNormalController : start - no frame \"" + std::string(kBannerFrame) +
+                               "\" on the game screen's sheet");
+    banner_->setAlpha(0);
+    nk::Point c = centerOffset(player);
+    banner_->setPosition(player.x() + kBannerOffsetX + c.x, player.y() + c.y);
+    nk::place(player.parent(), banner_);
+    physics::BodyPart part;
+    part.radius = kBannerRadius;
+    part.density = kBannerDensity;
+    part.isSensor = true;
+    part.filter.categoryBits = Constants::kMaskNoCollision;
+    part.filter.maskBits = 0;
+    auto& world = nk::rt().service<physics::World>();
+    auto body = world.addBody(banner_, physics::BodyType::Dynamic, {part});
+    body->setGravityScale(0);
+    body->setFixedRotation(true);
+    bannerJoint_ = world.newPivotJoint(*player.body(), *body, banner_->x(), banner_->y());
+}
+
+void PlayerNormalController::removeBanner() {
+    if (bannerJoint_) nk::rt().service<physics::World>().removeJoint(*bannerJoint_);
+    bannerJoint_.reset();
+    if (banner_ && !banner_->removed()) banner_->removeSelf();
+    banner_.reset();
+}
+
+void PlayerNormalController::updatePitch() {
+    auto player = player_.lock();
+    if (!player) return;
+    auto source = PlayerVehicle::chopperLoopSource(*player);
+    if (!source) return;
+    const auto& s = NKScreenDimensions::screen();
+    double height = (s.screenBottom - player->y()) / s.screenHeight;
+    source->setPitch(kPitchBottom + (kPitchTop - kPitchBottom) * height);
+}
+
+void PlayerNormalController::startSoundLoopAutoUpdate() {
+    std::weak_ptr<PlayerNormalController> weak = std::static_pointer_cast<PlayerNormalController>(shared_from_this());
+    gameObject().startTimer(Value(kSoundLoopTimer), kPitchPeriod, [weak](const NKPausableTimer::TimerEvent&) {
+        if (auto self = weak.lock()) self->updatePitch();
+    }, 0);
+}
+
+void PlayerNormalController::stopSoundLoopAutoUpdate() {
+    gameObject().stopTimer(Value(kSoundLoopTimer));
+    if (auto player = player_.lock()) PlayerVehicle::forgetChopperLoopSource(*player);
+}
+
+void PlayerNormalController::startMagnetSpecial() {
+    auto player = player_.lock();
+    if (!player) return;
+    ++magnetAmount_;
+    player->updateMagnet(magnetRadius(magnetAmount_ > 1));
+    std::weak_ptr<PlayerNormalController> weak = std::static_pointer_cast<PlayerNormalController>(shared_from_this());
+    player->gameObject().startTimer(Value(kStopMagnetTimer), tunable("kMagnetSpecialTime"),
+                                    [weak](const NKPausableTimer::TimerEvent&) {
+                                        if (auto self = weak.lock()) self->stopMagnetSpecial();
+                                    });
+}
+
+void PlayerNormalController::stopMagnetSpecial() {
+    magnetAmount_ = 0;
+    if (auto player = player_.lock()) player->updateMagnet(0);
+}
+
+void PlayerNormalController::startScoreMultiplierSpecial(double multiplier) {
+    auto player = player_.lock();
+    if (!player) return;
+    multiplierActive_ = true;
+    notifyMultiplier("started", {multiplier});
+    if (banner_) {
+        nk::TransitionParams show;
+        show.set("alpha", 1);
+        show.time = kBannerFadeTime;
+        gameObject().transitionTo(banner_, std::move(show), Value(kBannerTag));
+    }
+    std::weak_ptr<PlayerNormalController> weak = std::static_pointer_cast<PlayerNormalController>(shared_from_this());
+    player->gameObject().startTimer(Value(kStopMultiplierTimer), tunable("kScoreMultiplierSpecialTime"),
+                                    [weak](const NKPausableTimer::TimerEvent&) {
+                                        if (auto self = weak.lock()) self->stopScoreMultiplierSpecial();
+                                    });
+}
+
+void PlayerNormalController::stopScoreMultiplierSpecial() {
+    if (!banner_) {
+        endMultiplier();
+        return;
+    }
+    std::weak_ptr<PlayerNormalController> weak = std::static_pointer_cast<PlayerNormalController>(shared_from_this());
+    nk::TransitionParams hide;
+    hide.set("alpha", 0);
+    hide.time = kBannerFadeTime;
+    hide.onComplete = [weak] {
+        if (auto self = weak.lock()) self->endMultiplier();
+    };
+    gameObject().transitionTo(banner_, std::move(hide), Value(kBannerTag));
+}
+
+void PlayerNormalController::endMultiplier() {
+    if (!multiplierActive_) return;
+    multiplierActive_ = false;
+    notifyMultiplier("ended", {});
+}
+
+nk::Value PlayerNormalController::moduleValue() {
+    return nk::Value(nk::Table::record({{"new", nk::makeFunction1([](const nk::Values& args) {
+        nk::Value input = nk::arg(args, 1);
+        return nk::Value(create(nk::arg(args, 0).as<Vehicle>(), input.isTable() ? input.asTable() : nullptr));
+    }, "new")}}));
+}
+
+}  // namespace ContentGame

@@ -1,0 +1,53 @@
+#include "Screens/ContentGame/PlayerVehicle.hpp"
+
+#include "NKConfig/NKAudioConfig.hpp"
+#include "nkquarnlibrary/NKAudio.hpp"
+
+namespace ContentGame::PlayerVehicle {
+
+void setController(Vehicle& player, const std::shared_ptr<RunObject>& controller) {
+    player.record().set("controller", nk::Value(controller));
+    std::weak_ptr<RunObject> weak = controller;
+    player.controllerStop = [weak] {
+        if (auto c = weak.lock()) c->gameObject_stop();
+    };
+}
+
+std::shared_ptr<RunObject> controller(Vehicle& player) { return player.record().get("controller").as<RunObject>(); }
+
+void setSideVehicles(Vehicle& player, const nk::TablePtr& swarm) {
+    player.record().set("sideVehicles", nk::Value(swarm));
+    player.sideVehicleStops.clear();
+    for (const auto& drone : sideVehicles(player)) {
+        std::weak_ptr<SideVehicle> weak = drone;
+        player.sideVehicleStops.push_back([weak] {
+            if (auto d = weak.lock()) {
+                d->gameObject_stop();
+                d->setVisible(false);
+            }
+        });
+    }
+}
+
+std::vector<std::shared_ptr<SideVehicle>> sideVehicles(Vehicle& player) {
+    std::vector<std::shared_ptr<SideVehicle>> drones;
+    nk::Value list = player.record().get("sideVehicles");
+    if (!list.isTable()) return drones;
+    for (std::size_t i = 1; i <= list.asTable()->length(); ++i)
+        if (auto d = list[static_cast<double>(i)].as<SideVehicle>()) drones.push_back(d);
+    return drones;
+}
+
+void playChopperLoop(Vehicle& player) {
+    auto played = NKAudio::playSound(NKAudioConfig::sound(kChopperLoop));
+    if (played && played->source) player.record().set("chopperLoopSource", nk::Value(played->source));
+    else forgetChopperLoopSource(player);
+}
+
+nk::AudioSourcePtr chopperLoopSource(Vehicle& player) {
+    return player.record().get("chopperLoopSource").as<nk::AudioSource>();
+}
+
+void forgetChopperLoopSource(Vehicle& player) { player.record().set("chopperLoopSource", nk::Value()); }
+
+}  // namespace ContentGame::PlayerVehicle

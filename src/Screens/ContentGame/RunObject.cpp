@@ -1,0 +1,29 @@
+#include "Screens/ContentGame/RunObject.hpp"
+
+#include "Screens/ContentGame/ScreenGameConstants.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+
+namespace ContentGame {
+
+NKGameObject::Notifications runObjectNotifications() {
+    nk::Value names = NKRequire::require(ScreenGameConstants::kModulePath)["kGameObjectNotifications"];
+    NKGameObject::Notifications notifications;
+    notifications.pause = names["pause"];
+    notifications.resume = names["resume"];
+    notifications.stop = names["stop"];
+    return notifications;
+}
+
+void RunObject::installGameObject() {
+    using NKGameObject::GameObject;
+    auto of = [](GameObject& o) { return o.owner().as<RunObject>(); };
+    NKGameObject::Callbacks callbacks;
+    callbacks.onStart = [of](GameObject& o, const nk::Values& args) { if (auto r = of(o)) r->onStart(args); };
+    callbacks.onStop = [of](GameObject& o, const nk::Values&) { if (auto r = of(o)) r->onStop(); };
+    callbacks.onPause = [of](GameObject& o, const nk::Values&) { if (auto r = of(o)) r->onPause(); };
+    callbacks.onResume = [of](GameObject& o, const nk::Values&) { if (auto r = of(o)) r->onResume(); };
+    gameObject_ = NKGameObject::addFeaturesTo(nk::Value(shared_from_this()), std::move(callbacks),
+                                              runObjectNotifications());
+}
+
+}  // namespace ContentGame

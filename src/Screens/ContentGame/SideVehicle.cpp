@@ -1,0 +1,168 @@
+#include "Screens/ContentGame/SideVehicle.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "Configs/ConfigConstants.hpp"
+#include "Constants.hpp"
+#include "Screens/ContentGame/RunObject.hpp"
+#include "engine/core/Error.hpp"
+#include "engine/core/Numbers.hpp"
+#include "engine/display/Stage.hpp"
+#include "nkquarnlibrary/NKImageSheetUtils.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
+
+namespace ContentGame {
+
+namespace {
+
+using nk::Value;
+
+constexpr int kMaxSwarm = 16;  // drones beyond this many would only stack on the centre line
+
+struct Slot {
+    double offsetX, offsetY, phase;
+};
+// Drones 1 to 4 above and below the helicopter (4 swings in step with 1); the rest on its centre line.
+constexpr Slot kSlots[] = {{0, -30, 0}, {0, 30, 0.25}, {0, -60, 0.5}, {0, 60, 1}};
+constexpr Slot kExtraSlot = {0, 0, 0};
+
+Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
+
+// The animation of every drone asset id, made once per runtime.
+struct DroneSequences {
+    std::shared_ptr<nk::ImageSheet> sheet;
+    std::map<std::string, nk::SpriteSequence> byAssets;
+
+    DroneSequences() {
+        auto [s, info] = NKUtil::newImageSheet(
+            Value(std::string(Constants::gameScreenResourcesFolder) + "ScreenGame-sheet.png"),
+            Value(std::string(Constants::gameScreenResourcesPath) + "ScreenGame-sheet"));
+        sheet = s;
+        Value images = constants()["sideVehicleImages"];
+        if (!images.isTable()) return;
+        images.asTable()->forEach([&](const Value& id, const Value& frames) {
+            auto indexes = NKUtil::frameIndexesFromImageSheetByName(info, frames);
+            if (!indexes.empty() && id.isString())
+                byAssets.emplace(id.asString(), nk::SpriteSequence::ofFrames("loop", std::move(indexes),
+                                                                             SideVehicle::kAnimationTime));
+        });
+    }
+};
+
+nk::Point pointOf(const Value& p) { return {p["x"].asNumber(0), p["y"].asNumber(0)}; }
+
+}  // namespace
+
+std::shared_ptr<SideVehicle> SideVehicle::create(const Value& config) {
+    auto cfg = config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make();
+    Value c = constants();
+    std::string id = ConfigConstants::validAsset(c["sideWeaponValidAssets"].asTable(), cfg->get("assets"));
+    cfg->set("assets", id);
+    cfg->set("weaponOffsets", c["sideVehicleWeaponOffsets"][id]);
+    auto& sequences = nk::rt().service<DroneSequences>();
+    auto found = sequences.byAssets.find(id);
+    if (found == sequences.byAssets.end())
+        nk::stopWith("ERROR : SideVehicle : new - no sideVehicleImages frames of \"" + id + "\" on its sheet");
+
+    auto drone = std::make_shared<SideVehicle>(sequences.sheet, std::vector<nk::SpriteSequence>{found->second});
+    drone->config_ = cfg;
+    drone->record().set("config", Value(cfg));
+    drone->setSequence("loop");
+    drone->play();
+    // On the stage until its owner puts it into a layer: the swarm's list holds it weakly.
+    nk::place(nullptr, drone);
+
+    const double offsetX = cfg->get("offsetX").asNumber(0), offsetY = cfg->get("offsetY").asNumber(0);
+    const double phase = cfg->get("phase").asNumber(0);
+    std::weak_ptr<SideVehicle> weak = drone;
+    drone->getOffset_ = [weak, offsetX, offsetY, phase, sentBack = false]() mutable {
+        auto self = weak.lock();
+        if (!self || !self->vehicle_) return nk::Point{offsetX, offsetY};
+        if (!sentBack) {
+            sentBack = true;
+            self->toBack();
+        }
+        nk::Point c = pointOf(self->vehicle_->config()->get("centerOffsets"));
+        double t = std::fmod(nk::rt().wallTime() * 1000, kHoverPeriod);
+        double swing = kHoverAmplitude / 2 * std::cos(2 * M_PI * (t / kHoverPeriod + phase));
+        return nk::Point{offsetX + c.x, offsetY + c.y - swing};
+    };
+
+    NKGameObject::Callbacks callbacks;
+    callbacks.onStart = [weak](NKGameObject::GameObject&, const nk::Values& args) {
+        if (auto self = weak.lock()) self->onStart(args);
+    };
+    callbacks.onStop = [weak](NKGameObject::GameObject&, const nk::Values&) {
+        if (auto self = weak.lock()) self->onStop();
+    };
+    drone->gameObject_ = NKGameObject::addFeaturesTo(Value(drone), std::move(callbacks), runObjectNotifications());
+    return drone;
+}
+
+nk::TablePtr SideVehicle::newSwarm(const nk::GroupPtr& bulletLayer, const nk::TablePtr& config) {
+    (void)bulletLayer;
+    auto swarm = nk::Table::make(nk::Table::Weakness::Values);
+    if (!config) return swarm;
+    double amount = config->get("amount").asNumber(0);
+    int n = std::isfinite(amount) ? nk::toInteger<int>(std::clamp<double>(amount, 0, kMaxSwarm), nk::Fraction::Truncate)
+                                        .value_or(0)
+                                  : 0;
+    for (int i = 1; i <= n; ++i) {
+        const Slot& slot = i <= static_cast<int>(std::size(kSlots)) ? kSlots[i - 1] : kExtraSlot;
+        config->set("offsetX", slot.offsetX);
+        config->set("offsetY", slot.offsetY);
+        config->set("phase", slot.phase);
+        auto drone = create(Value(config));
+        swarm->set(i, Value(drone));
+    }
+    return swarm;
+}
+
+std::optional<nk::Point> SideVehicle::getTargetPosition() {
+    if (!vehicle_) return std::nullopt;
+    nk::Point offset = getOffset_();
+    return nk::Point{vehicle_->x() + offset.x, vehicle_->y() + offset.y};
+}
+
+void SideVehicle::gotoVehicle() {
+    auto target = getTargetPosition();
+    if (!target) return;
+    nk::TransitionParams move;
+    move.set("x", target->x).set("y", target->y);
+    move.time = std::max(50.0, 20 * std::sqrt(std::abs(y() - vehicle_->y())));
+    gameObject_->transitionTo(std::static_pointer_cast<nk::DisplayObject>(shared_from_this()), std::move(move),
+                              Value(kFollowId));
+}
+
+void SideVehicle::gameObject_start(const std::shared_ptr<Vehicle>& vehicle) {
+    gameObject_->gameObject_start({Value(vehicle)});
+}
+
+void SideVehicle::onStart(const nk::Values& args) {
+    vehicle_ = nk::arg(args, 0).as<Vehicle>();
+    if (auto target = getTargetPosition()) setPosition(target->x, target->y);
+    gotoVehicle();
+    std::weak_ptr<SideVehicle> weak = std::static_pointer_cast<SideVehicle>(shared_from_this());
+    gameObject_->startTimer(Value(kFollowId), kFollowPeriod, [weak](const NKPausableTimer::TimerEvent&) {
+        if (auto self = weak.lock()) self->gotoVehicle();
+    }, 0);
+}
+
+void SideVehicle::onStop() { vehicle_.reset(); }
+
+nk::Value SideVehicle::moduleValue() {
+    nk::rt().service<DroneSequences>();
+    return Value(nk::Table::record({
+        {"new", nk::makeFunction1([](const nk::Values& args) { return Value(create(nk::arg(args, 0))); }, "new")},
+        {"newSwarm", nk::makeFunction1([](const nk::Values& args) {
+             Value config = nk::arg(args, 1);
+             return Value(newSwarm(std::dynamic_pointer_cast<nk::Group>(nk::arg(args, 0).as<nk::DisplayObject>()),
+                                   config.isTable() ? config.asTable() : nullptr));
+         }, "newSwarm")},
+    }));
+}
+
+}  // namespace ContentGame

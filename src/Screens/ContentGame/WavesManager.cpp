@@ -1,0 +1,380 @@
+#include "Screens/ContentGame/WavesManager.hpp"
+
+#include <algorithm>
+
+#include "Configs/SpawnConfigs.hpp"
+#include "Screens/ContentGame/Coin.hpp"
+#include "Screens/ContentGame/Despawner.hpp"
+#include "Screens/ContentGame/EnemyController.hpp"
+#include "Screens/ContentGame/Obstacle.hpp"
+#include "Screens/ContentGame/ScreenGameConstants.hpp"
+#include "Screens/ContentGame/ScrollingBackground.hpp"
+#include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
+#include "engine/core/Error.hpp"
+#include "engine/core/Numbers.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
+#include "nkquarnlibrary/NKTagsManager.hpp"
+
+namespace ContentGame {
+
+namespace {
+
+using nk::Value;
+constexpr double kCoinBandTop = 0.1, kCoinBandHeight = 0.8;  // of the visible height
+constexpr const char* kSpawnFields[] = {"enemySpawnDelay", "obstacleSpawnDelay", "coinSpawnDelay", "enemyDistribution"};
+
+Value constants() { return NKRequire::require(ScreenGameConstants::kModulePath); }
+
+nk::TablePtr spawnTable() { return NKRequire::require(SpawnConfigs::kModulePath).asTable(); }
+
+long long whole(const Value& v) { return nk::toInteger<long long>(v.asNumber(0), nk::Fraction::Truncate).value_or(0); }
+
+// A whole number drawn uniformly from [lo, hi], both ends included.
+long long drawBetween(const Value& lo, const Value& hi) {
+    long long a = whole(lo), b = whole(hi);
+    return nk::rt().random(std::min(a, b), std::max(a, b));
+}
+
+std::string levelName(const nk::TablePtr& level) {
+    Value index = level->get("index");
+    return index.isNumber() ? "level " + index.toString() : "the level without index";
+}
+
+// Every name a wave gives must be a spawn configuration; records stay unbuilt.
+void checkSpawnNames(const nk::TablePtr& level) {
+    auto table = spawnTable();
+    Value waves = level->get("waves");
+    if (!waves.isTable()) nk::stopWith("ERROR : WavesManager : new - " + levelName(level) + " has no list of waves");
+    for (std::size_t i = 1; i <= waves.asTable()->length(); ++i) {
+        Value names = waves[static_cast<double>(i)]["spawnConfigs"];
+        for (std::size_t j = 1; names.isTable() && j <= names.asTable()->length(); ++j) {
+            Value name = names[static_cast<double>(j)];
+            if (!table->get(name).isTable())
+                nk::stopWith("ERROR : WavesManager : new - " + levelName(level) + ", wave " + std::to_string(i) +
+                             " names the spawn configuration " + name.toString() + ", which does not exist");
+        }
+    }
+}
+
+void call(const std::function<void()>& f) {
+    if (f) f();
+}
+
+}  // namespace
+
+std::shared_ptr<WavesManager> WavesManager::create(Params params) {
+    if (!params.level) nk::stopWith("ERROR : WavesManager : new - no level");
+    checkSpawnNames(params.level);
+    std::shared_ptr<WavesManager> m(new WavesManager());
+    m->despawner_ = params.despawner;
+    m->layers_ = params.gameLayers ? params.gameLayers : nk::Table::make();
+    m->background_ = params.background;
+    m->level_ = params.level;
+    m->player_ = params.player;
+    m->bosses_ = std::move(params.bosses);
+    m->callbacks_ = std::move(params.callbacks);
+
+    m->installGameObject();
+    return m;
+}
+
+void WavesManager::gameObject_start(const std::shared_ptr<Vehicle>& player) {
+    RunObject::gameObject_start({player ? Value(player) : Value()});
+}
+
+void WavesManager::onStart(const nk::Values& args) {
+    if (auto p = nk::arg(args, 0).as<nk::DisplayObject>()) player_ = std::dynamic_pointer_cast<Vehicle>(p);
+    iterator_ = 1;
+    wonSent_ = false;
+    loadNextWave();
+}
+
+void WavesManager::onStop() {
+    currentWave_.reset();
+    iterator_.reset();
+    player_.reset();
+    gameObject().stopAllTimers();
+}
+
+nk::TablePtr WavesManager::nextWave() {
+    if (!iterator_) return nullptr;
+    std::size_t index = (*iterator_)++;
+    Value entry = level_->get("waves")[static_cast<double>(index)];
+    if (!entry.isTable()) return nullptr;
+    auto wave = nk::Table::record({{"index", static_cast<double>(index)}});
+    for (const char* key : {"duration", "scrollTime", "chanceOfItemEnemy", "obstacleGapSize"})
+        wave->set(key, entry[key]);
+    auto spawnConfigs = nk::Table::make();
+    auto table = spawnTable();
+    Value names = entry["spawnConfigs"];
+    for (std::size_t j = 1; names.isTable() && j <= names.asTable()->length(); ++j) {
+        Value named = table->get(names[static_cast<double>(j)]);
+        auto record = nk::Table::make();
+        for (const char* field : kSpawnFields) record->set(field, named[field]);
+        spawnConfigs->append(Value(record));
+    }
+    wave->set("spawnConfigs", Value(spawnConfigs));
+    return wave;
+}
+
+void WavesManager::loadNextWave() {
+    stopWaveTimers();
+    auto wave = nextWave();
+    if (!wave) {
+        levelFinished();
+        return;
+    }
+    currentWave_ = wave;
+    startWaveTimers();
+    notifyIngame("scrollTimeChanged", {wave->get("scrollTime")});
+}
+
+bool WavesManager::anyEnemyAlive() {
+    static const Value ping = ingameSignal("kEnemyPing");
+    return !NKNotification::defaultCenter().notify(ping).empty();
+}
+
+void WavesManager::win() {
+    if (wonSent_) return;
+    wonSent_ = true;
+    notifyIngame("wonLevel", {});
+}
+
+// The wave list is exhausted: won when no enemy answers, else the poll goes on
+// until none does (a last wave that ends by its duration would otherwise leave
+// the level unwinnable).
+void WavesManager::levelFinished() {
+    if (!anyEnemyAlive()) {
+        win();
+        return;
+    }
+    gameObject().startTimer(Value("kEnemyPingTimer"), kPollPeriod, [this](const NKPausableTimer::TimerEvent&) {
+        if (anyEnemyAlive()) return;
+        gameObject().stopTimer(Value("kEnemyPingTimer"));
+        win();
+    }, 0);
+}
+
+void WavesManager::startWaveTimers() {
+    Value duration = currentWave_->get("duration");
+    if (duration.isNumber()) {
+        gameObject().startTimer(Value("nextWave"), duration.asNumber(),
+                                [this](const NKPausableTimer::TimerEvent&) { loadNextWave(); });
+    } else {
+        gameObject().startTimer(Value("kEnemyPingTimer"), kPollPeriod, [this](const NKPausableTimer::TimerEvent&) {
+            if (anyEnemyAlive()) return;
+            gameObject().stopTimer(Value("kEnemyPingTimer"));
+            loadNextWave();
+        }, 0);
+    }
+    startSpawnEnemyTimers();
+    startSpawnObstacleTimers();
+    startSpawnCoinTimers();
+}
+
+void WavesManager::arm(const char* kind, int& counter, const Value& range, std::function<void()> fire) {
+    double delay = static_cast<double>(drawBetween(range["min"], range["max"]));
+    ++counter;
+    gameObject().startTimer(Value(kind + std::to_string(counter)), delay,
+                            [fire = std::move(fire)](const NKPausableTimer::TimerEvent&) { fire(); });
+}
+
+void WavesManager::stopWaveTimers() {
+    const std::pair<const char*, int*> kinds[] = {{"enemySpawn", &amountOfEnemyTimers},
+                                                  {"obstacleSpawn", &amountOfObstacleTimers},
+                                                  {"coinSpawn", &amountOfCoinTimers}};
+    for (auto [kind, counter] : kinds) {
+        for (int n = 1; n <= *counter; ++n) gameObject().stopTimer(Value(kind + std::to_string(n)));
+        *counter = 0;
+    }
+}
+
+namespace {
+template <class F>
+void eachSpawnConfig(const nk::TablePtr& wave, F f) {
+    Value list = wave ? wave->get("spawnConfigs") : Value();
+    for (std::size_t i = 1; list.isTable() && i <= list.asTable()->length(); ++i)
+        f(list[static_cast<double>(i)].asTable());
+}
+}  // namespace
+
+void WavesManager::startSpawnEnemyTimers() {
+    amountOfEnemyTimers = 0;
+    eachSpawnConfig(currentWave_, [this](const nk::TablePtr& c) { startSpawnEnemyTimer(c); });
+}
+
+void WavesManager::startSpawnEnemyTimer(const nk::TablePtr& spawnConfig) {
+    Value delay = spawnConfig->get("enemySpawnDelay");
+    if (delay.isTable()) {
+        std::weak_ptr<nk::Table> config = spawnConfig;
+        arm("enemySpawn", amountOfEnemyTimers, delay, [this, config] {
+            if (auto c = config.lock()) spawnEnemy(c, true);
+        });
+    } else if (spawnConfig->get("enemyDistribution").isTable()) {
+        NKNotification::defaultCenter().notify("bossWave");
+        spawnEnemy(spawnConfig, false);
+    }
+}
+
+void WavesManager::startSpawnObstacleTimers() {
+    amountOfObstacleTimers = 0;
+    eachSpawnConfig(currentWave_, [this](const nk::TablePtr& c) { startSpawnObstacleTimer(c); });
+}
+
+void WavesManager::startSpawnObstacleTimer(const nk::TablePtr& spawnConfig) {
+    Value delay = spawnConfig->get("obstacleSpawnDelay");
+    if (!delay.isTable()) return;
+    std::weak_ptr<nk::Table> config = spawnConfig;
+    arm("obstacleSpawn", amountOfObstacleTimers, delay, [this, config] {
+        if (auto c = config.lock()) spawnObstacle(c);
+    });
+}
+
+void WavesManager::startSpawnCoinTimers() {
+    amountOfCoinTimers = 0;
+    eachSpawnConfig(currentWave_, [this](const nk::TablePtr& c) { startSpawnCoinTimer(c); });
+}
+
+void WavesManager::startSpawnCoinTimer(const nk::TablePtr& spawnConfig) {
+    Value delay = spawnConfig->get("coinSpawnDelay");
+    if (!delay.isTable()) return;
+    std::weak_ptr<nk::Table> config = spawnConfig;
+    arm("coinSpawn", amountOfCoinTimers, delay, [this, config] {
+        if (auto c = config.lock()) spawnCoin(c);
+    });
+}
+
+std::string WavesManager::drawEnemyType(const nk::TablePtr& distribution) {
+    double sum = 0;
+    for (const auto& [suffix, weight] : distribution->entries()) sum += weight.asNumber(0);
+    double r = nk::rt().random() * sum;
+    double running = 0;
+    Value chosen;
+    for (const auto& [suffix, weight] : distribution->entries()) {
+        running += weight.asNumber(0);
+        chosen = suffix;
+        if (running > r) break;
+    }
+    return "kEnemy" + chosen.asString("");
+}
+
+double WavesManager::drawGapSize(const Value& range) {
+    double lo = range["min"].asNumber(0), hi = range["max"].asNumber(lo);
+    return lo + nk::rt().random() * (hi - lo);
+}
+
+nk::GroupPtr WavesManager::layer(const char* name) const {
+    return std::dynamic_pointer_cast<nk::Group>(layers_->get(name).as<nk::DisplayObject>());
+}
+
+std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfig, bool shouldRepeat) {
+    std::string key = drawEnemyType(spawnConfig->get("enemyDistribution").asTable());
+    auto stats = NKTagsManager::getTable(key);
+    bool boss = bosses_.count(key) > 0;
+    if (boss) call(callbacks_.bossCreation);
+    call(callbacks_.enemyCreation);
+
+    Value modifier = level_->get("enemyModifiers")[key];
+    double hpFactor = modifier["normalHp"].asNumber(1), damageFactor = modifier["damage"].asNumber(1);
+    auto config = nk::Table::record({{"assets", key},
+                                     {"normalHp", stats->get("normalHp").asNumber(0) * hpFactor},
+                                     {"coinsOnDeath", stats->get("coinsOnDeath")},
+                                     {"score", stats->get("score")},
+                                     {"collisionDamage", stats->get("collisionDamage")},
+                                     {"hasLifeBar", true}});
+    auto vehicle = Vehicle::create(Value(config), layers_);
+    vehicle->gameObject_start();
+    if (auto enemies = layer("enemyLayer")) enemies->insert(vehicle);
+
+    auto weapons = nk::Table::make();
+    Value entries = stats->get("weapons");
+    for (std::size_t i = 1; entries.isTable() && i <= entries.asTable()->length(); ++i) {
+        Value w = entries[static_cast<double>(i)];
+        auto weaponConfig = nk::Table::record({{"damage", w["damage"].asNumber(0) * damageFactor},
+                                               {"bullet", w["bullet"]},
+                                               {"bulletType", "enemy"},
+                                               {"assets", w["assets"]},
+                                               {"shootDelay", w["shootDelay"]},
+                                               {"aimed", w["aimed"]},
+                                               {"reverseDirection", true}});
+        weapons->append(Value(Weapon::create(layer("bulletLayer"), vehicle, Value(weaponConfig), false, player_)));
+    }
+    vehicle->record().set("weapons", Value(weapons));
+
+    bool willDrop = nk::rt().random() < currentWave_->get("chanceOfItemEnemy").asNumber(0);
+    EnemyController::Params p;
+    p.enemy = vehicle;
+    p.despawner = despawner_.lock();
+    p.itemLayer = layer("itemLayer");
+    p.bulletLayer = layer("bulletLayer");
+    p.willDropItem = willDrop;
+    p.wavesManager = std::static_pointer_cast<WavesManager>(shared_from_this());
+    p.scrollingBackground = background_.lock();
+    p.isBoss = boss;
+    p.onEnemyKill = callbacks_.enemyKill;
+    p.onBossKill = callbacks_.bossKill;
+    p.player = player_;
+    EnemyController::create(std::move(p))->gameObject_start();
+
+    if (shouldRepeat) startSpawnEnemyTimer(spawnConfig);
+    return vehicle;
+}
+
+void WavesManager::spawnObstacle(const nk::TablePtr& spawnConfig) {
+    Obstacle::Params params;
+    params.gapSize = drawGapSize(currentWave_->get("obstacleGapSize"));
+    params.despawner = despawner_.lock();
+    params.scrollingBackground = background_.lock();
+    auto column = Obstacle::create(params, layer("obstacleLayer").get());
+    column->gameObject_start();
+    startSpawnObstacleTimer(spawnConfig);
+}
+
+void WavesManager::spawnCoin(const nk::TablePtr& spawnConfig) {
+    const auto& s = NKScreenDimensions::screen();
+    Value c = constants();
+    double y = s.screenTop + (kCoinBandTop + kCoinBandHeight * nk::rt().random()) * s.screenHeight;
+    auto columns = static_cast<int>(drawBetween(c["kCoinColumnsMin"], c["kCoinColumnsMax"]));
+    auto rows = static_cast<int>(drawBetween(c["kCoinRowsMin"], c["kCoinRowsMax"]));
+    auto items = layer("itemLayer");
+    Value scrollTime = currentWave_->get("scrollTime");
+    for (const auto& row : Coin::newSwarm(s.screenRight + kCoinStartOffset, y, columns, rows, kCoinSpacing)) {
+        for (const auto& coin : row) {
+            coin->start({scrollTime});
+            if (items) items->insertAt(1, coin);
+        }
+    }
+    startSpawnCoinTimer(spawnConfig);
+}
+
+Value WavesManager::moduleValue() {
+    return Value(nk::Table::record({{"new", nk::makeFunction1([](const nk::Values& args) {
+        Value p = nk::arg(args, 0);
+        Value cb = p["callbacks"];
+        if (!cb.isTable()) nk::stopWith("ERROR : WavesManager : new - the params need their callbacks");
+        auto callback = [](const Value& f) -> std::function<void()> {
+            if (!f.isFunction()) return {};
+            return [fn = f.asFunction()] { fn->fn({}); };
+        };
+        Params params;
+        params.despawner = p["despawner"].as<Despawner>();
+        params.gameLayers = p["gameLayers"].isTable() ? p["gameLayers"].asTable() : nullptr;
+        params.background = p["background"].as<ScrollingBackground>();
+        params.level = p["level"].isTable() ? p["level"].asTable() : nullptr;
+        params.player = std::dynamic_pointer_cast<Vehicle>(p["player"].as<nk::DisplayObject>());
+        if (p["bosses"].isTable()) {
+            for (const auto& [k, v] : p["bosses"].asTable()->entries()) {
+                if (v.isString()) params.bosses.insert(v.asString());
+                else if (k.isString() && v.truthy()) params.bosses.insert(k.asString());
+            }
+        }
+        params.callbacks = {callback(cb["enemyCreation"]), callback(cb["enemyKill"]), callback(cb["bossCreation"]),
+                            callback(cb["bossKill"])};
+        return Value(create(std::move(params)));
+    }, "new")}}));
+}
+
+}  // namespace ContentGame

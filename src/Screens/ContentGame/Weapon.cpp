@@ -1,0 +1,252 @@
+#include "Screens/ContentGame/Weapon.hpp"
+
+#include <cmath>
+
+#include "Configs/ConfigConstants.hpp"
+#include "Constants.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ContentGame/ScreenGameConstants.hpp"
+#include "Screens/ContentGame/ShootPatterns.hpp"
+#include "Screens/ContentGame/Vehicle.hpp"
+#include "engine/core/Error.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/transitions/Easing.hpp"
+#include "nkquarnlibrary/NKAudio.hpp"
+#include "nkquarnlibrary/NKImageSheetUtils.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
+
+namespace ContentGame {
+
+namespace {
+
+using nk::Value;
+
+constexpr double kFlameGrowTime = 300, kFlameFadeTime = 100, kFlameScale = 2.5;
+
+Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
+
+double degrees(double radians) { return radians * 180 / M_PI; }
+
+// The doubled key of a doubled special weapon, else the key itself.
+Value keyOf(nk::Table& config, const char* key, bool doubled) {
+    return config.get(doubled ? std::string(key) + "2x" : std::string(key));
+}
+
+// The bullet grows, then shrinks back and fades, then goes; its circle keeps its size.
+void makeFlameTransition(const std::shared_ptr<Bullet>& bullet, double timeFactor) {
+    std::weak_ptr<Bullet> weak = bullet;
+    nk::TransitionParams grow;
+    grow.set("xScale", kFlameScale).set("yScale", kFlameScale);
+    grow.time = kFlameGrowTime * timeFactor;
+    grow.transition = nk::easing::outQuad;
+    grow.onComplete = [weak, timeFactor] {
+        auto b = weak.lock();
+        if (!b) return;
+        nk::TransitionParams fade;
+        fade.set("xScale", 1).set("yScale", 1).set("alpha", 0);
+        fade.time = kFlameFadeTime * timeFactor;
+        fade.transition = nk::easing::inQuad;
+        fade.onComplete = [weak] {
+            if (auto done = weak.lock()) done->stopAndRemove();
+        };
+        b->gameObject().transitionTo(b, std::move(fade));
+    };
+    bullet->gameObject().transitionTo(bullet, std::move(grow));
+}
+
+}  // namespace
+
+std::shared_ptr<Weapon> Weapon::create(const nk::GroupPtr& bulletLayer, const nk::DisplayObjectPtr& vehicle,
+                                       const Value& config, bool silenceable, const nk::DisplayObjectPtr& target) {
+    auto w = std::make_shared<Weapon>();
+    w->bulletLayer_ = bulletLayer;
+    w->vehicle_ = vehicle;
+    w->target_ = target;
+    w->silenceable_ = silenceable;
+    w->silent_ = silenceable;
+    w->check(config);
+
+    using NKGameObject::GameObject;
+    auto of = [](GameObject& o) { return o.owner().as<Weapon>(); };
+    NKGameObject::Callbacks callbacks;
+    callbacks.onStart = [of](GameObject& o, const nk::Values&) { if (auto weapon = of(o)) weapon->onStart(); };
+    callbacks.onStop = [of](GameObject& o, const nk::Values&) { if (auto weapon = of(o)) weapon->onStop(); };
+    Value names = NKRequire::require(ScreenGameConstants::kModulePath)["kGameObjectNotifications"];
+    NKGameObject::Notifications notifications;
+    notifications.pause = names["pause"];
+    notifications.resume = names["resume"];
+    notifications.stop = names["stop"];
+    w->gameObject_ = NKGameObject::addFeaturesTo(Value(w), std::move(callbacks), std::move(notifications));
+    w->buildImages();
+    return w;
+}
+
+void Weapon::check(const Value& given) {
+    config_ = given.isTable() ? NKTable::copy(given.asTable()) : nk::Table::make();
+    nk::Table& cfg = *config_;
+    bool doubled = cfg.get("doubleSpecial").asBool();
+    Value damage = keyOf(cfg, "damage", doubled), delay = keyOf(cfg, "shootDelay", doubled);
+    Value lifeTime = keyOf(cfg, "lifeTime", doubled);
+    damage_ = damage.asNumber(0);
+    shootDelay_ = delay.asNumber(0);
+    lifeTime_ = lifeTime.isNumber() ? lifeTime.asNumber() : kDefaultLifeTime;
+    aimed_ = cfg.get("aimed").truthy();
+    reversed_ = cfg.get("reverseDirection").truthy();
+
+    Value assets = cfg.get("assets");
+    std::string id = assets.asString("");
+    Value c = constants();
+    bulletConfig_ = nk::Table::record({
+        {"assets", keyOf(cfg, "bullet", doubled)},
+        {"bulletTargetsMask", Constants::kMaskObstacle},
+        {"penetrates", c["weaponBulletPenetrates"][assets].truthy()},
+        {"bulletType", cfg.get("bulletType").isString() ? cfg.get("bulletType") : Value("player")},
+    });
+    config_->set("bulletConfig", Value(bulletConfig_));
+
+    // A tunable may name anything: a weapon that cannot fire says why once and stays quiet.
+    auto vehicle = vehicle_.lock();
+    Value bulletOffsets = c["weaponBulletOffsets"][assets];
+    Value weaponOffsets = vehicle ? vehicle->record().get("config")["weaponOffsets"] : Value();
+    const ShootPattern* pattern = findShootPattern(id);
+    std::string problem;
+    if (!pattern) problem = "\"" + id + "\" is not a shoot pattern";
+    else if (!bulletOffsets.isTable()) problem = "no weaponBulletOffsets entry for \"" + id + "\"";
+    else if (!weaponOffsets.isTable()) problem = "the vehicle of \"" + id + "\" has no weaponOffsets";
+    else if (!(shootDelay_ > 0) || !std::isfinite(shootDelay_)) problem = "the shootDelay of \"" + id + "\" is not a positive number";
+    if (!problem.empty()) {
+        nk::warn("Weapon", "new", problem + "; the weapon never fires");
+        return;
+    }
+    pattern_ = pattern;
+    muzzle_ = {weaponOffsets["x"].asNumber(0) + bulletOffsets["x"].asNumber(0),
+               weaponOffsets["y"].asNumber(0) + bulletOffsets["y"].asNumber(0)};
+}
+
+void Weapon::buildImages() {
+    Value key = config_->get("images");
+    if (key.isNil()) return;
+    Value frames = constants()["weaponImages"][key];
+    if (!frames.isTable()) return;
+    auto vehicle = std::dynamic_pointer_cast<Vehicle>(vehicle_.lock());
+    if (!vehicle || !vehicle->weaponLayer()) {
+        nk::warn("Weapon", "new", "the images \"" + key.asString("") + "\" need a vehicle with a weapon layer");
+        return;
+    }
+    std::string chopper = std::string(Constants::gameScreenResourcesFolder) + "Chopper-sheet.png";
+    std::string chopperInfo = std::string(Constants::gameScreenResourcesPath) + "Chopper-sheet";
+    auto [sheet, info] = NKUtil::newImageSheet(Value(chopper), Value(chopperInfo));
+    for (std::size_t i = 1; i <= frames.asTable()->length(); ++i) {
+        if (auto image = NKUtil::imageFromImageSheet(Value(sheet), info, frames[static_cast<double>(i)])) {
+            vehicle->weaponLayer()->insert(image);
+            images_.push_back(image);
+        }
+    }
+}
+
+void Weapon::removeItself() {
+    for (const auto& image : images_)
+        if (!image->removed()) image->removeSelf();
+    images_.clear();
+}
+
+void Weapon::gameObject_start() { gameObject_->gameObject_start(); }
+void Weapon::gameObject_stop() { gameObject_->gameObject_stop(); }
+
+void Weapon::silence() {
+    if (silenceable_) silent_ = true;
+}
+
+void Weapon::unsilence() {
+    if (silenceable_) silent_ = false;
+}
+
+void Weapon::onStart() {
+    active_ = true;
+    if (!pattern_) return;
+    if (!silent_) shoot();
+    std::weak_ptr<Weapon> weak = std::static_pointer_cast<Weapon>(shared_from_this());
+    gameObject_->startTimer(Value(kShootTimer), shootDelay_, [weak](const NKPausableTimer::TimerEvent&) {
+        if (auto w = weak.lock(); w && !w->silent_) w->shoot();
+    }, 0);
+}
+
+void Weapon::onStop() { active_ = false; }
+
+void Weapon::shoot() {
+    if (!active_ || !pattern_) return;
+    if (pattern_->firstDelay > 0) return scheduleVolley(0);
+    fireVolley(0);
+    scheduleVolley(1);
+}
+
+// Every later step of a shot waits on one timer id, so the next shot cuts off what is left of this one.
+void Weapon::scheduleVolley(std::size_t volley) {
+    const ShootPattern& p = *pattern_;
+    if (volley >= p.volleys()) return;
+    double delay = volley == 0 ? p.firstDelay : p.gaps[volley - 1];
+    if (p.gapsOfShootDelay) delay *= shootDelay_;
+    std::weak_ptr<Weapon> weak = std::static_pointer_cast<Weapon>(shared_from_this());
+    gameObject_->startTimer(Value(p.flame ? kFlameTimer : kBurstTimer), delay,
+                            [weak, volley](const NKPausableTimer::TimerEvent&) {
+                                auto w = weak.lock();
+                                if (!w || !w->active_) return;
+                                w->fireVolley(volley);
+                                w->scheduleVolley(volley + 1);
+                            });
+}
+
+void Weapon::fireVolley(std::size_t volley) {
+    if (!active_) return;
+    const ShootPattern& p = *pattern_;
+    if (!p.sound.empty() && (!p.soundOnce || volley == 0)) {
+        std::string_view sound = p.sound;
+        if (!p.soundIfBullet.empty() && bulletConfig_->get("assets").asString("") != p.soundIfBullet) sound = p.otherSound;
+        NKAudio::playSound(NKAudioConfig::sound(std::string(sound)));
+    }
+    for (double angle : p.anglesOf(volley)) {
+        if (p.jitter > 0) angle += p.jitter * (2 * nk::rt().random() - 1);
+        auto bullet = spawnBullet(0, 0, p.speed, angle, p.spinning);
+        if (bullet && p.flame) makeFlameTransition(bullet, lifeTime_);
+    }
+}
+
+std::shared_ptr<Bullet> Weapon::spawnBullet(double offsetX, double offsetY, double velocity, double angle, bool rotates) {
+    auto vehicle = vehicle_.lock();
+    auto layer = bulletLayer_.lock();
+    if (!vehicle || !layer || layer->removed()) return nullptr;
+    auto bullet = pool_->take();
+    if (!bullet) bullet = Bullet::create(Value(bulletConfig_), pool_);
+    double quarter = bullet->width() / 4;
+    double y = vehicle->y() + muzzle_.y + offsetY;
+    double x = vehicle->x() + muzzle_.x + offsetX + (reversed_ ? -quarter : quarter);
+    bullet->setXScale(reversed_ ? -1 : 1);
+    bullet->setPosition(x, y);
+    layer->insert(bullet);
+    bullet->setVisible(true);
+    bullet->gameObject_start(damage_);
+    double speed = velocity;
+    auto target = target_.lock();
+    if (aimed_ && target) {
+        angle += std::atan2(target->y() - y, target->x() - x);
+        bullet->setRotation(degrees(angle) + (reversed_ ? 180 : 0));
+    } else {
+        if (reversed_) speed = -speed;
+        if (rotates) bullet->rotate(kSpinTime);
+        else bullet->setRotation(degrees(angle));
+    }
+    bullet->body()->setLinearVelocity(speed * std::cos(angle), speed * std::sin(angle));
+    return bullet;
+}
+
+nk::Value Weapon::moduleValue() {
+    return Value(nk::Table::record({{"new", nk::makeFunction1([](const nk::Values& args) {
+        auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : Value(); };
+        auto layer = std::dynamic_pointer_cast<nk::Group>(arg(0).as<nk::DisplayObject>());
+        auto target = arg(4).as<nk::DisplayObject>();
+        return Value(create(layer, arg(1).as<nk::DisplayObject>(), arg(2), arg(3).truthy(), target));
+    }, "new")}}));
+}
+
+}  // namespace ContentGame
