@@ -99,8 +99,17 @@ void PlayerNormalController::onStart(const nk::Values& args) {
     NKNotification::defaultCenter().registerDefinition(inputListener_, Value(methods_));
     if (stoppedPlayingChopperLoop_) PlayerVehicle::playChopperLoop(*player);
     actWithCurrentInput();
+    if (auto gun = PlayerVehicle::weapon(*player)) {
+        gun->unsilence();
+        gun->gameObject_start();
+    }
     startSoundLoopAutoUpdate();
     magnetAmount_ = 0;
+    for (const auto& drone : PlayerVehicle::sideVehicles(*player)) {
+        if (!drone->weapon()) continue;
+        drone->weapon()->unsilence();
+        drone->weapon()->gameObject_start();
+    }
     buildBanner(*player);
     if (invulnerable) {
         player->invulnerable = true;
@@ -119,6 +128,8 @@ void PlayerNormalController::onStop() {
     auto player = player_.lock();
     if (player) player->body()->setGravityScale(0);
     NKNotification::defaultCenter().deregisterDefinition(inputListener_, Value(methods_));
+    if (player)
+        if (auto gun = PlayerVehicle::weapon(*player)) gun->gameObject_stop();
     magnetAmount_ = 0;
     removeBanner();
     if (player) player->invulnerable = false;

@@ -15,6 +15,12 @@ void setController(Vehicle& player, const std::shared_ptr<RunObject>& controller
 
 std::shared_ptr<RunObject> controller(Vehicle& player) { return player.record().get("controller").as<RunObject>(); }
 
+void setWeapon(Vehicle& player, const std::shared_ptr<Weapon>& weapon) {
+    player.record().set("weapon", nk::Value(weapon));
+}
+
+std::shared_ptr<Weapon> weapon(Vehicle& player) { return player.record().get("weapon").as<Weapon>(); }
+
 void setSideVehicles(Vehicle& player, const nk::TablePtr& swarm) {
     player.record().set("sideVehicles", nk::Value(swarm));
     player.sideVehicleStops.clear();

@@ -2,14 +2,15 @@
 // What the run keeps on the player's vehicle, in its record, beside the
 // vehicle's own fields: `controller` (the controller that drives it),
 // `chopperLoopSource` (the playing engine sound, changed in pitch while it
-// plays), `sideVehicles` (its drones). The vehicle stops its controller and
-// stops and hides its drones through its hooks.
+// plays), `weapon` (its main gun), `sideVehicles` (its drones). The vehicle
+// stops its controller and stops and hides its drones through its hooks.
 #include <memory>
 #include <vector>
 
 #include "Screens/ContentGame/RunObject.hpp"
 #include "Screens/ContentGame/SideVehicle.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
 #include "engine/audio/Mixer.hpp"
 
 namespace ContentGame::PlayerVehicle {
@@ -19,6 +20,9 @@ inline constexpr const char* kChopperLoop = "ChopperLoop";
 // Makes `controller` the vehicle's `controller`; the vehicle's stop stops it.
 void setController(Vehicle& player, const std::shared_ptr<RunObject>& controller);
 std::shared_ptr<RunObject> controller(Vehicle& player);
+
+void setWeapon(Vehicle& player, const std::shared_ptr<Weapon>& weapon);
+std::shared_ptr<Weapon> weapon(Vehicle& player);
 
 // Makes the drones of `swarm` (a list, as `SideVehicle::newSwarm` gives) the vehicle's `sideVehicles`.
 void setSideVehicles(Vehicle& player, const nk::TablePtr& swarm);

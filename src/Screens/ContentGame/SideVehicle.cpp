@@ -103,7 +103,6 @@ std::shared_ptr<SideVehicle> SideVehicle::create(const Value& config) {
 }
 
 nk::TablePtr SideVehicle::newSwarm(const nk::GroupPtr& bulletLayer, const nk::TablePtr& config) {
-    (void)bulletLayer;
     auto swarm = nk::Table::make(nk::Table::Weakness::Values);
     if (!config) return swarm;
     double amount = config->get("amount").asNumber(0);
@@ -116,6 +115,7 @@ nk::TablePtr SideVehicle::newSwarm(const nk::GroupPtr& bulletLayer, const nk::Ta
         config->set("offsetY", slot.offsetY);
         config->set("phase", slot.phase);
         auto drone = create(Value(config));
+        drone->weapon_ = Weapon::create(bulletLayer, drone, Value(config), true);
         swarm->set(i, Value(drone));
     }
     return swarm;
@@ -151,7 +151,10 @@ void SideVehicle::onStart(const nk::Values& args) {
     }, 0);
 }
 
-void SideVehicle::onStop() { vehicle_.reset(); }
+void SideVehicle::onStop() {
+    if (weapon_) weapon_->gameObject_stop();
+    vehicle_.reset();
+}
 
 nk::Value SideVehicle::moduleValue() {
     nk::rt().service<DroneSequences>();

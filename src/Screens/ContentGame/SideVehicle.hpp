@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
 #include "engine/display/Sprite.hpp"
 #include "nkquarnlibrary/NKGameObject.hpp"
 
@@ -27,7 +28,8 @@ public:
     // One drone from a swarm configuration (copied and completed), playing its animation, on the stage.
     static std::shared_ptr<SideVehicle> create(const nk::Value& config);
     // `amount` drones from the side weapon's level information, which receives
-    // each drone's slot (`offsetX`, `offsetY`, `phase`) in turn; the list holds
+    // each drone's slot (`offsetX`, `offsetY`, `phase`) in turn, each with its
+    // gun (silenceable, silent, no target, firing into `bulletLayer`); the list holds
     // them weakly (their display group keeps them: the stage, until inserted elsewhere).
     static nk::TablePtr newSwarm(const nk::GroupPtr& bulletLayer, const nk::TablePtr& config);
     static nk::Value moduleValue();
@@ -45,6 +47,7 @@ public:
 
     const nk::TablePtr& config() const { return config_; }
     const std::shared_ptr<Vehicle>& vehicle() const { return vehicle_; }
+    const std::shared_ptr<Weapon>& weapon() const { return weapon_; }
 
 private:
     void onStart(const nk::Values& args);
@@ -52,6 +55,7 @@ private:
 
     nk::TablePtr config_;
     std::shared_ptr<Vehicle> vehicle_;
+    std::shared_ptr<Weapon> weapon_;
     // The hover offset from the helicopter at the wall clock's time.
     std::function<nk::Point()> getOffset_;
     NKGameObject::GameObjectPtr gameObject_;

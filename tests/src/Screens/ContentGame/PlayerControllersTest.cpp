@@ -7,6 +7,8 @@
 #include "Screens/ContentGame/PlayerIdleController.hpp"
 #include "Screens/ContentGame/PlayerNormalController.hpp"
 #include "Screens/ContentGame/PlayerVehicle.hpp"
+#include "Screens/ContentGame/SideVehicle.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
 #include "engine/display/Shapes.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "src/Screens/ContentGame/PlayerFixture.hpp"
@@ -123,6 +125,32 @@ TEST_F(PlayerControllersTest, AControllerStartedWhileReleasedSinksAndWithoutStat
     input->gameObject_stop();
     controller->start();
     EXPECT_EQ(gravity(), 0);
+}
+
+TEST_F(PlayerControllersTest, TheControllerFiresTheMainGunAndTheDronesGunsAtOnce) {
+    auto bullets = nk::place(nullptr, nk::Group::create());
+    auto gun = Weapon::create(bullets, helicopter, levelInfo("kWeaponMachineGun"), true);
+    PlayerVehicle::setWeapon(*helicopter, gun);
+    nk::TablePtr drones = SideVehicle::newSwarm(bullets, levelInfo("kSideWeaponDrones").asTable());
+    PlayerVehicle::setSideVehicles(*helicopter, drones);
+    auto swarm = PlayerVehicle::sideVehicles(*helicopter);
+    ASSERT_FALSE(swarm.empty());
+    for (const auto& d : swarm) {
+        layer->insert(d);
+        d->gameObject_start(helicopter);
+        EXPECT_TRUE(d->weapon()->silent());
+    }
+    EXPECT_EQ(bullets->numChildren(), 0u);
+    auto controller = fly();
+    EXPECT_TRUE(gun->active());
+    EXPECT_FALSE(gun->silent());
+    for (const auto& d : swarm) EXPECT_TRUE(d->weapon()->active() && !d->weapon()->silent());
+    EXPECT_EQ(bullets->numChildren(), 1 + swarm.size()) << "one shot each, at once";
+    controller->gameObject_stop();
+    EXPECT_FALSE(gun->active());
+    EXPECT_TRUE(swarm[0]->weapon()->active()) << "a drone's gun goes with the drone";
+    swarm[0]->gameObject_stop();
+    EXPECT_FALSE(swarm[0]->weapon()->active());
 }
 
 TEST_F(PlayerControllersTest, TheEnginePitchFollowsTheHeightFiveTimesASecond) {
