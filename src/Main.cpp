@@ -22,6 +22,11 @@ namespace {
 struct State {
     NKContentStack::ContentStackPtr globalStack;
     nk::SystemEvents::Id handler = 0;
+    // A runtime that ends with contents on the stack stops them first, so they let go of their timers,
+    // tweens and listeners (an app's exit has already popped them).
+    ~State() {
+        if (globalStack) globalStack->popAllContents();
+    }
 };
 State& state() { return nk::rt().service<State>(); }
 

@@ -7,6 +7,11 @@
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentGame/HudEffectConfigs.hpp"
+#include "Screens/ContentGame/Pickup.hpp"
+#include "Screens/ContentGame/PlayerIdleController.hpp"
+#include "Screens/ContentGame/PlayerNormalController.hpp"
+#include "Screens/ContentGame/PlayerVehicle.hpp"
+#include "Screens/ContentGame/SideVehicle.hpp"
 #include "Screens/ContentGame/RunGroup.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Configs/ItemEquippableParser.hpp"
@@ -84,6 +89,8 @@ void Game::build(ContentStack&) {
     else NKUtil::setRandomSeed();
     buildListeners();
 
+    inputManager = InputManager::create();
+    insert(inputManager);
     background = ScrollingBackground::create(level->get("background").asString(""));
     insert(background);
     despawner = Despawner::create(this);
@@ -96,6 +103,23 @@ void Game::build(ContentStack&) {
     }
     bosses = {"kEnemyFlyingFortress", "kEnemyMegaTank", "kEnemyMegaChopper"};
     assemblePlayer();
+
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    auto count = [weak](void (Game::*counter)()) {
+        return [weak, counter] {
+            if (auto g = weak.lock()) ((*g).*counter)();
+        };
+    };
+    WavesManager::Params waves;
+    waves.despawner = despawner;
+    waves.gameLayers = layers;
+    waves.background = background;
+    waves.level = level;
+    waves.player = player;
+    waves.bosses = bosses;
+    waves.callbacks = {count(&Game::enemyCreation), count(&Game::enemyKill), count(&Game::bossCreation),
+                       count(&Game::bossKill)};
+    wavesManager = WavesManager::create(std::move(waves));
 
     hud = Hud::Hud::create(Value(), {});
     insert(hud);
@@ -119,6 +143,15 @@ void Game::buildListeners() {
                   },
                   "checkModifyVehicleHp")},
          {"wonLevel", handler(weak, [](Game& g, const nk::Values&) { g.levelWinListener(); }, "levelWinListener")},
+         {"specialWeapon",
+          handler(weak,
+                  [](Game& g, const nk::Values& a) {
+                      g.collectSpecialWeapon(nk::arg(a, 1).asString(""), nk::arg(a, 2).asBool());
+                  },
+                  "collectSpecialWeapon")},
+         {"specialWeaponEvent",
+          handler(weak, [](Game& g, const nk::Values& a) { g.specialWeaponEvent(nk::arg(a, 1).asString("")); },
+                  "specialWeaponEvent")},
          {"scoreMultiplier",
           Table::record({{"started", handler(weak,
                                              [](Game& g, const nk::Values& a) {
@@ -151,8 +184,23 @@ void Game::assemblePlayer() {
     const auto& screen = NKScreenDimensions::screen();
     player = Vehicle::create(levelInfo("vehicle"), layers);
     player->setPosition(constants()["kPlayerStartX"].asNumber(), screen.centerY);
-    layers->get("playerLayer").as<nk::Group>()->insert(player);
+    auto playerLayer = layer("playerLayer");
+    playerLayer->insert(player);
+    PlayerVehicle::setWeapon(*player, Weapon::create(layer("bulletLayer"), player, levelInfo("weapon"), true));
+    auto swarm = SideVehicle::newSwarm(layer("bulletLayer"), levelInfo("sideweapon").asTable());
+    PlayerVehicle::setSideVehicles(*player, swarm);
+    // Each drone just below the helicopter.
+    for (const auto& drone : PlayerVehicle::sideVehicles(*player)) playerLayer->insertAt(playerLayer->numChildren(), drone);
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    player->specialWeaponSilence = [weak](bool silenced) {
+        auto g = weak.lock();
+        if (!g || !g->specialWeapon) return;
+        if (silenced) g->specialWeapon->silence();
+        else if (g->specialFiring_) g->specialWeapon->unsilence();
+    };
 }
+
+nk::GroupPtr Game::layer(const char* name) const { return layers->get(name).as<nk::Group>(); }
 
 void Game::resetCounters() {
     coins = 0;
@@ -193,6 +241,10 @@ void Game::onStart(const ContentStackPtr& stack, const nk::Values&) {
     std::tie(chopperImageSheet, chopperSheetInfo) = NKUtil::newImageSheet(Value(folder + "Chopper-sheet.png"), Value(path + "Chopper-sheet"));
     std::tie(enemiesImageSheet, enemiesSheetInfo) = NKUtil::newImageSheet(Value(folder + "Enemies-sheet.png"), Value(path + "Enemies-sheet"));
     player->gameObject_start();
+    for (const auto& drone : PlayerVehicle::sideVehicles(*player)) drone->gameObject_start(player);
+    auto idle = PlayerIdleController::create(player, inputManager->currentInput());
+    PlayerVehicle::setController(*player, idle);
+    idle->gameObject_start();
     notifyIngame("scrollTimeChanged", {Value(kHoverScrollTime)});
     auto& center = NKNotification::defaultCenter();
     center.registerDefinition(startInputListener);
@@ -210,14 +262,21 @@ void Game::onStart(const ContentStackPtr& stack, const nk::Values&) {
 void Game::activate() {
     if (active_ == true) return;
     active_ = true;
+    inputManager->gameObject_start();
 }
 
-void Game::withdraw() {}
+void Game::withdraw() { inputManager->gameObject_stop(); }
 
 void Game::start() {
     hud->onGameStart();
     NKNotification::defaultCenter().deregisterDefinition(startInputListener);
     play(level->get("bgm").asString(""));
+    if (auto idle = PlayerVehicle::controller(*player)) idle->gameObject_stop();
+    auto normal = PlayerNormalController::create(player, inputManager->currentInput());
+    PlayerVehicle::setController(*player, normal);
+    normal->start();
+    wavesManager->gameObject_start(player);
+    startSurvivorsTimers();
 }
 
 void Game::onPause(const nk::Values& args) {
@@ -240,6 +299,7 @@ void Game::onResume(const nk::Values& args) {
     }
     world().start();
     play(isPlayingBossSong ? kBossSong : level->get("bgm").asString(""));
+    if (specialWeapon && specialWeaponName == kFlameWeapon) play("ShootFlamesLoop");
     send("kResumeGameObjects");
     if (revive.asBool()) revivePlayer();
 }
@@ -312,6 +372,7 @@ void Game::checkVehicleDestroyed(const std::shared_ptr<Vehicle>& vehicle) {
     effect->get("text").asTable()->set("label", std::to_string(static_cast<long long>(amount)));
     NKNotification::defaultCenter().notify(Value(Table::list({"kHudEffect"})), {Value(effect), vehicle->x(), vehicle->y()});
     vehicle->removeSelf();
+    if (vehicle->assets() == "kEnemyFlyingFortress") wavesManager->stopWaveTimers();
 }
 
 void Game::checkModifyVehicleHp(const std::shared_ptr<Vehicle>& vehicle, double normalHp) {
@@ -354,6 +415,11 @@ void Game::showRevivePopup() {
 void Game::revivePlayer() {
     player->setVisible(true);
     player->gameObject_start();
+    for (const auto& drone : PlayerVehicle::sideVehicles(*player)) {
+        drone->gameObject_start(player);
+        drone->setVisible(true);
+    }
+    if (auto controller = PlayerNormalController::of(*player)) controller->start(true);
     checkModifyVehicleHp(player, player->normalHp());
     ++reviveCount;
     NKAnalytics::sendEventHit("Ingame", "Revive");
@@ -396,7 +462,12 @@ void Game::finish(bool won) {
         return;
     }
     NKAnalytics::sendEventHit("Level", "Level Won");
+    if (auto controller = PlayerNormalController::of(*player)) controller->stopSoundLoopAutoUpdate();
     stop("ChopperLoop");
+    if (auto gun = PlayerVehicle::weapon(*player)) gun->silence();
+    for (const auto& drone : PlayerVehicle::sideVehicles(*player)) {
+        if (drone->weapon()) drone->weapon()->silence();
+    }
     playVictory();
     play("Victory");
 }
@@ -429,6 +500,95 @@ void Game::playVictory() {
     insert(victory->group());
     victory->gameObject()->gameObject_start();
     victory->setAnimationByName("enter");
+}
+
+// ---- survivors and special weapons ----------------------------------------
+
+void Game::startSurvivorsTimers() {
+    Value times = level->get("survivors");
+    survivorIndex_ = 0;
+    if (!times.isTable() || times.asTable()->length() == 0) return;
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    gameObject().startTimer(Value("survivorTimer"), times[1].asNumber(), [weak](const NKPausableTimer::TimerEvent&) {
+        if (auto g = weak.lock()) g->spawnSurvivor();
+    });
+}
+
+void Game::spawnSurvivor() {
+    const auto& screen = NKScreenDimensions::screen();
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    auto collect = nk::makeFunction([weak](const nk::Values& args) {
+        auto pickup = nk::arg(args, 0).as<Pickup>();
+        auto g = weak.lock();
+        if (g) {
+            play("Survivor");
+            ++g->savedSurvivors;
+            g->addScore("survivors", constants()["kSurvivorScore"].asNumber() * g->scoreMultiplier);
+            g->showSurvivors();
+            NKNotification::defaultCenter().notify(Value(Table::list({"kHudEffect"})),
+                                                   {Value("kSurvivorCollected"), g->player->x() + 40, g->player->y()});
+        }
+        if (pickup) pickup->die();
+        return nk::Values{};
+    }, "collectSurvivor");
+    auto survivor = Pickup::create(Value(Table::record(
+        {{"frames", Table::list({"survivor1", "survivor2"})}, {"time", 350}, {"collectAction", collect}})));
+    layer("itemLayer")->insert(survivor);
+    survivor->setPosition(screen.screenRight + 50, screen.screenTop - 50);
+    Value wave = wavesManager->currentWave();
+    survivor->start({wave["scrollTime"].isNumber() ? wave["scrollTime"] : Value(kHoverScrollTime),
+                     Value(static_cast<double>(nk::rt().random(50, 100)))});
+    // The chain: the next survivor after the difference of the times.
+    Value times = level->get("survivors");
+    std::size_t next = ++survivorIndex_ + 1;
+    if (next > times.asTable()->length()) return;
+    double delay = times[static_cast<double>(next)].asNumber() - times[static_cast<double>(next - 1)].asNumber();
+    gameObject().startTimer(Value("survivorTimer"), delay, [weak](const NKPausableTimer::TimerEvent&) {
+        if (auto g = weak.lock()) g->spawnSurvivor();
+    });
+}
+
+void Game::collectSpecialWeapon(const std::string& name, bool doubleSpecial) {
+    dropSpecialWeapon();
+    Value item = nk::rt().global("GameItemsData")["allItems"][name];
+    auto upgradable = item["upgradable"].as<NKUpgradables::Upgradable>();
+    if (!upgradable) return;
+    Value info = upgradable->getLevelInfo();
+    auto config = info.isTable() ? NKTable::copy(info.asTable()) : Table::make();
+    config->set("doubleSpecial", doubleSpecial);
+    specialWeapon = Weapon::create(layer("bulletLayer"), player, Value(config), true);
+    specialWeaponName = name;
+    specialFiring_ = false;
+    specialWeapon->gameObject_start();
+    player->record().set("specialWeapon", Value(specialWeapon));
+}
+
+void Game::specialWeaponEvent(const std::string& phase) {
+    if (!specialWeapon) return;
+    if (phase == "began") {
+        specialFiring_ = true;
+        specialWeapon->unsilence();
+        stopFlameSound();
+        if (specialWeaponName == kFlameWeapon) {
+            play("ShootFlamesStart");
+            gameObject().startTimer(Value("ShootFlamesTimer"), 100,
+                                    [](const NKPausableTimer::TimerEvent&) { play("ShootFlamesLoop"); });
+        }
+    } else if (phase == "ended") {
+        stopFlameSound();
+        dropSpecialWeapon();
+    }
+}
+
+void Game::dropSpecialWeapon() {
+    if (!specialWeapon) return;
+    specialWeapon->silence();
+    specialWeapon->gameObject_stop();
+    specialWeapon->removeItself();
+    specialWeapon.reset();
+    specialWeaponName.clear();
+    specialFiring_ = false;
+    player->record().set("specialWeapon", Value());
 }
 
 void Game::fadeTo(const char* next, std::function<Value()> params, bool deactivateAtBlack) {

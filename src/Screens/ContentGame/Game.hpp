@@ -9,17 +9,22 @@
 // score, counts enemies, bosses and survivors, offers a revive for a growing
 // gem price when the helicopter is destroyed, and finishes the run: coins
 // credited, high score recorded, a won level marked complete with the
-// victory animation, then the debriefing with scores and medals.
+// victory animation, then the debriefing with scores and medals. The
+// special weapons the HUD's bar grants are built here, as strong as the
+// player has upgraded them.
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
-#include "Screens/ContentGame/Obstacle.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/Hud.hpp"
+#include "Screens/ContentGame/InputManager.hpp"
+#include "Screens/ContentGame/Obstacle.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/WavesManager.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
 #include "engine/core/SystemEvents.hpp"
 #include "engine/display/ImageSheet.hpp"
 #include "nkquarnlibrary/NKContentStack.hpp"
@@ -54,6 +59,9 @@ public:
     void bossWaveListener();
     void levelWinListener();
     void showRevivePopup();
+    void startSurvivorsTimers();
+    void collectSpecialWeapon(const std::string& name, bool doubleSpecial);
+    void specialWeaponEvent(const std::string& phase);
     void stopFlameSound();
     void onSystemEvent(const nk::SystemEvent& event);
     // The waves manager's counting callbacks: every spawn and every kill, bosses in both pairs.
@@ -70,6 +78,10 @@ public:
 
     nk::TablePtr level;
     nk::TablePtr layers;  // the seven layer groups by name
+    std::shared_ptr<InputManager> inputManager;
+    std::shared_ptr<WavesManager> wavesManager;
+    std::shared_ptr<Weapon> specialWeapon;
+    std::string specialWeaponName;
     std::shared_ptr<ScrollingBackground> background;
     std::shared_ptr<Despawner> despawner;
     std::shared_ptr<Wall> wall;
@@ -106,6 +118,9 @@ private:
     void resetCounters();
     void exitGame();
     void revivePlayer();
+    void spawnSurvivor();
+    void dropSpecialWeapon();
+    nk::GroupPtr layer(const char* name) const;
     void stopMusic();
     void playVictory();
     // Fades to black, then pops this content and, when the fade ends, pushes `next` with `params`.
@@ -116,6 +131,8 @@ private:
     nk::FunctionPtr bossWaveListener_;
     std::optional<nk::SystemEvents::Id> systemEvents_;
     double previousHighScore_ = 0, currentHighScore_ = 0;
+    std::size_t survivorIndex_ = 0;
+    bool specialFiring_ = false;
 };
 
 }  // namespace ContentGame
