@@ -27,14 +27,15 @@ nk::DisplayObjectPtr text(const TextSpec& spec) {
 }
 
 widget::WidgetPtr generalButton(const char* style, const std::string& label, std::function<void()> onRelease,
-                                double x, double y) {
+                                double x, double y, double labelSize) {
     auto release = nk::makeFunction1([onRelease = std::move(onRelease)](const nk::Values&) {
         if (onRelease) onRelease();
         return Value(true);
     }, std::string(style) + "Button");
     // Screens take the general styles by reference.
-    auto params = Table::record({{"style", NKTable::copy(GeneralStylesheet::sheet()->get("button")[style].asTable())}, {"onRelease", release},
-                                 {"x", x}, {"y", y}});
+    auto look = NKTable::copy(GeneralStylesheet::sheet()->get("button")[style].asTable());
+    if (labelSize > 0) look->set("fontSize", labelSize);
+    auto params = Table::record({{"style", look}, {"onRelease", release}, {"x", x}, {"y", y}});
     if (!label.empty()) params->set("label", label);
     return NKStyle::newButton(params);
 }

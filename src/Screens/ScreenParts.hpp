@@ -24,8 +24,9 @@ struct TextSpec {
 nk::DisplayObjectPtr text(const TextSpec& spec);
 
 // A button of the general stylesheet; the action runs on release.
+// A label size of 0 keeps the style's.
 widget::WidgetPtr generalButton(const char* style, const std::string& label, std::function<void()> onRelease,
-                                double x, double y);
+                                double x, double y, double labelSize = 0);
 
 // A box of the general stylesheet's style `Default`, centred at (x, y).
 nk::DisplayObjectPtr generalBox(double width, double height, double x, double y);

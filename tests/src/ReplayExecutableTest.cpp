@@ -63,7 +63,8 @@ TEST_P(Replay, LeavesTheExpectedSavedValues) {
     auto dir = freshDir("replay-" + GetParam());
     GameRun run = replay(source, dir / "first", expect.value("runFor", 20000.0));
     ASSERT_EQ(run.status, 0) << run.output;
-    for (const auto& [file, values] : expect.value("files", nlohmann::json::object()).items()) {
+    const auto files = expect.value("files", nlohmann::json::object());
+    for (const auto& [file, values] : files.items()) {
         ASSERT_TRUE(fs::exists(dir / "first" / "docs" / file)) << file;
         auto saved = readJson(dir / "first" / "docs" / file);
         for (const auto& [key, value] : values.items()) {
@@ -72,7 +73,8 @@ TEST_P(Replay, LeavesTheExpectedSavedValues) {
             EXPECT_EQ(saved[pointer], value) << file << " " << key;
         }
     }
-    for (const auto& [file, keys] : expect.value("absent", nlohmann::json::object()).items()) {
+    const auto absent = expect.value("absent", nlohmann::json::object());
+    for (const auto& [file, keys] : absent.items()) {
         auto saved = readJson(dir / "first" / "docs" / file);
         for (const auto& key : keys) EXPECT_FALSE(saved.contains(nlohmann::json::json_pointer("/" + key.get<std::string>()))) << file << " " << key;
     }

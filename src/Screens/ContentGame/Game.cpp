@@ -446,7 +446,8 @@ void Game::finish(bool won) {
     if (firstPlay()) {
         deactivate();
         stopMusic();
-        fadeTo(Constants::gameOverContentScriptFile, [this, won] { return debriefingParams(won, 0, 0); }, false);
+        auto me = std::static_pointer_cast<Game>(self());
+        fadeTo(Constants::gameOverContentScriptFile, [me, won] { return me->debriefingParams(won, 0, 0); }, false);
         return;
     }
     if (won) level->get("savedInfos").asTable()->set("complete", true);
@@ -458,7 +459,10 @@ void Game::finish(bool won) {
     stopMusic();
     if (!won) {
         NKAnalytics::sendEventHit("Level", "Level Failed");
-        fadeTo(Constants::gameOverContentScriptFile, [this] { return debriefingParams(false, previousHighScore_, currentHighScore_); }, true);
+        // The debriefing reads the run when the fade ends, after the content has gone.
+        auto me = std::static_pointer_cast<Game>(self());
+        fadeTo(Constants::gameOverContentScriptFile,
+               [me] { return me->debriefingParams(false, me->previousHighScore_, me->currentHighScore_); }, true);
         return;
     }
     NKAnalytics::sendEventHit("Level", "Level Won");
@@ -479,7 +483,7 @@ void Game::playVictory() {
         if (!g || !g->victory) return nk::Values{};
         g->victory->gameObject()->gameObject_stop();
         g->fadeTo(Constants::gameOverContentScriptFile,
-                  [g = g.get()] { return g->debriefingParams(true, g->previousHighScore_, g->currentHighScore_); }, true);
+                  [g] { return g->debriefingParams(true, g->previousHighScore_, g->currentHighScore_); }, true);
         return nk::Values{};
     }));
     auto notifications = constants()["kGameObjectNotifications"];

@@ -71,8 +71,8 @@ void GameOver::build() {
         {"Enemy Kill Bonus:", "enemies"}, {"Boss Bonus:", "bosses"}, {"Rescue Bonus:", "survivors"}};
     double row = y - 88;
     for (const auto& [name, key] : bonuses) {
-        insert(ScreenParts::text({name, 19, "Cream", x - 60, row, false, 150, "left"}));
-        insert(ScreenParts::text({number(p["scores"][key]), 19, "Cream", x + 60, row, false, 50, "right"}));
+        insert(ScreenParts::text({name, 19, "Cream", x - 40, row, false, 220, "left"}));
+        insert(ScreenParts::text({number(p["scores"][key]), 19, "Cream", x + 100, row, false, 60, "right"}));
         row += 24;
     }
     insert(ScreenParts::text({"Score:", 30, "Cream", x - 50, y + 2, true}));
@@ -88,14 +88,14 @@ void GameOver::build() {
             image->setScale(0.5, 0.5);
             insert(image);
         }
-        insert(ScreenParts::text({medal.caption, 13, "Cream", s.screenRight - 60, medalY + 28, false, 60, "center"}));
+        insert(ScreenParts::text({medal.caption, 13, "Cream", s.screenRight - 60, medalY + 28, false, 120, "center"}));
         medalY += 68;
     }
 
     std::weak_ptr<GameOver> weak = std::static_pointer_cast<GameOver>(self());
     continueButton = ScreenParts::generalButton("Green", "CONTINUE", [weak] {
         if (auto g = weak.lock()) g->continueButtonEvent();
-    }, s.screenRight - 96, s.screenBottom - 34);
+    }, s.screenRight - 96, s.screenBottom - 34, 24);
     insert(continueButton);
 }
 

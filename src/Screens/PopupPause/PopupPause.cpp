@@ -54,7 +54,7 @@ void Pause::build() {
             if (auto p = weak.lock()) ((*p).*event)();
         };
     };
-    insert(ScreenParts::text({"PAUSE", 44, "Cream", 0, -118, true}));
+    insert(ScreenParts::text({"PAUSE", 40, "Cream", 0, -110, true}));
     auto sheet = settingsSheet();
     auto gradient = NKStyle::newImage(Value(Table::record(
         {{"name", "gradient"}, {"imageSheet", sheet->get("imageSheet")}, {"sheetInfo", sheet->get("sheetInfo")}})));
@@ -63,11 +63,11 @@ void Pause::build() {
     insert(gradient);
 
     auto toggle = [&](const char* label, double y, bool enabled, void (Pause::*event)()) {
-        insert(ScreenParts::text({label, 22, "Cream", -22, y, false, 100, "right"}));
+        insert(ScreenParts::text({label, 22, "Cream", -66, y, false, 150, "right"}));
         auto button = NKStyle::newStateButton(Table::record(
             {{"states", Table::list({checkbox(true, on(event)), checkbox(false, on(event))})},
              {"initialState", enabled},
-             {"x", 28},
+             {"x", 36},
              {"y", y}}));
         insert(button);
         return button;

@@ -153,7 +153,10 @@ TEST_F(GameRun, ASuspendPausesWithThePopupAndAfterTheStopDoesNothing) {
     runtime.service<nk::SystemEvents>().dispatch({nk::SystemEventType::ApplicationSuspend, {}});
     run(500);
     EXPECT_TRUE(game->gameObject().isPaused());
-    EXPECT_EQ(Main::globalStack()->peekContent()->typeName(), "popupPause");
+    EXPECT_NE(contents().find("Game popupBottom popupPause"), std::string::npos) << contents();
+    auto backdrop = Main::globalStack()->peekContent(-2);
+    EXPECT_TRUE(backdrop->isVisible());
+    EXPECT_EQ(backdrop->alpha(), 1);
     game->gameObject().gameObject_stop();
     Main::globalStack()->popAllContents();
     std::size_t contents = Main::globalStack()->numContents();
