@@ -58,7 +58,7 @@ const Gun kGuns[] = {
     {"kEnemyMegaChopper", "kWeaponEnemyMegaChopper2", "kBulletEnemy", 2000, 260, 160},
     {"kEnemyMegaTank", "kWeaponEnemyMegaTank1", "kBulletEnemy", 1200, 260, 420},
     {"kEnemyMegaTank", "kWeaponEnemyMegaTank2", "kBulletEnemy", 3900, 260, 400},
-    {"kEnemyFlyingFortress", "kWeaponEnemyFlyingFortress", "kBulletEnemy", 300, 280, 240},
+    {"kEnemyMinionChopper", "kWeaponEnemyFlyingFortress", "kBulletEnemy", 300, 280, 240},
     {"kEnemyChopperBig", "kWeaponEnemyChopperBig2", "kBulletEnemy", 800, 240, 300},
     {"kEnemyChopperSmall", "kWeaponEnemyChopper", "kBulletEnemy", 300, 220, 200},
     {"kEnemyTower", "kWeaponEnemyTower", "kBulletEnemy", 200, 250, 440},

@@ -129,6 +129,8 @@ void Bullet::onStart() {
     if (!body_ || body_->removed()) buildBody();
     collisionsTracker_.clear();
     tracking_ = true;
+    // Each flight is a new bullet to what it meets, also to those that met its body before.
+    record().set("flight", ++flights_);
     body_->setActive(true);
     record().set("damage", armedDamage_);
     contactListener_ = body_->addCollisionListener([this](const physics::CollisionEvent& e) { onContact(e); });
@@ -194,9 +196,6 @@ void Bullet::stopAndRemove() {
 
 void Bullet::makeReady() {
     setVisible(false);
-    // Its body goes: vehicles remember the bodies they met, and a parked bullet comes back as a new one.
-    nk::rt().service<physics::World>().removeBody(*this);
-    body_.reset();
     gameObject().cancelAllTransitions();
     setRotation(0);
     setScale(1, 1);

@@ -5,10 +5,10 @@
 // plays the hit sound, shows the hit effect and goes, unless it penetrates.
 //
 // A weapon keeps the bullets it fired in a pool: a bullet that goes is hidden
-// and parked there, and the weapon hands it out again instead of building a
-// new one. A parked bullet gives up its body and gets a fresh one when it
-// comes back, so the vehicles that remember the bodies they met take it for
-// the new bullet it is. A bullet without a pool is removed.
+// and parked there, its body inactive, and the weapon hands it out again
+// instead of building a new one. Every start numbers the flight in the
+// record's `flight`, so a vehicle that remembers the bodies it met takes a
+// reused bullet for the new bullet it is. A bullet without a pool is removed.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -74,6 +74,7 @@ private:
     bool penetrates_ = false;
     double radius_ = 0;
     double armedDamage_ = 0;
+    double flights_ = 0;
     std::shared_ptr<nk::Image> image_;
     std::shared_ptr<nk::physics::Body> body_;
     nk::ListenerId contactListener_ = 0;

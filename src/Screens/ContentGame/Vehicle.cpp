@@ -302,9 +302,10 @@ void Vehicle::updateMagnet(double radius) {
 
 void Vehicle::onContact(const physics::CollisionEvent& e) {
     if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_) return;
-    if (!collisionsTracker_->insert(e.other).second) return;
-    if (invulnerable) return;
     auto other = e.otherObject();
+    double flight = other ? numberOr(other->record().get("flight"), 0) : 0;
+    if (!collisionsTracker_->insert({e.other, flight}).second) return;
+    if (invulnerable) return;
     if (!other) return;
     std::string kind = other->record().get("bodyId").asString("");
     std::weak_ptr<Vehicle> weak = std::static_pointer_cast<Vehicle>(self());

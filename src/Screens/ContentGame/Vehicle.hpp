@@ -91,7 +91,17 @@ private:
     std::shared_ptr<NKLifeBar::LifeBar> lifeBar_;
     std::shared_ptr<nk::physics::Body> body_;
     nk::ListenerId contactListener_ = 0;
-    std::optional<std::set<std::weak_ptr<nk::physics::Body>, std::owner_less<>>> collisionsTracker_;
+    // A body met, with the number of the flight it was on: a pooled bullet's body flies again as a new bullet.
+    struct Met {
+        std::weak_ptr<nk::physics::Body> body;
+        double flight;
+        bool operator<(const Met& o) const {
+            if (body.owner_before(o.body)) return true;
+            if (o.body.owner_before(body)) return false;
+            return flight < o.flight;
+        }
+    };
+    std::optional<std::set<Met>> collisionsTracker_;
     std::shared_ptr<NKParticleLoader::Emitter> magnet_;
     std::optional<double> activeMagnet_;
     std::shared_ptr<nk::physics::PivotJoint> magnetJoint_;
