@@ -261,6 +261,8 @@ std::string WavesManager::drawEnemyType(const nk::TablePtr& distribution) {
     return "kEnemy" + chosen.asString("");
 }
 
+Value WavesManager::waveField(const char* key) const { return currentWave_ ? currentWave_->get(key) : Value(); }
+
 double WavesManager::drawGapSize(const Value& range) {
     double lo = range["min"].asNumber(0), hi = range["max"].asNumber(lo);
     return lo + nk::rt().random() * (hi - lo);
@@ -304,7 +306,7 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
     }
     vehicle->record().set("weapons", Value(weapons));
 
-    bool willDrop = nk::rt().random() < currentWave_->get("chanceOfItemEnemy").asNumber(0);
+    bool willDrop = nk::rt().random() < waveField("chanceOfItemEnemy").asNumber(0);
     EnemyController::Params p;
     p.enemy = vehicle;
     p.despawner = despawner_.lock();
@@ -325,7 +327,7 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
 
 void WavesManager::spawnObstacle(const nk::TablePtr& spawnConfig) {
     Obstacle::Params params;
-    params.gapSize = drawGapSize(currentWave_->get("obstacleGapSize"));
+    params.gapSize = drawGapSize(waveField("obstacleGapSize"));
     params.despawner = despawner_.lock();
     params.scrollingBackground = background_.lock();
     auto column = Obstacle::create(params, layer("obstacleLayer").get());
@@ -340,7 +342,7 @@ void WavesManager::spawnCoin(const nk::TablePtr& spawnConfig) {
     auto columns = static_cast<int>(drawBetween(c["kCoinColumnsMin"], c["kCoinColumnsMax"]));
     auto rows = static_cast<int>(drawBetween(c["kCoinRowsMin"], c["kCoinRowsMax"]));
     auto items = layer("itemLayer");
-    Value scrollTime = currentWave_->get("scrollTime");
+    Value scrollTime = waveField("scrollTime");
     for (const auto& row : Coin::newSwarm(s.screenRight + kCoinStartOffset, y, columns, rows, kCoinSpacing)) {
         for (const auto& coin : row) {
             coin->start({scrollTime});

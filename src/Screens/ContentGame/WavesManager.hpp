@@ -101,6 +101,8 @@ private:
     // raised, a one-shot timer named after the kind and the counter.
     void arm(const char* kind, int& counter, const nk::Value& range, std::function<void()> fire);
     nk::GroupPtr layer(const char* name) const;
+    // A field of the current wave; nil outside a wave.
+    nk::Value waveField(const char* key) const;
 
     std::weak_ptr<Despawner> despawner_;
     nk::TablePtr layers_;
