@@ -54,7 +54,7 @@ void Pause::build() {
             if (auto p = weak.lock()) ((*p).*event)();
         };
     };
-    insert(ScreenParts::text({"PAUSE", 40, "Cream", 0, -110, true}));
+    insert(ScreenParts::text({"PAUSE", 36, "Cream", 0, -104, true}));
     auto sheet = settingsSheet();
     auto gradient = NKStyle::newImage(Value(Table::record(
         {{"name", "gradient"}, {"imageSheet", sheet->get("imageSheet")}, {"sheetInfo", sheet->get("sheetInfo")}})));
