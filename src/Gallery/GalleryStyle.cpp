@@ -1,5 +1,8 @@
 #include "Gallery/GalleryStyle.hpp"
 
+#include <cmath>
+
+#include "nkquarnlibrary/NKBitmapText.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
 
 namespace GalleryStyle {
@@ -7,13 +10,30 @@ namespace GalleryStyle {
 using nk::Table;
 using nk::Value;
 
+namespace {
+
+constexpr const char* kFont = "muroslant";
+constexpr double kFontSize = 14;
+// The widest label a tab frame (100 points) holds clear of its rounded ends.
+constexpr double kTabLabelRoom = 86;
+
+// The button size, or a smaller whole size at which the label fits its tab,
+// measured with the text constructor the buttons use.
+double tabFontSize(const std::string& label) {
+    auto probe = NKBitmapText::displayNewText(Table::record({{"text", label}, {"font", kFont}, {"fontSize", kFontSize}}));
+    double width = probe ? probe->contentWidth() : 0;
+    return width > kTabLabelRoom ? std::floor(kFontSize * kTabLabelRoom / width) : kFontSize;
+}
+
+}  // namespace
+
 nk::TablePtr buttonStyle(const std::string& stem, double fontSize, double labelX) {
     auto cream = Table::list({1, 0.95, 0.8, 1});
     return Table::record({{"defaultImage", stem + "_notpressed"},
                           {"overImage", stem + "_pressed"},
                           {"imageSheet", kSheetImage},
                           {"sheetInfo", kSheetInfo},
-                          {"font", "muroslant"},
+                          {"font", kFont},
                           {"fontSize", fontSize},
                           {"labelColor", Table::record({{"default", cream}, {"over", cream}})},
                           {"labelXOffset", labelX},
@@ -21,10 +41,11 @@ nk::TablePtr buttonStyle(const std::string& stem, double fontSize, double labelX
 }
 
 nk::TablePtr tab(const std::string& label) {
-    auto selected = buttonStyle("gl_tab_selected");
+    double size = tabFontSize(label);
+    auto selected = buttonStyle("gl_tab_selected", size);
     auto brown = Table::list({0.32, 0.2, 0.1, 1});
     selected->set("labelColor", Table::record({{"default", brown}, {"over", brown}}));
-    return Table::record({{"label", label}, {"defaultStyle", buttonStyle("gl_tab")}, {"selectedStyle", selected}});
+    return Table::record({{"label", label}, {"defaultStyle", buttonStyle("gl_tab", size)}, {"selectedStyle", selected}});
 }
 
 nk::TablePtr look(const std::string& stem, const std::string& label) {

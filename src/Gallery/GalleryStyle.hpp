@@ -14,7 +14,8 @@ inline constexpr const char* kFillMask = "assets/Gallery/mask_timed_fill";
 // The button style of the frame pair "<stem>_notpressed" / "<stem>_pressed",
 // labelled in the game's bitmap font.
 nk::TablePtr buttonStyle(const std::string& stem, double fontSize = 14, double labelX = 0);
-// A tab record of NKTabView over the gallery's tab frames (the selected one cream, labelled dark).
+// A tab record of NKTabView over the gallery's tab frames (the selected one cream, labelled dark),
+// its label made smaller where it would overflow the frame.
 nk::TablePtr tab(const std::string& label);
 // A push-button record {style, label} over that pair.
 nk::TablePtr look(const std::string& stem, const std::string& label);

@@ -13,6 +13,7 @@
 #include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKGameLivesManager.hpp"
 #include "nkquarnlibrary/NKProducts.hpp"
+#include "nkquarnlibrary/NKProductsDB.hpp"
 #include "nkquarnlibrary/NKPromo.hpp"
 #include "nkquarnlibrary/NKScoreNormalizer.hpp"
 #include "nkquarnlibrary/NKShop.hpp"
@@ -41,4 +42,6 @@ void registerEconomyModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKPromo", loadThen(&NKPromo::load, &NKPromo::moduleValue));
     loader.registerModule("nkquarnlibrary.NKUpgradables", value(&NKUpgradables::moduleValue));
     loader.registerModule("nkquarnlibrary.NKUpgradableItems", value(&NKUpgradableItems::moduleValue));
+    // The catalogue as rows of "data.db"; it rebinds NKProducts, so nothing loads it beside NKProducts.
+    loader.registerModule(NKProductsDB::kModulePath, loadThen(&NKProductsDB::load, &NKProductsDB::moduleValue));
 }

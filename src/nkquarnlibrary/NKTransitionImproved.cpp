@@ -12,6 +12,7 @@
 #include "engine/physics/Joint.hpp"
 #include "engine/physics/World.hpp"
 #include "engine/time/FrameEvents.hpp"
+#include "nkquarnlibrary/NKPhysicsGroup.hpp"
 
 namespace NKTransitionImproved {
 namespace {
@@ -108,7 +109,17 @@ public:
     static TweenPtr from(const nk::ObjectPtr& obj, TweenParams& params);
     static void cancel(const TweenPtr& handle, bool completed);
     static void setActive(Tween& handle, bool active) { handle.active_ = active; }
+    // Points a handle at the object it animates.
+    static void aim(Tween& handle, const nk::ObjectPtr& obj);
 };
+
+void Engine::aim(Tween& handle, const nk::ObjectPtr& obj) {
+    handle.cold_->obj_ = obj;
+    handle.display_ = dynamic_cast<nk::DisplayObject*>(obj.get());
+    handle.joint_ = dynamic_cast<nk::physics::TouchJoint*>(obj.get());
+    // A physics group's x and y are its numeric properties, not its own position.
+    handle.virtualPosition_ = dynamic_cast<NKPhysicsGroup::PhysicsGroup*>(obj.get()) != nullptr;
+}
 
 std::string_view propertyKey(Property p) { return kKeys[p]; }
 
@@ -149,6 +160,11 @@ double Tween::read(Property p) const {
     }
     const nk::DisplayObject* d = display_;
     if (!d) return 0;
+    if (virtualPosition_ && (p == kX || p == kY)) {
+        double v = 0;
+        d->getNumber(p == kX ? "x" : "y", v);
+        return v;
+    }
     switch (p) {
         case kX: return d->x();
         case kY: return d->y();
@@ -178,6 +194,10 @@ void Tween::apply(Property p, double v) {
         return;
     }
     if (!d) return;
+    if (virtualPosition_ && (p == kX || p == kY)) {
+        d->setNumber(p == kX ? "x" : "y", v);
+        return;
+    }
     switch (p) {
         case kX: d->setX(v); break;
         case kY: d->setY(v); break;
@@ -205,7 +225,12 @@ void Tween::applyJointTarget(double x, double y) {
 void Tween::applyCurves(double t) {
     if (cold_->curve_.curve && display_) {
         auto [x, y] = cold_->curve_.curve(cold_->curve_.startT + t);
-        display_->setPosition(x, y);
+        if (virtualPosition_) {
+            apply(kX, x);
+            apply(kY, y);
+        } else {
+            display_->setPosition(x, y);
+        }
     }
     if (cold_->curveTarget_.curve && joint_) {
         auto [x, y] = cold_->curveTarget_.curve(cold_->curveTarget_.startT + t);
@@ -323,9 +348,7 @@ void Tween::enterFrame(double now) {
 
 TweenPtr Engine::start(const nk::ObjectPtr& obj, const TweenParams& params) {
     auto h = std::allocate_shared<Tween>(HandleAllocator<Tween>(get().pool));
-    h->cold_->obj_ = obj;
-    h->display_ = dynamic_cast<nk::DisplayObject*>(obj.get());
-    h->joint_ = dynamic_cast<nk::physics::TouchJoint*>(obj.get());
+    aim(*h, obj);
 
     std::uint32_t wanted = params.given;
     if (!h->joint_) wanted &= ~kTargetBits;
@@ -445,9 +468,7 @@ void Engine::cancel(const TweenPtr& handle, bool completed) {
 TweenPtr Engine::from(const nk::ObjectPtr& obj, TweenParams& params) {
     // A probe handle reads and applies through the same paths as a tween.
     Tween probe;
-    probe.cold_->obj_ = obj;
-    probe.display_ = dynamic_cast<nk::DisplayObject*>(obj.get());
-    probe.joint_ = dynamic_cast<nk::physics::TouchJoint*>(obj.get());
+    aim(probe, obj);
     std::uint32_t given = params.given;
     if (!probe.joint_) given &= ~kTargetBits;
     std::shared_ptr<nk::physics::Body> body;

@@ -159,6 +159,7 @@ private:
     std::uint32_t animated_ = 0;
     bool active_ = true, canceled_ = false, startPending_ = false, bounce_ = false;
     bool hasFracs_ = false, hasCurves_ = false;
+    bool virtualPosition_ = false;  // x and y through the numeric properties (a physics group)
     // The animated properties, in table order: inline for the usual few.
     static constexpr int kInlineRows = 4;
     Row inlineRows_[kInlineRows]{};

@@ -47,8 +47,8 @@ TEST(BackgroundsTabExecutable, EachParallaxLayerMovesByItsFactor) {
     auto a = nk::Bitmap::load(dir / "a.png");
     auto b = nk::Bitmap::load(dir / "b.png");
     ASSERT_TRUE(a && b);
-    // Rows of the layers (content y) with factors 1, 0.5 and 0.25 at 2 points a frame.
-    int near = leftShift(*a, *b, 229), middle = leftShift(*a, *b, 169), far = leftShift(*a, *b, 109);
+    // Middle rows of the layers (content y) with factors 1, 0.5 and 0.25 at 2 points a frame.
+    int near = leftShift(*a, *b, 201), middle = leftShift(*a, *b, 151), far = leftShift(*a, *b, 101);
     EXPECT_GE(near, 56);
     EXPECT_LE(near, 64);
     EXPECT_NEAR(middle, near / 2.0, 1.01);

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "StyleFixture.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/physics/World.hpp"
+#include "engine/transitions/Transitions.hpp"
+#include "nkquarnlibrary/NKTransitionImproved.hpp"
 #include "nkquarnlibrary/NKPhysicsGroup.hpp"
 
 namespace {
 
 class PhysicsGroupTest : public StyleFixture {};
+
+nk::Transitions& transitions() { return nk::rt().service<nk::Transitions>(); }
 
 TEST_F(PhysicsGroupTest, SettingXOrYMovesTheChildrenByTheChange) {
     auto g = NKPhysicsGroup::newGroup();
@@ -60,6 +66,45 @@ TEST_F(PhysicsGroupTest, ChildrenWithBodiesTeleportWhenXIsSet) {
     EXPECT_NEAR(box->x(), 150, 0.01);
     EXPECT_NEAR(world.bodyOf(*box)->object()->x(), 150, 0.01);
     world.stop();
+}
+
+// What moves a display object through its numeric properties moves the
+// children of a physics group: a transition given a record, the tween engine.
+TEST_F(PhysicsGroupTest, TransitionsAndTweensOfXAndYMoveTheChildren) {
+    struct Mover {
+        const char* name;
+        std::function<void(const NKPhysicsGroup::PhysicsGroupPtr&)> start;
+    };
+    const Mover movers[] = {
+        {"transition of a record",
+         [](const NKPhysicsGroup::PhysicsGroupPtr& g) {
+             transitions().to(g, nk::TransitionParams::fromTable(
+                                             nk::Table::record({{"x", 40}, {"y", -10}, {"time", 100}})));
+         }},
+        {"tween",
+         [](const NKPhysicsGroup::PhysicsGroupPtr& g) {
+             NKTransitionImproved::TweenParams p;
+             p.set("x", 40).set("y", -10);
+             p.time = 100;
+             NKTransitionImproved::to(g, p);
+         }},
+    };
+    for (const Mover& m : movers) {
+        SCOPED_TRACE(m.name);
+        auto g = NKPhysicsGroup::newGroup();
+        runtime.service<nk::Stage>().root().insert(g);
+        auto child = nk::Rect::create(10, 10);
+        child->setPosition(5, 5);
+        g->insert(child);
+        m.start(g);
+        for (int i = 0; i < 12; ++i) runtime.frame(16);
+        EXPECT_EQ(child->x(), 45);
+        EXPECT_EQ(child->y(), -5);
+        EXPECT_EQ(g->virtualX(), 40);
+        EXPECT_EQ(g->x(), 0);
+        EXPECT_EQ(g->y(), 0);
+        g->removeSelf();
+    }
 }
 
 TEST_F(PhysicsGroupTest, TheModuleRecordMakesGroups) {

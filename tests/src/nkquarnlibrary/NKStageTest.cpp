@@ -7,6 +7,8 @@
 #include "engine/core/RuntimeEvents.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/core/ModuleLoader.hpp"
+#include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKStage.hpp"
 
 namespace {
@@ -308,6 +310,15 @@ TEST_F(StageTest, BadInputStopsNamingTheKey) {
     s->clearBuffer();
     s->addParamsToBuffer(Table::record({{"triggerX", 1}, {"triggerY", 1}, {"newItem", 3}}));
     EXPECT_EQ(failure([&] { s->init(); }), "ERROR : NKStage : addItem - newItem is not a function");
+}
+
+TEST(StageModule, LoadingItLoadsTheMathModule) {
+    nk::Runtime fresh{nk::RuntimeOptions::forTests()};
+    auto& loader = fresh.service<nk::ModuleLoader>();
+    registerModules(loader);
+    ASSERT_FALSE(loader.isLoaded("nkquarnlibrary.NKMath"));
+    NKRequire::require(NKStage::kModulePath);
+    EXPECT_TRUE(loader.isLoaded("nkquarnlibrary.NKMath"));
 }
 
 TEST_F(StageTest, TheModuleRecordBuildsAStage) {
