@@ -3,8 +3,12 @@
 // fired, building or reusing it, launching it and taking it away, against the
 // same bodies made and removed bare through nk::physics::World in the same
 // iteration (a sensor frame of the same bands whose contact listener removes
-// what it meets, flames removed after their life). Then the heap allocations
-// per bullet of a steady 10 s, after 10 s of warm-up.
+// what it meets, flames removed after their life). Each side also times its
+// physics slot, so the work outside the step (build, launch, removal, timers,
+// sounds) shows apart from the simulation of the flights. Once with the shots'
+// sounds, once with the effects switched off (the headless mixer mixes every
+// playing sound each frame). Then the heap allocations per bullet of a steady
+// 10 s, after 10 s of warm-up.
 //
 // The weapons: the mega chopper's two patterns, the mega tank's two, the
 // flying fortress, the big chopper's spread, the small chopper, the tower,
@@ -13,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -31,6 +36,7 @@
 #include "engine/display/Stage.hpp"
 #include "engine/physics/World.hpp"
 #include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "support/CountingAllocator.hpp"
 
@@ -66,6 +72,22 @@ const Gun kGuns[] = {
     {"kPlayer", "kWeaponFlame", "kBulletFlame", 250, 64, 260},
 };
 
+// The time a runtime's frames spend in the physics slot (the world's step and
+// its contact dispatch): hooks just before it (the last transitions hook) and
+// just after it (the first render hook).
+struct PhysicsClock {
+    std::chrono::steady_clock::time_point began;
+    double seconds = 0;
+    void attach(nk::Runtime& runtime) {
+        runtime.addFrameHook(nk::FramePhase::Transitions, [this](const nk::FrameInfo&) {
+            began = std::chrono::steady_clock::now();
+        });
+        runtime.addFrameHook(nk::FramePhase::Render, [this](const nk::FrameInfo&) {
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        });
+    }
+};
+
 // One flight as the bare side repeats it.
 struct Flight {
     double x, y, vx, vy;
@@ -81,14 +103,17 @@ struct WeaponRun {
     std::shared_ptr<ContentGame::Despawner> despawner;
     std::vector<std::shared_ptr<Vehicle>> vehicles;
     std::vector<std::shared_ptr<Weapon>> weapons;
-    // The body each bullet flew with at the last look: a new body is a new flight.
-    std::vector<std::pair<const Bullet*, const ph::Body*>> seen;
+    // The flight number of each bullet at the last look: a new number is a new flight.
+    std::vector<std::pair<const Bullet*, double>> seen;
     std::vector<Flight> newFlights;
     long long fired = 0;
+    PhysicsClock physics;
 
-    WeaponRun() {
+    // Without `sounds` the effects are switched off, which leaves out the mixing of the shots' sounds.
+    explicit WeaponRun(bool sounds = true) {
         registerModules(runtime.service<nk::ModuleLoader>());
         for (const char* m : {"Constants", "config", "NKConfig", "Configs.ConfigConstants"}) NKRequire::require(m);
+        if (!sounds) NKAudio::setEnableSfx(false, true);
         world.start();
         world.setGravity(0, Constants::kGravity);
         nk::place(nullptr, layer);
@@ -110,19 +135,20 @@ struct WeaponRun {
         }
         seen.reserve(4096);
         newFlights.reserve(4096);
+        physics.attach(runtime);
     }
     void step() { runtime.frame(kFrame); }
     // The flights begun since the last look (allocation-free once its lists have room).
     void look() {
         newFlights.clear();
         for (const auto& child : layer->children()) {
-            auto* b = dynamic_cast<const Bullet*>(child.get());
-            if (!b || !b->isVisible() || !b->body()) continue;
-            const ph::Body* body = b->body().get();
+            auto* b = dynamic_cast<Bullet*>(child.get());
+            if (!b || !b->isVisible()) continue;
+            double flight = b->record().get("flight").asNumber(0);
             auto it = std::find_if(seen.begin(), seen.end(), [b](const auto& s) { return s.first == b; });
-            if (it != seen.end() && it->second == body) continue;
-            if (it == seen.end()) seen.emplace_back(b, body);
-            else it->second = body;
+            if (it != seen.end() && it->second == flight) continue;
+            if (it == seen.end()) seen.emplace_back(b, flight);
+            else it->second = flight;
             auto v = b->body()->linearVelocity();
             newFlights.push_back({b->x(), b->y(), v.x, v.y, b->categoryBits(), b->maskBits(),
                                   b->config()->get("assets").asString() == "kBulletFlame"});
@@ -142,7 +168,7 @@ struct BareRun {
     };
     std::vector<Live> flames;
     std::vector<Flight> pending;
-    std::vector<const nk::DisplayObject*> met;
+    PhysicsClock physics;
     double radiusOf[2] = {4, 8};  // an enemy bullet, a flame (the per-asset radii)
     double playerRadius = 4;
 
@@ -153,6 +179,7 @@ struct BareRun {
         playerRadius = player;
         world.start();
         world.setGravity(0, Constants::kGravity);
+        physics.attach(runtime);
         const double l = d.left, r = d.right, t = d.top, b = d.bot, w = ContentGame::Despawner::kBand;
         std::vector<std::vector<double>> bands = {{l - w, t - w, l, t, l, b, l - w, b + w},
                                                   {l - w, t - w, r + w, t - w, r, t, l, t},
@@ -167,7 +194,6 @@ struct BareRun {
             parts.push_back(std::move(part));
         }
         auto body = world.addBody(frame, ph::BodyType::Static, parts);
-        met.reserve(1024);
         body->addCollisionListener([this](const ph::CollisionEvent& e) {
             if (e.phase != ph::CollisionPhase::Began) return;
             if (auto o = e.otherObject()) world.removeBody(*o);
@@ -209,14 +235,16 @@ double radius(const char* asset) {
 }
 
 struct Counts {
-    double ours = 0, bare = 0;
+    double ours = 0, bare = 0;            // us per bullet, whole frames
+    double oursFiring = 0, bareFiring = 0;  // us per bullet outside the physics slot
     long long bullets = 0;
 };
-Counts gCounts;
+Counts gCounts[2];  // sounds off, on
 
 void BM_WeaponFire(benchmark::State& state) {
     BareRun bare;  // made first, so the weapons' runtime is the current one
-    WeaponRun run;
+    Counts& counts = gCounts[state.range(0)];
+    WeaponRun run(state.range(0) == 1);
     bare.setUp(*run.despawner, radius("kBulletEnemy"), radius("kBulletFlame"), radius("kBulletPlayerOrange1"));
     for (int i = 0; i < kFrames; ++i) {  // warm: pools filled, every flight length seen
         run.step();
@@ -225,6 +253,7 @@ void BM_WeaponFire(benchmark::State& state) {
         bare.step();
     }
     long long before = run.fired;
+    run.physics.seconds = bare.physics.seconds = 0;
     bench::PairedTiming timing;
     for (auto _ : state) {
         timing.iteration(state, [&] { run.step(); }, [&] { bare.step(); });
@@ -237,14 +266,17 @@ void BM_WeaponFire(benchmark::State& state) {
     if (bullets > 0) {
         double perFrame = state.counters["us"], barePerFrame = state.counters["bare_world_us"];
         double frames = static_cast<double>(state.iterations());
-        gCounts.ours = perFrame * frames / static_cast<double>(bullets);
-        gCounts.bare = barePerFrame * frames / static_cast<double>(bullets);
-        gCounts.bullets = bullets;
-        state.counters["us/bullet"] = gCounts.ours;
-        state.counters["bare_us/bullet"] = gCounts.bare;
+        counts.ours = perFrame * frames / static_cast<double>(bullets);
+        counts.bare = barePerFrame * frames / static_cast<double>(bullets);
+        counts.bullets = bullets;
+        double n = static_cast<double>(bullets);
+        counts.oursFiring = counts.ours - run.physics.seconds * 1e6 / n;
+        counts.bareFiring = counts.bare - bare.physics.seconds * 1e6 / n;
+        state.counters["us/bullet"] = counts.ours;
+        state.counters["bare_us/bullet"] = counts.bare;
     }
 }
-BENCHMARK(BM_WeaponFire)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeaponFire)->ArgName("sounds")->Arg(1)->Arg(0)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 // Allocations per bullet of a steady 10 s, after 10 s of warm-up.
 std::pair<long long, long long> steadyAllocations() {
@@ -267,10 +299,14 @@ std::pair<long long, long long> steadyAllocations() {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (gCounts.bullets > 0) {
-        std::printf("%lld bullets in 10 s: %.2f us per bullet fired, bare through the world %.2f us, ratio %.2f "
+    for (int sounds : {1, 0}) {
+        const Counts& c = gCounts[sounds];
+        if (c.bullets == 0) continue;
+        std::printf("%s: %lld bullets in 10 s: %.2f us per bullet fired, bare through the world %.2f us, ratio %.2f "
                     "(target <= 20 us)\n",
-                    gCounts.bullets, gCounts.ours, gCounts.bare, gCounts.ours / gCounts.bare);
+                    sounds ? "with the shots' sounds" : "sounds off", c.bullets, c.ours, c.bare, c.ours / c.bare);
+        std::printf("  outside the physics step (build, launch, removal, timers%s): %.2f us per bullet, bare %.2f us\n",
+                    sounds ? ", sounds" : "", c.oursFiring, c.bareFiring);
     }
     auto [allocations, bullets] = steadyAllocations();
     std::printf("heap allocations in a steady 10 s: %lld for %lld bullets, %.2f per bullet (target 0)\n", allocations,

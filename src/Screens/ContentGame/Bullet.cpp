@@ -54,6 +54,11 @@ std::shared_ptr<Bullet> BulletPool::take() {
     return nullptr;
 }
 
+BulletPool::~BulletPool() {
+    for (const auto& b : parked_)
+        if (!b->removed()) b->removeSelf();
+}
+
 void BulletPool::park(std::shared_ptr<Bullet> bullet) {
     bullet->parked_ = true;
     parked_.push_back(std::move(bullet));

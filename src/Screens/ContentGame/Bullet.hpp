@@ -24,6 +24,11 @@ class Bullet;
 // Parked bullets of one configuration, handed out first to last.
 class BulletPool {
 public:
+    BulletPool() = default;
+    BulletPool(const BulletPool&) = delete;
+    BulletPool& operator=(const BulletPool&) = delete;
+    // The parked bullets leave the display with their pool.
+    ~BulletPool();
     // A parked bullet ready to be placed and started again; null when none is left.
     std::shared_ptr<Bullet> take();
     void park(std::shared_ptr<Bullet> bullet);

@@ -50,8 +50,15 @@ void Despawner::onStart() {
     body_->setActive(true);
     listener_ = body_->addCollisionListener([this](const nk::physics::CollisionEvent& e) {
         if (e.phase != nk::physics::CollisionPhase::Began) return;
-        std::weak_ptr<nk::DisplayObject> other = e.otherObject();
-        soon([other] { ContentGame::stopAndRemove(other.lock()); });
+        auto object = e.otherObject();
+        if (!object) return;
+        // A pooled bullet may fly again before this runs: only the flight that came here goes.
+        double flight = object->record().get("flight").asNumber(0);
+        std::weak_ptr<nk::DisplayObject> other = object;
+        soon([other, flight] {
+            auto o = other.lock();
+            if (o && o->record().get("flight").asNumber(0) == flight) ContentGame::stopAndRemove(o);
+        });
     });
 }
 

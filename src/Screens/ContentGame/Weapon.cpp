@@ -5,7 +5,6 @@
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
-#include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Screens/ContentGame/ShootPatterns.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Error.hpp"
@@ -13,6 +12,7 @@
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
+#include "nkquarnlibrary/NKMath.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
 
@@ -25,8 +25,6 @@ using nk::Value;
 constexpr double kFlameGrowTime = 300, kFlameFadeTime = 100, kFlameScale = 2.5;
 
 Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
-
-double degrees(double radians) { return radians * 180 / M_PI; }
 
 // The doubled key of a doubled special weapon, else the key itself.
 Value keyOf(nk::Table& config, const char* key, bool doubled) {
@@ -66,18 +64,7 @@ std::shared_ptr<Weapon> Weapon::create(const nk::GroupPtr& bulletLayer, const nk
     w->silenceable_ = silenceable;
     w->silent_ = silenceable;
     w->check(config);
-
-    using NKGameObject::GameObject;
-    auto of = [](GameObject& o) { return o.owner().as<Weapon>(); };
-    NKGameObject::Callbacks callbacks;
-    callbacks.onStart = [of](GameObject& o, const nk::Values&) { if (auto weapon = of(o)) weapon->onStart(); };
-    callbacks.onStop = [of](GameObject& o, const nk::Values&) { if (auto weapon = of(o)) weapon->onStop(); };
-    Value names = NKRequire::require(ScreenGameConstants::kModulePath)["kGameObjectNotifications"];
-    NKGameObject::Notifications notifications;
-    notifications.pause = names["pause"];
-    notifications.resume = names["resume"];
-    notifications.stop = names["stop"];
-    w->gameObject_ = NKGameObject::addFeaturesTo(Value(w), std::move(callbacks), std::move(notifications));
+    w->installGameObject();
     w->buildImages();
     return w;
 }
@@ -88,9 +75,11 @@ void Weapon::check(const Value& given) {
     bool doubled = cfg.get("doubleSpecial").asBool();
     Value damage = keyOf(cfg, "damage", doubled), delay = keyOf(cfg, "shootDelay", doubled);
     Value lifeTime = keyOf(cfg, "lifeTime", doubled);
-    damage_ = damage.asNumber(0);
+    // Numbers from data: a damage or a flame time that is no finite number (or a negative time) takes its default.
+    damage_ = std::isfinite(damage.asNumber(0)) ? damage.asNumber(0) : 0;
     shootDelay_ = delay.asNumber(0);
-    lifeTime_ = lifeTime.isNumber() ? lifeTime.asNumber() : kDefaultLifeTime;
+    double life = lifeTime.asNumber(kDefaultLifeTime);
+    lifeTime_ = std::isfinite(life) && life >= 0 ? life : kDefaultLifeTime;
     aimed_ = cfg.get("aimed").truthy();
     reversed_ = cfg.get("reverseDirection").truthy();
 
@@ -151,9 +140,6 @@ void Weapon::removeItself() {
     images_.clear();
 }
 
-void Weapon::gameObject_start() { gameObject_->gameObject_start(); }
-void Weapon::gameObject_stop() { gameObject_->gameObject_stop(); }
-
 void Weapon::silence() {
     if (silenceable_) silent_ = true;
 }
@@ -162,12 +148,12 @@ void Weapon::unsilence() {
     if (silenceable_) silent_ = false;
 }
 
-void Weapon::onStart() {
+void Weapon::onStart(const nk::Values&) {
     active_ = true;
     if (!pattern_) return;
     if (!silent_) shoot();
     std::weak_ptr<Weapon> weak = std::static_pointer_cast<Weapon>(shared_from_this());
-    gameObject_->startTimer(Value(kShootTimer), shootDelay_, [weak](const NKPausableTimer::TimerEvent&) {
+    gameObject().startTimer(Value(kShootTimer), shootDelay_, [weak](const NKPausableTimer::TimerEvent&) {
         if (auto w = weak.lock(); w && !w->silent_) w->shoot();
     }, 0);
 }
@@ -188,7 +174,7 @@ void Weapon::scheduleVolley(std::size_t volley) {
     double delay = volley == 0 ? p.firstDelay : p.gaps[volley - 1];
     if (p.gapsOfShootDelay) delay *= shootDelay_;
     std::weak_ptr<Weapon> weak = std::static_pointer_cast<Weapon>(shared_from_this());
-    gameObject_->startTimer(Value(p.flame ? kFlameTimer : kBurstTimer), delay,
+    gameObject().startTimer(Value(p.flame ? kFlameTimer : kBurstTimer), delay,
                             [weak, volley](const NKPausableTimer::TimerEvent&) {
                                 auto w = weak.lock();
                                 if (!w || !w->active_) return;
@@ -230,11 +216,11 @@ std::shared_ptr<Bullet> Weapon::spawnBullet(double offsetX, double offsetY, doub
     auto target = target_.lock();
     if (aimed_ && target) {
         angle += std::atan2(target->y() - y, target->x() - x);
-        bullet->setRotation(degrees(angle) + (reversed_ ? 180 : 0));
+        bullet->setRotation(angle * NKMath::kRadiansToDegrees + (reversed_ ? 180 : 0));
     } else {
         if (reversed_) speed = -speed;
         if (rotates) bullet->rotate(kSpinTime);
-        else bullet->setRotation(degrees(angle));
+        else bullet->setRotation(angle * NKMath::kRadiansToDegrees);
     }
     bullet->body()->setLinearVelocity(speed * std::cos(angle), speed * std::sin(angle));
     return bullet;

@@ -1,7 +1,7 @@
 #pragma once
 // Weapon (module "Screens.ContentGame.Weapon"): fires bullets from a vehicle
 // or a drone on a repeating timer, in one of the eighteen shoot patterns
-// (ShootPatterns) chosen by its asset id. It is a game object, not a display
+// (ShootPatterns) chosen by its asset id. It is a run object, not a display
 // object and not a child of its vehicle: whoever owns it starts and stops it.
 // Its bullets come from its own pool, so steady firing reuses them.
 #include <memory>
@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "Screens/ContentGame/Bullet.hpp"
+#include "Screens/ContentGame/RunObject.hpp"
 #include "engine/display/Group.hpp"
 #include "engine/display/Image.hpp"
-#include "nkquarnlibrary/NKGameObject.hpp"
 
 namespace ContentGame {
 
 struct ShootPattern;
 
-class Weapon : public nk::Object {
+class Weapon : public RunObject {
 public:
     static constexpr const char* kModulePath = "Screens.ContentGame.Weapon";
     static constexpr const char* kShootTimer = "shoot";
@@ -37,8 +37,6 @@ public:
                                           const nk::DisplayObjectPtr& target = nullptr);
     static nk::Value moduleValue();
 
-    void gameObject_start();
-    void gameObject_stop();
     // Only a silenceable weapon answers these; the timer runs on in both states.
     void silence();
     void unsilence();
@@ -60,22 +58,19 @@ public:
     nk::DisplayObjectPtr target() const { return target_.lock(); }
     void setTarget(const nk::DisplayObjectPtr& target) { target_ = target; }
     nk::DisplayObjectPtr vehicle() const { return vehicle_.lock(); }
-    NKGameObject::GameObject& gameObject() { return *gameObject_; }
-    const NKGameObject::GameObjectPtr& gameObjectPtr() const { return gameObject_; }
     // The bullets parked for reuse.
     const std::shared_ptr<BulletPool>& pool() const { return pool_; }
 
 private:
     void check(const nk::Value& config);
     void buildImages();
-    void onStart();
-    void onStop();
+    void onStart(const nk::Values&) override;
+    void onStop() override;
     void fireVolley(std::size_t volley);
     void scheduleVolley(std::size_t volley);
 
     nk::TablePtr config_, bulletConfig_;
     const ShootPattern* pattern_ = nullptr;
-    NKGameObject::GameObjectPtr gameObject_;
     std::weak_ptr<nk::Group> bulletLayer_;
     std::weak_ptr<nk::DisplayObject> vehicle_, target_;
     nk::Point muzzle_;  // the vehicle's weapon offsets plus the pattern's bullet offsets

@@ -279,6 +279,38 @@ TEST_F(BulletTest, TheDespawnerParksAPooledBulletAndRemovesAnother) {
     EXPECT_EQ(pool->take(), pooled);
 }
 
+TEST_F(BulletTest, TheDespawnersLateCallLeavesTheBulletsNextFlightAlone) {
+    auto despawner = ContentGame::Despawner::create();
+    despawner->gameObject_start();
+    auto pool = std::make_shared<BulletPool>();
+    auto bullet = fire(playerBullet(), despawner->left + 10, 160, -1200, 3, pool);
+    for (int i = 0; i < 10 && despawner->gameObject().timerCount() == 0; ++i) runtime.frame(1000.0 / 60);
+    ASSERT_EQ(despawner->gameObject().timerCount(), 1u) << "the despawner has met it";
+    // Before its removal runs, the bullet goes another way and flies again.
+    bullet->stopAndRemove();
+    ASSERT_EQ(pool->take(), bullet);
+    bullet->setPosition(100, 160);
+    bullet->setVisible(true);
+    bullet->gameObject_start(3);
+    runtime.frame(1000.0 / 60);
+    EXPECT_TRUE(bullet->isAlive());
+    EXPECT_TRUE(bullet->isVisible());
+}
+
+TEST_F(BulletTest, AWeaponThatGoesTakesItsParkedBulletsOffTheDisplay) {
+    auto pool = std::make_shared<BulletPool>();
+    auto parked = fire(playerBullet(), 100, 100, 0, 1, pool);
+    auto flying = fire(playerBullet(), 100, 140, 0, 1, pool);
+    parked->stopAndRemove();
+    ASSERT_FALSE(parked->removed());
+    pool.reset();
+    EXPECT_TRUE(parked->removed());
+    // One still flying is removed when it goes.
+    EXPECT_FALSE(flying->removed());
+    flying->stopAndRemove();
+    EXPECT_TRUE(flying->removed());
+}
+
 TEST_F(BulletTest, AReusedBulletHurtsWhatItHitBefore) {
     auto enemy = started("kEnemyChopperSmall", 200, 160);
     auto pool = std::make_shared<BulletPool>();

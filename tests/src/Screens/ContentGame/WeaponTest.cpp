@@ -318,6 +318,42 @@ TEST_P(WeaponUnusableTest, WarnsOnceNamingItAndNeverFires) {
 INSTANTIATE_TEST_SUITE_P(Cases, WeaponUnusableTest, ::testing::ValuesIn(kUnusable),
                          [](const ::testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
 
+TEST_F(WeaponTest, AFlameGrowsThenShrinksFadingAndGoes) {
+    auto v = vehicle("kPlayer");
+    auto w = Weapon::create(layer, v, Value(nk::Table::record({{"assets", "kWeaponFlame"}, {"bullet", "kBulletFlame"},
+        {"shootDelay", 5000}, {"lifeTime", 1}})), true);
+    w->unsilence();
+    w->gameObject_start();
+    run(1);
+    ASSERT_EQ(fired.size(), 3u);
+    auto flame = fired[0].bullet;
+    run(299);  // 300 ms, out-quad, to 2.5
+    EXPECT_NEAR(flame->xScale(), 2.5, 0.01);
+    EXPECT_NEAR(flame->yScale(), 2.5, 0.01);
+    EXPECT_EQ(flame->alpha(), 1);
+    run(50);  // half of the 100 ms back to 1, fading (in-quad: a quarter of the way)
+    EXPECT_NEAR(flame->alpha(), 0.75, 0.05);
+    EXPECT_TRUE(flame->isAlive());
+    run(60);
+    EXPECT_FALSE(flame->isAlive());
+    EXPECT_FALSE(flame->isVisible());
+}
+
+TEST_F(WeaponTest, NumbersThatAreNotFiniteTakeTheirDefaults) {
+    auto v = vehicle("kPlayer");
+    auto w = Weapon::create(layer, v, Value(nk::Table::record({{"assets", "kWeaponFlame"}, {"bullet", "kBulletFlame"},
+        {"shootDelay", 1000}, {"damage", std::nan("")}, {"lifeTime", -3}})), true);
+    w->unsilence();
+    w->gameObject_start();
+    run(1);
+    ASSERT_EQ(fired.size(), 3u);
+    EXPECT_EQ(fired[0].bullet->damage(), 0);
+    // The flame's default time factor 0.05: grown and faded within 20 ms.
+    run(30);
+    EXPECT_FALSE(fired[0].bullet->isVisible());
+    EXPECT_EQ(w->pool()->size(), 3u);
+}
+
 TEST_F(WeaponTest, NewWithoutARecordIsAnEmptyOneAndTheModuleBuildsIt) {
     auto w = Weapon::create(layer, vehicle("kPlayer"), Value());
     EXPECT_FALSE(w->canFire());
