@@ -53,6 +53,10 @@ std::shared_ptr<PlayerNormalController> PlayerNormalController::create(const std
     auto c = std::make_shared<PlayerNormalController>();
     c->player_ = player;
     c->currentInput_ = currentInputReference;
+    c->upGravity_ = tunable("kPlayerUpGravity");
+    c->upDamping_ = tunable("kPlayerUpDamping");
+    c->downGravity_ = tunable("kPlayerDownGravity");
+    c->downDamping_ = tunable("kPlayerDownDamping");
     c->installGameObject();
     std::weak_ptr<PlayerNormalController> weak = c;
     auto method = [weak](void (PlayerNormalController::*m)()) {
@@ -73,18 +77,18 @@ std::shared_ptr<PlayerNormalController> PlayerNormalController::of(Vehicle& play
     return std::dynamic_pointer_cast<PlayerNormalController>(PlayerVehicle::controller(player));
 }
 
-void PlayerNormalController::fly(const char* gravityKey, const char* dampingKey) {
+void PlayerNormalController::fly(double gravityScale, double damping) {
     auto player = player_.lock();
     if (!player) return;
     auto& body = *player->body();
     body.setAwake(true);
-    body.setGravityScale(tunable(gravityKey));
-    body.setLinearDamping(tunable(dampingKey));
+    body.setGravityScale(gravityScale);
+    body.setLinearDamping(damping);
 }
 
-void PlayerNormalController::movePlayerUp() { fly("kPlayerUpGravity", "kPlayerUpDamping"); }
+void PlayerNormalController::movePlayerUp() { fly(upGravity_, upDamping_); }
 
-void PlayerNormalController::movePlayerDown() { fly("kPlayerDownGravity", "kPlayerDownDamping"); }
+void PlayerNormalController::movePlayerDown() { fly(downGravity_, downDamping_); }
 
 void PlayerNormalController::actWithCurrentInput() {
     Value input = currentInput_ ? currentInput_->get("input") : Value();

@@ -65,7 +65,7 @@ public:
 private:
     void onStart(const nk::Values& args) override;
     void onStop() override;
-    void fly(const char* gravityKey, const char* dampingKey);
+    void fly(double gravityScale, double damping);
     void buildBanner(Vehicle& player);
     void removeBanner();
     void updatePitch();
@@ -73,6 +73,8 @@ private:
 
     std::weak_ptr<Vehicle> player_;
     nk::TablePtr currentInput_;
+    // The flying tunables, fixed for the process.
+    double upGravity_ = 0, upDamping_ = 0, downGravity_ = 0, downDamping_ = 0;
     // The record whose methods the input listener calls.
     nk::TablePtr methods_ = nk::Table::make();
     nk::TablePtr inputListener_;

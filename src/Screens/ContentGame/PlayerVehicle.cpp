@@ -5,6 +5,14 @@
 
 namespace ContentGame::PlayerVehicle {
 
+namespace {
+// Made once: a key longer than a short string would be a new allocation at every pitch update.
+const nk::Value& sourceKey() {
+    static const nk::Value key("chopperLoopSource");
+    return key;
+}
+}  // namespace
+
 void setController(Vehicle& player, const std::shared_ptr<RunObject>& controller) {
     player.record().set("controller", nk::Value(controller));
     std::weak_ptr<RunObject> weak = controller;
@@ -46,14 +54,14 @@ std::vector<std::shared_ptr<SideVehicle>> sideVehicles(Vehicle& player) {
 
 void playChopperLoop(Vehicle& player) {
     auto played = NKAudio::playSound(NKAudioConfig::sound(kChopperLoop));
-    if (played && played->source) player.record().set("chopperLoopSource", nk::Value(played->source));
+    if (played && played->source) player.record().set(sourceKey(), nk::Value(played->source));
     else forgetChopperLoopSource(player);
 }
 
 nk::AudioSourcePtr chopperLoopSource(Vehicle& player) {
-    return player.record().get("chopperLoopSource").as<nk::AudioSource>();
+    return player.record().get(sourceKey()).as<nk::AudioSource>();
 }
 
-void forgetChopperLoopSource(Vehicle& player) { player.record().set("chopperLoopSource", nk::Value()); }
+void forgetChopperLoopSource(Vehicle& player) { player.record().set(sourceKey(), nk::Value()); }
 
 }  // namespace ContentGame::PlayerVehicle

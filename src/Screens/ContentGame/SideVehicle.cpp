@@ -21,6 +21,7 @@ namespace {
 using nk::Value;
 
 constexpr int kMaxSwarm = 16;  // drones beyond this many would only stack on the centre line
+constexpr double kClockSpan = 1e9;  // ms of one turn of the follow clock
 
 struct Slot {
     double offsetX, offsetY, phase;
@@ -130,11 +131,37 @@ std::optional<nk::Point> SideVehicle::getTargetPosition() {
 void SideVehicle::gotoVehicle() {
     auto target = getTargetPosition();
     if (!target) return;
-    nk::TransitionParams move;
-    move.set("x", target->x).set("y", target->y);
-    move.time = std::max(50.0, 20 * std::sqrt(std::abs(y() - vehicle_->y())));
-    gameObject_->transitionTo(std::static_pointer_cast<nk::DisplayObject>(shared_from_this()), std::move(move),
-                              Value(kFollowId));
+    move_.from = {x(), y()};
+    move_.to = *target;
+    move_.time = std::max(50.0, 20 * std::sqrt(std::abs(y() - vehicle_->y())));
+    move_.requestedAt = nk::rt().now();
+    move_.pending = move_.moving = true;
+}
+
+void SideVehicle::followTo(double clock) {
+    if (clock < clock_) move_.start -= kClockSpan;  // the clock turned
+    clock_ = clock;
+    if (!move_.moving) return;
+    if (move_.pending) {
+        // Timed from the request, as a transition made then would be.
+        move_.start = clock - (nk::rt().now() - move_.requestedAt);
+        move_.pending = false;
+    }
+    double f = std::min(1.0, (clock - move_.start) / move_.time);
+    setPosition(move_.from.x + (move_.to.x - move_.from.x) * f, move_.from.y + (move_.to.y - move_.from.y) * f);
+    if (f >= 1) move_.moving = false;
+}
+
+bool SideVehicle::getNumber(std::string_view name, double& out) const {
+    if (name != kFollowClock) return Sprite::getNumber(name, out);
+    out = clock_;
+    return true;
+}
+
+bool SideVehicle::setNumber(std::string_view name, double value) {
+    if (name != kFollowClock) return Sprite::setNumber(name, value);
+    followTo(value);
+    return true;
 }
 
 void SideVehicle::gameObject_start(const std::shared_ptr<Vehicle>& vehicle) {
@@ -144,6 +171,14 @@ void SideVehicle::gameObject_start(const std::shared_ptr<Vehicle>& vehicle) {
 void SideVehicle::onStart(const nk::Values& args) {
     vehicle_ = nk::arg(args, 0).as<Vehicle>();
     if (auto target = getTargetPosition()) setPosition(target->x, target->y);
+    clock_ = 0;
+    move_.moving = false;
+    nk::TransitionParams clock;
+    clock.set(kFollowClock, kClockSpan);
+    clock.time = kClockSpan;
+    clock.iterations = -1;
+    gameObject_->transitionTo(std::static_pointer_cast<nk::DisplayObject>(shared_from_this()), std::move(clock),
+                              Value(kFollowId));
     gotoVehicle();
     std::weak_ptr<SideVehicle> weak = std::static_pointer_cast<SideVehicle>(shared_from_this());
     gameObject_->startTimer(Value(kFollowId), kFollowPeriod, [weak](const NKPausableTimer::TimerEvent&) {
@@ -154,6 +189,7 @@ void SideVehicle::onStart(const nk::Values& args) {
 void SideVehicle::onStop() {
     if (weapon_) weapon_->gameObject_stop();
     vehicle_.reset();
+    move_.moving = false;
 }
 
 nk::Value SideVehicle::moduleValue() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "Screens/ContentGame/Weapon.hpp"
@@ -42,8 +43,16 @@ public:
 
     // The helicopter's position plus the hover offset; nothing without a helicopter.
     std::optional<nk::Point> getTargetPosition();
-    // A straight move to the target position, the longer the further the drone is from the helicopter's y.
+    // A straight move to the target position, the longer the further the drone
+    // is from the helicopter's y; it replaces the move under way.
     void gotoVehicle();
+
+    // The follow's clock: the run time of the endless transition "gotoVehicle"
+    // (paused with the drone), which moves the drone along its current move, so
+    // a new move every 50 ms costs no new transition.
+    static constexpr const char* kFollowClock = "followClock";
+    bool getNumber(std::string_view name, double& out) const override;
+    bool setNumber(std::string_view name, double value) override;
 
     const nk::TablePtr& config() const { return config_; }
     const std::shared_ptr<Vehicle>& vehicle() const { return vehicle_; }
@@ -52,6 +61,17 @@ public:
 private:
     void onStart(const nk::Values& args);
     void onStop();
+    void followTo(double clock);
+
+    struct Move {
+        nk::Point from, to;
+        double requestedAt = 0;  // run time of the request
+        double start = 0;        // on the follow clock, fixed at its first step
+        double time = 0;
+        bool pending = false, moving = false;
+    };
+    Move move_;
+    double clock_ = 0;
 
     nk::TablePtr config_;
     std::shared_ptr<Vehicle> vehicle_;
