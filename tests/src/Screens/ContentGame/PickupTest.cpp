@@ -152,6 +152,14 @@ TEST_F(PickupTest, APickupTouchedTwiceIsCollectedOnce) {
     EXPECT_EQ(coins->size(), 1u);
     EXPECT_TRUE(coin->removed());
     EXPECT_EQ(effectNames(), std::vector<std::string>{"kCoinCollected"});
+
+    auto gems = record("gemCollected");
+    auto gem = placed(Gem::create(), 200, 160);
+    gem->start();
+    step(3);
+    EXPECT_EQ(gems->size(), 1u);
+    EXPECT_TRUE(gem->removed());
+    EXPECT_EQ(effectNames().back(), "kGemCollected");
 }
 
 class PickupMagnetTest : public PickupTest {
