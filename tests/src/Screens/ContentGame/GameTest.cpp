@@ -10,6 +10,8 @@
 #include "Constants.hpp"
 #include "Main.hpp"
 #include "Screens/ContentGame/Game.hpp"
+#include "Screens/ContentGame/PlayerNormalController.hpp"
+#include "Screens/ContentGame/PlayerVehicle.hpp"
 #include "Screens/ContentGameOver/ContentGameOver.hpp"
 #include "Screens/PopupMissingCredit/PopupMissingCredit.hpp"
 #include "Screens/PopupRevive/PopupRevive.hpp"
@@ -71,9 +73,9 @@ protected:
         return out;
     }
     void firstTouch() { NKNotification::defaultCenter().notify(Value(Table::list({"kInput", "began"}))); }
-    std::shared_ptr<ContentGame::Vehicle> enemy(const char* assets, double score) {
-        auto v = ContentGame::Vehicle::create(Value(Table::record({{"assets", assets}, {"score", score}, {"normalHp", 5}})));
-        return v;
+    std::shared_ptr<ContentGame::Vehicle> enemy(const char* assets, double score, const nk::TablePtr& layers = nullptr) {
+        return ContentGame::Vehicle::create(
+            Value(Table::record({{"assets", assets}, {"score", score}, {"normalHp", 5}})), layers);
     }
 };
 
@@ -128,6 +130,24 @@ TEST_F(GameRun, ReviveOffersDoubleUpTo999) {
     EXPECT_EQ(prices, (std::vector<double>{10, 20, 40, 80, 160, 320, 640, 999, 999}));
     EXPECT_EQ(PopupRevive::acceptLabel(20), "YES!     X20");
     EXPECT_EQ(PopupRevive::acceptLabel(999), "YES!    X999");
+}
+
+TEST_F(GameRun, ASecondFingerStartsNothingAndTheFortressStopsItsWavesSpawns) {
+    auto game = push(level1());
+    ASSERT_TRUE(game);
+    firstTouch();
+    auto controller = ContentGame::PlayerVehicle::controller(*game->player);
+    ASSERT_TRUE(std::dynamic_pointer_cast<ContentGame::PlayerNormalController>(controller));
+    firstTouch();
+    EXPECT_EQ(ContentGame::PlayerVehicle::controller(*game->player), controller) << "the run started once";
+    run(3000);
+    ASSERT_GT(game->wavesManager->amountOfEnemyTimers, 0);
+    game->checkVehicleDestroyed(enemy("kEnemyFlyingFortress", 100, game->layers));
+    EXPECT_EQ(game->scores->get("bosses"), Value(100));
+    EXPECT_EQ(game->wavesManager->amountOfEnemyTimers + game->wavesManager->amountOfObstacleTimers +
+                  game->wavesManager->amountOfCoinTimers,
+              0)
+        << "the wave's spawn chains ended";
 }
 
 TEST_F(GameRun, EveryRunTakesOnePlayCredit) {
