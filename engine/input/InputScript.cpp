@@ -10,6 +10,7 @@
 #include "engine/core/Numbers.hpp"
 #include "engine/input/KeyInput.hpp"
 #include "engine/input/TouchInput.hpp"
+#include "engine/native/TextBox.hpp"
 
 namespace nk {
 
@@ -21,7 +22,23 @@ bool number(const std::string& s, double& out) {
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
-ScriptedInput parseLine(const std::vector<std::string>& w) {
+// What a `type` line types: the rest of `line` after the event's name and one blank.
+std::string typedText(const std::string& line, const std::vector<std::string>& w) {
+    std::size_t at = line.find(w[1], line.find(w[0]) + w[0].size()) + w[1].size() + 1;
+    std::string raw = at < line.size() ? line.substr(at) : "";
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size() && (raw[i + 1] == 'n' || raw[i + 1] == '\\')) {
+            out += raw[++i] == 'n' ? '\n' : '\\';
+        } else {
+            out += raw[i];
+        }
+    }
+    return out;
+}
+
+ScriptedInput parseLine(const std::vector<std::string>& w, const std::string& line) {
     ScriptedInput in;
     auto fail = [](const std::string& m) -> ScriptedInput { throw Error(m); };
     if (!number(w[0], in.time) || in.time < 0) fail("expected a time in milliseconds, got '" + w[0] + "'");
@@ -66,8 +83,12 @@ ScriptedInput parseLine(const std::vector<std::string>& w) {
         in.kind = ScriptedInput::Kind::Screenshot;
         arity(3, 3);
         in.text = w[2];
+    } else if (kind == "type") {
+        in.kind = ScriptedInput::Kind::Type;
+        if (w.size() < 3) fail("'type' needs the text to type");
+        in.text = typedText(line, w);
     } else {
-        fail("unknown event '" + kind + "' (expected touch, tap, key, system or screenshot)");
+        fail("unknown event '" + kind + "' (expected touch, tap, key, system, screenshot or type)");
     }
     return in;
 }
@@ -87,7 +108,7 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text, const std::
         for (std::string s; words >> s;) w.push_back(s);
         if (w.empty()) continue;
         try {
-            ScriptedInput in = parseLine(w);
+            ScriptedInput in = parseLine(w, line);
             in.line = number;
             out.push_back(in);
         } catch (const Error& e) {
@@ -124,6 +145,12 @@ void InputScriptPlayer::deliverDue() {
             case ScriptedInput::Kind::Tap: runtime_.service<TouchInput>().tap(in.x, in.y); break;
             case ScriptedInput::Kind::Key: runtime_.service<KeyInput>().dispatch({in.text, in.keyName}); break;
             case ScriptedInput::Kind::System: runtime_.service<SystemEvents>().dispatch({in.system, {}}); break;
+            case ScriptedInput::Kind::Type:
+                if (!runtime_.service<NativeTextBoxes>().type(in.text)) {
+                    runtime_.console().print("input script line " + std::to_string(in.line) +
+                                             ": no text box has the keyboard; nothing typed");
+                }
+                break;
             case ScriptedInput::Kind::Screenshot:
                 if (screenshot_) screenshot_(in.text);
                 break;

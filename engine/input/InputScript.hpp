@@ -7,6 +7,8 @@
 //     <ms> key down|up <keyName>
 //     <ms> system applicationSuspend|applicationResume|applicationExit
 //     <ms> screenshot <file.png>
+//     <ms> type <text>   (the rest of the line, typed into the text box that
+//                         has the keyboard; \n a line break, \\ a backslash)
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,13 +21,13 @@
 namespace nk {
 
 struct ScriptedInput {
-    enum class Kind { Touch, Tap, Key, System, Screenshot };
+    enum class Kind { Touch, Tap, Key, System, Screenshot, Type };
     double time = 0;
     Kind kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
     double x = 0, y = 0;
     TouchId id = 0;
-    std::string text;  // key phase for keys, file for screenshots
+    std::string text;  // key phase for keys, file for screenshots, what is typed
     std::string keyName;
     SystemEventType system = SystemEventType::ApplicationStart;
     int line = 0;

@@ -54,6 +54,18 @@ bool TouchInput::touch(TouchPhase phase, double x, double y, TouchId id) {
     e.yStart = a.yStart;
     e.id = id;
     e.time = runtime_.now();
+    if (phase == TouchPhase::Began && nativeViews_ && nativeViews_(e)) {
+        native_.insert(id);
+    } else if (native_.count(id)) {
+        if (nativeViews_) nativeViews_(e);
+    }
+    if (native_.count(id)) {
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+            active_.erase(id);
+            native_.erase(id);
+        }
+        return true;
+    }
     bool handled = false;
     if (auto focused = stage.focus(id)) {
         handled = focused->dispatchEvent(e);

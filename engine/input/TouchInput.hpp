@@ -4,7 +4,9 @@
 // topmost first and then their ancestors, until a listener answers true. A
 // touch that ends near where it began is also a tap ("tap" events, the same
 // order). Input comes from the window, a script or a test.
+#include <functional>
 #include <map>
+#include <set>
 
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Event.hpp"
@@ -25,6 +27,13 @@ public:
     void setMultitouch(bool on) { multitouch_ = on; }
     bool multitouch() const { return multitouch_; }
 
+    // Views the platform lays over the display (native text boxes) hear a
+    // touch before the display list: one that takes a touch's beginning (answers
+    // true) hears its later phases too, and nothing below, not even a "tap",
+    // hears that touch. Null: none.
+    using NativeViews = std::function<bool(const DisplayEvent&)>;
+    void setNativeViews(NativeViews views) { nativeViews_ = std::move(views); }
+
     // How far (content points) a touch may travel and still be a tap.
     static constexpr double kTapSlop = 10;
     // Taps this close in time and place count as one more of a multiple tap.
@@ -41,6 +50,8 @@ private:
     double lastTapTime_ = -1e9, lastTapX_ = 0, lastTapY_ = 0;
     int taps_ = 0;
     bool multitouch_ = true;
+    NativeViews nativeViews_;
+    std::set<TouchId> native_;  // touches a native view took
 };
 
 }  // namespace nk

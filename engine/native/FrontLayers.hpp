@@ -1,6 +1,6 @@
 #pragma once
-// The layers the platform draws above the whole display list (the activity
-// indicator, the native alerts), a service. Objects inserted into the stage
+// The layers the platform draws above the whole display list (native text
+// boxes, the activity indicator, the native alerts), a service. Objects inserted into the stage
 // later would cover them, so before each drawing they go back to the top of
 // the stage, lower ranks below higher ones.
 #include <vector>
@@ -12,7 +12,7 @@ namespace nk {
 
 class FrontLayers {
 public:
-    enum Rank { ActivityIndicator = 1, Alert = 2 };
+    enum Rank { NativeViews = 0, ActivityIndicator = 1, Alert = 2 };
 
     explicit FrontLayers(Runtime& runtime);
     ~FrontLayers();

@@ -11,6 +11,7 @@
 #include "engine/display/Stage.hpp"
 #include "engine/input/KeyInput.hpp"
 #include "engine/input/TouchInput.hpp"
+#include "engine/native/TextBox.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace nk {
@@ -57,6 +58,7 @@ Window::Window(Runtime& runtime) : runtime_(runtime) {
     auto metrics = DisplayMetrics::letterbox(m.contentWidth, m.contentHeight, ow, oh);
     runtime.service<Stage>().setMetrics(metrics);
     runtime.service<Renderer>().useWindowRenderer(renderer_);
+    SDL_StopTextInput();  // on from the start on desktops; a text box turns it on
 }
 
 Window::~Window() {
@@ -68,7 +70,33 @@ Window::~Window() {
 
 std::uint32_t Window::windowId() const { return SDL_GetWindowID(window_); }
 
+bool Window::keyboardShown() {
+    auto* boxes = runtime_.findService<NativeTextBoxes>();
+    bool shown = boxes && boxes->keyboardFocus();
+    // SDL's text input runs only while a text box has the keyboard.
+    if (shown != textInput_) {
+        if (shown) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+        textInput_ = shown;
+    }
+    return shown;
+}
+
+void Window::typeKey(const SDL_Event& e) {
+    SDL_Keycode key = e.key.keysym.sym;
+    if (e.type != SDL_KEYDOWN) return;
+    if (key == SDLK_BACKSPACE) {
+        runtime_.post([&rt = runtime_] { rt.service<NativeTextBoxes>().backspace(); });
+    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        runtime_.post([&rt = runtime_] { rt.service<NativeTextBoxes>().type("\n"); });
+    }
+}
+
 bool Window::pumpEvents() {
+    keyboardShown();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     return !closed_;
@@ -137,8 +165,19 @@ void Window::handle(const SDL_Event& e) {
             touch(phase, toContent(e.tfinger.x * ww, e.tfinger.y * wh), static_cast<TouchId>(e.tfinger.fingerId) + 1);
             break;
         }
+        case SDL_TEXTINPUT:
+            if (keyboardShown()) {
+                std::string text = e.text.text;
+                runtime_.post([&rt = runtime_, text] { rt.service<NativeTextBoxes>().type(text); });
+            }
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // While a text box has the keyboard, keys type (Escape stays the back key).
+            if (e.key.keysym.sym != SDLK_ESCAPE && keyboardShown()) {
+                typeKey(e);
+                break;
+            }
             if (e.key.repeat) break;
             KeyEvent k{e.type == SDL_KEYDOWN ? "down" : "up", keyName(e.key.keysym.sym)};
             runtime_.post([&rt = runtime_, k] { rt.service<KeyInput>().dispatch(k); });

@@ -3,6 +3,8 @@
 // the window's input into touches (mouse and fingers), keys (Escape and
 // Backspace are the back key) and system events (suspend when minimised or
 // unfocused, resume when back, exit on close), posted to the runtime's queue.
+// While a native text box has the keyboard, SDL's text input types into it
+// (Backspace deletes, Return types a line break; Escape stays the back key).
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
 
@@ -31,6 +33,9 @@ public:
 private:
     void handle(const SDL_Event& e);
     void post(SystemEventType type);
+    // Whether a text box has the keyboard; starts or stops SDL's text input to match.
+    bool keyboardShown();
+    void typeKey(const SDL_Event& e);
 
     Runtime& runtime_;
     SDL_Window* window_ = nullptr;
@@ -38,6 +43,7 @@ private:
     bool closed_ = false;
     bool suspended_ = false;
     bool mouseDown_ = false;
+    bool textInput_ = false;
 };
 
 }  // namespace nk

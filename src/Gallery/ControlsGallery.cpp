@@ -185,6 +185,13 @@ std::shared_ptr<Gallery> Gallery::create(const Value& arg) {
          {"contentCallback", Value(contentCallback)},
          {"callbacks", Table::record({{"onInsert", Value(onInsert)}})}}));
     g->insert(g->tabView_);
+    // More tabs than the screen is wide: the bar shrinks to fit.
+    auto& tabBar = *g->tabView_->buttonView();
+    double tabsRight = tabBar.contentBounds().xMax, room = s.screenRight - 6;
+    if (tabsRight > room) {
+        double fit = (room - tabBar.x()) / (tabsRight - tabBar.x());
+        tabBar.setScale(fit, fit);
+    }
     g->installLifecycle();
     return g;
 }

@@ -3,6 +3,7 @@
 #include "Gallery/BackgroundsTab.hpp"
 #include "Gallery/ButtonsTab.hpp"
 #include "Gallery/ListsTab.hpp"
+#include "Gallery/MetersTab.hpp"
 #include "Gallery/TabViewTab.hpp"
 
 namespace GalleryTabs {
@@ -13,6 +14,7 @@ const std::vector<Row>& rows() {
         {"TabView", &TabViewTab::module},
         {"Lists", &ListsTab::module},
         {"Backgrounds", &BackgroundsTab::module},
+        {"Meters", &MetersTab::module},
     };
     return table;
 }

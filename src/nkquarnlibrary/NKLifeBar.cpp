@@ -65,17 +65,6 @@ double sub(const TablePtr& t, const char* record, const char* key, double fallba
     return r.isTable() ? r.asTable()->get(key).asNumber(fallback) : fallback;
 }
 
-// A reference point given by its platform name ("TopLeftReferencePoint", ...).
-std::optional<NKUtil::Anchor> anchorOfReferencePoint(const Value& point) {
-    if (!point.isString()) return std::nullopt;
-    using RP = NKUtil::ReferencePoint;
-    for (RP p : {RP::Center, RP::TopCenter, RP::BottomCenter, RP::CenterLeft, RP::CenterRight, RP::TopLeft,
-                 RP::TopRight, RP::BottomLeft, RP::BottomRight}) {
-        if (point.asString() == NKUtil::referencePointName(p)) return NKUtil::convertReferencePointConstantsToAnchor(p);
-    }
-    return std::nullopt;
-}
-
 double durationFor(double speed, double amount) { return speed == 0 ? kDefaultTime : amount / speed; }
 
 double fillX(const LifeBar& bar, double f) { return bar.initialX + f * (bar.finalX - bar.initialX); }
@@ -188,7 +177,7 @@ void build(LifeBar& bar, const TablePtr& p) {
             bg->setPosition(0, 0);
         }
     }
-    if (auto ref = anchorOfReferencePoint(p->get("fillReferencePoint"))) {
+    if (auto ref = NKUtil::anchorOfReferencePointName(p->get("fillReferencePoint"))) {
         bar.fillAnchorX = ref->anchorX;
         bar.fillAnchorY = ref->anchorY;
     } else {
@@ -361,7 +350,7 @@ LabeledLifeBarPtr newLabeled(TablePtr params) {
     std::string format =
         formatTexts(params->get("labelFormat").asString("%s/%s"), {params->get("valueLabelFormat").asString("%d"), total});
     double ax = num(params, "anchorX", 0.5), ay = num(params, "anchorY", 0.5);
-    if (auto ref = anchorOfReferencePoint(params->get("labelReferencePoint"))) {
+    if (auto ref = NKUtil::anchorOfReferencePointName(params->get("labelReferencePoint"))) {
         ax = ref->anchorX;
         ay = ref->anchorY;
     }

@@ -275,6 +275,14 @@ Anchor convertReferencePointConstantsToAnchor(ReferencePoint point) {
 
 const char* referencePointName(ReferencePoint point) { return kReferencePoints[static_cast<int>(point)].name; }
 
+std::optional<Anchor> anchorOfReferencePointName(const nk::Value& name) {
+    if (!name.isString()) return std::nullopt;
+    for (const auto& p : kReferencePoints) {
+        if (name.asString() == p.name) return p.anchor;
+    }
+    return std::nullopt;
+}
+
 void convertReferenceToAnchor(const nk::Value&, ReferencePoint) {}
 
 // ---- small functions ----------------------------------------------------------

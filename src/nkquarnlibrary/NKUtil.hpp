@@ -74,6 +74,8 @@ Anchor convertReferencePointConstantsToAnchor(ReferencePoint point);
 // The platform's name of a reference point ("CenterReferencePoint", ...), the
 // key of the global map `anchorForReferencePoint`.
 const char* referencePointName(ReferencePoint point);
+// The anchor of a reference point given by its platform name; nothing for any other value.
+std::optional<Anchor> anchorOfReferencePointName(const nk::Value& name);
 // Does nothing.
 void convertReferenceToAnchor(const nk::Value& object, ReferencePoint point);
 

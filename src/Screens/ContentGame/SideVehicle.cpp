@@ -107,9 +107,8 @@ nk::TablePtr SideVehicle::newSwarm(const nk::GroupPtr& bulletLayer, const nk::Ta
     auto swarm = nk::Table::make(nk::Table::Weakness::Values);
     if (!config) return swarm;
     double amount = config->get("amount").asNumber(0);
-    int n = std::isfinite(amount) ? nk::toInteger<int>(std::clamp<double>(amount, 0, kMaxSwarm), nk::Fraction::Truncate)
-                                        .value_or(0)
-                                  : 0;
+    // Not a number (NaN stays NaN through the clamp): none.
+    int n = nk::toInteger<int>(std::clamp<double>(amount, 0, kMaxSwarm), nk::Fraction::Truncate).value_or(0);
     for (int i = 1; i <= n; ++i) {
         const Slot& slot = i <= static_cast<int>(std::size(kSlots)) ? kSlots[i - 1] : kExtraSlot;
         config->set("offsetX", slot.offsetX);

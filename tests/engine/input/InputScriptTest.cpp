@@ -6,6 +6,7 @@
 #include "engine/display/Stage.hpp"
 #include "engine/input/InputScript.hpp"
 #include "engine/input/KeyInput.hpp"
+#include "engine/native/TextBox.hpp"
 
 namespace {
 
@@ -20,7 +21,8 @@ TEST(InputScriptParsing, MalformedLinesNameTheirLineAndTheFault) {
                    Case{"10 touch began 1 2 1.5", "line 1: touch id must be a whole number, got '1.5'"},
                    Case{"10 key press back", "line 1: key phase must be down or up, got 'press'"},
                    Case{"10 system applicationStart", "line 1: system event must be applicationSuspend, applicationResume or applicationExit, got 'applicationStart'"},
-                   Case{"10 shake", "line 1: unknown event 'shake' (expected touch, tap, key, system or screenshot)"},
+                   Case{"10 shake", "line 1: unknown event 'shake' (expected touch, tap, key, system, screenshot or type)"},
+                   Case{"10 type  ", "line 1: 'type' needs the text to type"},
                    Case{"10 screenshot", "line 1: wrong number of fields for 'screenshot'"},
                    Case{"-5 tap 1 2", "line 1: expected a time in milliseconds, got '-5'"},
                    Case{"10 tap 1 2\nnan tap 1 2", "line 2: expected a time in milliseconds, got 'nan'"},
@@ -63,6 +65,29 @@ TEST(InputScriptReplay, EventsArriveAtTheirTimeOfTheRunsClock) {
     EXPECT_EQ(log, (std::vector<std::string>{"down back", "100 began 4", "150 ended 4", "tap", "applicationSuspend"}));
     EXPECT_EQ(shots, std::vector<std::string>{"a.png"});
     EXPECT_TRUE(player.finished());
+}
+
+TEST(InputScriptReplay, TypedTextGoesToTheBoxWithTheKeyboardCharacterByCharacter) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto& boxes = runtime.service<nk::NativeTextBoxes>();
+    auto box = boxes.newTextBox(100, 100, 200, 40);
+    std::vector<std::string> edits;
+    box->setListener([&](const nk::TextBoxEvent& e) { edits.push_back(e.newCharacters); });
+    auto events = nk::parseInputScript("10 type nobody listens\n"
+                                       "20 type  two  spaces # and a comment\n"
+                                       "30 type a\\nb\\\\n\n",
+                                       "test");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].text, " two  spaces ");
+    EXPECT_EQ(events[2].text, "a\nb\\n");
+    nk::InputScriptPlayer player(runtime, events, {});
+    runtime.runFor(15, 5);
+    EXPECT_EQ(runtime.console().count("input script line 1: no text box has the keyboard; nothing typed"), 1u);
+    boxes.setKeyboardFocus(box);
+    runtime.runFor(30, 5);
+    EXPECT_EQ(box->text(), " two  spaces a\nb\\n");
+    EXPECT_EQ(edits.size(), 18u);  // one event a character
+    EXPECT_EQ(edits[14], "\n");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, GalleryArguments,
 
 TEST_F(GalleryScreen, UnknownNamesStopListingTheKnownOnes) {
     EXPECT_EQ(failure([this] { open("Nope"); }),
-              "ERROR : Gallery.ControlsGallery : new - unknown tab \"Nope\"; known: Buttons, TabView, Lists, Backgrounds");
+              "ERROR : Gallery.ControlsGallery : new - unknown tab \"Nope\"; known: Buttons, TabView, Lists, Backgrounds, Meters");
     EXPECT_EQ(failure([this] { open("Buttons/zzz"); }),
               "ERROR : Gallery.ControlsGallery : new - unknown demo of Buttons \"zzz\"; known: basic, radio, timed, popup");
 }
@@ -90,4 +90,12 @@ TEST_F(GalleryScreen, StoppingTheGalleryClosesItsPopUp) {
     stack->popContent();
     EXPECT_FALSE(NKPopUp::popUpGroup());
     EXPECT_EQ(recorder.entries(), (std::vector<std::string>{"report"})) << "the pop-up's clean-up reported";
+}
+
+TEST_F(GalleryScreen, EveryTabOfTheBarLiesOnTheScreen) {
+    auto g = open(Value("Buttons"));
+    ASSERT_TRUE(g);
+    double right = runtime.global("screenRight").asNumber(480);
+    ASSERT_EQ(g->tabView()->buttons().size(), GalleryTabs::rows().size());
+    for (const auto& tab : g->tabView()->buttons()) EXPECT_LE(tab->contentBounds().xMax, right);
 }

@@ -52,6 +52,9 @@ protected:
 TEST_F(SideVehicleTest, TheSwarmFillsFourSlotsThenStacksOnTheCentreLine) {
     EXPECT_TRUE(swarm(0).empty());
     EXPECT_TRUE(swarm(-3).empty());
+    EXPECT_TRUE(swarm(std::nan("")).empty());
+    EXPECT_EQ(swarm(2.7).size(), 2u);
+    EXPECT_EQ(swarm(INFINITY).size(), 16u) << "bounded";
     auto drones = swarm(5);
     ASSERT_EQ(drones.size(), 5u);
     const double slots[][3] = {{0, -30, 0}, {0, 30, 0.25}, {0, -60, 0.5}, {0, 60, 1}, {0, 0, 0}};
