@@ -22,6 +22,11 @@ namespace {
 struct State {
     NKContentStack::ContentStackPtr globalStack;
     nk::SystemEvents::Id handler = 0;
+    // A runtime that ends with contents on the stack stops them first, so they let go of their timers,
+    // tweens and listeners (an app's exit has already popped them).
+    ~State() {
+        if (globalStack) globalStack->popAllContents();
+    }
 };
 State& state() { return nk::rt().service<State>(); }
 
@@ -89,6 +94,8 @@ void onSystemEvent(const nk::SystemEvent& event) {
         NKLocalNotifications::clearBadge();
         reconfigureLocalNotifications();
     }
+    // Leaving, every content stops and lets go of its timers, tweens and listeners.
+    if (event.type == nk::SystemEventType::ApplicationExit && state().globalStack) state().globalStack->popAllContents();
 }
 
 double secondsToTomorrowAt(double now, int hour) {

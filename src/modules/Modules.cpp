@@ -24,4 +24,5 @@ void registerModules(nk::ModuleLoader& loader) {
     registerMetersModules(loader);
     registerGalleryModules(loader);
     registerPagesModules(loader);
+    registerScreensModules(loader);
 }

@@ -30,3 +30,4 @@ void registerHudModules(nk::ModuleLoader& loader);  // the particle loader, the 
 void registerMetersModules(nk::ModuleLoader& loader);  // chronometer, animated label
 void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery, its tabs and demo pop-up
 void registerPagesModules(nk::ModuleLoader& loader);  // scroll pages, their model and controllers, the map scroll
+void registerScreensModules(nk::ModuleLoader& loader);  // popup base, backdrop, pause, revive, missing credit, debriefing, the game content

@@ -1,15 +1,52 @@
 #include "Screens/ContentHome/ContentHome.hpp"
 
+#include "Configs/FirstPlayLevelConfig.hpp"
+#include "Configs/LevelsManagerConfig.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ItemUpgrades.hpp"
+#include "Screens/ScreenParts.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
+#include "nkquarnlibrary/NKCredits.hpp"
+#include "nkquarnlibrary/NKGameLevelsManager.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
+#include "nkquarnlibrary/NKSettingsFile.hpp"
+#include "nkquarnlibrary/NKTagsManager.hpp"
 
 namespace ContentHome {
 
 using NKContentStack::ContentStack;
+using nk::Table;
+using nk::Value;
+
+namespace {
+
+constexpr const char* kSoft = "kCreditSoftCurrency";
+constexpr const char* kHard = "kCreditHardCurrency";
+
+nk::TablePtr firstLevel() {
+    auto config = NKRequire::require(LevelsManagerConfig::kModulePath).asTable();
+    return NKGameLevelsManager::Manager::create(config)->getLevelForIndex(1);
+}
+
+}  // namespace
+
+nk::TablePtr prepareNextRun() {
+    if (!NKSettings::read("firstPlay", Value(true)).truthy()) return firstLevel();
+    if (NKTagsManager::getBoolean("SkipIntroLevel")) {
+        NKCredits::setCredits(kSoft, Value(0));
+        NKCredits::setCredits(kHard, Value(0));
+        NKSettings::write("firstPlay", Value(false));
+        return firstLevel();
+    }
+    NKCredits::setCredits(kSoft, Value(NKCredits::unlimited()));
+    NKCredits::setCredits(kHard, Value(NKCredits::unlimited()));
+    ItemUpgrades::setUpgrades({{"kVehiclePlayer", 7}, {"kWeaponMachineGun", 7}, {"kSideWeaponDrones", 6}});
+    return NKRequire::require(FirstPlayLevelConfig::kModulePath).asTable();
+}
 
 std::shared_ptr<PlaceholderHome> PlaceholderHome::create() {
     auto c = std::make_shared<PlaceholderHome>();
@@ -22,14 +59,20 @@ std::shared_ptr<PlaceholderHome> PlaceholderHome::create() {
     caption.text = "Home screen (placeholder)";
     caption.fontSize = 20;
     auto text = nk::Text::create(caption);
-    text->setPosition(s.centerX, s.centerY);
+    text->setPosition(s.centerX, s.centerY - 40);
     c->insert(text);
+    std::weak_ptr<PlaceholderHome> weak = c;
+    c->playButton = ScreenParts::generalButton("Green", "PLAY", [weak] {
+        if (auto home = weak.lock()) home->playButtonEvent();
+    }, s.centerX, s.centerY + 40);
+    c->insert(c->playButton);
     c->installLifecycle();
     return c;
 }
 
 void PlaceholderHome::onStart(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) {
     Content::onStart(stack, rest);
+    stack_ = stack;
     if (stack) {
         stack->pushContentAndStart(Constants::fadeFromBlackContentScriptFile,
                                    {nk::Value(nk::Table::record({{"fadeOutTime", 200}}))});
@@ -39,7 +82,35 @@ void PlaceholderHome::onStart(const NKContentStack::ContentStackPtr& stack, cons
 
 void PlaceholderHome::onStop(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) {
     NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
+    stack_.reset();
     Content::onStop(stack, rest);
+}
+
+void PlaceholderHome::playButtonEvent() {
+    if (active() != true || !stack_) return;
+    deactivate();
+    NKAudio::playSound(NKAudioConfig::sound("Button"));
+    NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
+    std::weak_ptr<ContentStack> weakStack = stack_;
+    std::weak_ptr<nk::DisplayObject> weakSelf = self();
+    auto onFadeIn = nk::makeFunction([weakStack, weakSelf](const nk::Values&) {
+        auto s = weakStack.lock();
+        if (auto me = weakSelf.lock(); s && me) {
+            me->setVisible(false);
+            s->popOrStopContent(me);
+        }
+        return nk::Values{};
+    });
+    auto onFadeOut = nk::makeFunction([weakStack](const nk::Values&) {
+        auto level = prepareNextRun();
+        if (auto s = weakStack.lock()) {
+            s->pushContentAndStart(Value(Constants::gameContentScriptFile), {Value(Table::record({{"level", level}}))});
+        }
+        return nk::Values{};
+    });
+    stack_->pushContentAndStart(Value(Constants::fadeContentScriptFile),
+                                {Value(Table::record({{"fadeInTime", 200}, {"fadeOutTime", 0}, {"onFadeIn", onFadeIn},
+                                                      {"onFadeOut", onFadeOut}}))});
 }
 
 nk::Value moduleValue() {

@@ -62,6 +62,7 @@ TEST(ScreenChangeInAWindow, TheLeavingScreenIsCoveredPoppedAndTheNextOneRevealed
     EXPECT_EQ(stack->peekContent(), next);
     std::uint32_t pixel = runtime.service<nk::Renderer>().pixelAt(20, 20);
     EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xff), 86, 4) << "the next screen shows uncovered";
+    stack->popAllContents();  // a content left on the stage would outlive the runtime
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ protected:
         runtime.service<nk::Stage>().root().insert(stack);
         stack->gameObject_start();
     }
+    // Contents left on the stage would keep their listeners, and so the stack, past the runtime.
+    void TearDown() override { stack->popAllContents(); }
     std::shared_ptr<NKContentLoading::Loading> top() {
         return std::dynamic_pointer_cast<NKContentLoading::Loading>(stack->peekContent());
     }

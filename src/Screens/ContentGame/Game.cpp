@@ -1,0 +1,645 @@
+#include "Screens/ContentGame/Game.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Configs/ConfigConstants.hpp"
+#include "Constants.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ContentGame/HudEffectConfigs.hpp"
+#include "Screens/ContentGame/Pickup.hpp"
+#include "Screens/ContentGame/PlayerIdleController.hpp"
+#include "Screens/ContentGame/PlayerNormalController.hpp"
+#include "Screens/ContentGame/PlayerVehicle.hpp"
+#include "Screens/ContentGame/SideVehicle.hpp"
+#include "Screens/ContentGame/RunGroup.hpp"
+#include "Screens/ContentGame/ScreenGameConstants.hpp"
+#include "Configs/ItemEquippableParser.hpp"
+#include "engine/core/Error.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/physics/World.hpp"
+#include "nkquarnlibrary/NKAnalytics.hpp"
+#include "nkquarnlibrary/NKAudio.hpp"
+#include "nkquarnlibrary/NKCredits.hpp"
+#include "nkquarnlibrary/NKHighScoresManager.hpp"
+#include "nkquarnlibrary/NKImageSheetUtils.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKProducts.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
+#include "nkquarnlibrary/NKSettingsFile.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
+#include "nkquarnlibrary/NKText.hpp"
+#include "nkquarnlibrary/NKUpgradables.hpp"
+#include "nkquarnlibrary/NKUtil.hpp"
+
+namespace ContentGame {
+
+using nk::Table;
+using nk::Value;
+using NKContentStack::ContentStack;
+using NKContentStack::ContentStackPtr;
+
+namespace {
+
+constexpr const char* kModuleName = "Game";
+constexpr const char* kBossSong = "BGMGameBoss";
+constexpr const char* kFlameWeapon = "kWeaponFlame";
+
+Value constants() { return NKRequire::require(ScreenGameConstants::kModulePath); }
+void play(const std::string& title) { NKAudio::playSound(NKAudioConfig::sound(title)); }
+void stop(const std::string& title) { NKAudio::stopSound(NKAudioConfig::sound(title)); }
+void send(const char* name, const nk::Values& args = {}) { NKNotification::defaultCenter().notify(name, args); }
+bool firstPlay() { return NKSettings::read("firstPlay", Value(true)).truthy(); }
+nk::physics::World& world() { return nk::rt().service<nk::physics::World>(); }
+
+NKGameObject::Notifications broadcastsOf(const char* key) {
+    Value names = constants()[key];
+    NKGameObject::Notifications n;
+    n.pause = names["pause"];
+    n.resume = names["resume"];
+    n.stop = names["stop"];
+    return n;
+}
+
+// A handler of a listener table that calls `method` on the game while it lives.
+template <class F>
+Value handler(const std::weak_ptr<Game>& weak, F method, const char* name) {
+    return Value(nk::makeFunction([weak, method](const nk::Values& args) {
+        if (auto g = weak.lock()) method(*g, args);
+        return nk::Values{};
+    }, std::string(kModuleName) + "." + name));
+}
+
+}  // namespace
+
+std::shared_ptr<Game> Game::create(ContentStack& stack, const Value& params) {
+    Value level = params["level"];
+    if (!level.isTable()) nk::stop(kModuleName, "new", "params.level is required: a run needs a level record");
+    auto g = std::make_shared<Game>();
+    g->level = level.asTable();
+    g->build(stack);
+    return g;
+}
+
+void Game::build(ContentStack&) {
+    installLifecycle(broadcastsOf("kGameNotifications"));
+    Value seed = level->get("randomSeed");
+    if (seed.isNumber()) NKUtil::setRandomSeed(static_cast<std::uint64_t>(std::max(0.0, seed.asNumber())));
+    else NKUtil::setRandomSeed();
+    buildListeners();
+
+    inputManager = InputManager::create();
+    insert(inputManager);
+    background = ScrollingBackground::create(level->get("background").asString(""));
+    insert(background);
+    despawner = Despawner::create(this);
+    wall = Wall::create(this);
+    layers = Table::make();
+    for (const char* name : kLayerNames) {
+        auto layer = nk::Group::create();
+        insert(layer);
+        layers->set(name, Value(layer));
+    }
+    bosses = {"kEnemyFlyingFortress", "kEnemyMegaTank", "kEnemyMegaChopper"};
+    assemblePlayer();
+
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    auto count = [weak](void (Game::*counter)()) {
+        return [weak, counter] {
+            if (auto g = weak.lock()) ((*g).*counter)();
+        };
+    };
+    WavesManager::Params waves;
+    waves.despawner = despawner;
+    waves.gameLayers = layers;
+    waves.background = background;
+    waves.level = level;
+    waves.player = player;
+    waves.bosses = bosses;
+    waves.callbacks = {count(&Game::enemyCreation), count(&Game::enemyKill), count(&Game::bossCreation),
+                       count(&Game::bossKill)};
+    wavesManager = WavesManager::create(std::move(waves));
+
+    hud = Hud::Hud::create(Value(), {});
+    insert(hud);
+}
+
+void Game::buildListeners() {
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    startInputListener = Table::record(
+        {{"kInput", Table::record({{"began", handler(weak, [](Game& g, const nk::Values&) { g.start(); }, "start")}})}});
+    auto vehicleOf = [](const nk::Values& a) { return nk::arg(a, 1).as<Vehicle>(); };
+    auto ingame = Table::record(
+        {{"coinCollected", handler(weak, [](Game& g, const nk::Values&) { g.collectCoin(); }, "collectCoin")},
+         {"gemCollected", handler(weak, [](Game& g, const nk::Values&) { g.collectGem(); }, "collectGem")},
+         {"vehicleDestroyed",
+          handler(weak, [vehicleOf](Game& g, const nk::Values& a) { g.checkVehicleDestroyed(vehicleOf(a)); },
+                  "checkVehicleDestroyed")},
+         {"vehicleModifyNormalHp",
+          handler(weak,
+                  [vehicleOf](Game& g, const nk::Values& a) {
+                      g.checkModifyVehicleHp(vehicleOf(a), nk::arg(a, 2).asNumber());
+                  },
+                  "checkModifyVehicleHp")},
+         {"wonLevel", handler(weak, [](Game& g, const nk::Values&) { g.levelWinListener(); }, "levelWinListener")},
+         {"specialWeapon",
+          handler(weak,
+                  [](Game& g, const nk::Values& a) {
+                      g.collectSpecialWeapon(nk::arg(a, 1).asString(""), nk::arg(a, 2).asBool());
+                  },
+                  "collectSpecialWeapon")},
+         {"specialWeaponEvent",
+          handler(weak, [](Game& g, const nk::Values& a) { g.specialWeaponEvent(nk::arg(a, 1).asString("")); },
+                  "specialWeaponEvent")},
+         {"scoreMultiplier",
+          Table::record({{"started", handler(weak,
+                                             [](Game& g, const nk::Values& a) {
+                                                 g.scoreMultiplier = nk::arg(a, 1).asNumber(1);
+                                             },
+                                             "scoreMultiplierStarted")},
+                         {"ended", handler(weak, [](Game& g, const nk::Values&) { g.scoreMultiplier = 1; },
+                                           "scoreMultiplierEnded")}})}});
+    ingameListener = Table::record(
+        {{"kExitGame", handler(weak, [](Game& g, const nk::Values&) { g.exitGame(); }, "exitGame")},
+         {"kIngame", ingame}});
+    bossWaveListener_ = handler(weak, [](Game& g, const nk::Values&) { g.bossWaveListener(); }, "bossWaveListener")
+                            .asFunction();
+}
+
+void Game::assemblePlayer() {
+    Value catalogue = nk::rt().global("GameItemsData");
+    Value defaults = NKRequire::require(ConfigConstants::kModulePath)["defaultEquips"];
+    auto levelInfo = [&](const char* type) {
+        auto [item, id] = ItemEquippableParser::getEquipped(catalogue.asTable(), type);
+        if (!item) {
+            auto fallback = catalogue[type][defaults[type]];
+            if (auto part = fallback["equippable"].as<ItemEquippableParser::Equippable>()) part->equip();
+            item = ItemEquippableParser::getEquipped(catalogue.asTable(), type).first;
+        }
+        auto upgradable = item["upgradable"].as<NKUpgradables::Upgradable>();
+        if (!upgradable) nk::stop(kModuleName, "new", std::string("the equipped ") + type + " has no upgrade levels");
+        return upgradable->getLevelInfo();
+    };
+    const auto& screen = NKScreenDimensions::screen();
+    player = Vehicle::create(levelInfo("vehicle"), layers);
+    player->setPosition(constants()["kPlayerStartX"].asNumber(), screen.centerY);
+    auto playerLayer = layer("playerLayer");
+    playerLayer->insert(player);
+    PlayerVehicle::setWeapon(*player, Weapon::create(layer("bulletLayer"), player, levelInfo("weapon"), true));
+    auto swarm = SideVehicle::newSwarm(layer("bulletLayer"), levelInfo("sideweapon").asTable());
+    PlayerVehicle::setSideVehicles(*player, swarm);
+    // Each drone just below the helicopter.
+    for (const auto& drone : PlayerVehicle::sideVehicles(*player)) playerLayer->insertAt(playerLayer->numChildren(), drone);
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    player->specialWeaponSilence = [weak](bool silenced) {
+        auto g = weak.lock();
+        if (!g || !g->specialWeapon) return;
+        if (silenced) g->specialWeapon->silence();
+        else if (g->specialFiring_) g->specialWeapon->unsilence();
+    };
+}
+
+nk::GroupPtr Game::layer(const char* name) const { return layers->get(name).as<nk::Group>(); }
+
+void Game::resetCounters() {
+    coins = 0;
+    reviveCount = 0;
+    scoreMultiplier = 1;
+    savedSurvivors = 0;
+    Value survivors = level->get("survivors");
+    totalSurvivors = survivors.isTable() ? static_cast<int>(survivors.asTable()->length()) : 0;
+    killedEnemies = totalEnemies = killedBosses = totalBosses = 0;
+    totalScore = 0;
+    scores = Table::record({{"enemies", 0}, {"bosses", 0}, {"survivors", 0}});
+    isPlayingBossSong = false;
+    finishing = false;
+    NKText::setTextOf(*hud->scoreText, "0");
+    NKText::setTextOf(*hud->coinsText, "0");
+    showSurvivors();
+}
+
+void Game::showSurvivors() {
+    NKText::setTextOf(*hud->survivorsText, std::to_string(savedSurvivors) + "/" + std::to_string(totalSurvivors));
+}
+
+// ---- lifecycle -------------------------------------------------------------
+
+void Game::onStart(const ContentStackPtr& stack, const nk::Values&) {
+    world().start();
+    NKAnalytics::sendEventHit("Level", "Level Start");
+    contentStack = stack;
+    hud->gameObject().gameObject_start({Value(stack)});
+    if (stack) {
+        stack->pushContentAndStart(Value(Constants::fadeFromBlackContentScriptFile),
+                                   {Value(Table::record({{"fadeOutTime", kFadeTime}}))});
+    }
+    background->gameObject_start();
+    despawner->gameObject_start();
+    wall->gameObject_start();
+    const std::string folder = Constants::gameScreenResourcesFolder, path = Constants::gameScreenResourcesPath;
+    std::tie(chopperImageSheet, chopperSheetInfo) = NKUtil::newImageSheet(Value(folder + "Chopper-sheet.png"), Value(path + "Chopper-sheet"));
+    std::tie(enemiesImageSheet, enemiesSheetInfo) = NKUtil::newImageSheet(Value(folder + "Enemies-sheet.png"), Value(path + "Enemies-sheet"));
+    player->gameObject_start();
+    for (const auto& drone : PlayerVehicle::sideVehicles(*player)) drone->gameObject_start(player);
+    auto idle = PlayerIdleController::create(player, inputManager->currentInput());
+    PlayerVehicle::setController(*player, idle);
+    idle->gameObject_start();
+    notifyIngame("scrollTimeChanged", {Value(kHoverScrollTime)});
+    auto& center = NKNotification::defaultCenter();
+    center.registerDefinition(startInputListener);
+    center.registerDefinition(ingameListener);
+    center.registerListener("bossWave", bossWaveListener_);
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    systemEvents_ = nk::rt().service<nk::SystemEvents>().add([weak](const nk::SystemEvent& e) {
+        if (auto g = weak.lock()) g->onSystemEvent(e);
+    });
+    activate();
+    NKCredits::removeCredits("kCreditTrials", 1);
+    resetCounters();
+}
+
+void Game::activate() {
+    if (active_ == true) return;
+    active_ = true;
+    inputManager->gameObject_start();
+}
+
+void Game::withdraw() { inputManager->gameObject_stop(); }
+
+void Game::start() {
+    hud->onGameStart();
+    NKNotification::defaultCenter().deregisterDefinition(startInputListener);
+    play(level->get("bgm").asString(""));
+    if (auto idle = PlayerVehicle::controller(*player)) idle->gameObject_stop();
+    auto normal = PlayerNormalController::create(player, inputManager->currentInput());
+    PlayerVehicle::setController(*player, normal);
+    normal->start();
+    wavesManager->gameObject_start(player);
+    startSurvivorsTimers();
+}
+
+void Game::onPause(const nk::Values& args) {
+    send("kPauseGameObjects");
+    world().pause();
+    player->gameObject().gameObject_pause();
+    stopMusic();
+    stopFlameSound();
+    bool noPopup = nk::arg(args, 1).asBool();
+    if (noPopup || finishing || !contentStack) return;
+    contentStack->pushContentAndStart(Value(Constants::popupBottomScriptFile));
+    contentStack->pushContentAndStart(Value(Constants::popupPauseScriptFile));
+}
+
+void Game::onResume(const nk::Values& args) {
+    const Value& revive = nk::arg(args, 1);
+    if (revive.isBoolean() && !revive.asBool()) {
+        finish(false);
+        return;
+    }
+    world().start();
+    play(isPlayingBossSong ? kBossSong : level->get("bgm").asString(""));
+    if (specialWeapon && specialWeaponName == kFlameWeapon) play("ShootFlamesLoop");
+    send("kResumeGameObjects");
+    if (revive.asBool()) revivePlayer();
+}
+
+void Game::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
+    stopMusic();
+    stopFlameSound();
+    send("kStopGameObjects");
+    Content::onStop(stack, rest);
+    auto& center = NKNotification::defaultCenter();
+    center.deregisterDefinition(ingameListener);
+    center.deregisterDefinition(startInputListener);
+    center.deregister("bossWave", bossWaveListener_);
+    if (systemEvents_) nk::rt().service<nk::SystemEvents>().remove(*systemEvents_);
+    systemEvents_.reset();
+    chopperImageSheet.reset();
+    enemiesImageSheet.reset();
+    chopperSheetInfo = enemiesSheetInfo = Value();
+    contentStack.reset();
+    hud->gameObject().gameObject_stop();
+    NKUtil::setRandomSeed();
+}
+
+void Game::onSystemEvent(const nk::SystemEvent& event) {
+    if (event.type == nk::SystemEventType::ApplicationSuspend) send("kPauseGame");
+}
+
+void Game::stopMusic() {
+    stop(level->get("bgm").asString(""));
+    stop(kBossSong);
+}
+
+void Game::stopFlameSound() {
+    stop("ShootFlamesStart");
+    gameObject().stopTimer(Value("ShootFlamesTimer"));
+    stop("ShootFlamesLoop");
+}
+
+// ---- scoring ---------------------------------------------------------------
+
+void Game::addScore(const char* entry, double amount) {
+    scores->set(entry, scores->get(entry).asNumber() + amount);
+    totalScore = scores->get("enemies").asNumber() + scores->get("bosses").asNumber() + scores->get("survivors").asNumber();
+    NKText::setTextOf(*hud->scoreText, std::to_string(static_cast<long long>(totalScore)));
+}
+
+void Game::collectCoin() {
+    coins += 1;
+    NKText::setTextOf(*hud->coinsText, std::to_string(static_cast<long long>(coins)));
+}
+
+void Game::collectGem() { NKCredits::addCredits("kCreditHardCurrency", 1); }
+
+void Game::checkVehicleDestroyed(const std::shared_ptr<Vehicle>& vehicle) {
+    if (!vehicle) return;
+    if (vehicle == player) {
+        std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+        gameObject().startTimer(kFinishDelay, [weak](const NKPausableTimer::TimerEvent&) {
+            auto g = weak.lock();
+            if (!g) return;
+            if (firstPlay()) g->finish(false);
+            else g->showRevivePopup();
+        });
+        return;
+    }
+    double amount = std::floor(scoreMultiplier * vehicle->config()->get("score").asNumber());
+    bool boss = bosses.count(vehicle->assets()) > 0;
+    addScore(boss ? "bosses" : "enemies", amount);
+    auto effect = NKTable::copy(HudEffectConfigs::catalogue()->get("kScoreLabel").asTable());
+    effect->get("text").asTable()->set("label", std::to_string(static_cast<long long>(amount)));
+    NKNotification::defaultCenter().notify(Value(Table::list({"kHudEffect"})), {Value(effect), vehicle->x(), vehicle->y()});
+    vehicle->removeSelf();
+    if (vehicle->assets() == "kEnemyFlyingFortress") wavesManager->stopWaveTimers();
+}
+
+void Game::checkModifyVehicleHp(const std::shared_ptr<Vehicle>& vehicle, double normalHp) {
+    if (!vehicle || vehicle != player) return;
+    double full = vehicle->config()->get("normalHp").asNumber(1);
+    hud->playerLifeBar->setValue(full > 0 ? normalHp / full : 0, true);
+}
+
+void Game::bossWaveListener() {
+    NKNotification::defaultCenter().deregister("bossWave", bossWaveListener_);
+    isPlayingBossSong = true;
+    stop(level->get("bgm").asString(""));
+    play(kBossSong);
+}
+
+void Game::levelWinListener() {
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    gameObject().startTimer(kFinishDelay, [weak](const NKPausableTimer::TimerEvent&) {
+        if (auto g = weak.lock()) g->finish(true);
+    });
+}
+
+// ---- revive ----------------------------------------------------------------
+
+double Game::revivePrice() const {
+    return std::min(kReviveBasePrice * std::pow(2.0, reviveCount), kReviveMaxPrice);
+}
+
+void Game::showRevivePopup() {
+    auto product = NKTable::copy(NKProducts::getProduct("kProductRevive"));
+    product->get("chargeCredits")[1].asTable()->set("quantity", revivePrice());
+    NKProducts::addProductFunctions(product);
+    product->set("name", "kProductRevive");
+    if (!contentStack) return;
+    contentStack->pushContentAndStart(Value(Constants::popupBottomScriptFile));
+    contentStack->pushContentAndStart(Value(Constants::popupReviveScriptFile),
+                                      {Value(Table::record({{"product", product}}))});
+}
+
+void Game::revivePlayer() {
+    player->setVisible(true);
+    player->gameObject_start();
+    for (const auto& drone : PlayerVehicle::sideVehicles(*player)) {
+        drone->gameObject_start(player);
+        drone->setVisible(true);
+    }
+    if (auto controller = PlayerNormalController::of(*player)) controller->start(true);
+    checkModifyVehicleHp(player, player->normalHp());
+    ++reviveCount;
+    NKAnalytics::sendEventHit("Ingame", "Revive");
+}
+
+// ---- quitting and finishing -----------------------------------------------
+
+void Game::exitGame() {
+    if (finishing) return;
+    if (!firstPlay()) {
+        finish(false);
+        return;
+    }
+    finishing = true;
+    fadeTo(Constants::homeContentScriptFile, [] { return Value(); }, true);
+}
+
+void Game::finish(bool won) {
+    if (finishing) return;
+    finishing = true;
+    gameObject().stopTimer(Value("survivorTimer"));
+    NKCredits::addCredits("kCreditSoftCurrency", coins);
+    hud->onGameFinish();
+    if (firstPlay()) {
+        deactivate();
+        stopMusic();
+        auto me = std::static_pointer_cast<Game>(self());
+        fadeTo(Constants::gameOverContentScriptFile, [me, won] { return me->debriefingParams(won, 0, 0); }, false);
+        return;
+    }
+    if (won) level->get("savedInfos").asTable()->set("complete", true);
+    auto manager = NKHighScoresManager::Manager::create(level->get("highScoresManagerConfig").asTable());
+    auto best = [&] { return manager->getHighScoresForCategory("HighScore")->get(1).asNumber(0); };
+    previousHighScore_ = best();
+    manager->addScoreToCategory("HighScore", Value(totalScore));
+    currentHighScore_ = best();
+    stopMusic();
+    if (!won) {
+        NKAnalytics::sendEventHit("Level", "Level Failed");
+        // The debriefing reads the run when the fade ends, after the content has gone.
+        auto me = std::static_pointer_cast<Game>(self());
+        fadeTo(Constants::gameOverContentScriptFile,
+               [me] { return me->debriefingParams(false, me->previousHighScore_, me->currentHighScore_); }, true);
+        return;
+    }
+    NKAnalytics::sendEventHit("Level", "Level Won");
+    if (auto controller = PlayerNormalController::of(*player)) controller->stopSoundLoopAutoUpdate();
+    stop("ChopperLoop");
+    if (auto gun = PlayerVehicle::weapon(*player)) gun->silence();
+    for (const auto& drone : PlayerVehicle::sideVehicles(*player)) {
+        if (drone->weapon()) drone->weapon()->silence();
+    }
+    playVictory();
+    play("Victory");
+}
+
+void Game::playVictory() {
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    auto onComplete = Value(nk::makeFunction([weak](const nk::Values&) {
+        auto g = weak.lock();
+        if (!g || !g->victory) return nk::Values{};
+        g->victory->gameObject()->gameObject_stop();
+        g->fadeTo(Constants::gameOverContentScriptFile,
+                  [g] { return g->debriefingParams(true, g->previousHighScore_, g->currentHighScore_); }, true);
+        return nk::Values{};
+    }));
+    auto notifications = constants()["kGameObjectNotifications"];
+    const std::string folder = Constants::gameScreenResourcesFolder;
+    auto emitter = Table::record({{"filePath", "assets/Particles/partvictory.json"}, {"textureFileName", "explosion.png"}});
+    auto config = Table::record(
+        {{"json", folder + "victory.json"},
+         {"baseImageSheetFolder", folder},
+         {"baseSheetInfoPath", Constants::gameScreenResourcesPath},
+         {"animationStates",
+          Table::record({{"Enter", Table::record({{"animations", Table::list({"enter"})}, {"onComplete", onComplete}})}})},
+         {"mixes", Table::make()},
+         {"gameObject", Table::record({{"notifications", notifications}})},
+         {"customAttachmentConfigs", Table::record({{"emitter", Table::record({{"partvictory_1", emitter}})}})}});
+    victory = NKSkeleton::newSkeleton(config);
+    const auto& screen = NKScreenDimensions::screen();
+    victory->group()->setPosition(screen.centerX, screen.centerY);
+    insert(victory->group());
+    victory->gameObject()->gameObject_start();
+    victory->setAnimationByName("enter");
+}
+
+// ---- survivors and special weapons ----------------------------------------
+
+void Game::startSurvivorsTimers() {
+    Value times = level->get("survivors");
+    survivorIndex_ = 0;
+    if (!times.isTable() || times.asTable()->length() == 0) return;
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    gameObject().startTimer(Value("survivorTimer"), times[1].asNumber(), [weak](const NKPausableTimer::TimerEvent&) {
+        if (auto g = weak.lock()) g->spawnSurvivor();
+    });
+}
+
+void Game::spawnSurvivor() {
+    const auto& screen = NKScreenDimensions::screen();
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    auto collect = nk::makeFunction([weak](const nk::Values& args) {
+        auto pickup = nk::arg(args, 0).as<Pickup>();
+        auto g = weak.lock();
+        if (g) {
+            play("Survivor");
+            ++g->savedSurvivors;
+            g->addScore("survivors", constants()["kSurvivorScore"].asNumber() * g->scoreMultiplier);
+            g->showSurvivors();
+            NKNotification::defaultCenter().notify(Value(Table::list({"kHudEffect"})),
+                                                   {Value("kSurvivorCollected"), g->player->x() + 40, g->player->y()});
+        }
+        if (pickup) pickup->die();
+        return nk::Values{};
+    }, "collectSurvivor");
+    auto survivor = Pickup::create(Value(Table::record(
+        {{"frames", Table::list({"survivor1", "survivor2"})}, {"time", 350}, {"collectAction", collect}})));
+    layer("itemLayer")->insert(survivor);
+    survivor->setPosition(screen.screenRight + 50, screen.screenTop - 50);
+    Value wave = wavesManager->currentWave();
+    survivor->start({wave["scrollTime"].isNumber() ? wave["scrollTime"] : Value(kHoverScrollTime),
+                     Value(static_cast<double>(nk::rt().random(50, 100)))});
+    // The chain: the next survivor after the difference of the times.
+    Value times = level->get("survivors");
+    std::size_t next = ++survivorIndex_ + 1;
+    if (next > times.asTable()->length()) return;
+    double delay = times[static_cast<double>(next)].asNumber() - times[static_cast<double>(next - 1)].asNumber();
+    gameObject().startTimer(Value("survivorTimer"), delay, [weak](const NKPausableTimer::TimerEvent&) {
+        if (auto g = weak.lock()) g->spawnSurvivor();
+    });
+}
+
+void Game::collectSpecialWeapon(const std::string& name, bool doubleSpecial) {
+    dropSpecialWeapon();
+    Value item = nk::rt().global("GameItemsData")["allItems"][name];
+    auto upgradable = item["upgradable"].as<NKUpgradables::Upgradable>();
+    if (!upgradable) return;
+    Value info = upgradable->getLevelInfo();
+    auto config = info.isTable() ? NKTable::copy(info.asTable()) : Table::make();
+    config->set("doubleSpecial", doubleSpecial);
+    specialWeapon = Weapon::create(layer("bulletLayer"), player, Value(config), true);
+    specialWeaponName = name;
+    specialFiring_ = false;
+    specialWeapon->gameObject_start();
+    player->record().set("specialWeapon", Value(specialWeapon));
+}
+
+void Game::specialWeaponEvent(const std::string& phase) {
+    if (!specialWeapon) return;
+    if (phase == "began") {
+        specialFiring_ = true;
+        specialWeapon->unsilence();
+        stopFlameSound();
+        if (specialWeaponName == kFlameWeapon) {
+            play("ShootFlamesStart");
+            gameObject().startTimer(Value("ShootFlamesTimer"), 100,
+                                    [](const NKPausableTimer::TimerEvent&) { play("ShootFlamesLoop"); });
+        }
+    } else if (phase == "ended") {
+        stopFlameSound();
+        dropSpecialWeapon();
+    }
+}
+
+void Game::dropSpecialWeapon() {
+    if (!specialWeapon) return;
+    specialWeapon->silence();
+    specialWeapon->gameObject_stop();
+    specialWeapon->removeItself();
+    specialWeapon.reset();
+    specialWeaponName.clear();
+    specialFiring_ = false;
+    player->record().set("specialWeapon", Value());
+}
+
+void Game::fadeTo(const char* next, std::function<Value()> params, bool deactivateAtBlack) {
+    if (!contentStack) return;
+    std::weak_ptr<ContentStack> weakStack = contentStack;
+    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
+    std::string nextPath = next;
+    auto onFadeIn = nk::makeFunction([weakStack, weak, deactivateAtBlack](const nk::Values&) {
+        auto s = weakStack.lock();
+        auto g = weak.lock();
+        if (!s || !g) return nk::Values{};
+        if (deactivateAtBlack) g->deactivate();
+        s->popOrStopContent(g);
+        return nk::Values{};
+    });
+    // The parameters are read when the fade ends, after the content has stopped.
+    auto onFadeOut = nk::makeFunction([weakStack, nextPath, params](const nk::Values&) {
+        Value p = params();
+        if (auto s = weakStack.lock()) s->pushContentAndStart(Value(nextPath), p.isNil() ? nk::Values{} : nk::Values{p});
+        return nk::Values{};
+    });
+    contentStack->pushContentAndStart(
+        Value(Constants::fadeToBlackContentScriptFile),
+        {Value(Table::record({{"fadeInTime", kFadeTime}, {"onFadeIn", onFadeIn}, {"onFadeOut", onFadeOut}}))});
+}
+
+nk::TablePtr Game::medals(bool won) const {
+    return Table::record({{"bosses", won && killedBosses >= totalBosses},
+                          {"enemies", won && killedEnemies >= totalEnemies},
+                          {"survivors", won && savedSurvivors >= totalSurvivors}});
+}
+
+Value Game::debriefingParams(bool won, double previous, double current) const {
+    if (firstPlay()) {
+        return Value(Table::record({{"scores", Table::record({{"enemies", 0}, {"bosses", 0}, {"survivors", 0}})},
+                                    {"totalScore", 0}, {"previousHighScore", 0}, {"currentHighScore", 0},
+                                    {"level", level}, {"won", won}, {"medals", medals(false)}}));
+    }
+    return Value(Table::record({{"scores", scores}, {"totalScore", totalScore}, {"previousHighScore", previous},
+                                {"currentHighScore", current}, {"level", level}, {"won", won}, {"medals", medals(won)}}));
+}
+
+nk::Value Game::moduleValue() {
+    NKAudio::loadSoundGroup(NKAudioConfig::group(NKAudioConfig::kGameSoundGroup));
+    return NKContentStack::contentModule([](ContentStack& stack, const nk::Values& args) -> nk::DisplayObjectPtr {
+        return Game::create(stack, nk::arg(args, 0));
+    });
+}
+
+}  // namespace ContentGame

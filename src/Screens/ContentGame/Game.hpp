@@ -1,0 +1,138 @@
+#pragma once
+// Game (module "Screens.ContentGame.Game", `gameContentScriptFile`): the
+// screen on which one level is played, from its push to the fade into the
+// debriefing. It builds the display layers every run object lives in, the
+// battlefield, the player's helicopter from the equipped items, and the HUD;
+// the player hovers until the first touch, which starts the music and the
+// survivors' schedule. It relays pause, resume and stop to every run object
+// through one broadcast each, pauses when the app is suspended, keeps the
+// score, counts enemies, bosses and survivors, offers a revive for a growing
+// gem price when the helicopter is destroyed, and finishes the run: coins
+// credited, high score recorded, a won level marked complete with the
+// victory animation, then the debriefing with scores and medals. The
+// special weapons the HUD's bar grants are built here, as strong as the
+// player has upgraded them.
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "Screens/ContentGame/Despawner.hpp"
+#include "Screens/ContentGame/Hud.hpp"
+#include "Screens/ContentGame/InputManager.hpp"
+#include "Screens/ContentGame/Obstacle.hpp"
+#include "Screens/ContentGame/ScrollingBackground.hpp"
+#include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/WavesManager.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
+#include "engine/core/SystemEvents.hpp"
+#include "engine/display/ImageSheet.hpp"
+#include "nkquarnlibrary/NKContentStack.hpp"
+#include "nkskeleton/NKSkeleton.hpp"
+
+namespace ContentGame {
+
+class Game : public NKContentStack::Content {
+public:
+    static constexpr const char* kModulePath = "Screens.ContentGame.Game";
+    static constexpr const char* kLayerNames[] = {"backMostLayer", "enemyLayer",  "playerLayer",   "bulletLayer",
+                                                  "itemLayer",     "obstacleLayer", "frontMostLayer"};
+    static constexpr double kHoverScrollTime = 10000;
+    static constexpr double kFinishDelay = 1000;  // after the player's destruction and after the win
+    static constexpr double kFadeTime = 200;
+    static constexpr double kReviveBasePrice = 10, kReviveMaxPrice = 999;
+
+    // `params.level` is the level record; without it the build stops with a message naming `level`.
+    static std::shared_ptr<Game> create(NKContentStack::ContentStack& stack, const nk::Value& params);
+    std::string typeName() const override { return "Game"; }
+    static nk::Value moduleValue();
+
+    // Touch input on and off, once each.
+    void activate();
+    // The first touch.
+    void start();
+    void finish(bool won);
+    void collectCoin();
+    void collectGem();
+    void checkVehicleDestroyed(const std::shared_ptr<Vehicle>& vehicle);
+    void checkModifyVehicleHp(const std::shared_ptr<Vehicle>& vehicle, double normalHp);
+    void bossWaveListener();
+    void levelWinListener();
+    void showRevivePopup();
+    void startSurvivorsTimers();
+    void collectSpecialWeapon(const std::string& name, bool doubleSpecial);
+    void specialWeaponEvent(const std::string& phase);
+    void stopFlameSound();
+    void onSystemEvent(const nk::SystemEvent& event);
+    // The waves manager's counting callbacks: every spawn and every kill, bosses in both pairs.
+    void enemyCreation() { ++totalEnemies; }
+    void enemyKill() { ++killedEnemies; }
+    void bossCreation() { ++totalBosses; }
+    void bossKill() { ++killedBosses; }
+    // Adds to one entry of `scores`; `totalScore` and the HUD follow.
+    void addScore(const char* entry, double amount);
+    // The price of the next revive offer: min(10 x 2^reviveCount, 999) gems.
+    double revivePrice() const;
+    // The debriefing's `medals` as they stand.
+    nk::TablePtr medals(bool won) const;
+
+    nk::TablePtr level;
+    nk::TablePtr layers;  // the seven layer groups by name
+    std::shared_ptr<InputManager> inputManager;
+    std::shared_ptr<WavesManager> wavesManager;
+    std::shared_ptr<Weapon> specialWeapon;
+    std::string specialWeaponName;
+    std::shared_ptr<ScrollingBackground> background;
+    std::shared_ptr<Despawner> despawner;
+    std::shared_ptr<Wall> wall;
+    std::shared_ptr<Vehicle> player;
+    Hud::HudPtr hud;
+    std::shared_ptr<NKSkeleton::Skeleton> victory;
+    std::set<std::string> bosses;
+    NKContentStack::ContentStackPtr contentStack;
+    std::shared_ptr<nk::ImageSheet> chopperImageSheet, enemiesImageSheet;
+    nk::Value chopperSheetInfo, enemiesSheetInfo;
+    nk::TablePtr startInputListener, ingameListener;
+
+    // Run counters, reset at every start.
+    double coins = 0, scoreMultiplier = 1, totalScore = 0;
+    int reviveCount = 0, savedSurvivors = 0, totalSurvivors = 0;
+    int killedEnemies = 0, totalEnemies = 0, killedBosses = 0, totalBosses = 0;
+    nk::TablePtr scores;
+    bool isPlayingBossSong = false;
+    // Set once `finish` has begun: the run no longer pauses into a popup or quits.
+    bool finishing = false;
+
+protected:
+    void onStart(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;
+    void onStop(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;
+    void onPause(const nk::Values& args) override;
+    void onResume(const nk::Values& args) override;
+    // `deactivate`: touch input off.
+    void withdraw() override;
+
+private:
+    void build(NKContentStack::ContentStack& stack);
+    void buildListeners();
+    void assemblePlayer();
+    void resetCounters();
+    void exitGame();
+    void revivePlayer();
+    void spawnSurvivor();
+    void dropSpecialWeapon();
+    nk::GroupPtr layer(const char* name) const;
+    void stopMusic();
+    void playVictory();
+    // Fades to black, then pops this content and, when the fade ends, pushes `next` with `params`.
+    void fadeTo(const char* next, std::function<nk::Value()> params, bool deactivateAtBlack);
+    nk::Value debriefingParams(bool won, double previous, double current) const;
+    void showSurvivors();
+
+    nk::FunctionPtr bossWaveListener_;
+    std::optional<nk::SystemEvents::Id> systemEvents_;
+    double previousHighScore_ = 0, currentHighScore_ = 0;
+    std::size_t survivorIndex_ = 0;
+    bool specialFiring_ = false;
+};
+
+}  // namespace ContentGame

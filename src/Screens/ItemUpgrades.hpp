@@ -1,0 +1,18 @@
+#pragma once
+// The upgrade levels of the whole item catalogue (`GameItemsData`) at once:
+// the first play lends the intro level a strong helicopter, and its
+// debriefing takes it back.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ItemUpgrades {
+
+// Every item of the catalogue back to level 1.
+void resetUpgrades();
+// Every item back to level 1, then the given items upgraded that many times with currency.
+void setUpgrades(const std::vector<std::pair<std::string, int>>& upgrades);
+// The item's current upgrade level, 0 for an item without an upgrade.
+int levelOf(const std::string& itemId);
+
+}  // namespace ItemUpgrades

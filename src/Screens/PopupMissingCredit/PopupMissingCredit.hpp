@@ -1,0 +1,38 @@
+#pragma once
+// PopupMissingCredit (module "Screens.PopupMissingCredit.PopupMissingCredit",
+// `popupMissingCreditScriptFile`): tells the player that a purchase needs more
+// of one currency than they hold: "Not enough %s." with the currency's name
+// and image. OK, the close button and the back key close it; a backdrop
+// directly beneath goes with it, a popup beneath (the revive offer) stays.
+#include <memory>
+#include <string>
+
+#include "Screens/PopupBase.hpp"
+#include "nkquarnlibrary/widgetLibrary/widget.hpp"
+
+namespace PopupMissingCredit {
+
+class MissingCredit : public PopupBase::Popup {
+public:
+    // `params.missingCredit`: the credit name that is short.
+    static std::shared_ptr<MissingCredit> create(const nk::Value& params);
+    std::string typeName() const override { return "popupMissingCredit"; }
+
+    void backButtonEvent();
+
+    std::string missingCredit;
+    widget::WidgetPtr okButton, closeButton;
+
+protected:
+    void opened() override;
+
+private:
+    void build();
+};
+
+// "Not enough %s." with the credit's display name ("coins", "gems"; else the credit name).
+std::string titleFor(const std::string& credit);
+
+nk::Value moduleValue();
+
+}  // namespace PopupMissingCredit

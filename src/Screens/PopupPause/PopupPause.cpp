@@ -1,0 +1,129 @@
+#include "Screens/PopupPause/PopupPause.hpp"
+
+#include "Constants.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ScreenParts.hpp"
+#include "nkquarnlibrary/NKAudio.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKStyle.hpp"
+
+namespace PopupPause {
+
+using nk::Table;
+using nk::Value;
+using NKContentStack::ContentStack;
+
+namespace {
+
+void play(const char* sound) { NKAudio::playSound(NKAudioConfig::sound(sound)); }
+Value gameSounds() { return NKAudioConfig::group(NKAudioConfig::kGameSoundGroup); }
+
+// The options screen's sheet, whose checkbox frames the toggles show.
+nk::TablePtr settingsSheet() {
+    return Table::record({{"imageSheet", std::string(Constants::settingsContentResourcesFolder) + "ContentSettings-sheet.png"},
+                          {"sheetInfo", std::string(Constants::settingsContentResourcesPath) + "ContentSettings-sheet"}});
+}
+
+// `CheckboxOn` shows the ticked box (the unticked one while pressed), `CheckboxOff` the reverse.
+Value checkbox(bool on, std::function<void()> onRelease) {
+    auto sheet = settingsSheet();
+    const char* shown = on ? "checkbox_pressed" : "checkbox_notpressed";
+    const char* pressed = on ? "checkbox_notpressed" : "checkbox_pressed";
+    auto release = nk::makeFunction1([onRelease](const nk::Values&) {
+        onRelease();
+        return Value(true);
+    }, on ? "CheckboxOn" : "CheckboxOff");
+    auto style = Table::record({{"defaultImage", shown}, {"overImage", pressed},
+                                {"imageSheet", sheet->get("imageSheet")}, {"sheetInfo", sheet->get("sheetInfo")}});
+    return Value(Table::record({{"style", style}, {"state", on}, {"onRelease", release}}));
+}
+
+}  // namespace
+
+std::shared_ptr<Pause> Pause::create() {
+    auto p = std::make_shared<Pause>();
+    p->buildBase();
+    p->build();
+    return p;
+}
+
+void Pause::build() {
+    std::weak_ptr<Pause> weak = std::static_pointer_cast<Pause>(self());
+    auto on = [weak](void (Pause::*event)()) {
+        return [weak, event] {
+            if (auto p = weak.lock()) ((*p).*event)();
+        };
+    };
+    insert(ScreenParts::text({"PAUSE", 36, "Cream", 0, -104, true}));
+    auto sheet = settingsSheet();
+    auto gradient = NKStyle::newImage(Value(Table::record(
+        {{"name", "gradient"}, {"imageSheet", sheet->get("imageSheet")}, {"sheetInfo", sheet->get("sheetInfo")}})));
+    gradient->setScale(0.7, 0.7);
+    gradient->setPosition(0, -38);
+    insert(gradient);
+
+    auto toggle = [&](const char* label, double y, bool enabled, void (Pause::*event)()) {
+        insert(ScreenParts::text({label, 22, "Cream", -66, y, false, 150, "right"}));
+        auto button = NKStyle::newStateButton(Table::record(
+            {{"states", Table::list({checkbox(true, on(event)), checkbox(false, on(event))})},
+             {"initialState", enabled},
+             {"x", 36},
+             {"y", y}}));
+        insert(button);
+        return button;
+    };
+    bgmButton = toggle("Music", -62, NKAudio::getEnableBgm(), &Pause::bgmButtonEvent);
+    sfxButton = toggle("Sound FX", -16, NKAudio::getEnableSfx(), &Pause::sfxButtonEvent);
+    resumeButton = ScreenParts::generalButton("Green", "RESUME", on(&Pause::resumeButtonEvent), 0, 48);
+    insert(resumeButton);
+    exitButton = ScreenParts::generalButton("Red", "QUIT", on(&Pause::exitButtonEvent), 0, 104);
+    insert(exitButton);
+    setBackKeyListener(on(&Pause::resumeButtonEvent));
+}
+
+void Pause::opened() {
+    NKNotification::defaultCenter().notify(Value(Table::list({"kPauseGame"})), {Value(stack()), Value(true)});
+    NKAudio::pauseGroup(gameSounds());
+    play("PopupOpen");
+}
+
+void Pause::closed(const nk::Values&) { NKAudio::resumeGroup(gameSounds()); }
+
+void Pause::resumeButtonEvent() {
+    if (closing()) return;
+    deactivate();
+    play("PopupClose");
+    finish({}, {Value(onStopLastPopupResume())});
+}
+
+void Pause::exitButtonEvent() {
+    if (closing()) return;
+    deactivate();
+    play("Button");
+    finish({}, {Value(onStopLastPopupExit())});
+}
+
+void Pause::bgmButtonEvent() {
+    bgmButton->goToNextState();
+    bool enabled = bgmButton->currentState().asBool();
+    NKAudio::setEnableBgm(enabled);
+    play(enabled ? "CheckboxOn" : "CheckboxOff");
+}
+
+void Pause::sfxButtonEvent() {
+    sfxButton->goToNextState();
+    bool enabled = sfxButton->currentState().asBool();
+    NKAudio::setEnableSfx(enabled);
+    play(enabled ? "CheckboxOn" : "CheckboxOff");
+}
+
+nk::FunctionPtr onStopLastPopupResume() { return PopupBase::notifyHook("kResumeGame", {Value(), Value()}); }
+nk::FunctionPtr onStopLastPopupExit() { return PopupBase::notifyHook("kExitGame", {Value(), Value(false)}); }
+
+nk::Value moduleValue() {
+    NKAudio::loadSoundGroup(NKAudioConfig::group(NKAudioConfig::kGeneralSoundGroup));
+    return NKContentStack::contentModule(
+        [](ContentStack&, const nk::Values&) -> nk::DisplayObjectPtr { return Pause::create(); });
+}
+
+}  // namespace PopupPause

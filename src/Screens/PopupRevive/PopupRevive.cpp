@@ -1,0 +1,117 @@
+#include "Screens/PopupRevive/PopupRevive.hpp"
+
+#include <cmath>
+
+#include "Constants.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ContentGame/ScreenGameConstants.hpp"
+#include "Screens/ScreenParts.hpp"
+#include "engine/core/Error.hpp"
+#include "nkquarnlibrary/NKAudio.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKProducts.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKShop.hpp"
+
+namespace PopupRevive {
+
+using nk::Table;
+using nk::Value;
+using NKContentStack::ContentStack;
+
+namespace {
+
+constexpr const char* kHardCurrency = "kCreditHardCurrency";
+constexpr double kButtonWidth = 160;
+
+void play(const char* sound) { NKAudio::playSound(NKAudioConfig::sound(sound)); }
+
+int digits(long long n) { return static_cast<int>(std::to_string(n < 0 ? -n : n).size()); }
+
+}  // namespace
+
+std::string acceptLabel(long long price) {
+    int blanks = static_cast<int>(std::floor(1.4 * (6 - digits(price))));
+    return "YES!" + std::string(blanks > 0 ? blanks : 0, ' ') + "X" + std::to_string(price);
+}
+
+std::shared_ptr<Revive> Revive::create(const Value& params) {
+    Value product = params["product"];
+    if (!product.isTable()) nk::stop("PopupRevive", "new", "params.product is required");
+    auto r = std::make_shared<Revive>();
+    r->product = product.asTable();
+    r->buildBase();
+    r->build();
+    return r;
+}
+
+void Revive::build() {
+    std::weak_ptr<Revive> weak = std::static_pointer_cast<Revive>(self());
+    auto on = [weak](void (Revive::*event)()) {
+        return [weak, event] {
+            if (auto r = weak.lock()) ((*r).*event)();
+        };
+    };
+    box = ScreenParts::generalBox(260, 220, 0, -28);
+    insert(box);
+    insert(ScreenParts::text({"Revive?", 40, "Cream", 0, -90, true}));
+    auto price = static_cast<long long>(NKProducts::chargedCreditsOfType(product, kHardCurrency));
+    acceptButton = ScreenParts::generalButton("Green", acceptLabel(price), on(&Revive::acceptButtonEvent), 0, -6);
+    insert(acceptButton);
+    gemIcon = ScreenParts::generalImage("gem", kButtonWidth / 2 - 57 - 13 * digits(price), -6);
+    insert(gemIcon);
+    declineButton = ScreenParts::generalButton("Red", "NO THANKS", on(&Revive::declineButtonEvent), 0, 122);
+    insert(declineButton);
+    didBuyListener_ = nk::makeFunction([weak](const nk::Values& a) {
+        if (auto r = weak.lock()) r->didBuy(nk::arg(a, 1));
+        return nk::Values{};
+    }, "PopupRevive.didBuy");
+}
+
+void Revive::opened() {
+    NKNotification::defaultCenter().notify(Value(Table::list({"kPauseGame"})), {Value(stack()), Value(true)});
+    NKNotification::defaultCenter().registerListener(NKShop::kNotificationDidBuy, didBuyListener_);
+    play("PopupOpen");
+    play("ReviveLoop");
+}
+
+void Revive::closed(const nk::Values&) {
+    NKNotification::defaultCenter().deregister(NKShop::kNotificationDidBuy, didBuyListener_);
+    NKAudio::stopSound(NKAudioConfig::sound("ReviveLoop"));
+}
+
+void Revive::acceptButtonEvent() {
+    if (closing() || !stack()) return;
+    if (NKProducts::canBuyProductWithCredits(product)) {
+        play("Revive");
+        NKShop::buy(product, false, Value(true));
+        return;
+    }
+    Value notifications = NKRequire::require(ScreenGameConstants::kModulePath)["kGameObjectNotifications"];
+    stack()->pushContentAndStart(
+        Value(Constants::popupMissingCreditScriptFile),
+        {Value(Table::record({{"missingCredit", kHardCurrency}, {"gameObjectNotifications", notifications}}))});
+}
+
+void Revive::declineButtonEvent() {
+    if (closing()) return;
+    play("PopupClose");
+    finish({}, {Value(onStopLastPopupFinish())});
+}
+
+void Revive::didBuy(const Value& bought) {
+    if (bought["name"].asString("") != kProductRevive) return;
+    finish({}, {Value(onStopLastPopupRevive())});
+}
+
+nk::FunctionPtr onStopLastPopupRevive() { return PopupBase::notifyHook("kResumeGame", {Value(), Value(true)}); }
+nk::FunctionPtr onStopLastPopupFinish() { return PopupBase::notifyHook("kResumeGame", {Value(), Value(false)}); }
+
+nk::Value moduleValue() {
+    NKAudio::loadSoundGroup(NKAudioConfig::group(NKAudioConfig::kGeneralSoundGroup));
+    return NKContentStack::contentModule([](ContentStack&, const nk::Values& args) -> nk::DisplayObjectPtr {
+        return Revive::create(nk::arg(args, 0));
+    });
+}
+
+}  // namespace PopupRevive

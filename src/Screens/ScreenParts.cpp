@@ -1,0 +1,60 @@
+#include "Screens/ScreenParts.hpp"
+
+#include "Colors.hpp"
+#include "Constants.hpp"
+#include "GeneralStylesheet.hpp"
+#include "nkquarnlibrary/NKStyle.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
+
+namespace ScreenParts {
+
+using nk::Table;
+using nk::Value;
+
+nk::DisplayObjectPtr text(const TextSpec& spec) {
+    auto colors = Colors::palette();
+    auto style = Table::record({{"font", kFont}, {"size", spec.size}, {"color", colors->get(spec.colour)}});
+    auto params = Table::record({{"style", style}, {"label", spec.label}, {"x", spec.x}, {"y", spec.y}});
+    if (spec.shadow) {
+        params->set("shadowStyle", Table::record({{"font", kFont}, {"size", spec.size}, {"color", colors->get("Black")}}));
+        params->set("shadowOffset", Table::record({{"x", 1}, {"y", 1}}));
+    }
+    if (spec.width > 0) {
+        params->set("width", spec.width);
+        params->set("align", spec.align);
+    }
+    return NKStyle::newText(params);
+}
+
+widget::WidgetPtr generalButton(const char* style, const std::string& label, std::function<void()> onRelease,
+                                double x, double y, double labelSize) {
+    auto release = nk::makeFunction1([onRelease = std::move(onRelease)](const nk::Values&) {
+        if (onRelease) onRelease();
+        return Value(true);
+    }, std::string(style) + "Button");
+    // Screens take the general styles by reference.
+    auto look = NKTable::copy(GeneralStylesheet::sheet()->get("button")[style].asTable());
+    if (labelSize > 0) look->set("fontSize", labelSize);
+    auto params = Table::record({{"style", look}, {"onRelease", release}, {"x", x}, {"y", y}});
+    if (!label.empty()) params->set("label", label);
+    return NKStyle::newButton(params);
+}
+
+nk::DisplayObjectPtr generalBox(double width, double height, double x, double y) {
+    return NKStyle::newBox(Table::record({{"style", GeneralStylesheet::sheet()->get("box")["Default"]},
+                                          {"width", width}, {"height", height}, {"x", x}, {"y", y}}));
+}
+
+nk::DisplayObjectPtr sheetImage(const std::string& folder, const std::string& path, const std::string& sheet,
+                                const std::string& frame, double x, double y) {
+    auto image = NKStyle::newImage(Value(Table::record(
+        {{"name", frame}, {"imageSheet", folder + sheet + ".png"}, {"sheetInfo", path + sheet}})));
+    if (image) image->setPosition(x, y);
+    return image;
+}
+
+nk::DisplayObjectPtr generalImage(const std::string& frame, double x, double y) {
+    return sheetImage(Constants::generalResourcesFolder, Constants::generalResourcesPath, "General-sheet", frame, x, y);
+}
+
+}  // namespace ScreenParts

@@ -1,0 +1,99 @@
+// Whole runs of the executable replayed from scripts: each folder of
+// tests/replays is one case, named after what it checks, with the input
+// `script.txt`, the values `expect.json` expects in the saved files, and
+// optionally the saved files to start from (`documents/`). expect.json:
+//   {"runFor": ms, "files": {"<file>": {"<key>": value, ...}, ...},
+//    "absent": {"<file>": ["<key>", ...]}, "twice": true}
+// A case run twice (`twice`) must leave identical files and screenshots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/GameProcess.hpp"
+
+namespace fs = std::filesystem;
+using testsupport::GameRun;
+using testsupport::freshDir;
+using testsupport::runGame;
+
+namespace {
+
+fs::path replaysDir() { return fs::path(PLUMES_SOURCE_DIR) / "tests" / "replays"; }
+
+std::vector<std::string> cases() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(replaysDir())) {
+        if (entry.is_directory() && fs::exists(entry.path() / "script.txt")) names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+nlohmann::json readJson(const fs::path& file) { return nlohmann::json::parse(readText(file)); }
+
+// Runs the case in `dir`: the seed documents copied in, the script replayed, the last frame kept.
+GameRun replay(const fs::path& source, const fs::path& dir, double runFor) {
+    fs::create_directories(dir);
+    if (fs::exists(source / "documents")) fs::copy(source / "documents", dir / "docs", fs::copy_options::recursive);
+    return runGame("TZ=UTC", "--headless --seed 1 --wall-clock 2026-03-10T14:23:37 --run-for " +
+                                 std::to_string(static_cast<long long>(runFor)) + " --documents " + (dir / "docs").string() +
+                                 " --script " + (source / "script.txt").string() + " --screenshot " +
+                                 (dir / "last.png").string());
+}
+
+class Replay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Replay, LeavesTheExpectedSavedValues) {
+    fs::path source = replaysDir() / GetParam();
+    auto expect = readJson(source / "expect.json");
+    auto dir = freshDir("replay-" + GetParam());
+    GameRun run = replay(source, dir / "first", expect.value("runFor", 20000.0));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto files = expect.value("files", nlohmann::json::object());
+    for (const auto& [file, values] : files.items()) {
+        ASSERT_TRUE(fs::exists(dir / "first" / "docs" / file)) << file;
+        auto saved = readJson(dir / "first" / "docs" / file);
+        for (const auto& [key, value] : values.items()) {
+            nlohmann::json::json_pointer pointer("/" + key);
+            ASSERT_TRUE(saved.contains(pointer)) << file << " lacks " << key << "\n" << saved.dump();
+            EXPECT_EQ(saved[pointer], value) << file << " " << key;
+        }
+    }
+    const auto absent = expect.value("absent", nlohmann::json::object());
+    for (const auto& [file, keys] : absent.items()) {
+        auto saved = readJson(dir / "first" / "docs" / file);
+        for (const auto& key : keys) EXPECT_FALSE(saved.contains(nlohmann::json::json_pointer("/" + key.get<std::string>()))) << file << " " << key;
+    }
+    if (expect.value("twice", false)) {
+        GameRun again = replay(source, dir / "second", expect.value("runFor", 20000.0));
+        ASSERT_EQ(again.status, 0) << again.output;
+        for (const char* file : {"NKSettingsFile.json", "NKCreditsFile.json", "NKProductsFile.json"}) {
+            EXPECT_EQ(readText(dir / "first" / "docs" / file), readText(dir / "second" / "docs" / file)) << file;
+        }
+        EXPECT_EQ(readText(dir / "first" / "last.png"), readText(dir / "second" / "last.png"));
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Replay, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+}  // namespace
