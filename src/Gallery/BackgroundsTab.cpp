@@ -15,6 +15,7 @@
 
 namespace BackgroundsTab {
 
+using GalleryTab::button;
 using GalleryTab::Report;
 using nk::Table;
 using nk::TablePtr;
@@ -62,17 +63,6 @@ void everyFrame(const nk::DisplayObjectPtr& owner, std::function<void()> step) {
     auto& frames = nk::rt().service<nk::FrameEvents>();
     auto id = frames.addEnterFrameListener([step = std::move(step)](const nk::FrameInfo&) { step(); });
     owner->onRemoved([id](nk::DisplayObject&) { nk::rt().service<nk::FrameEvents>().removeEnterFrameListener(id); });
-}
-
-nk::DisplayObjectPtr button(const std::string& label, double x, double y, std::function<void()> onRelease) {
-    auto params = GalleryStyle::look("gl_button", label);
-    params->set("onRelease", Value(nk::makeFunction([f = std::move(onRelease)](const nk::Values&) {
-                    f();
-                    return nk::Values{};
-                })));
-    auto b = NKStyle::newButton(params);
-    b->setPosition(x, y);
-    return b;
 }
 
 nk::DisplayObjectPtr parallax(const Report& report) {

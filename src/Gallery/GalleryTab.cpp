@@ -1,8 +1,10 @@
 #include "Gallery/GalleryTab.hpp"
 
 #include "Gallery/ControlsGallery.hpp"
+#include "Gallery/GalleryStyle.hpp"
 #include "engine/display/Text.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
+#include "nkquarnlibrary/NKStyle.hpp"
 
 namespace GalleryTab {
 
@@ -32,6 +34,17 @@ nk::DisplayObjectPtr caption(const std::string& text, double x, double y) {
     t->setFillColor(nk::Color{1, 0.95f, 0.8f, 1});
     t->setPosition(x, y);
     return t;
+}
+
+nk::DisplayObjectPtr button(const std::string& label, double x, double y, std::function<void()> onRelease) {
+    auto params = GalleryStyle::look("gl_button", label);
+    params->set("onRelease", Value(nk::makeFunction([f = std::move(onRelease)](const nk::Values&) {
+                    f();
+                    return nk::Values{};
+                })));
+    auto b = NKStyle::newButton(params);
+    b->setPosition(x, y);
+    return b;
 }
 
 nk::Point demoCentre() {

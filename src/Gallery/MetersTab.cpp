@@ -23,6 +23,7 @@
 
 namespace MetersTab {
 
+using GalleryTab::button;
 using GalleryTab::Report;
 using nk::Table;
 using nk::Value;
@@ -43,18 +44,6 @@ Value plates(double w, double h, nk::Color fill) {
         r->setStrokeWidth(1.5);
         return Value(r);
     }));
-}
-
-nk::DisplayObjectPtr button(const std::string& label, double x, double y,
-                            std::function<void()> onRelease) {
-    auto params = GalleryStyle::look("gl_button", label);
-    params->set("onRelease", Value(nk::makeFunction([f = std::move(onRelease)](const nk::Values&) {
-                    f();
-                    return nk::Values{};
-                })));
-    auto b = NKStyle::newButton(params);
-    b->setPosition(x, y);
-    return b;
 }
 
 nk::DisplayObjectPtr text(const std::string& s, double size, double x, double y) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Gallery/ControlsGallery.hpp"
+#include "Gallery/GalleryStyle.hpp"
+#include "Gallery/GalleryTabs.hpp"
 #include "engine/render/Renderer.hpp"
 #include "nkquarnlibrary/NKBitmapText.hpp"
 #include "nkquarnlibrary/NKContentStack.hpp"
@@ -177,19 +179,30 @@ TEST_F(BackgroundsTab, EveryTabLabelFitsItsButton) {
     open("parallax");
     const auto& buttons = gallery->tabView()->buttons();
     ASSERT_GE(buttons.size(), 4u);
-    // In the clear margin of each tab frame, across its label's rows, the bar shows: no glyph spills over.
+    // Each label, at the size its tab record gives, stays within the 86 points a 100-point
+    // frame leaves clear of its rounded ends.
+    for (const auto& row : GalleryTabs::rows()) {
+        double size = GalleryStyle::tab(row.name)->get("defaultStyle").asTable()->get("fontSize").asNumber();
+        auto probe = NKBitmapText::displayNewText(
+            nk::Table::record({{"text", row.name}, {"font", "muroslant"}, {"fontSize", size}}));
+        ASSERT_TRUE(probe);
+        EXPECT_LE(probe->contentWidth(), 86) << row.name << " at " << size;
+    }
+    // Just outside each tab frame, across its label's rows, the bar shows: no glyph spills over.
     // The frames are alike, centred on their buttons; the first tab's short label leaves its
-    // button as wide as its frame.
+    // button as wide as its frame. The rows go with the bar's scale (it shrinks to fit the screen).
     auto& renderer = runtime.service<nk::Renderer>();
     const nk::Bounds first = buttons[0]->contentBounds();
     const double half = first.width() / 2;
     const nk::Point origin = buttons[0]->localToContent(0, 0);
+    const double scale = buttons[0]->localToContent(1, 0).x - origin.x;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         nk::Point at = buttons[i]->localToContent(0, 0);
         nk::Point centre{(first.xMin + first.xMax) / 2 + at.x - origin.x, (first.yMin + first.yMax) / 2 + at.y - origin.y};
-        for (double y = centre.y - 6; y <= centre.y + 6; y += 1) {
-            for (double x : {centre.x - half + 0.5, centre.x + half - 0.5}) {  // the frames' clear margin
-                EXPECT_TRUE(near(renderer.pixelAt(x, y) & 0xffffff, kBar)) << "tab " << i + 1 << " at " << x << "," << y;
+        for (double y = centre.y - 6 * scale; y <= centre.y + 6 * scale; y += 1) {
+            for (double x : {centre.x - half - 0.5, centre.x + half + 0.5}) {
+                EXPECT_TRUE(near(renderer.pixelAt(x, y) & 0xffffff, kBar))
+                    << "tab " << i + 1 << " at " << x << "," << y << ": " << std::hex << renderer.pixelAt(x, y);
             }
         }
     }

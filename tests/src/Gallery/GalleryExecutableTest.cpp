@@ -9,34 +9,19 @@
 #include "engine/display/Bitmap.hpp"
 #include "engine/display/Stage.hpp"
 #include "nkquarnlibrary/NKContentStack.hpp"
+#include "support/GalleryOutput.hpp"
 #include "support/GameRun.hpp"
 #include "support/RealWindowSession.hpp"
 #include "tests/src/nkquarnlibrary/StyleFixture.hpp"
 
 namespace {
 
+using testsupport::galleryLines;
+using testsupport::near;
+using testsupport::rgb;
 using testsupport::freshDir;
 using testsupport::GameRun;
 using testsupport::runGame;
-
-std::vector<std::string> galleryLines(const std::string& output) {
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("gallery: ", 0) == 0) lines.push_back(line.substr(9));
-    }
-    return lines;
-}
-
-bool near(std::uint32_t argb, int r, int g, int b, int tolerance = 4) {
-    return std::abs(static_cast<int>((argb >> 16) & 0xff) - r) <= tolerance &&
-           std::abs(static_cast<int>((argb >> 8) & 0xff) - g) <= tolerance &&
-           std::abs(static_cast<int>(argb & 0xff) - b) <= tolerance;
-}
-std::string rgb(std::uint32_t argb) {
-    return std::to_string((argb >> 16) & 0xff) + "," + std::to_string((argb >> 8) & 0xff) + "," +
-           std::to_string(argb & 0xff);
-}
 
 }  // namespace
 
@@ -72,12 +57,12 @@ TEST(GalleryExecutable, AScriptedRunThroughTheButtonsTabPrintsItsEventsInOrder) 
     auto end = nk::Bitmap::load(dir / "end.png");
     auto popUp = nk::Bitmap::load(dir / "popup.png");
     ASSERT_TRUE(end && popUp);
-    // The tab bar across the top (above the unselected tabs, however many), the backdrop below it.
-    EXPECT_TRUE(near(end->pixel(300, 3), 36, 26, 15)) << rgb(end->pixel(300, 3));
-    EXPECT_TRUE(near(end->pixel(20, 200), 51, 66, 79)) << rgb(end->pixel(20, 200));
+    // The tab bar across the top (below its tabs, however many and however shrunk to fit), the backdrop below it.
+    EXPECT_TRUE(near(end->pixel(300, 26), 36, 26, 15, 4)) << rgb(end->pixel(300, 26));
+    EXPECT_TRUE(near(end->pixel(20, 200), 51, 66, 79, 4)) << rgb(end->pixel(20, 200));
     // With the pop-up open the white underlay at alpha 0.5 lies over both.
-    EXPECT_TRUE(near(popUp->pixel(300, 3), 146, 140, 135)) << rgb(popUp->pixel(300, 3));
-    EXPECT_TRUE(near(popUp->pixel(20, 200), 153, 160, 167)) << rgb(popUp->pixel(20, 200));
+    EXPECT_TRUE(near(popUp->pixel(300, 26), 146, 140, 135, 4)) << rgb(popUp->pixel(300, 26));
+    EXPECT_TRUE(near(popUp->pixel(20, 200), 153, 160, 167, 4)) << rgb(popUp->pixel(20, 200));
     std::filesystem::remove_all(dir);
 }
 
@@ -110,11 +95,11 @@ TEST(GalleryExecutable, TheListsTabFocusesScrollsAndTapsFromAScript) {
     auto end = nk::Bitmap::load(dir / "end.png");
     ASSERT_TRUE(focus && end);
     // The focused card in its own colour on the centre, its neighbour plain.
-    EXPECT_TRUE(near(focus->pixel(240, 100), 242, 191, 77)) << rgb(focus->pixel(240, 100));
-    EXPECT_TRUE(near(focus->pixel(328, 100), 92, 143, 204)) << rgb(focus->pixel(328, 100));
+    EXPECT_TRUE(near(focus->pixel(240, 100), 242, 191, 77, 4)) << rgb(focus->pixel(240, 100));
+    EXPECT_TRUE(near(focus->pixel(328, 100), 92, 143, 204, 4)) << rgb(focus->pixel(328, 100));
     // The table's rows inside the demo area, clipped below it.
-    EXPECT_TRUE(near(end->pixel(370, 150), 41, 61, 87)) << rgb(end->pixel(370, 150));
-    EXPECT_TRUE(near(end->pixel(370, 231), 51, 66, 79)) << rgb(end->pixel(370, 231));  // the backdrop
+    EXPECT_TRUE(near(end->pixel(370, 150), 41, 61, 87, 4)) << rgb(end->pixel(370, 150));
+    EXPECT_TRUE(near(end->pixel(370, 231), 51, 66, 79, 4)) << rgb(end->pixel(370, 231));  // the backdrop
     std::filesystem::remove_all(dir);
 }
 

@@ -11,34 +11,19 @@
 #include "engine/display/Bitmap.hpp"
 #include "engine/display/Stage.hpp"
 #include "nkquarnlibrary/NKContentStack.hpp"
+#include "support/GalleryOutput.hpp"
 #include "support/GameRun.hpp"
 #include "support/RealWindowSession.hpp"
 #include "tests/src/nkquarnlibrary/StyleFixture.hpp"
 
 namespace {
 
+using testsupport::galleryLines;
+using testsupport::near;
+using testsupport::rgb;
 using testsupport::freshDir;
 using testsupport::GameRun;
 using testsupport::runGame;
-
-std::vector<std::string> galleryLines(const std::string& output) {
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("gallery: ", 0) == 0) lines.push_back(line.substr(9));
-    }
-    return lines;
-}
-
-bool near(std::uint32_t argb, int r, int g, int b, int tolerance = 6) {
-    return std::abs(static_cast<int>((argb >> 16) & 0xff) - r) <= tolerance &&
-           std::abs(static_cast<int>((argb >> 8) & 0xff) - g) <= tolerance &&
-           std::abs(static_cast<int>(argb & 0xff) - b) <= tolerance;
-}
-std::string rgb(std::uint32_t argb) {
-    return std::to_string((argb >> 16) & 0xff) + "," + std::to_string((argb >> 8) & 0xff) + "," +
-           std::to_string(argb & 0xff);
-}
 
 }  // namespace
 

@@ -7,28 +7,16 @@
 #include <sstream>
 
 #include "engine/display/Bitmap.hpp"
+#include "support/GalleryOutput.hpp"
 #include "support/GameRun.hpp"
 
 namespace {
 
+using testsupport::galleryLines;
+using testsupport::near;
 using testsupport::freshDir;
 using testsupport::GameRun;
 using testsupport::runGame;
-
-std::vector<std::string> galleryLines(const std::string& output) {
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("gallery: ", 0) == 0) lines.push_back(line.substr(9));
-    }
-    return lines;
-}
-
-bool near(std::uint32_t argb, int r, int g, int b, int tolerance = 6) {
-    return std::abs(static_cast<int>((argb >> 16) & 0xff) - r) <= tolerance &&
-           std::abs(static_cast<int>((argb >> 8) & 0xff) - g) <= tolerance &&
-           std::abs(static_cast<int>(argb & 0xff) - b) <= tolerance;
-}
 
 }  // namespace
 
