@@ -11,17 +11,17 @@ namespace ScreenParts {
 using nk::Table;
 using nk::Value;
 
-nk::DisplayObjectPtr text(const TextSpec& spec) {
+nk::DisplayObjectPtr text(const TextLook& look) {
     auto colors = Colors::palette();
-    auto style = Table::record({{"font", kFont}, {"size", spec.size}, {"color", colors->get(spec.colour)}});
-    auto params = Table::record({{"style", style}, {"label", spec.label}, {"x", spec.x}, {"y", spec.y}});
-    if (spec.shadow) {
-        params->set("shadowStyle", Table::record({{"font", kFont}, {"size", spec.size}, {"color", colors->get("Black")}}));
+    auto style = Table::record({{"font", kFont}, {"size", look.size}, {"color", colors->get(look.colour)}});
+    auto params = Table::record({{"style", style}, {"label", look.label}, {"x", look.x}, {"y", look.y}});
+    if (look.shadow) {
+        params->set("shadowStyle", Table::record({{"font", kFont}, {"size", look.size}, {"color", colors->get("Black")}}));
         params->set("shadowOffset", Table::record({{"x", 1}, {"y", 1}}));
     }
-    if (spec.width > 0) {
-        params->set("width", spec.width);
-        params->set("align", spec.align);
+    if (look.width > 0) {
+        params->set("width", look.width);
+        params->set("align", look.align);
     }
     return NKStyle::newText(params);
 }

@@ -12,7 +12,7 @@ namespace ScreenParts {
 
 inline constexpr const char* kFont = "muroslant";
 
-struct TextSpec {
+struct TextLook {
     std::string label;
     double size = 20;
     const char* colour = "Cream";
@@ -21,7 +21,7 @@ struct TextSpec {
     double width = 0;        // > 0: aligned in that width
     const char* align = "center";
 };
-nk::DisplayObjectPtr text(const TextSpec& spec);
+nk::DisplayObjectPtr text(const TextLook& look);
 
 // A button of the general stylesheet; the action runs on release.
 // A label size of 0 keeps the style's.
