@@ -78,8 +78,7 @@ void GameOver::build() {
     insert(ScreenParts::text({"Score:", 30, "Cream", x - 50, y + 2, true}));
     insert(ScreenParts::text({number(p["totalScore"]), 30, "Yellow", x + 50, y + 2, true}));
     insert(ScreenParts::text({"Best: " + number(previous), 19, "Cream", x, y + 32, false, 120, "right"}));
-    // On one line, right-aligned under the best score.
-    if (newBestScore) insert(ScreenParts::text({"New best score!", 19, "Yellow", x - 40, y + 56, false, 200, "right"}));
+    if (newBestScore) insert(ScreenParts::text({"New best score!", 19, "Yellow", x, y + 54, false, 140, "right"}));
 
     // The medals stand in a column on the right, the boss medal on top.
     double medalY = y - 84;
