@@ -8,26 +8,19 @@
 // debriefing are kept in $TMPDIR/plumes-screens.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "Configs/ItemEquippableParser.hpp"
-#include "Configs/LevelsManagerConfig.hpp"
-#include "Constants.hpp"
-#include "Main.hpp"
 #include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentGameOver/ContentGameOver.hpp"
 #include "engine/input/TouchInput.hpp"
-#include "engine/render/Renderer.hpp"
-#include "nkquarnlibrary/NKGameLevelsManager.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
-#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 #include "nkquarnlibrary/NKTableToFile.hpp"
 #include "nkquarnlibrary/NKUpgradables.hpp"
-#include "src/StartupFixture.hpp"
+#include "src/Screens/ContentGame/GameRunFixture.hpp"
 
 namespace {
 
@@ -36,7 +29,6 @@ using ContentGame::Vehicle;
 using nk::Table;
 using nk::Value;
 
-constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kWinWithinMs = 240000;
 
 // The boss's orbit and the drones' hover keep time by the wall clock: a fixed
@@ -47,22 +39,13 @@ nk::RuntimeOptions fixedWallClock() {
     return options;
 }
 
-class LevelOneWin : public startuptest::StartupFixture {
+class LevelOneWin : public gametest::GameRunFixture {
 protected:
-    LevelOneWin() : StartupFixture(fixedWallClock()) {}
+    LevelOneWin() : GameRunFixture(fixedWallClock()) {}
     void SetUp() override {
-        StartupFixture::SetUp();
-        Main::run();
-        for (int i = 0; i < 600 && !homeAlone(); ++i) runtime.runFor(50);
-        ASSERT_TRUE(homeAlone());
-        NKSettings::write("firstPlay", Value(false));
-        auto config = NKRequire::require(LevelsManagerConfig::kModulePath).asTable();
-        level = NKGameLevelsManager::Manager::create(config)->getLevelForIndex(1);
-        game = std::dynamic_pointer_cast<Game>(Main::globalStack()->pushContentAndStart(
-            Value(Constants::gameContentScriptFile), {Value(Table::record({{"level", level}}))}));
+        GameRunFixture::SetUp();
+        game = push(level1());
         ASSERT_TRUE(game);
-        runtime.runFor(400);
-        std::filesystem::create_directories(dir);
         auto won = nk::makeFunction([this](const nk::Values&) {
             if (!wonAt) wonAt = runtime.now();
             ++wins;
@@ -73,21 +56,12 @@ protected:
     }
     void TearDown() override {
         if (wonListener) NKNotification::defaultCenter().deregisterDefinition(wonListener);
-        runtime.service<nk::SystemEvents>().dispatch({nk::SystemEventType::ApplicationExit, {}});
-    }
-    bool homeAlone() {
-        auto top = Main::globalStack()->peekContent();
-        return Main::globalStack()->numContents() == 1 && top && top->typeName() == "contentHomePlaceholder";
-    }
-    std::string topType() {
-        auto top = Main::globalStack()->peekContent();
-        return top ? top->typeName() : "";
+        GameRunFixture::TearDown();
     }
     double waveIndex() {
         auto wave = game->wavesManager->currentWave();
         return wave ? wave->get("index").asNumber(0) : 0;
     }
-    void shot(const char* name) { EXPECT_TRUE(runtime.service<nk::Renderer>().saveScreenshot(dir / name)); }
 
     // The boss of the level while it lives.
     std::shared_ptr<Vehicle> boss() {
@@ -122,8 +96,7 @@ protected:
         else finger(false);
     }
 
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "plumes-screens";
-    nk::TablePtr level, wonListener;
+    nk::TablePtr wonListener;
     std::shared_ptr<Game> game;
     std::optional<double> wonAt;
     int wins = 0;
@@ -189,10 +162,10 @@ TEST_F(LevelOneWin, AnInvulnerableHelicopterOnAutopilotWinsLevelOneAndTheWinIsSa
     EXPECT_GE(entry->entry()->time * 1000, enterMs - kFrameMs);
     EXPECT_FALSE(game->victory->animating());
 
-    for (int i = 0; i < 200 && topType() != "contentGameOver"; ++i) runtime.runFor(50);
-    runtime.runFor(600);
+    for (int i = 0; i < 200 && topType() != "contentGameOver"; ++i) run(50);
+    run(600);
     shot("level1-debriefing.png");
-    auto debriefing = std::dynamic_pointer_cast<ContentGameOver::GameOver>(Main::globalStack()->peekContent());
+    auto debriefing = top<ContentGameOver::GameOver>();
     ASSERT_TRUE(debriefing);
     EXPECT_TRUE(debriefing->params->get("won").asBool());
     Value medals = debriefing->params->get("medals");
