@@ -131,9 +131,9 @@ TEST_F(LevelOneWin, AnInvulnerableHelicopterOnAutopilotWinsLevelOneAndTheWinIsSa
             bossShot = true;
         }
     }
-    ASSERT_TRUE(wonAt) << "no win after " << (runtime.now() - start) / 1000 << " s, wave "
-                       << waveIndex() << ", enemies " << game->killedEnemies
-                       << "/" << game->totalEnemies << ", bosses " << game->killedBosses << "/" << game->totalBosses;
+    ASSERT_TRUE(wonAt) << "no win after " << (runtime.now() - start) / 1000 << " s, wave " << waveIndex()
+                       << ", enemies " << game->killedEnemies << "/" << game->totalEnemies << ", bosses "
+                       << game->killedBosses << "/" << game->totalBosses;
     EXPECT_TRUE(bossShot);
     EXPECT_EQ(game->totalBosses, 1);
     EXPECT_EQ(game->killedBosses, 1);
@@ -173,7 +173,6 @@ TEST_F(LevelOneWin, AnInvulnerableHelicopterOnAutopilotWinsLevelOneAndTheWinIsSa
     EXPECT_EQ(medals["enemies"].asBool(), game->killedEnemies >= game->totalEnemies);
     EXPECT_EQ(medals["survivors"].asBool(), game->savedSurvivors >= game->totalSurvivors);
     EXPECT_EQ(debriefing->params->get("totalScore"), Value(game->totalScore));
-
     EXPECT_EQ(debriefing->params->get("scores").asTable(), game->scores);
     EXPECT_EQ(wins, 1);
 
