@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(RunPopupsLayout, ThePauseTitleStandsInFrontOfTheToggleBackdrop) {
+TEST_F(RunPopupsLayout, ThePauseTitleStandsInFrontOfTheTogglesGradient) {
     auto pause = PopupPause::Pause::create();
     EXPECT_EQ(coveredTexts(*pause), std::vector<std::string>{});
 }
