@@ -4,7 +4,9 @@
 // white with a dark outline so texts can be tinted.
 //
 // The font's pixel units: `base` 26 (line top to baseline), so a text of
-// font size 27 draws at scale 1 ((27 - 1) / 26).
+// font size 27 draws at scale 1 ((27 - 1) / 26). The outlines and advances are
+// narrowed to `kNarrow` of the face's width, so the popups' labels fit their
+// buttons at the sizes they use; heights and the outline stroke stay as drawn.
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -26,6 +28,7 @@ constexpr int kEm = 28;         // em size in font units: the ascender comes to 
 constexpr int kBase = 26;
 constexpr int kLineHeight = 33;
 constexpr int kOutline = 2;     // outline thickness in font units
+constexpr double kNarrow = 0.7;  // horizontal scale of the glyphs, advances and kernings
 constexpr int kPageW = 512, kPageH = 128;
 constexpr int kFirst = 32, kLast = 126;  // printable ASCII
 
@@ -42,7 +45,9 @@ int ceilTo(double v) { return static_cast<int>(std::ceil(v / kMaster)) * kMaster
 
 void useFace(cairo_t* cr, cairo_font_face_t* face) {
     cairo_set_font_face(cr, face);
-    cairo_set_font_size(cr, kEm * kMaster);
+    cairo_matrix_t size;
+    cairo_matrix_init_scale(&size, kEm * kMaster * kNarrow, kEm * kMaster);
+    cairo_set_font_matrix(cr, &size);
     cairo_font_options_t* o = cairo_font_options_create();
     cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
@@ -139,8 +144,9 @@ int main(int argc, char** argv) {
 
         std::ostringstream fnt;
         fnt << "info face=\"muroslant\" size=" << kEm
-            << " bold=1 italic=1 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1"
-               " padding=0,0,0,0 spacing=1,1 outline=" << kOutline << "\n";
+            << " bold=1 italic=1 charset=\"\" unicode=1 stretchH="
+            << std::lround(100 / kNarrow) << " smooth=1 aa=1 padding=0,0,0,0 spacing=1,1 outline="
+            << kOutline << "\n";
         fnt << "common lineHeight=" << kLineHeight << " base=" << kBase << " scaleW=" << kPageW
             << " scaleH=" << kPageH << " pages=1 packed=0\n";
         fnt << "page id=0 file=\"muroslant.png\"\n";
@@ -157,7 +163,7 @@ int main(int argc, char** argv) {
                 for (const auto& b : glyphs) {
                     FT_Vector k;
                     if (FT_Get_Kerning(ft, a.index, b.index, FT_KERNING_UNSCALED, &k)) continue;
-                    long amount = std::lround(double(k.x) * kEm / ft->units_per_EM);
+                    long amount = std::lround(double(k.x) * kEm * kNarrow / ft->units_per_EM);
                     if (!amount) continue;
                     kernings << "kerning first=" << a.code << " second=" << b.code
                              << " amount=" << amount << "\n";

@@ -1,16 +1,23 @@
-// The pause popup and the debriefing as laid out after a real start-up: no
-// text stands under something drawn after it, and no two texts overlap.
+// The run's popups and the debriefing as laid out after a real start-up: no
+// text stands under something drawn after it, no two texts overlap, and the
+// labels stay inside the art they are written on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Main.hpp"
 #include "Screens/ContentGameOver/ContentGameOver.hpp"
+#include "Screens/PopupMissingCredit/PopupMissingCredit.hpp"
 #include "Screens/PopupPause/PopupPause.hpp"
+#include "Screens/PopupRevive/PopupRevive.hpp"
 #include "engine/display/Text.hpp"
 #include "nkquarnlibrary/ExternalLibraries/glyphkiln/BitmapString.hpp"
+#include "nkquarnlibrary/NKProducts.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
 #include "nkquarnlibrary/NKText.hpp"
+#include "nkquarnlibrary/widgetLibrary/widget_button.hpp"
 #include "src/StartupFixture.hpp"
 
 namespace {
@@ -42,6 +49,14 @@ std::vector<std::string> coveredTexts(const nk::Group& screen) {
     return covered;
 }
 
+// How far `inner` stands inside `outer` on its closer side, left or right (negative: it sticks out).
+double sideMargin(const nk::Bounds& inner, const nk::Bounds& outer) {
+    return std::min(inner.xMin - outer.xMin, outer.xMax - inner.xMax);
+}
+
+// A label leaves this much of its button's art free on either side.
+constexpr double kLabelMargin = 4;
+
 class RunPopupsLayout : public startuptest::StartupFixture {
 protected:
     void SetUp() override {
@@ -64,6 +79,33 @@ TEST_F(RunPopupsLayout, ANewBestScoreStandsClearOfTheOldBestAndTheOtherTexts) {
     auto debriefing = ContentGameOver::GameOver::create(Value(params));
     ASSERT_TRUE(debriefing->newBestScore);
     EXPECT_EQ(coveredTexts(*debriefing), std::vector<std::string>{});
+}
+
+TEST_F(RunPopupsLayout, TheReviveLabelsFitTheirButtons) {
+    for (double price : {10.0, 999.0}) {
+        auto product = NKTable::copy(NKProducts::getProduct("kProductRevive"));
+        product->get("chargeCredits")[1].asTable()->set("quantity", price);
+        auto revive = PopupRevive::Revive::create(Value(Table::record({{"product", product}})));
+        for (const auto& widget : {revive->acceptButton, revive->declineButton}) {
+            auto button = widget_button::asButton(widget);
+            ASSERT_TRUE(button);
+            std::string label = NKText::textOf(*button->label());
+            SCOPED_TRACE(label);
+            nk::Bounds text = button->label()->contentBounds(), art = button->view()->contentBounds();
+            EXPECT_GE(sideMargin(text, art), kLabelMargin);
+        }
+    }
+}
+
+TEST_F(RunPopupsLayout, TheMissingCreditTitleFitsItsBox) {
+    auto missing = PopupMissingCredit::MissingCredit::create(Value(Table::make()));
+    std::shared_ptr<nk::DisplayObject> title, box;
+    for (const auto& child : missing->children()) {
+        if (isText(*child) && NKText::textOf(*child) == "Not enough gems.") title = child;
+        if (!box && child->contentWidth() == 260) box = child;
+    }
+    ASSERT_TRUE(title && box);
+    EXPECT_GE(sideMargin(title->contentBounds(), box->contentBounds()), 2 * kLabelMargin);
 }
 
 }  // namespace
