@@ -7,11 +7,14 @@
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/core/Error.hpp"
+#include "engine/display/Group.hpp"
+#include "nkquarnlibrary/ExternalLibraries/glyphkiln/BitmapString.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKShop.hpp"
+#include "nkquarnlibrary/widgetLibrary/widget_button.hpp"
 
 namespace PopupRevive {
 
@@ -27,6 +30,19 @@ constexpr double kButtonWidth = 160;
 void play(const char* sound) { NKAudio::playSound(NKAudioConfig::sound(sound)); }
 
 int digits(long long n) { return static_cast<int>(std::to_string(n < 0 ? -n : n).size()); }
+
+// The gem's x in `popup`: halfway between the accept label's two words, so it
+// stands in the run of blanks whatever the font's widths. A label that is not
+// one line of two bitmap words keeps the offset the price's digits give.
+double gemX(const nk::DisplayObject& popup, const widget::WidgetPtr& button, long long price) {
+    double byDigits = kButtonWidth / 2 - 57 - 13 * digits(price);
+    auto push = widget_button::asButton(button);
+    auto label = push ? std::dynamic_pointer_cast<glyphkiln::BitmapString>(push->label()) : nullptr;
+    if (!label || label->layout().lines.size() != 1 || label->layout().lines[0].words.size() != 2) return byDigits;
+    auto line = std::static_pointer_cast<nk::Group>(label->childAt(1));  // its strut, then the words
+    nk::Bounds yes = line->childAt(2)->contentBounds(), amount = line->childAt(3)->contentBounds();
+    return popup.contentToLocal((yes.xMax + amount.xMin) / 2, yes.yMin).x;
+}
 
 }  // namespace
 
@@ -58,7 +74,7 @@ void Revive::build() {
     auto price = static_cast<long long>(NKProducts::chargedCreditsOfType(product, kHardCurrency));
     acceptButton = ScreenParts::generalButton("Green", acceptLabel(price), on(&Revive::acceptButtonEvent), 0, -6);
     insert(acceptButton);
-    gemIcon = ScreenParts::generalImage("gem", kButtonWidth / 2 - 57 - 13 * digits(price), -6);
+    gemIcon = ScreenParts::generalImage("gem", gemX(*this, acceptButton, price), -6);
     insert(gemIcon);
     declineButton = ScreenParts::generalButton("Red", "NO THANKS", on(&Revive::declineButtonEvent), 0, 122);
     insert(declineButton);

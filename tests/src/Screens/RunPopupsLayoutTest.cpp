@@ -54,6 +54,16 @@ double sideMargin(const nk::Bounds& inner, const nk::Bounds& outer) {
     return std::min(inner.xMin - outer.xMin, outer.xMax - inner.xMax);
 }
 
+// The centres of every glyph image drawn under `object`.
+void glyphCentres(const nk::DisplayObject& object, std::vector<double>& out) {
+    if (auto group = dynamic_cast<const nk::Group*>(&object)) {
+        for (const auto& child : group->children()) glyphCentres(*child, out);
+    } else if (object.isVisible()) {
+        nk::Bounds b = object.contentBounds();
+        out.push_back((b.xMin + b.xMax) / 2);
+    }
+}
+
 // A label leaves this much of its button's art free on either side.
 constexpr double kLabelMargin = 4;
 
@@ -94,6 +104,14 @@ TEST_F(RunPopupsLayout, TheReviveLabelsFitTheirButtons) {
             nk::Bounds text = button->label()->contentBounds(), art = button->view()->contentBounds();
             EXPECT_GE(sideMargin(text, art), kLabelMargin);
         }
+        // The gem stands in the run of blanks: the four glyphs of "YES!" on its left.
+        std::vector<double> centres;
+        glyphCentres(*widget_button::asButton(revive->acceptButton)->label(), centres);
+        nk::Bounds gem = revive->gemIcon->contentBounds();
+        auto leftOfGem = std::count_if(centres.begin(), centres.end(), [&](double x) { return x < gem.xMin; });
+        auto rightOfGem = std::count_if(centres.begin(), centres.end(), [&](double x) { return x > gem.xMax; });
+        EXPECT_EQ(leftOfGem, 4) << "price " << price;
+        EXPECT_EQ(leftOfGem + rightOfGem, static_cast<long>(centres.size())) << "price " << price;
     }
 }
 
