@@ -3,8 +3,9 @@
 // `script.txt`, the values `expect.json` expects in the saved files, and
 // optionally the saved files to start from (`documents/`). expect.json:
 //   {"runFor": ms, "files": {"<file>": {"<key>": value, ...}, ...},
-//    "absent": {"<file>": ["<key>", ...]}, "twice": true}
-// A case run twice (`twice`) must leave identical files and screenshots.
+//    "absent": {"<file>": ["<key>", ...]}, "twice": true, "endsOn": "home"}
+// A case run twice (`twice`) must leave identical files and screenshots;
+// `endsOn` names the screen the last frame shows ("home" or "debriefing").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,11 +17,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/display/Bitmap.hpp"
 #include "support/GameProcess.hpp"
 
 namespace fs = std::filesystem;
 using testsupport::GameRun;
 using testsupport::freshDir;
+using testsupport::isHomePanel;
 using testsupport::runGame;
 
 namespace {
@@ -44,6 +47,21 @@ std::string readText(const fs::path& file) {
 }
 
 nlohmann::json readJson(const fs::path& file) { return nlohmann::json::parse(readText(file)); }
+
+// The debriefing's background colour, as a screenshot holds it.
+bool isDebriefingBackground(std::uint32_t argb) {
+    int r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
+    return std::abs(r - 47) <= 2 && std::abs(g - 65) <= 2 && std::abs(b - 77) <= 2;
+}
+
+// Whether the frame shows `screen`, told by two corners clear of its texts and buttons.
+bool shows(const nk::Bitmap& frame, const std::string& screen) {
+    auto corners = [&](bool (*is)(std::uint32_t)) { return is(frame.pixel(20, 20)) && is(frame.pixel(20, 300)); };
+    if (screen == "home") return corners(isHomePanel);
+    if (screen == "debriefing") return corners(isDebriefingBackground);
+    ADD_FAILURE() << "endsOn names no known screen: " << screen;
+    return false;
+}
 
 // Runs the case in `dir`: the seed documents copied in, the script replayed, the last frame kept.
 GameRun replay(const fs::path& source, const fs::path& dir, double runFor) {
@@ -77,6 +95,11 @@ TEST_P(Replay, LeavesTheExpectedSavedValues) {
     for (const auto& [file, keys] : absent.items()) {
         auto saved = readJson(dir / "first" / "docs" / file);
         for (const auto& key : keys) EXPECT_FALSE(saved.contains(nlohmann::json::json_pointer("/" + key.get<std::string>()))) << file << " " << key;
+    }
+    if (expect.contains("endsOn")) {
+        auto last = nk::Bitmap::load(dir / "first" / "last.png");
+        ASSERT_TRUE(last);
+        EXPECT_TRUE(shows(*last, expect["endsOn"].get<std::string>())) << "the last frame is not the " << expect["endsOn"];
     }
     if (expect.value("twice", false)) {
         GameRun again = replay(source, dir / "second", expect.value("runFor", 20000.0));

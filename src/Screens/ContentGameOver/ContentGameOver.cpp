@@ -75,10 +75,12 @@ void GameOver::build() {
         insert(ScreenParts::text({number(p["scores"][key]), 19, "Cream", x + 100, row, false, 60, "right"}));
         row += 24;
     }
-    insert(ScreenParts::text({"Score:", 30, "Cream", x - 50, y + 2, true}));
-    insert(ScreenParts::text({number(p["totalScore"]), 30, "Yellow", x + 50, y + 2, true}));
-    insert(ScreenParts::text({"Best: " + number(previous), 19, "Cream", x, y + 32, false, 120, "right"}));
-    if (newBestScore) insert(ScreenParts::text({"New best score!", 19, "Yellow", x, y + 54, false, 140, "right"}));
+    // The total starts right of its label, so a long one cannot run into it; the
+    // best-score lines share one right edge and keep to one line each.
+    insert(ScreenParts::text({"Score:", 30, "Cream", x - 56, y + 2, true}));
+    insert(ScreenParts::text({number(p["totalScore"]), 30, "Yellow", x + 76, y + 2, true, 140, "left"}));
+    insert(ScreenParts::text({"Best: " + number(previous), 19, "Cream", x - 40, y + 32, false, 200, "right"}));
+    if (newBestScore) insert(ScreenParts::text({"New best score!", 19, "Yellow", x - 40, y + 54, false, 200, "right"}));
 
     // The medals stand in a column on the right, the boss medal on top.
     double medalY = y - 84;

@@ -54,13 +54,14 @@ void Pause::build() {
             if (auto p = weak.lock()) ((*p).*event)();
         };
     };
-    insert(ScreenParts::text({"PAUSE", 36, "Cream", 0, -104, true}));
+    // The gradient behind the toggles reaches up to the title: it goes in first, behind everything.
     auto sheet = settingsSheet();
     auto gradient = NKStyle::newImage(Value(Table::record(
         {{"name", "gradient"}, {"imageSheet", sheet->get("imageSheet")}, {"sheetInfo", sheet->get("sheetInfo")}})));
     gradient->setScale(0.7, 0.7);
     gradient->setPosition(0, -38);
     insert(gradient);
+    insert(ScreenParts::text({"PAUSE", 36, "Cream", 0, -104, true}));
 
     auto toggle = [&](const char* label, double y, bool enabled, void (Pause::*event)()) {
         insert(ScreenParts::text({label, 22, "Cream", -66, y, false, 150, "right"}));

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Configs/LevelsManagerConfig.hpp"
 #include "Constants.hpp"
 #include "Main.hpp"
 #include "Screens/ContentGame/Game.hpp"
@@ -17,11 +16,9 @@
 #include "Screens/PopupRevive/PopupRevive.hpp"
 #include "engine/core/Error.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
-#include "nkquarnlibrary/NKGameLevelsManager.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
-#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
-#include "src/StartupFixture.hpp"
+#include "src/Screens/ContentGame/GameRunFixture.hpp"
 
 namespace {
 
@@ -29,50 +26,8 @@ using ContentGame::Game;
 using nk::Table;
 using nk::Value;
 
-class GameRun : public startuptest::StartupFixture {
+class GameRun : public gametest::GameRunFixture {
 protected:
-    void SetUp() override {
-        StartupFixture::SetUp();
-        Main::run();
-        // The loading content, then the home screen on top.
-        for (int i = 0; i < 600 && !homeOnTop(); ++i) run(50);
-        ASSERT_TRUE(homeOnTop()) << contents();
-        NKSettings::write("firstPlay", Value(false));
-    }
-    // Leaving, as the app does: every content stops and lets go.
-    void TearDown() override { runtime.service<nk::SystemEvents>().dispatch({nk::SystemEventType::ApplicationExit, {}}); }
-    void run(double ms) {
-        double end = runtime.now() + ms;
-        while (runtime.now() < end) runtime.frame(1000.0 / 60.0);
-    }
-    nk::TablePtr level1() {
-        auto config = NKRequire::require(LevelsManagerConfig::kModulePath).asTable();
-        return NKGameLevelsManager::Manager::create(config)->getLevelForIndex(1);
-    }
-    std::shared_ptr<Game> push(const nk::TablePtr& level) {
-        auto content = Main::globalStack()->pushContentAndStart(Value(Constants::gameContentScriptFile),
-                                                                {Value(Table::record({{"level", level}}))});
-        run(300);
-        return std::dynamic_pointer_cast<Game>(content);
-    }
-    template <class T>
-    std::shared_ptr<T> top() {
-        return std::dynamic_pointer_cast<T>(Main::globalStack()->peekContent());
-    }
-    bool homeOnTop() {
-        auto top = Main::globalStack()->peekContent();
-        return top && top->typeName() == "contentHomePlaceholder" && Main::globalStack()->numContents() == 1;
-    }
-    // The stack's contents, bottom to top, by type.
-    std::string contents() {
-        std::string out;
-        auto& stack = Main::globalStack()->stack();
-        for (std::size_t i = 1; i <= stack.numChildren(); ++i) {
-            if (auto c = stack.childAt(i)) out += c->typeName() + " ";
-        }
-        return out;
-    }
-    void firstTouch() { NKNotification::defaultCenter().notify(Value(Table::list({"kInput", "began"}))); }
     std::shared_ptr<ContentGame::Vehicle> enemy(const char* assets, double score, const nk::TablePtr& layers = nullptr) {
         return ContentGame::Vehicle::create(
             Value(Table::record({{"assets", assets}, {"score", score}, {"normalHp", 5}})), layers);

@@ -1,0 +1,84 @@
+#pragma once
+// The real runtime after a real start-up, waiting on the home screen with the
+// intro behind it ("firstPlay" false); runs are pushed on the global stack as
+// the home screen pushes them. Screenshots go to $TMPDIR/plumes-screens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Configs/LevelsManagerConfig.hpp"
+#include "Constants.hpp"
+#include "Main.hpp"
+#include "Screens/ContentGame/Game.hpp"
+#include "engine/render/Renderer.hpp"
+#include "nkquarnlibrary/NKGameLevelsManager.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKSettingsFile.hpp"
+#include "src/StartupFixture.hpp"
+
+namespace gametest {
+
+class GameRunFixture : public startuptest::StartupFixture {
+protected:
+    GameRunFixture() = default;
+    explicit GameRunFixture(nk::RuntimeOptions options) : StartupFixture(std::move(options)) {}
+
+    void SetUp() override {
+        StartupFixture::SetUp();
+        Main::run();
+        // The loading content, then the home screen alone on the stack.
+        for (int i = 0; i < 600 && !homeOnTop(); ++i) run(50);
+        ASSERT_TRUE(homeOnTop()) << contents();
+        NKSettings::write("firstPlay", nk::Value(false));
+    }
+    // Leaving, as the app does: every content stops and lets go.
+    void TearDown() override { runtime.service<nk::SystemEvents>().dispatch({nk::SystemEventType::ApplicationExit, {}}); }
+
+    void run(double ms) {
+        double end = runtime.now() + ms;
+        while (runtime.now() < end) runtime.frame(kFrameMs);
+    }
+    nk::TablePtr level1() {
+        auto config = NKRequire::require(LevelsManagerConfig::kModulePath).asTable();
+        return NKGameLevelsManager::Manager::create(config)->getLevelForIndex(1);
+    }
+    // The run of `level`, past its fade from black.
+    std::shared_ptr<ContentGame::Game> push(const nk::TablePtr& level) {
+        auto content = Main::globalStack()->pushContentAndStart(
+            nk::Value(Constants::gameContentScriptFile), {nk::Value(nk::Table::record({{"level", level}}))});
+        run(300);
+        return std::dynamic_pointer_cast<ContentGame::Game>(content);
+    }
+    void firstTouch() { NKNotification::defaultCenter().notify(nk::Value(nk::Table::list({"kInput", "began"}))); }
+
+    template <class T>
+    std::shared_ptr<T> top() {
+        return std::dynamic_pointer_cast<T>(Main::globalStack()->peekContent());
+    }
+    std::string topType() {
+        auto content = Main::globalStack()->peekContent();
+        return content ? content->typeName() : "";
+    }
+    bool homeOnTop() { return topType() == "contentHomePlaceholder" && Main::globalStack()->numContents() == 1; }
+    // The stack's contents, bottom to top, by type.
+    std::string contents() {
+        std::string out;
+        auto& stack = Main::globalStack()->stack();
+        for (std::size_t i = 1; i <= stack.numChildren(); ++i) {
+            if (auto c = stack.childAt(i)) out += c->typeName() + " ";
+        }
+        return out;
+    }
+    void shot(const char* name) {
+        std::filesystem::create_directories(screens);
+        EXPECT_TRUE(runtime.service<nk::Renderer>().saveScreenshot(screens / name));
+    }
+
+    static constexpr double kFrameMs = 1000.0 / 60.0;
+    std::filesystem::path screens = std::filesystem::temp_directory_path() / "plumes-screens";
+};
+
+}  // namespace gametest
