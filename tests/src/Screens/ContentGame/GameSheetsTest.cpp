@@ -3,46 +3,21 @@
 // no image (the enemies' sheet alone takes milliseconds to decode).
 #include <gtest/gtest.h>
 
-#include "Configs/LevelsManagerConfig.hpp"
-#include "Constants.hpp"
-#include "Main.hpp"
-#include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentGame/Obstacle.hpp"
 #include "engine/display/ImageFiles.hpp"
-#include "nkquarnlibrary/NKGameLevelsManager.hpp"
-#include "nkquarnlibrary/NKRequire.hpp"
-#include "nkquarnlibrary/NKSettingsFile.hpp"
-#include "src/StartupFixture.hpp"
+#include "src/Screens/ContentGame/GameRunFixture.hpp"
 
 namespace {
 
-using ContentGame::Game;
 using nk::Table;
-using nk::Value;
 
-class GameSheets : public startuptest::StartupFixture {
+class GameSheets : public gametest::GameRunFixture {
 protected:
     void SetUp() override {
-        StartupFixture::SetUp();
-        Main::run();
-        auto homeAlone = [] {
-            auto top = Main::globalStack()->peekContent();
-            return Main::globalStack()->numContents() == 1 && top && top->typeName() == "contentHomePlaceholder";
-        };
-        for (int i = 0; i < 600 && !homeAlone(); ++i) run(50);
-        ASSERT_TRUE(homeAlone());
-        NKSettings::write("firstPlay", Value(false));
-        auto config = NKRequire::require(LevelsManagerConfig::kModulePath).asTable();
-        auto level = NKGameLevelsManager::Manager::create(config)->getLevelForIndex(1);
-        game = std::dynamic_pointer_cast<Game>(Main::globalStack()->pushContentAndStart(
-            Value(Constants::gameContentScriptFile), {Value(Table::record({{"level", level}}))}));
+        GameRunFixture::SetUp();
+        if (HasFatalFailure()) return;
+        game = push(level1());
         ASSERT_TRUE(game);
-        run(400);
-    }
-    void TearDown() override { runtime.service<nk::SystemEvents>().dispatch({nk::SystemEventType::ApplicationExit, {}}); }
-    void run(double ms) {
-        double end = runtime.now() + ms;
-        while (runtime.now() < end) runtime.frame(1000.0 / 60.0);
     }
     std::size_t decodes() { return runtime.service<nk::ImageFiles>().decodes(); }
     // One enemy and one column, as a wave spawns them, taken away again after a second.
@@ -64,7 +39,7 @@ protected:
         run(1000);
     }
 
-    std::shared_ptr<Game> game;
+    std::shared_ptr<ContentGame::Game> game;
 };
 
 TEST_F(GameSheets, TheFirstEnemyAndColumnOfAWaveDecodeNoImage) {
