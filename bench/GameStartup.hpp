@@ -38,6 +38,8 @@ std::shared_ptr<ContentGame::Game> startLevelOne(nk::Runtime& runtime, Adjust ad
     for (int i = 0; i < 3000 && !homeAlone(); ++i) runtime.frame(kFrame);
     if (!homeAlone()) throw std::runtime_error("the home screen never came");
     NKSettings::write("firstPlay", nk::Value(false));
+    // PLAY hides the home screen it leaves under the game.
+    Main::globalStack()->peekContent()->setVisible(false);
     auto level = levelRecord(1);
     adjust(*level);
     auto game = std::dynamic_pointer_cast<ContentGame::Game>(Main::globalStack()->pushContentAndStart(
