@@ -6,13 +6,20 @@
 // outside the timed part; one enemy of the kind is kept throughout, as
 // during a wave, so the sheets it draws from stay loaded (the sheet cache
 // keeps a sheet only while something shows it).
+//
+// Then the first enemy and the first column of a wave in the real game (after
+// a real start-up), with none of their kind on screen before: the game holds
+// the level's sheets for its run, so neither decodes its sheet again.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 
+#include "GameStartup.hpp"
+
 #include "Configs/LevelData.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
+#include "Screens/ContentGame/Obstacle.hpp"
 #include "Screens/ContentGame/RunGroup.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
@@ -110,8 +117,46 @@ void BM_PingFiftyControllers(benchmark::State& state) {
     for (const auto& e : enemies) Run::remove(e);
 }
 
+// Each iteration spawns one with none of its kind left, then takes it away and
+// lets a second of the run pass, so whatever only it showed could go.
+template <class Spawn>
+void firstOfAWave(benchmark::State& state, Spawn spawn) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto game = bench::startLevelOne(runtime, [](nk::Table&) {});
+    for (auto _ : state) {
+        auto start = Clock::now();
+        std::shared_ptr<RunGroup> spawned = spawn(*game);
+        auto end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        spawned->gameObject_stop();
+        if (!spawned->removed()) spawned->removeSelf();
+        for (int i = 0; i < 60; ++i) runtime.frame(1000.0 / 60);
+    }
+    runtime.service<nk::SystemEvents>().dispatch({nk::SystemEventType::ApplicationExit, {}});
+}
+
+void BM_FirstEnemyOfAWave(benchmark::State& state) {
+    firstOfAWave(state, [](Game& game) -> std::shared_ptr<RunGroup> {
+        return game.wavesManager->spawnEnemy(Run::only("ChopperSmall"), false);
+    });
+}
+
+void BM_FirstColumnOfAWave(benchmark::State& state) {
+    firstOfAWave(state, [](Game& game) -> std::shared_ptr<RunGroup> {
+        Obstacle::Params params;
+        params.gapSize = 200;
+        params.despawner = game.despawner;
+        params.scrollingBackground = game.background;
+        auto column = Obstacle::create(params, game.layers->get("obstacleLayer").as<nk::Group>().get());
+        column->gameObject_start();
+        return column;
+    });
+}
+
 }  // namespace
 
+BENCHMARK(BM_FirstEnemyOfAWave)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstColumnOfAWave)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpawnEnemy)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpawnFlyingFortress)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PingFiftyControllers)->Unit(benchmark::kMicrosecond);

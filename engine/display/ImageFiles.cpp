@@ -25,6 +25,7 @@ ImageFiles::Loaded ImageFiles::load(const std::string& name, Directory dir) {
     }
     auto bitmap = Bitmap::load(file);
     if (!bitmap) return {};
+    ++decodes_;
     cache_[file] = {bitmap, factor};
     return {bitmap, factor, file};
 }

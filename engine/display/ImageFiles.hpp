@@ -33,9 +33,12 @@ public:
     };
     // `name` relative to the directory (or absolute); nothing when no file loads.
     Loaded load(const std::string& name, Directory dir = Directory::Resource);
+    // Image files decoded so far (a file held elsewhere is not decoded again).
+    std::size_t decodes() const { return decodes_; }
 
 private:
     Runtime& runtime_;
+    std::size_t decodes_ = 0;
     struct Entry {
         std::weak_ptr<Bitmap> bitmap;
         double pixelFactor;

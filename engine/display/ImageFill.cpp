@@ -117,4 +117,44 @@ void tileImageFill(const ImageFill& fill, const std::vector<Point>& pts, const s
     }
 }
 
+bool blitImageFill(const ImageFill& fill, const std::vector<Point>& pts, const Bounds& box, const Matrix& m,
+                   Color color, BlendMode mode, Canvas& canvas) {
+    if (!fill.bitmap || box.empty() || pts.size() != 4 || !m.axisAligned() || m.a <= 0 || m.d <= 0) return false;
+    // The outline must be the box itself: its four corners, joined by axis-parallel edges.
+    unsigned corners = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        Point p = pts[i], q = pts[(i + 1) % 4];
+        bool onX = p.x == box.xMin || p.x == box.xMax, onY = p.y == box.yMin || p.y == box.yMax;
+        if (!onX || !onY || (p.x != q.x && p.y != q.y)) return false;
+        corners |= 1u << ((p.x == box.xMax ? 1 : 0) + (p.y == box.yMax ? 2 : 0));
+    }
+    if (corners != 15) return false;
+    double spanX = fill.scaleX * box.width(), spanY = fill.scaleY * box.height();
+    if (!(std::isfinite(spanX) && std::isfinite(spanY) && spanX > 0 && spanY > 0 && std::isfinite(fill.x) &&
+          std::isfinite(fill.y)))
+        return false;
+    double cx = (box.xMin + box.xMax) / 2, cy = (box.yMin + box.yMax) / 2;
+    double u0 = (box.xMin - cx) / spanX + 0.5 - fill.x, u1 = (box.xMax - cx) / spanX + 0.5 - fill.x;
+    double v0 = (box.yMin - cy) / spanY + 0.5 - fill.y, v1 = (box.yMax - cy) / spanY + 0.5 - fill.y;
+    // Whole copies only: a repeating axis, or a clamped one whose edge pixels never show.
+    constexpr double kEdge = 1e-9;
+    auto fits = [](TextureWrap wrap, double lo, double hi) {
+        return wrap == TextureWrap::Repeat || (wrap == TextureWrap::ClampToEdge && lo >= -kEdge && hi <= 1 + kEdge);
+    };
+    if (!fits(fill.wrapX, u0, u1) || !fits(fill.wrapY, v0, v1)) return false;
+    double k0 = std::floor(u0 + kEdge), k1 = std::ceil(u1 - kEdge), l0 = std::floor(v0 + kEdge), l1 = std::ceil(v1 - kEdge);
+    if ((k1 - k0) * (l1 - l0) > kMaxCopies) return false;
+    const Bounds src{0, 0, static_cast<double>(fill.bitmap->width()), static_cast<double>(fill.bitmap->height())};
+    canvas.pushClip(m.applyBounds(box));
+    for (double k = k0; k < k1; ++k) {
+        for (double l = l0; l < l1; ++l) {
+            Bounds copy{(k - 0.5 + fill.x) * spanX + cx, (l - 0.5 + fill.y) * spanY + cy,
+                        (k + 0.5 + fill.x) * spanX + cx, (l + 0.5 + fill.y) * spanY + cy};
+            canvas.drawBitmap(*fill.bitmap, src, copy, m, color, mode);
+        }
+    }
+    canvas.popClip();
+    return true;
+}
+
 }  // namespace nk

@@ -49,4 +49,12 @@ void tileImageFill(const ImageFill& fill, const std::vector<Point>& pts, const s
                    const Bounds& box, const Matrix& m, Color color, std::vector<Vertex>& out,
                    std::vector<int>& indices);
 
+// The same fill of an axis-aligned rectangle drawn as whole copies of the
+// image, clipped to the rectangle: scaled blits, much cheaper than textured
+// triangles. False (nothing drawn) where copies cannot show it: a rotated or
+// mirrored shape or image, another outline, mirrored repeats, clamped edges
+// that show.
+bool blitImageFill(const ImageFill& fill, const std::vector<Point>& pts, const Bounds& box, const Matrix& m,
+                   Color color, BlendMode mode, Canvas& canvas);
+
 }  // namespace nk

@@ -172,10 +172,13 @@ void Shape::drawSelf(Canvas& canvas, double alpha) const {
     const Matrix& m = worldMatrix();
     Bounds box = localBounds();
     if (image_ && !triangles_.empty()) {
-        scratch_.clear();
-        scratchIndices_.clear();
-        tileImageFill(*image_, pts, triangles_, box, m, withAlpha({1, 1, 1, 1}, alpha), scratch_, scratchIndices_);
-        canvas.drawTriangles(scratch_, scratchIndices_, image_->bitmap.get(), blendMode());
+        Color tint = withAlpha({1, 1, 1, 1}, alpha);
+        if (!blitImageFill(*image_, pts, box, m, tint, blendMode(), canvas)) {
+            scratch_.clear();
+            scratchIndices_.clear();
+            tileImageFill(*image_, pts, triangles_, box, m, tint, scratch_, scratchIndices_);
+            canvas.drawTriangles(scratch_, scratchIndices_, image_->bitmap.get(), blendMode());
+        }
     } else if (!triangles_.empty() && fill_.color.a + (fill_.gradient ? fill_.color2.a : 0) > 0) {
         scratch_.clear();
         for (Point p : pts) {

@@ -17,10 +17,12 @@ TimerService::~TimerService() {
     timers_.clear();
 }
 
-TimerId TimerService::performWithDelay(double delayMs, Callback callback, int iterations) {
+TimerId TimerService::performWithDelay(double delayMs, Callback callback, int iterations,
+                                       std::shared_ptr<const void> owner) {
     TimerId id = nextId_++;
     Timer t;
-    t.callback = std::make_shared<Callback>(std::move(callback));
+    t.owner = std::move(owner);
+    t.callback = std::allocate_shared<Callback>(SlotAllocator<Callback>(callbacks_), std::move(callback));
     t.interval = std::max(0.0, delayMs);
     t.due = runtime_.now() + t.interval;
     t.remaining = t.interval;
@@ -104,6 +106,7 @@ void TimerService::fireDue(double now) {
         TimerEvent event{e.id, now, t.count};
         // The callback may cancel or re-arm timers, its own included.
         std::shared_ptr<Callback> cb = t.callback;
+        std::shared_ptr<const void> owner = t.owner;
         if (last) {
             timers_.erase(e.id);
         } else {

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/SlotPool.hpp"
+
 namespace nk {
 
 class Runtime;
@@ -34,7 +36,11 @@ public:
     // Calls `callback` `delayMs` after now, `iterations` times (0 or less:
     // without end), every `delayMs`. A timer armed while timers are firing
     // fires in a later frame at the earliest.
-    TimerId performWithDelay(double delayMs, Callback callback, int iterations = 1);
+    // `owner`, when given, is held while the timer lives: a callback that
+    // calls into it can then capture a plain pointer, which `Callback` keeps
+    // without a heap block of its own.
+    TimerId performWithDelay(double delayMs, Callback callback, int iterations = 1,
+                             std::shared_ptr<const void> owner = nullptr);
     // Each answers false for an id that holds no live timer.
     bool cancel(TimerId id);
     bool pause(TimerId id);   // keeps the time left of the current interval
@@ -52,6 +58,7 @@ public:
 private:
     struct Timer {
         std::shared_ptr<Callback> callback;
+        std::shared_ptr<const void> owner;
         double interval;
         double due;        // when running
         double remaining;  // when paused
@@ -74,7 +81,12 @@ private:
 
     Runtime& runtime_;
     std::uint64_t hook_;
-    std::unordered_map<TimerId, Timer> timers_;
+    // Timers come and go by the thousand: their entries and callbacks take slots, not heap blocks.
+    std::shared_ptr<SlotPool> entries_ = std::make_shared<SlotPool>();
+    std::shared_ptr<SlotPool> callbacks_ = std::make_shared<SlotPool>();
+    using Timers = std::unordered_map<TimerId, Timer, std::hash<TimerId>, std::equal_to<TimerId>,
+                                      SlotAllocator<std::pair<const TimerId, Timer>>>;
+    Timers timers_{0, std::hash<TimerId>{}, std::equal_to<TimerId>{}, SlotAllocator<std::pair<const TimerId, Timer>>(entries_)};
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
     std::vector<Entry> deferred_;  // armed during the firing; kept for reuse
     TimerId nextId_ = 1;

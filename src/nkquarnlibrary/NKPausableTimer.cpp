@@ -14,6 +14,8 @@ namespace {
 
 struct State {
     double speed = NORMAL;
+    // Handles come and go with every delayed call: they take slots, not heap blocks.
+    std::shared_ptr<nk::SlotPool> handles = std::make_shared<nk::SlotPool>();
     // Every handle made, in creation order, held weakly.
     std::vector<std::weak_ptr<TimerHandle>> all;
     std::size_t compactAt = 64;
@@ -36,6 +38,11 @@ nk::TimerService& platform() { return nk::rt().service<nk::TimerService>(); }
 double now() { return nk::rt().now(); }
 
 }  // namespace
+
+const std::shared_ptr<nk::SlotPool>& listenerSlots() {
+    static const auto slots = std::make_shared<nk::SlotPool>();
+    return slots;
+}
 
 double speed() { return state().speed; }
 void setSpeed(double factor) { state().speed = factor; }
@@ -62,7 +69,7 @@ void Listener::operator()(const TimerEvent& event) const {
 }
 
 TimerHandlePtr newTimer(double duration, Listener callback, int count, Params params) {
-    auto h = std::make_shared<TimerHandle>();
+    auto h = std::allocate_shared<TimerHandle>(nk::SlotAllocator<TimerHandle>(state().handles));
     h->duration = duration;
     h->callback = std::move(callback);
     h->count = count;
@@ -84,10 +91,9 @@ TimerHandlePtr performWithDelay(double ms, Listener listener, int count) {
 
 void TimerHandle::arm(double delayMs, int iterations) {
     disarm();
-    // The pending platform timer keeps its handle alive.
-    auto self = std::static_pointer_cast<TimerHandle>(shared_from_this());
+    // The pending platform timer keeps its handle alive (as the timer's owner).
     platformTimer_ = platform().performWithDelay(
-        delayMs, [self](const nk::TimerEvent& e) { self->expire(e); }, iterations);
+        delayMs, [self = this](const nk::TimerEvent& e) { self->expire(e); }, iterations, shared_from_this());
 }
 
 void TimerHandle::disarm() {
@@ -134,11 +140,10 @@ void TimerHandle::resume() {
     }
     intervalStartTime = now();
     disarm();
-    auto self = std::static_pointer_cast<TimerHandle>(shared_from_this());
     // First the rest of the interrupted interval, then full intervals.
     platformTimer_ = platform().performWithDelay(
         remainingTime * speed(),
-        [self](const nk::TimerEvent& e) {
+        [self = this](const nk::TimerEvent& e) {
             self->platformTimer_ = 0;
             self->expire(e);
             // The listener may have paused, cancelled or re-armed the handle.
@@ -151,7 +156,7 @@ void TimerHandle::resume() {
                 self->cancel();
             }
         },
-        1);
+        1, shared_from_this());
 }
 
 void TimerHandle::cancel() {

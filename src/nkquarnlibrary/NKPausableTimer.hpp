@@ -7,12 +7,16 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/SlotPool.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/time/TimerService.hpp"
 
 namespace NKPausableTimer {
 
 class TimerHandle;
+
+// The slots that the listeners' shared functions take (one pool for the process).
+const std::shared_ptr<nk::SlotPool>& listenerSlots();
 
 // The expiry event, with the handle's `name` and `userData` (nil when it has none).
 struct TimerEvent {
@@ -31,7 +35,9 @@ class Listener {
 public:
     Listener() = default;
     template <class F, class = std::enable_if_t<std::is_invocable_v<F, const TimerEvent&>>>
-    Listener(F f) : fn_(std::make_shared<const std::function<void(const TimerEvent&)>>(std::move(f))) {}
+    Listener(F f)
+        : fn_(std::allocate_shared<const std::function<void(const TimerEvent&)>>(
+              nk::SlotAllocator<std::function<void(const TimerEvent&)>>(listenerSlots()), std::move(f))) {}
     Listener(nk::Value value) : value_(std::move(value)) {}
     Listener(nk::FunctionPtr fn) : value_(std::move(fn)) {}
     Listener(nk::TablePtr record) : value_(std::move(record)) {}

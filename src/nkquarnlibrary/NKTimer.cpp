@@ -79,6 +79,11 @@ void cancelAll() {
 
 // ---- per-object controls ----------------------------------------------------
 
+const std::shared_ptr<nk::SlotPool>& TimerControls::entrySlots() {
+    static const auto slots = std::make_shared<nk::SlotPool>();
+    return slots;
+}
+
 double TimerControls::nextAnonymousKey() const {
     double highest = 0;
     auto consider = [&](const Value& key) {
@@ -137,8 +142,8 @@ void TimerControls::stopTimer(const Value& id) {
 }
 
 void TimerControls::pauseAllTimers() {
-    Map running;
-    running.swap(timers_);
+    Map running = std::move(timers_);
+    timers_.clear();
     for (auto& [key, weak] : running) {
         auto h = weak.lock();
         if (!h || h->shouldRemove) continue;  // ended: drops out of the weak map
@@ -157,8 +162,8 @@ void TimerControls::resumeAllTimers() {
 }
 
 void TimerControls::stopAllTimers() {
-    Map running;
-    running.swap(timers_);
+    Map running = std::move(timers_);
+    timers_.clear();
     auto paused = std::move(pausedTimers_);
     pausedTimers_.clear();
     for (auto& [key, weak] : running) {

@@ -2,10 +2,12 @@
 // The system's delayed call: every delayed call returns a pausable handle
 // (NKPausableTimer), kept in the registry `timerArray` unless the caller opts
 // out; and the per-object timer controls that every game object carries.
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/SlotPool.hpp"
 #include "engine/core/Value.hpp"
 #include "nkquarnlibrary/NKPausableTimer.hpp"
 
@@ -61,9 +63,19 @@ public:
 
 private:
     double nextAnonymousKey() const;
-    using Map = std::unordered_map<nk::Value, std::weak_ptr<TimerHandle>, nk::ValueHash>;
-    Map timers_;
-    std::unordered_map<nk::Value, TimerHandlePtr, nk::ValueHash> pausedTimers_;
+    // Every object's timers start and stop all the time: the maps' entries take
+    // slots of one pool for the process (both kinds of entry are one size).
+    template <class Held>
+    using MapOf = std::unordered_map<nk::Value, Held, nk::ValueHash, std::equal_to<nk::Value>,
+                                     nk::SlotAllocator<std::pair<const nk::Value, Held>>>;
+    using Map = MapOf<std::weak_ptr<TimerHandle>>;
+    static const std::shared_ptr<nk::SlotPool>& entrySlots();
+    template <class M>
+    static M emptyMap() {
+        return M(0, nk::ValueHash{}, std::equal_to<nk::Value>{}, typename M::allocator_type(entrySlots()));
+    }
+    Map timers_ = emptyMap<Map>();
+    MapOf<TimerHandlePtr> pausedTimers_ = emptyMap<MapOf<TimerHandlePtr>>();
 };
 
 namespace detail {

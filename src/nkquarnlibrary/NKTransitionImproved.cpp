@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/core/SlotPool.hpp"
 #include "engine/display/DisplayObject.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/physics/Joint.hpp"
@@ -29,59 +30,6 @@ constexpr std::uint32_t kTargetBits = bit(kTargetX) | bit(kTargetY);
 
 }  // namespace
 
-// Handles come from chunks of equal slots, so a frame walking them in start
-// order reads neighbouring memory instead of wherever the heap put each one;
-// a freed slot serves the next handle. Every handle holds the pool, so the
-// pool outlives its last handle.
-class HandlePool {
-public:
-    void* take(std::size_t size) {
-        if (size_ == 0) size_ = (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-        if (size != 0 && size > size_) return ::operator new(size);  // never: every handle is one size
-        if (!free_) grow();
-        Slot* s = free_;
-        free_ = s->next;
-        return s;
-    }
-    void give(void* p, std::size_t size) {
-        if (size > size_) return ::operator delete(p);
-        auto* s = static_cast<Slot*>(p);
-        s->next = free_;
-        free_ = s;
-    }
-
-private:
-    struct Slot {
-        Slot* next;
-    };
-    static constexpr std::size_t kSlotsPerChunk = 256;
-    void grow() {
-        auto& chunk = chunks_.emplace_back(std::make_unique<std::byte[]>(size_ * kSlotsPerChunk));
-        // Linked so that the first slot is taken first.
-        for (std::size_t i = kSlotsPerChunk; i-- > 0;) {
-            auto* s = reinterpret_cast<Slot*>(chunk.get() + i * size_);
-            s->next = free_;
-            free_ = s;
-        }
-    }
-    std::size_t size_ = 0;
-    Slot* free_ = nullptr;
-    std::vector<std::unique_ptr<std::byte[]>> chunks_;
-};
-
-template <class T>
-struct HandleAllocator {
-    using value_type = T;
-    std::shared_ptr<HandlePool> pool;
-    explicit HandleAllocator(std::shared_ptr<HandlePool> p) : pool(std::move(p)) {}
-    template <class U>
-    HandleAllocator(const HandleAllocator<U>& other) : pool(other.pool) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(pool->take(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) { pool->give(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const HandleAllocator<U>& other) const { return pool == other.pool; }
-};
-
 // Handles advanced by one per-frame listener, in start order.
 struct TweenRun {
     nk::FrameEvents::Id listener = 0;
@@ -96,7 +44,7 @@ public:
     // Every handle registered for the per-frame event: the registry holds them.
     std::vector<TweenPtr> registered;
     std::list<TweenRun> runs;  // newest last; a list keeps each run in place
-    std::shared_ptr<HandlePool> pool = std::make_shared<HandlePool>();
+    std::shared_ptr<nk::SlotPool> pool = std::make_shared<nk::SlotPool>();  // the handles
 
     // Gives a starting handle its place in the per-frame order.
     void join(Tween& handle);
@@ -347,7 +295,7 @@ void Tween::enterFrame(double now) {
 // ---- start, cancel ----
 
 TweenPtr Engine::start(const nk::ObjectPtr& obj, const TweenParams& params) {
-    auto h = std::allocate_shared<Tween>(HandleAllocator<Tween>(get().pool));
+    auto h = std::allocate_shared<Tween>(nk::SlotAllocator<Tween>(get().pool));
     aim(*h, obj);
 
     std::uint32_t wanted = params.given;

@@ -240,6 +240,7 @@ void Game::onStart(const ContentStackPtr& stack, const nk::Values&) {
     const std::string folder = Constants::gameScreenResourcesFolder, path = Constants::gameScreenResourcesPath;
     std::tie(chopperImageSheet, chopperSheetInfo) = NKUtil::newImageSheet(Value(folder + "Chopper-sheet.png"), Value(path + "Chopper-sheet"));
     std::tie(enemiesImageSheet, enemiesSheetInfo) = NKUtil::newImageSheet(Value(folder + "Enemies-sheet.png"), Value(path + "Enemies-sheet"));
+    tilesImageSheet = Obstacle::tilesSheet();
     player->gameObject_start();
     for (const auto& drone : PlayerVehicle::sideVehicles(*player)) drone->gameObject_start(player);
     auto idle = PlayerIdleController::create(player, inputManager->currentInput());
@@ -317,6 +318,7 @@ void Game::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
     systemEvents_.reset();
     chopperImageSheet.reset();
     enemiesImageSheet.reset();
+    tilesImageSheet.reset();
     chopperSheetInfo = enemiesSheetInfo = Value();
     contentStack.reset();
     hud->gameObject().gameObject_stop();

@@ -92,6 +92,9 @@ public:
     NKContentStack::ContentStackPtr contentStack;
     std::shared_ptr<nk::ImageSheet> chopperImageSheet, enemiesImageSheet;
     nk::Value chopperSheetInfo, enemiesSheetInfo;
+    // The obstacles' tiles, held with the two above for the run: the sheet cache
+    // lets a sheet go when nothing shows it, and a wave's first column would decode it again.
+    std::shared_ptr<nk::ImageSheet> tilesImageSheet;
     nk::TablePtr startInputListener, ingameListener;
 
     // Run counters, reset at every start.

@@ -26,6 +26,10 @@ std::vector<double> rectangle(const nk::Bounds& b) {
 }
 }  // namespace
 
+std::shared_ptr<nk::ImageSheet> Obstacle::tilesSheet() {
+    return NKUtil::newImageSheet(nk::Value(tilesImage()), nk::Value(tilesInfo())).first;
+}
+
 std::shared_ptr<nk::DisplayObject> Obstacle::tile(const char* frame, double bottomY, bool mirrored) {
     auto [sheet, info] = NKUtil::newImageSheet(nk::Value(tilesImage()), nk::Value(tilesInfo()));
     auto image = NKUtil::imageFromImageSheet(nk::Value(sheet), info, nk::Value(frame));

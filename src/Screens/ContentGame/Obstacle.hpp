@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Screens/ContentGame/RunGroup.hpp"
+#include "engine/display/ImageSheet.hpp"
 #include "engine/physics/Body.hpp"
 
 namespace ContentGame {
@@ -31,6 +32,8 @@ public:
     // Built inside `parent` (the stage when null), right of the visible area.
     static std::shared_ptr<Obstacle> create(const Params& params, nk::Group* parent = nullptr);
     static nk::Value moduleValue();
+    // The sheet every column's tiles come from.
+    static std::shared_ptr<nk::ImageSheet> tilesSheet();
 
     // Scrolls on to the despawner's left edge at `speed` points per ms (the
     // background's `maxSpeed` when not given).
