@@ -4,24 +4,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Configs/LevelsManagerConfig.hpp"
-#include "Constants.hpp"
 #include "Main.hpp"
-#include "Screens/ContentGame/Game.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
 #include "modules/Modules.hpp"
-#include "nkquarnlibrary/NKGameLevelsManager.hpp"
-#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
+#include "support/LevelPush.hpp"
 
 namespace bench {
-
-// The level record of `index`, as the map hands it over.
-inline nk::TablePtr levelRecord(int index) {
-    auto config = NKRequire::require(LevelsManagerConfig::kModulePath).asTable();
-    return NKGameLevelsManager::Manager::create(config)->getLevelForIndex(index);
-}
 
 // Starts the game on `runtime` (with every module registered) and pushes the
 // game content for level 1, changed by `adjust` first; half a second later,
@@ -40,10 +30,9 @@ std::shared_ptr<ContentGame::Game> startLevelOne(nk::Runtime& runtime, Adjust ad
     NKSettings::write("firstPlay", nk::Value(false));
     // PLAY hides the home screen it leaves under the game.
     Main::globalStack()->peekContent()->setVisible(false);
-    auto level = levelRecord(1);
+    auto level = levelpush::levelRecord(1);
     adjust(*level);
-    auto game = std::dynamic_pointer_cast<ContentGame::Game>(Main::globalStack()->pushContentAndStart(
-        nk::Value(Constants::gameContentScriptFile), {nk::Value(nk::Table::record({{"level", level}}))}));
+    auto game = levelpush::pushRun(level);
     if (!game) throw std::runtime_error("the game content did not start");
     for (int i = 0; i < 30; ++i) runtime.frame(kFrame);
     return game;

@@ -8,16 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "Configs/LevelsManagerConfig.hpp"
 #include "Constants.hpp"
 #include "Main.hpp"
 #include "Screens/ContentGame/Game.hpp"
 #include "engine/render/Renderer.hpp"
-#include "nkquarnlibrary/NKGameLevelsManager.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
-#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 #include "src/StartupFixture.hpp"
+#include "support/LevelPush.hpp"
 
 namespace gametest {
 
@@ -41,16 +39,12 @@ protected:
         double end = runtime.now() + ms;
         while (runtime.now() < end) runtime.frame(kFrameMs);
     }
-    nk::TablePtr level1() {
-        auto config = NKRequire::require(LevelsManagerConfig::kModulePath).asTable();
-        return NKGameLevelsManager::Manager::create(config)->getLevelForIndex(1);
-    }
+    nk::TablePtr level1() { return levelpush::levelRecord(1); }
     // The run of `level`, past its fade from black.
     std::shared_ptr<ContentGame::Game> push(const nk::TablePtr& level) {
-        auto content = Main::globalStack()->pushContentAndStart(
-            nk::Value(Constants::gameContentScriptFile), {nk::Value(nk::Table::record({{"level", level}}))});
+        auto game = levelpush::pushRun(level);
         run(300);
-        return std::dynamic_pointer_cast<ContentGame::Game>(content);
+        return game;
     }
     void firstTouch() { NKNotification::defaultCenter().notify(nk::Value(nk::Table::list({"kInput", "began"}))); }
 
