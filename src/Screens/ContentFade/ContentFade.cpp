@@ -109,6 +109,28 @@ nk::TablePtr fromBlackParams(nk::TablePtr p) {
     return p;
 }
 
+void leaveUnderFade(const NKContentStack::ContentStackPtr& stack, const nk::DisplayObjectPtr& screen,
+                    const char* fadeFile, const nk::TablePtr& fadeParams, std::string next,
+                    std::function<nk::Value()> params, std::function<void(nk::DisplayObject&)> whenCovered) {
+    if (!stack) return;
+    std::weak_ptr<NKContentStack::ContentStack> weakStack = stack;
+    std::weak_ptr<nk::DisplayObject> weakScreen = screen;
+    fadeParams->set("onFadeIn", nk::makeFunction([weakStack, weakScreen, whenCovered](const nk::Values&) {
+        auto s = weakStack.lock();
+        auto me = weakScreen.lock();
+        if (!s || !me) return nk::Values{};
+        if (whenCovered) whenCovered(*me);
+        s->popOrStopContent(me);
+        return nk::Values{};
+    }));
+    fadeParams->set("onFadeOut", nk::makeFunction([weakStack, next, params](const nk::Values&) {
+        nk::Value p = params ? params() : nk::Value();
+        if (auto s = weakStack.lock()) s->pushContentAndStart(nk::Value(next), p.isNil() ? nk::Values{} : nk::Values{p});
+        return nk::Values{};
+    }));
+    stack->pushContentAndStart(nk::Value(fadeFile), {nk::Value(fadeParams)});
+}
+
 namespace {
 
 nk::TablePtr paramsArg(const nk::Values& args) {

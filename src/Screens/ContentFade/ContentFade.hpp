@@ -5,8 +5,10 @@
 // leaves the stack. Screens push the to-black fade when they leave and the
 // from-black fade when they enter; each blocks touches on the stack while it
 // animates.
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "nkquarnlibrary/NKContentStack.hpp"
 
@@ -40,6 +42,15 @@ private:
 // The variants change the caller's record (making one when absent).
 nk::TablePtr toBlackParams(nk::TablePtr params);
 nk::TablePtr fromBlackParams(nk::TablePtr params);
+
+// How a screen leaves for the next one: pushes the fade at `fadeFile` with
+// `fadeParams` (its onFadeIn and onFadeOut set here); once the screen is covered,
+// `whenCovered` runs (when given) and the screen is popped or stopped; when the
+// fade ends, the content at `next` is pushed and started with what `params` gives
+// then (nil: no parameters), so it may read what the screen left behind.
+void leaveUnderFade(const NKContentStack::ContentStackPtr& stack, const nk::DisplayObjectPtr& screen,
+                    const char* fadeFile, const nk::TablePtr& fadeParams, std::string next,
+                    std::function<nk::Value()> params, std::function<void(nk::DisplayObject&)> whenCovered = {});
 
 // The module values ({new}).
 nk::Value fadeModule();

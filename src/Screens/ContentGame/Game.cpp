@@ -6,6 +6,7 @@
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ContentFade/ContentFade.hpp"
 #include "Screens/ContentGame/HudEffectConfigs.hpp"
 #include "Screens/ContentGame/Pickup.hpp"
 #include "Screens/ContentGame/PlayerIdleController.hpp"
@@ -598,27 +599,11 @@ void Game::dropSpecialWeapon() {
 }
 
 void Game::fadeTo(const char* next, std::function<Value()> params, bool deactivateAtBlack) {
-    if (!contentStack) return;
-    std::weak_ptr<ContentStack> weakStack = contentStack;
-    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
-    std::string nextPath = next;
-    auto onFadeIn = nk::makeFunction([weakStack, weak, deactivateAtBlack](const nk::Values&) {
-        auto s = weakStack.lock();
-        auto g = weak.lock();
-        if (!s || !g) return nk::Values{};
-        if (deactivateAtBlack) g->deactivate();
-        s->popOrStopContent(g);
-        return nk::Values{};
-    });
+    std::function<void(nk::DisplayObject&)> atBlack;
+    if (deactivateAtBlack) atBlack = [](nk::DisplayObject& game) { static_cast<Game&>(game).deactivate(); };
     // The parameters are read when the fade ends, after the content has stopped.
-    auto onFadeOut = nk::makeFunction([weakStack, nextPath, params](const nk::Values&) {
-        Value p = params();
-        if (auto s = weakStack.lock()) s->pushContentAndStart(Value(nextPath), p.isNil() ? nk::Values{} : nk::Values{p});
-        return nk::Values{};
-    });
-    contentStack->pushContentAndStart(
-        Value(Constants::fadeToBlackContentScriptFile),
-        {Value(Table::record({{"fadeInTime", kFadeTime}, {"onFadeIn", onFadeIn}, {"onFadeOut", onFadeOut}}))});
+    ContentFade::leaveUnderFade(contentStack, self(), Constants::fadeToBlackContentScriptFile,
+                                Table::record({{"fadeInTime", kFadeTime}}), next, std::move(params), std::move(atBlack));
 }
 
 nk::TablePtr Game::medals(bool won) const {

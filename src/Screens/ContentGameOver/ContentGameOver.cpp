@@ -3,6 +3,7 @@
 #include "Configs/ConfigTexts.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ContentFade/ContentFade.hpp"
 #include "Screens/ItemUpgrades.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/core/Runtime.hpp"
@@ -158,19 +159,8 @@ void GameOver::continueButtonEvent() {
     NKTouchLocker::lockLocalTouch(*this, NKContentStack::kTouchLockMargin);
     NKAudio::playSound(NKAudioConfig::sound("Button"));
     NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
-    std::weak_ptr<ContentStack> weakStack = stack_;
-    std::weak_ptr<nk::DisplayObject> weakSelf = self();
-    auto onFadeIn = nk::makeFunction([weakStack, weakSelf](const nk::Values&) {
-        auto s = weakStack.lock();
-        if (auto me = weakSelf.lock(); s && me) s->popOrStopContent(me);
-        return nk::Values{};
-    });
-    auto onFadeOut = nk::makeFunction([weakStack](const nk::Values&) {
-        if (auto s = weakStack.lock()) s->pushContentAndStart(Value(Constants::homeContentScriptFile));
-        return nk::Values{};
-    });
-    stack_->pushContentAndStart(Value(Constants::fadeToBlackContentScriptFile),
-                                {Value(Table::record({{"fadeInTime", 200}, {"onFadeIn", onFadeIn}, {"onFadeOut", onFadeOut}}))});
+    ContentFade::leaveUnderFade(stack_, self(), Constants::fadeToBlackContentScriptFile,
+                                Table::record({{"fadeInTime", 200}}), Constants::homeContentScriptFile, nullptr);
 }
 
 nk::Value moduleValue() {

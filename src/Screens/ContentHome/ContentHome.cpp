@@ -4,6 +4,7 @@
 #include "Configs/LevelsManagerConfig.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ContentFade/ContentFade.hpp"
 #include "Screens/ItemUpgrades.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/display/Shapes.hpp"
@@ -91,26 +92,11 @@ void PlaceholderHome::playButtonEvent() {
     deactivate();
     NKAudio::playSound(NKAudioConfig::sound("Button"));
     NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
-    std::weak_ptr<ContentStack> weakStack = stack_;
-    std::weak_ptr<nk::DisplayObject> weakSelf = self();
-    auto onFadeIn = nk::makeFunction([weakStack, weakSelf](const nk::Values&) {
-        auto s = weakStack.lock();
-        if (auto me = weakSelf.lock(); s && me) {
-            me->setVisible(false);
-            s->popOrStopContent(me);
-        }
-        return nk::Values{};
-    });
-    auto onFadeOut = nk::makeFunction([weakStack](const nk::Values&) {
-        auto level = prepareNextRun();
-        if (auto s = weakStack.lock()) {
-            s->pushContentAndStart(Value(Constants::gameContentScriptFile), {Value(Table::record({{"level", level}}))});
-        }
-        return nk::Values{};
-    });
-    stack_->pushContentAndStart(Value(Constants::fadeContentScriptFile),
-                                {Value(Table::record({{"fadeInTime", 200}, {"fadeOutTime", 0}, {"onFadeIn", onFadeIn},
-                                                      {"onFadeOut", onFadeOut}}))});
+    // The run is prepared when the fade ends, after the home screen has stopped.
+    ContentFade::leaveUnderFade(
+        stack_, self(), Constants::fadeContentScriptFile, Table::record({{"fadeInTime", 200}, {"fadeOutTime", 0}}),
+        Constants::gameContentScriptFile, [] { return Value(Table::record({{"level", prepareNextRun()}})); },
+        [](nk::DisplayObject& home) { home.setVisible(false); });
 }
 
 nk::Value moduleValue() {

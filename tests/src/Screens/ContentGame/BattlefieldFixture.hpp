@@ -2,12 +2,14 @@
 // A runtime with the game's modules loaded as far as a run needs them (screen
 // dimensions, tunables, run data) and the physics world running, for the
 // objects of the battlefield.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Screens/ContentGame/RunGroup.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/physics/World.hpp"
+#include "engine/render/Renderer.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
@@ -23,6 +25,15 @@ protected:
         world().start();
     }
     nk::physics::World& world() { return runtime.service<nk::physics::World>(); }
+    nk::Renderer& renderer() { return runtime.service<nk::Renderer>(); }
+    // Whether hiding `object` changes the pixel at (x, y): it is drawn there.
+    bool shows(nk::DisplayObject& object, double x, double y) {
+        std::uint32_t with = renderer().pixelAt(x, y);
+        object.setVisible(false);
+        std::uint32_t without = renderer().pixelAt(x, y);
+        object.setVisible(true);
+        return with != without;
+    }
     const NKScreenDimensions::Screen& screen() { return NKScreenDimensions::screen(); }
 
     // Every call of {"kIngame", phase} from now on, with its arguments.

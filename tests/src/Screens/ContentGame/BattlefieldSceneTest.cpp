@@ -15,18 +15,7 @@ namespace {
 
 using namespace ContentGame;
 
-class BattlefieldScene : public battlefieldtest::BattlefieldFixture {
-protected:
-    nk::Renderer& renderer() { return runtime.service<nk::Renderer>(); }
-    // Whether hiding `object` changes the pixel at (x, y): it is drawn there.
-    bool shows(nk::DisplayObject& object, double x, double y) {
-        std::uint32_t with = renderer().pixelAt(x, y);
-        object.setVisible(false);
-        std::uint32_t without = renderer().pixelAt(x, y);
-        object.setVisible(true);
-        return with != without;
-    }
-};
+class BattlefieldScene : public battlefieldtest::BattlefieldFixture {};
 
 TEST_F(BattlefieldScene, DesertColumnsAndTheHelicopterAreDrawn) {
     const auto& s = screen();

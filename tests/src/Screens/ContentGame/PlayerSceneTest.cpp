@@ -59,7 +59,6 @@ protected:
             nk::Table::record({{"kInput", nk::Table::record({{"began", start}})}}));
         input->gameObject_start();
     }
-    nk::Renderer& renderer() { return runtime.service<nk::Renderer>(); }
     std::size_t bulletsRightOf(double x) {
         std::size_t n = 0;
         for (std::size_t i = 1; i <= bulletLayer->numChildren(); ++i) {

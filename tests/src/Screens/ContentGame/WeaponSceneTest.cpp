@@ -16,14 +16,6 @@ using nk::Value;
 
 class WeaponScene : public WeaponFixture {
 protected:
-    nk::Renderer& renderer() { return runtime.service<nk::Renderer>(); }
-    bool shows(nk::DisplayObject& object, double x, double y) {
-        std::uint32_t with = renderer().pixelAt(x, y);
-        object.setVisible(false);
-        std::uint32_t without = renderer().pixelAt(x, y);
-        object.setVisible(true);
-        return with != without;
-    }
     // Whether hiding `object` changes any pixel of a grid over its bounds.
     bool showsSomewhere(nk::DisplayObject& object) {
         nk::Bounds b = object.contentBounds();
