@@ -2,6 +2,7 @@
 
 #include "Gallery/ControlsGallery.hpp"
 #include "Gallery/GalleryStyle.hpp"
+#include "engine/display/Fonts.hpp"
 #include "engine/display/Text.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
@@ -26,14 +27,29 @@ nk::Value moduleRecord(std::vector<Demo> demos) {
     return Value(Table::record({{"demos", Value(list)}}));
 }
 
-nk::DisplayObjectPtr caption(const std::string& text, double x, double y) {
+namespace {
+
+// `font` empty: the system font.
+nk::DisplayObjectPtr textAt(const std::string& text, const std::string& font, double size, nk::Color color,
+                            double x, double y) {
     nk::TextOptions o;
     o.text = text;
-    o.fontSize = 11;
+    o.font = font;
+    o.fontSize = size;
     auto t = nk::Text::create(o);
-    t->setFillColor(nk::Color{1, 0.95f, 0.8f, 1});
+    t->setFillColor(color);
     t->setPosition(x, y);
     return t;
+}
+
+}  // namespace
+
+nk::DisplayObjectPtr caption(const std::string& text, double x, double y) {
+    return textAt(text, "", 11, nk::Color{1, 0.95f, 0.8f, 1}, x, y);
+}
+
+nk::DisplayObjectPtr boldLabel(const std::string& text, double size, nk::Color color, double x, double y) {
+    return textAt(text, nk::kSystemFontBold, size, color, x, y);
 }
 
 nk::DisplayObjectPtr button(const std::string& label, double x, double y, std::function<void()> onRelease) {

@@ -25,6 +25,9 @@ nk::Value moduleRecord(std::vector<Demo> demos);
 // A caption under a demo's control.
 nk::DisplayObjectPtr caption(const std::string& text, double x, double y);
 
+// A text in the system's bold font, centred on (x, y).
+nk::DisplayObjectPtr boldLabel(const std::string& text, double size, nk::Color color, double x = 0, double y = 0);
+
 // A push button of the gallery's look at (x, y) that calls `onRelease` when let go over it.
 nk::DisplayObjectPtr button(const std::string& label, double x, double y, std::function<void()> onRelease);
 

@@ -20,17 +20,6 @@ namespace {
 constexpr double kClipWidth = 440, kClipHeight = 156;
 const nk::Color kCard{0.36f, 0.56f, 0.8f, 1}, kFocusedCard{0.95f, 0.75f, 0.3f, 1};
 
-nk::DisplayObjectPtr boldLabel(const std::string& text, double size, double x, double y, nk::Color color) {
-    nk::TextOptions o;
-    o.text = text;
-    o.font = nk::kSystemFontBold;
-    o.fontSize = size;
-    auto t = nk::Text::create(o);
-    t->setFillColor(color);
-    t->setPosition(x, y);
-    return t;
-}
-
 // The demo's origin in content coordinates.
 double centreX() { return GalleryTab::demoCentre().x; }
 double centreY() { return GalleryTab::demoCentre().y; }
@@ -57,7 +46,7 @@ nk::DisplayObjectPtr focusList(const Report& report) {
         auto face = nk::RoundedRect::create(76, 104, 10);
         face->setFillColor(kCard);
         c->insert(face);
-        c->insert(boldLabel(std::to_string(n), 26, 0, -8, nk::Color{1, 1, 1, 1}));
+        c->insert(GalleryTab::boldLabel(std::to_string(n), 26, nk::Color{1, 1, 1, 1}, 0, -8));
         c->insert(GalleryTab::caption("card", 0, 30));
         std::weak_ptr<nk::RoundedRect> weakFace = face;
         c->addEventListener("focus", [report, weakFace, n](nk::DisplayEvent& e) {
@@ -103,7 +92,8 @@ nk::DisplayObjectPtr freeList(const Report& report) {
         auto plate = nk::Rect::create(220, 22);
         plate->setFillColor(nk::Color{0.55f, 0.4f, 0.2f, 1});
         h->insert(plate);
-        h->insert(boldLabel("Section " + std::to_string(nk::arg(a, 0).asInt(0)), 13, 0, 0, nk::Color{1, 0.95f, 0.8f, 1}));
+        h->insert(GalleryTab::boldLabel("Section " + std::to_string(nk::arg(a, 0).asInt(0)), 13,
+                                        nk::Color{1, 0.95f, 0.8f, 1}));
         return Value(h);
     }));
     auto sizes = Value(nk::makeFunction1([](const nk::Values& a) {
@@ -147,7 +137,8 @@ nk::DisplayObjectPtr tableView(const Report& report) {
         rule->setPosition(2, kRow - 2);
         rule->setFillColor(nk::Color{0.3f, 0.4f, 0.52f, 1});
         g->insert(rule);
-        auto label = boldLabel("Row " + std::to_string(nk::arg(a, 0).asInt(0)), 14, 0, kRow / 2, nk::Color{1, 1, 1, 1});
+        auto label = GalleryTab::boldLabel("Row " + std::to_string(nk::arg(a, 0).asInt(0)), 14,
+                                           nk::Color{1, 1, 1, 1}, 0, kRow / 2);
         label->setX(16 + label->width() / 2);
         g->insert(label);
         return Value(g);

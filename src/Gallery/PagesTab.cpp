@@ -33,16 +33,6 @@ constexpr double kTileStep = 70, kTileHeight = 80, kStripWidth = 420;
 constexpr double kMapWidth = 960, kMapHeight = 640;
 constexpr int kSquareColumns = 8, kSquareRows = 5;
 
-nk::DisplayObjectPtr label(const std::string& text, double size, nk::Color color) {
-    nk::TextOptions o;
-    o.text = text;
-    o.font = nk::kSystemFontBold;
-    o.fontSize = size;
-    auto t = nk::Text::create(o);
-    t->setFillColor(color);
-    return t;
-}
-
 // A group clipped to `width` x `height` around its origin.
 nk::GroupPtr clipped(double width, double height) {
     auto group = nk::Group::create();
@@ -66,7 +56,7 @@ nk::TablePtr tileBuilder(int n) {
         auto face = nk::RoundedRect::create(kTileStep - 8, kTileHeight - 8, 8);
         face->setFillColor(n % 2 ? nk::Color{0.36f, 0.56f, 0.8f, 1} : nk::Color{0.3f, 0.48f, 0.7f, 1});
         tile->insert(face);
-        tile->insert(label(std::to_string(n), 22, nk::Color{1, 1, 1, 1}));
+        tile->insert(GalleryTab::boldLabel(std::to_string(n), 22, nk::Color{1, 1, 1, 1}));
         return Value(tile);
     }));
     return Table::record({{"scrollSize", Value(Table::record({{"x", kTileStep}, {"y", kTileHeight}}))}, {"build", build}});
@@ -162,7 +152,7 @@ nk::GroupPtr mapOfSquares(const Report& report) {
                 auto square = nk::RoundedRect::create(64, 64, 6);
                 square->setFillColor(nk::Color{0.85f, 0.68f - 0.02f * static_cast<float>(n % 8), 0.32f, 1});
                 face->insert(square);
-                face->insert(label(std::to_string(n), 20, nk::Color{0.15f, 0.1f, 0.05f, 1}));
+                face->insert(GalleryTab::boldLabel(std::to_string(n), 20, nk::Color{0.15f, 0.1f, 0.05f, 1}));
                 return Value(face);
             }));
             auto onRelease = Value(nk::makeFunction([report, n](const nk::Values&) {

@@ -8,11 +8,9 @@
 #include "Gallery/ControlsGallery.hpp"
 #include "engine/display/Bitmap.hpp"
 #include "engine/display/Stage.hpp"
-#include "nkquarnlibrary/NKContentStack.hpp"
 #include "support/GalleryOutput.hpp"
 #include "support/GameRun.hpp"
-#include "support/RealWindowSession.hpp"
-#include "tests/src/nkquarnlibrary/StyleFixture.hpp"
+#include "tests/src/Gallery/GalleryWindowFixture.hpp"
 
 namespace {
 
@@ -122,18 +120,11 @@ TEST(GalleryExecutable, AnUnknownContentPathExitsBeforeTheFirstFrameNamingIt) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(GalleryInAWindow, ARealClickSwitchesTheTab) {
-    if (!testsupport::onPath("Xvfb") || !testsupport::onPath("xdotool")) {
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup installs both)";
-    }
-    testsupport::RealWindowSession session;
-    ASSERT_TRUE(session.open()) << "Xvfb did not start or no window opened on it";
+class GalleryInAWindow : public gallerytest::GalleryWindowFixture {};
+
+TEST_F(GalleryInAWindow, ARealClickSwitchesTheTab) {
     nk::Runtime& runtime = session.runtime();
-    prepareStyleRuntime(runtime);
-    auto stack = nk::place(nullptr, NKContentStack::ContentStack::create());
-    stack->gameObject_start();
-    auto gallery = std::dynamic_pointer_cast<ControlsGallery::Gallery>(
-        stack->pushContentAndStart(ControlsGallery::kModulePath, {nk::Value("Buttons")}));
+    auto gallery = show("Buttons");
     ASSERT_TRUE(gallery);
 
     // The second tab of the bar, in window pixels from the window's own metrics.
@@ -148,5 +139,4 @@ TEST(GalleryInAWindow, ARealClickSwitchesTheTab) {
     EXPECT_TRUE(testsupport::clickUntil("Plumes of Dorvane", px, py, [&] { return shown() == "TabView"; },
                                         [&] { session.step(); }));
     EXPECT_EQ(gallery->events().back(), "tab TabView, demo vertical");
-    stack->gameObject_stop();
 }

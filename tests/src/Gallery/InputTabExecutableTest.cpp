@@ -10,11 +10,9 @@
 #include "Gallery/ControlsGallery.hpp"
 #include "engine/display/Bitmap.hpp"
 #include "engine/display/Stage.hpp"
-#include "nkquarnlibrary/NKContentStack.hpp"
 #include "support/GalleryOutput.hpp"
 #include "support/GameRun.hpp"
-#include "support/RealWindowSession.hpp"
-#include "tests/src/nkquarnlibrary/StyleFixture.hpp"
+#include "tests/src/Gallery/GalleryWindowFixture.hpp"
 
 namespace {
 
@@ -63,18 +61,10 @@ TEST(InputTabExecutable, AScriptedRunPrintsTheControlsEventsAndPlacesTheDot) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(InputTabInAWindow, AHeldArrowKeyMovesTheDot) {
-    if (!testsupport::onPath("Xvfb") || !testsupport::onPath("xdotool")) {
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup installs both)";
-    }
-    testsupport::RealWindowSession session;
-    ASSERT_TRUE(session.open()) << "Xvfb did not start or no window opened on it";
-    nk::Runtime& runtime = session.runtime();
-    prepareStyleRuntime(runtime);
-    auto stack = nk::place(nullptr, NKContentStack::ContentStack::create());
-    stack->gameObject_start();
-    auto gallery = std::dynamic_pointer_cast<ControlsGallery::Gallery>(
-        stack->pushContentAndStart(ControlsGallery::kModulePath, {nk::Value("Input/pointers")}));
+class InputTabInAWindow : public gallerytest::GalleryWindowFixture {};
+
+TEST_F(InputTabInAWindow, AHeldArrowKeyMovesTheDot) {
+    auto gallery = show("Input/pointers");
     ASSERT_TRUE(gallery);
     auto moved = [&] { return !gallery->events().empty() && gallery->events().back().rfind("dot at ", 0) == 0; };
     EXPECT_TRUE(testsupport::holdKeyUntil("Plumes of Dorvane", "Right", moved, [&] { session.step(); }));
@@ -82,5 +72,4 @@ TEST(InputTabInAWindow, AHeldArrowKeyMovesTheDot) {
     ASSERT_FALSE(gallery->events().empty());
     const std::string& last = gallery->events().back();
     EXPECT_GT(std::stoi(last.substr(7)), 350) << last;
-    stack->gameObject_stop();
 }
