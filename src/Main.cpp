@@ -7,6 +7,7 @@
 #include "Configs/ItemDataTableParser.hpp"
 #include "Configs/SavedGamesDB.hpp"
 #include "Constants.hpp"
+#include "Screens/IntroLoan.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
@@ -58,6 +59,8 @@ void run(const std::optional<FirstContent>& first) {
     if (!SavedGamesDB::loadError().empty()) nk::stopWith(SavedGamesDB::loadError());
     NKRequire::require(ItemData::kModulePath);
     r.setGlobal("GameItemsData", ItemDataTableParser::parse(ItemData::newItemData()));
+    // An intro the app left during it (killed, crashed) gives its loan back before anything reads the credits.
+    IntroLoan::settleOutstanding();
 
     auto& world = r.service<nk::physics::World>();
     world.start();

@@ -1,6 +1,7 @@
 #include "Screens/ItemUpgrades.hpp"
 
 #include "engine/core/Runtime.hpp"
+#include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKUpgradables.hpp"
 
 namespace ItemUpgrades {
@@ -34,6 +35,24 @@ void setUpgrades(const std::vector<std::pair<std::string, int>>& upgrades) {
 int levelOf(const std::string& itemId) {
     auto upgradable = upgradableOf(allItems()->get(itemId));
     return upgradable ? upgradable->getLevel() : 0;
+}
+
+std::map<std::string, int> levels() {
+    std::map<std::string, int> found;
+    for (const auto& [id, item] : allItems()->entries()) {
+        if (auto upgradable = upgradableOf(item)) found[id.asString("")] = upgradable->getLevel();
+    }
+    return found;
+}
+
+bool restoreLevels(const std::map<std::string, int>& levels) {
+    for (const auto& [id, item] : allItems()->entries()) {
+        auto upgradable = upgradableOf(item);
+        if (!upgradable) continue;
+        auto given = levels.find(id.asString(""));
+        upgradable->setLevel(given == levels.end() ? 1 : given->second);
+    }
+    return NKProducts::save();
 }
 
 }  // namespace ItemUpgrades

@@ -236,9 +236,11 @@ void chargeCreditsForProduct(const nk::TablePtr& product) { takeBack(creditList(
 int getPurchaseCount(const nk::TablePtr& product) { return countOf(product, "purchaseCount"); }
 int getSellingCount(const nk::TablePtr& product) { return countOf(product, "sellingCount"); }
 
-void resetPurchaseCount(const nk::TablePtr& product) {
+void resetPurchaseCount(const nk::TablePtr& product) { setPurchaseCount(product, 0); }
+
+void setPurchaseCount(const nk::TablePtr& product, int count) {
     if (!product) return;
-    countsOf(product)->set("purchaseCount", 0);
+    countsOf(product)->set("purchaseCount", count);
     save();
 }
 

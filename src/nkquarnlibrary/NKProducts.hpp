@@ -44,6 +44,8 @@ void chargeCreditsForProduct(const nk::TablePtr& product);
 int getPurchaseCount(const nk::TablePtr& product);
 int getSellingCount(const nk::TablePtr& product);
 void resetPurchaseCount(const nk::TablePtr& product);
+// Sets the purchase count outright (nothing charged, granted or sent) and saves.
+void setPurchaseCount(const nk::TablePtr& product, int count);
 
 bool alreadyBoughtProduct(const nk::TablePtr& product);
 bool canBuyProductWithCredits(const nk::TablePtr& product);

@@ -38,15 +38,11 @@ public:
 
     // Once per event, and only when the map's content differs from the file's.
     bool save() {
-        return runtime_.save(this, [this] {
-            std::string text = nk::json::encode(map_);
-            // A file that has gone meanwhile is written again, changed or not.
-            if (text == written_ && std::filesystem::exists(runtime_.pathForFile(kFileName, nk::Directory::Documents)))
-                return true;
-            if (!NKTableToFile::write(map_, kFileName, nk::Directory::Documents)) return false;
-            written_ = std::move(text);
-            return true;
-        });
+        return runtime_.save(this, [this] { return writeFile(); });
+    }
+    bool saveAtOnce() {
+        runtime_.saveNow(this);
+        return writeFile();
     }
 
     // The optional fallback module, looked up once.
@@ -59,6 +55,16 @@ public:
     }
 
 private:
+    bool writeFile() {
+        std::string text = nk::json::encode(map_);
+        // A file that has gone meanwhile is written again, changed or not.
+        if (text == written_ && std::filesystem::exists(runtime_.pathForFile(kFileName, nk::Directory::Documents)))
+            return true;
+        if (!NKTableToFile::write(map_, kFileName, nk::Directory::Documents)) return false;
+        written_ = std::move(text);
+        return true;
+    }
+
     nk::Runtime& runtime_;
     nk::TablePtr map_;
     std::string written_;  // the file's content as this run last read or wrote it
@@ -85,6 +91,8 @@ void write(const std::string& key, const nk::Value& value, bool dontSave) {
 }
 
 bool save() { return store().save(); }
+
+bool saveAtOnce() { return store().saveAtOnce(); }
 
 const nk::TablePtr& get() { return store().map(); }
 

@@ -19,6 +19,9 @@ nk::Value read(const std::string& key, const nk::Value& fallback = {});
 void write(const std::string& key, const nk::Value& value = {}, bool dontSave = false);
 // Writes the whole map; true once it is in the file.
 bool save();
+// Writes the whole map now, even while saves wait for the end of an event:
+// for a value that must be in the file before what depends on it is saved.
+bool saveAtOnce();
 // The live map itself.
 const nk::TablePtr& get();
 

@@ -1,5 +1,7 @@
 #include "nkquarnlibrary/NKUpgradables.hpp"
 
+#include <algorithm>
+
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKShop.hpp"
@@ -35,6 +37,10 @@ UpgradablePtr Upgradable::create(const std::string& name, const nk::TablePtr& co
 int Upgradable::getLevel() const { return NKProducts::getPurchaseCount(product_) + 1; }
 
 void Upgradable::resetLevel() { NKProducts::resetPurchaseCount(product_); }
+
+void Upgradable::setLevel(int level) {
+    NKProducts::setPurchaseCount(product_, std::clamp(level, 1, std::max(1, maxLevel_)) - 1);
+}
 
 nk::Value Upgradable::getInfoForLevel(int level) {
     if (level > maxLevel_) return {};

@@ -40,6 +40,8 @@ public:
     int getMaxLevel() const { return maxLevel_; }
     // Back to level 1, silently.
     void resetLevel();
+    // Straight to `level` (kept within 1 and the highest level), silently.
+    void setLevel(int level);
 
     // Nil above the highest level; the configuration's own record, not a copy
     // (an empty record when the level has none).

@@ -6,6 +6,10 @@
 //    "absent": {"<file>": ["<key>", ...]}, "twice": true, "endsOn": "home"}
 // A case run twice (`twice`) must leave identical files and screenshots;
 // `endsOn` names the screen the last frame shows ("home" or "debriefing").
+// A case with `killWhen` {"file", "holds"} is killed (SIGKILL) as soon as that
+// saved file holds the text, then started again on the same documents without
+// a script for `relaunchFor` ms; the files and the last frame are the
+// relaunch's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,14 +67,44 @@ bool shows(const nk::Bitmap& frame, const std::string& screen) {
     return false;
 }
 
-// Runs the case in `dir`: the seed documents copied in, the script replayed, the last frame kept.
-GameRun replay(const fs::path& source, const fs::path& dir, double runFor) {
+constexpr const char* kEnvironment = "TZ=UTC";
+
+// The command line of a run in `dir` for `runFor` ms, with the script given (if any).
+std::string arguments(const fs::path& dir, double runFor, const std::string& script) {
+    return "--headless --seed 1 --wall-clock 2026-03-10T14:23:37 --run-for " +
+           std::to_string(static_cast<long long>(runFor)) + " --documents " + (dir / "docs").string() +
+           (script.empty() ? "" : " --script " + script) + " --screenshot " + (dir / "last.png").string();
+}
+
+// The seed documents of the case copied into `dir`.
+void seed(const fs::path& source, const fs::path& dir) {
     fs::create_directories(dir);
     if (fs::exists(source / "documents")) fs::copy(source / "documents", dir / "docs", fs::copy_options::recursive);
-    return runGame("TZ=UTC", "--headless --seed 1 --wall-clock 2026-03-10T14:23:37 --run-for " +
-                                 std::to_string(static_cast<long long>(runFor)) + " --documents " + (dir / "docs").string() +
-                                 " --script " + (source / "script.txt").string() + " --screenshot " +
-                                 (dir / "last.png").string());
+}
+
+// Runs the case in `dir`: the seed documents copied in, the script replayed, the last frame kept.
+GameRun replay(const fs::path& source, const fs::path& dir, double runFor) {
+    seed(source, dir);
+    return runGame(kEnvironment, arguments(dir, runFor, (source / "script.txt").string()));
+}
+
+// Runs the case in `dir` until the saved file named in `killWhen` holds its
+// text, kills it, and starts the game again on what it left.
+GameRun replayKilledAndRelaunched(const fs::path& source, const fs::path& dir, const nlohmann::json& killWhen,
+                                  double relaunchFor) {
+    seed(source, dir);
+    fs::path watched = dir / "docs" / killWhen.at("file").get<std::string>();
+    std::string text = killWhen.at("holds").get<std::string>();
+    auto killed = testsupport::runGameUntilKilled(kEnvironment, arguments(dir, 600000, (source / "script.txt").string()),
+                                                  dir / "killed.log",
+                                                  [&] { return fs::exists(watched) && readText(watched).find(text) != std::string::npos; });
+    if (!killed.killed) {
+        GameRun failed;
+        failed.output = "the run was not killed: " + watched.filename().string() + " never held '" + text +
+                        "' before it ended with status " + std::to_string(killed.status) + "\n" + readText(dir / "killed.log");
+        return failed;
+    }
+    return runGame(kEnvironment, arguments(dir, relaunchFor, ""));
 }
 
 class Replay : public ::testing::TestWithParam<std::string> {};
@@ -79,7 +113,9 @@ TEST_P(Replay, LeavesTheExpectedSavedValues) {
     fs::path source = replaysDir() / GetParam();
     auto expect = readJson(source / "expect.json");
     auto dir = freshDir("replay-" + GetParam());
-    GameRun run = replay(source, dir / "first", expect.value("runFor", 20000.0));
+    GameRun run = expect.contains("killWhen")
+                      ? replayKilledAndRelaunched(source, dir / "first", expect["killWhen"], expect.value("relaunchFor", 3000.0))
+                      : replay(source, dir / "first", expect.value("runFor", 20000.0));
     ASSERT_EQ(run.status, 0) << run.output;
     const auto files = expect.value("files", nlohmann::json::object());
     for (const auto& [file, values] : files.items()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's executable run as a child process, with the output it printed,
 // and the fresh folders such a run works in.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,43 @@ inline GameRun runGame(const std::string& environment, const std::string& argume
     while (fgets(buf, sizeof buf, p)) r.output += buf;
     int status = pclose(p);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Runs the executable as `runGame` does, its output into `log`, and kills it
+// (SIGKILL: nothing more is saved) once `ready` answers true, polled every
+// few milliseconds. `killed` tells whether it was killed; a run that ends by
+// itself first, or outlives `patienceSeconds`, is not.
+struct KilledRun {
+    bool killed = false;
+    int status = -1;
+};
+template <class Ready>
+KilledRun runGameUntilKilled(const std::string& environment, const std::string& arguments,
+                             const std::filesystem::path& log, Ready ready, int patienceSeconds = 120) {
+    std::string cmd = "exec env " + environment + " " + PLUMES_GAME_EXECUTABLE + " " + arguments + " >" + log.string() + " 2>&1";
+    KilledRun r;
+    pid_t pid = fork();
+    if (pid < 0) return r;
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    for (int waited = 0; waited < patienceSeconds * 1000; waited += 2) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return r;
+        }
+        if (ready()) {
+            kill(pid, SIGKILL);
+            r.killed = true;
+            break;
+        }
+        usleep(2000);
+    }
+    if (!r.killed) kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
     return r;
 }
 

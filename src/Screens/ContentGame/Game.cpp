@@ -16,6 +16,7 @@
 #include "Screens/ContentGame/RunGroup.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Configs/ItemEquippableParser.hpp"
+#include "Screens/IntroLoan.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/physics/World.hpp"
@@ -437,6 +438,7 @@ void Game::exitGame() {
         return;
     }
     finishing = true;
+    IntroLoan::end();
     fadeTo(Constants::homeContentScriptFile, [] { return Value(); }, true);
 }
 

@@ -225,7 +225,8 @@ void Vehicle::modifyNormalHp(double diff) {
 void Vehicle::modifyObstacleHp(double diff) {
     obstacleHp_ = std::max(0.0, std::min(obstacleHp_ + diff, config_->get("obstacleHp").asNumber()));
     if (obstacleHp_ <= 0) {
-        die();
+        // The last column is lethal: the hit points (and the life bars showing them) go with it.
+        modifyNormalHp(-normalHp_);
         return;
     }
     tint(kObstacleFlash);
@@ -321,7 +322,7 @@ void Vehicle::onContact(const physics::CollisionEvent& e) {
         later(numberOr(other->record().get("damage"), 0), false);
     } else if (kind == "kBodyVehicle") {
         NKAudio::playSound(NKAudioConfig::sound("Collision"));
-        later(numberOr(other->record().get("config")["collisionDamage"], kNoCollisionDamage), false);
+        later(numberOr(other->record().get("config")["collisionDamage"], kLethalCollisionDamage), false);
     }
 }
 

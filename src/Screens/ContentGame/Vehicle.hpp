@@ -28,7 +28,8 @@ namespace ContentGame {
 class Vehicle : public RunGroup {
 public:
     static constexpr const char* kModulePath = "Screens.ContentGame.Vehicle";
-    static constexpr double kNoCollisionDamage = 999999999999;
+    // What touching a vehicle whose configuration names no `collisionDamage` costs: every hit point.
+    static constexpr double kLethalCollisionDamage = 999999999999;
     // `config` is copied; `gameLayers` maps layer names to groups (only vehicles drawn in layers need it).
     static std::shared_ptr<Vehicle> create(const nk::Value& config, const nk::TablePtr& gameLayers = nullptr);
     static nk::Value moduleValue();

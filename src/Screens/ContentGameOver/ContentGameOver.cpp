@@ -4,13 +4,13 @@
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentFade/ContentFade.hpp"
+#include "Screens/IntroLoan.hpp"
 #include "Screens/ItemUpgrades.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
-#include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
@@ -133,9 +133,7 @@ void GameOver::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     if (NKSettings::read("firstPlay", Value(true)).truthy()) {
         firstPlay = true;
         NKSettings::write("firstPlay", Value(false), true);
-        NKCredits::setCredits("kCreditSoftCurrency", Value(0));
-        NKCredits::setCredits("kCreditHardCurrency", Value(0));
-        ItemUpgrades::resetUpgrades();
+        IntroLoan::end();
     } else {
         saveMedals();
     }

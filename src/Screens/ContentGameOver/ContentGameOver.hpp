@@ -5,8 +5,9 @@
 // score before the run (and "New best score!" when the run beat it) and the
 // three medals, writes the medals the run won into the level's saved record
 // and counts the play. After the intro level of the first play it takes
-// back what the intro lent: both currencies to 0, every upgrade to level 1,
-// and "firstPlay" false. CONTINUE leaves through the fade to the home screen.
+// back what the intro lent, giving back the coins, gems and upgrades the
+// player held before it (IntroLoan), and writes "firstPlay" false. CONTINUE
+// leaves through the fade to the home screen.
 #include <memory>
 
 #include "nkquarnlibrary/NKContentStack.hpp"

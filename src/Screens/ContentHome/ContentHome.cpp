@@ -5,7 +5,7 @@
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentFade/ContentFade.hpp"
-#include "Screens/ItemUpgrades.hpp"
+#include "Screens/IntroLoan.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
@@ -43,9 +43,7 @@ nk::TablePtr prepareNextRun() {
         NKSettings::write("firstPlay", Value(false));
         return firstLevel();
     }
-    NKCredits::setCredits(kSoft, Value(NKCredits::unlimited()));
-    NKCredits::setCredits(kHard, Value(NKCredits::unlimited()));
-    ItemUpgrades::setUpgrades({{"kVehiclePlayer", 7}, {"kWeaponMachineGun", 7}, {"kSideWeaponDrones", 6}});
+    IntroLoan::lend({{"kVehiclePlayer", 7}, {"kWeaponMachineGun", 7}, {"kSideWeaponDrones", 6}});
     return NKRequire::require(FirstPlayLevelConfig::kModulePath).asTable();
 }
 
