@@ -43,9 +43,10 @@ protected:
             run(kFrameMs);
             highest = std::min(highest, player.y());
             lowest = std::max(lowest, player.y());
+            farthestRight = std::max(farthestRight, player.x());
         }
     }
-    double highest = 1e9, lowest = -1e9;
+    double highest = 1e9, lowest = -1e9, farthestRight = -1e9;
 };
 
 TEST_P(PlayerFlightBounds, HoldingThenLettingGoNeverLeavesTheScreen) {
@@ -71,6 +72,8 @@ TEST_P(PlayerFlightBounds, HoldingThenLettingGoNeverLeavesTheScreen) {
     EXPECT_GE(highest, s.screenTop) << "above the top wall";
     EXPECT_LE(lowest, s.screenBottom) << "below the bottom wall";
     EXPECT_GT(game->player->y(), s.centerY + 100) << "the sink never reached the bottom";
+    // The walls span the left half: a helicopter pushed past it would fly off freely.
+    EXPECT_LT(farthestRight, s.centerX) << "pushed past the walls' end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Flights, PlayerFlightBounds, ::testing::ValuesIn(kFlights),
