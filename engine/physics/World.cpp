@@ -8,6 +8,9 @@
 
 namespace nk::physics {
 
+static_assert(World::kFarthestStepPoints == b2_maxTranslation * kPointsPerMetre,
+              "kFarthestStepPoints is the simulation's translation limit");
+
 namespace {
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;

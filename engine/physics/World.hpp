@@ -15,6 +15,7 @@
 #include "engine/physics/Body.hpp"
 #include "engine/physics/BodyPart.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/physics/Units.hpp"
 #include "engine/physics/Joint.hpp"
 
 class b2Body;
@@ -27,6 +28,10 @@ class World {
 public:
     static constexpr double kStepSeconds = 1.0 / 60.0;
     static constexpr int kMaxStepsPerFrame = 8;  // a long frame drops the rest
+    // The farthest any body moves in one step, in content points (the
+    // simulation's translation limit, 2 m). A static body thicker than this
+    // cannot be crossed in a step, even without continuous collision.
+    static constexpr double kFarthestStepPoints = 2.0 * kPointsPerMetre;
 
     explicit World(Runtime& runtime);
     ~World();

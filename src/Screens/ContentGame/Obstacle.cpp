@@ -126,6 +126,9 @@ nk::Value Obstacle::moduleValue() {
     }, "new")}}));
 }
 
+// However fast the helicopter flies, one step never carries it through a wall.
+static_assert(Wall::kThickness > nk::physics::World::kFarthestStepPoints);
+
 std::shared_ptr<Wall> Wall::create(nk::Group* parent) {
     auto w = std::make_shared<Wall>();
     w->installGameObject();

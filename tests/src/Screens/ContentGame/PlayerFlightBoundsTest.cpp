@@ -1,16 +1,20 @@
 // The helicopter stays between the walls however it flies: level 1 on the
 // real runtime, a finger held for 20 s and then 20 s without one, the body's
 // position read after every frame. Hits are switched off (the helicopter is
-// kept invulnerable) so that only the flight is looked at.
+// kept invulnerable) so that only the flight is looked at. The walls hold at
+// any speed: they are thicker than a body can move in one step, and the
+// simulation stops a dynamic body at a static one continuously.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Screens/ItemUpgrades.hpp"
 #include "engine/input/TouchInput.hpp"
+#include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "src/Screens/ContentGame/GameRunFixture.hpp"
@@ -24,11 +28,13 @@ struct Flight {
     double upGravity, upDamping, downGravity, downDamping;
 };
 
-// The extremes move the helicopter much farther than a wall's thickness in one physics step.
+// The last flies at the simulation's top speed, the farthest a body can move
+// in one step: climbing and sinking forces hundreds of times the defaults,
+// without damping.
 const Flight kFlights[] = {
     {"TheDefaults", false, 0, 0, 0, 0},
     {"EveryItemAtItsHighestLevel", true, 0, 0, 0, 0},
-    {"ClimbingAndSinkingFasterThanAWallIsThickPerStep", true, -400, 1e-6, 400, 1e-6},
+    {"AtTheSimulationsTopSpeed", true, -400, 1e-6, 400, 1e-6},
 };
 
 class PlayerFlightBounds : public gametest::GameRunFixture, public ::testing::WithParamInterface<Flight> {
@@ -44,9 +50,11 @@ protected:
             highest = std::min(highest, player.y());
             lowest = std::max(lowest, player.y());
             farthestRight = std::max(farthestRight, player.x());
+            fastest = std::max(fastest, std::abs(player.body()->linearVelocity().y));
         }
     }
     double highest = 1e9, lowest = -1e9, farthestRight = -1e9;
+    double fastest = 0;  // points per second
 };
 
 TEST_P(PlayerFlightBounds, HoldingThenLettingGoNeverLeavesTheScreen) {
@@ -74,6 +82,10 @@ TEST_P(PlayerFlightBounds, HoldingThenLettingGoNeverLeavesTheScreen) {
     EXPECT_GT(game->player->y(), s.centerY + 100) << "the sink never reached the bottom";
     // The walls span the left half: a helicopter pushed past it would fly off freely.
     EXPECT_LT(farthestRight, s.centerX) << "pushed past the walls' end";
+    if (f.upGravity != 0) {
+        EXPECT_GT(fastest * nk::physics::World::kStepSeconds, 0.95 * nk::physics::World::kFarthestStepPoints)
+            << "the flight never reached the top speed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Flights, PlayerFlightBounds, ::testing::ValuesIn(kFlights),
