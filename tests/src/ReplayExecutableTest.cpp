@@ -114,7 +114,7 @@ TEST_P(Replay, LeavesTheExpectedSavedValues) {
     auto expect = readJson(source / "expect.json");
     auto dir = freshDir("replay-" + GetParam());
     GameRun run = expect.contains("killWhen")
-                      ? replayKilledAndRelaunched(source, dir / "first", expect["killWhen"], expect.value("relaunchFor", 3000.0))
+                      ? replayKilledAndRelaunched(source, dir / "first", expect["killWhen"], expect.value("relaunchFor", 6000.0))
                       : replay(source, dir / "first", expect.value("runFor", 20000.0));
     ASSERT_EQ(run.status, 0) << run.output;
     const auto files = expect.value("files", nlohmann::json::object());

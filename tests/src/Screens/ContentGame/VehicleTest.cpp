@@ -121,9 +121,11 @@ TEST_F(VehicleTest, TheSameColumnTwiceCostsOnePointAndObstaclePointsAtZeroKill) 
     step();
     step();
     EXPECT_EQ(v->obstacleHp(), 0);
-    EXPECT_EQ(v->normalHp(), 10);
+    // The lethal column takes the hit points with it, so the life bars show the death.
+    EXPECT_EQ(v->normalHp(), 0);
     EXPECT_EQ(destroyed->size(), 1u);
-    EXPECT_TRUE(hp->empty());  // obstacle points send nothing of their own
+    ASSERT_EQ(hp->size(), 1u);
+    EXPECT_EQ(hp->back()[1].asNumber(), 0);
 }
 
 TEST_F(VehicleTest, VehiclesTouchingCostEachOtherTheirCollisionDamage) {
