@@ -73,7 +73,8 @@ std::map<std::string, int> keptLevels(const Value& record) {
 void lend(const std::vector<std::pair<std::string, int>>& upgrades) {
     // The record reaches the file before any of the loan does.
     NKSettings::write(kSettingsKey, Value(holdings()), true);
-    if (!NKSettings::saveAtOnce()) nk::warn("IntroLoan", "lend", "what the player holds could not be kept before the loan");
+    if (!NKSettings::saveAtOnce())
+        nk::warn("IntroLoan", "lend", std::string(NKSettings::kFileName) + ": what the player holds could not be kept before the loan");
     for (const char* currency : kCurrencies) NKCredits::setCredits(currency, Value(NKCredits::unlimited()));
     ItemUpgrades::setUpgrades(upgrades);
 }
