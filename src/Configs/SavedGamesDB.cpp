@@ -24,6 +24,7 @@ struct State {
 State& state() { return nk::rt().service<State>(); }
 
 const char* const kModule = "SavedGamesDB";
+const char* const kSlotColumns[] = {"equipped_vehicle", "equipped_weapon", "equipped_sideweapon"};
 
 std::string seedName() { return std::string(kSeedFolder) + kDatabaseFile; }
 
@@ -59,6 +60,17 @@ std::optional<std::string> damageOf(const std::filesystem::path& path) {
         found.bind(1, table);
         if (!found.stepRow()) return std::string("it has no table '") + table + "'";
     }
+    std::string columns = "id";
+    for (const char* column : kSlotColumns) columns += std::string(", ") + column;
+    for (const char* column : kSetColumns) columns += std::string(", ") + column;
+    for (const auto& [table, names] :
+         {std::pair{"savedgames", columns},
+          std::pair{"currentsavedgame", std::string("id, saved_game_id")}}) {
+        auto select = db->prepare("SELECT " + names + " FROM " + table + " LIMIT 0");
+        if (!select.run())
+            return std::string("its table '") + table +
+                   "' is not the game's: " + select.errorMessage();
+    }
     return std::nullopt;
 }
 
@@ -69,7 +81,7 @@ void copySeed(const std::filesystem::path& path) {
     if (copied == NKUtil::CopyOutcome::NoSource) {
         throw nk::FileRefusal(nk::errorText(kModule, "load",
                                             "no " + std::string(kDatabaseFile) + " and no seed database " +
-                                                seedPath().string()),
+                                                seedName()),
                               seedPath());
     }
     if (copied != NKUtil::CopyOutcome::Copied) {
@@ -92,7 +104,7 @@ void ensureDatabase(const std::filesystem::path& path) {
     auto damage = damageOf(path);
     if (!damage) return;
     nk::warn(kModule, "load",
-             path.string() + " is damaged (" + *damage + "); it is kept aside and the seed copied again");
+             std::string(kDatabaseFile) + " is damaged (" + *damage + "); it is kept aside and the seed copied again");
     if (!NKTableToFile::keepDamagedFileAside(kDatabaseFile, nk::Directory::Documents, "load")) {
         nk::stop(kModule, "load", "cannot keep the damaged " + path.string() + " aside");
     }
@@ -147,7 +159,7 @@ void open() {
     st.currentSavedGame = RecordPersistence::persistent("CurrentSavedGame");
     st.savedGames->establishConnection("sqlite3", path.string());
     st.currentSavedGame->establishConnection("sqlite3", path.string());
-    for (const char* slot : {"equipped_vehicle", "equipped_weapon", "equipped_sideweapon"}) {
+    for (const char* slot : kSlotColumns) {
         st.savedGames->hasP(slot, options({{"is", "rw"}, {"isa", "string"}}));
     }
     for (const char* set : kSetColumns) {

@@ -81,9 +81,8 @@ std::string Manager::storeName() const {
 }
 
 // A saved list is the store's data: an entry that is no number would stop every
-// comparison of the built-in orders, so it is left out (and the list is written
-// without it at the next change).
-void Manager::leaveOutScoresThatAreNoNumbers(const nk::TablePtr& info, const std::string& category,
+// comparison of the built-in orders, so it is left out; true when one was.
+bool Manager::leaveOutScoresThatAreNoNumbers(const nk::TablePtr& info, const std::string& category,
                                              const char* list) const {
     std::vector<nk::Value> kept;
     std::string leftOut;
@@ -94,14 +93,12 @@ void Manager::leaveOutScoresThatAreNoNumbers(const nk::TablePtr& info, const std
             leftOut += (leftOut.empty() ? "" : ", ") + nk::json::encode(score);
         }
     }
-    if (leftOut.empty()) return;
-    nk::Value file = config_->get("filename");
-    NKTableToFile::keepCopyOfDamagedFile(file.isString() ? file.asString() : NKSettings::kFileName,
-                                         nk::Directory::Documents, "read");
+    if (leftOut.empty()) return false;
     nk::warn("NKHighScoresManager", "read",
              storeName() + ": the field '" + category + "." + list + "' holds " + leftOut +
                  ", no score; left out");
     info->set(list, listOf(kept, kept.size()));
+    return true;
 }
 
 void Manager::writeRecord(const nk::TablePtr& record) const {
@@ -138,8 +135,18 @@ nk::TablePtr Manager::getInfoForCategory(const std::string& category) {
     nk::TablePtr record = readRecord();
     nk::TablePtr config = getConfigForCategory(category);
     if (nk::Value info = record->get(category); info.isTable()) {
+        bool leftOut = false;
         if (isBuiltInOrder(config->get("sort"))) {
-            for (const char* list : {"scores", "highScores"}) leaveOutScoresThatAreNoNumbers(info.asTable(), category, list);
+            for (const char* list : {"scores", "highScores"}) {
+                leftOut = leaveOutScoresThatAreNoNumbers(info.asTable(), category, list) || leftOut;
+            }
+        }
+        if (leftOut) {
+            // The damaged file is copied once, and the record written without the damage.
+            nk::Value file = config_->get("filename");
+            NKTableToFile::keepCopyOfDamagedFile(file.isString() ? file.asString() : NKSettings::kFileName,
+                                                 nk::Directory::Documents, "read");
+            writeRecord(record);
         }
         return info.asTable();
     }

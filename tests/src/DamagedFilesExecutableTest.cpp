@@ -61,10 +61,10 @@ void directoryInPlace(const fs::path& file, const std::string& content) {
 }
 // A symbolic link to itself: opening it fails with "Too many levels of symbolic links".
 void linkToItself(const fs::path& file, const std::string&) { fs::create_symlink(file.filename(), file); }
-// A sound SQLite database that lacks the game's tables.
-void databaseWithoutTheTables(const fs::path& file, const std::string&) {
+// A sound SQLite database made by the SQL text `content`.
+void databaseOf(const fs::path& file, const std::string& content) {
     auto db = nk::sqlite::Database::open(file);
-    ASSERT_TRUE(db && db->execute("CREATE TABLE other (x)"));
+    ASSERT_TRUE(db && db->execute(content));
 }
 // The seed's bytes, locked by another program (a child of the test) until the case ends.
 pid_t lockHolder = -1;
@@ -155,7 +155,7 @@ struct GameRun {
 
 GameRun runGame(const std::string& arguments) {
     // A run that does not end by itself within the limit is killed: a hang fails.
-    std::string cmd = std::string("timeout -s KILL 120 ") + PLUMES_GAME_EXECUTABLE + " --headless " + arguments + " 2>&1";
+    std::string cmd = std::string("TZ=UTC timeout -s KILL 60 ") + PLUMES_GAME_EXECUTABLE + " --headless " + arguments + " 2>&1";
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -219,7 +219,8 @@ TEST_P(DamagedFileRun, EndsByItselfNamingTheFileAndLosesNothing) {
     }
     if (c.run == Run::LevelToDebriefing) {
         if (damaged != dir / "docs" / "NKSettingsFile.json") holds(dir / "docs" / "NKSettingsFile.json", R"({"firstPlay": false})");
-        arguments += " --run-for 47500 --seed 1 --script " + (kLevelReplay / "script.txt").string();
+        arguments += " --run-for 47500 --seed 1 --wall-clock 2026-03-10T14:23:37 --script " +
+                     (kLevelReplay / "script.txt").string();
     } else {
         arguments += " --run-for 2000";
     }
@@ -418,12 +419,22 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{.name = "SavesDatabaseWithoutItsTables",
                     .where = Where::Documents,
                     .file = "saves.sqlite",
-                    .content = "",
+                    .content = "CREATE TABLE other (x)",
                     .message = "is damaged",
                     .keptAside = true,
                     .stops = false,
-                    .damage = databaseWithoutTheTables,
+                    .damage = databaseOf,
                     .field = "no table 'savedgames'"},
+        DamagedFile{.name = "SavesDatabaseWithTablesOfOtherColumns",
+                    .where = Where::Documents,
+                    .file = "saves.sqlite",
+                    .content = "CREATE TABLE savedgames (id INTEGER PRIMARY KEY);"
+                               "CREATE TABLE currentsavedgame (id INTEGER PRIMARY KEY)",
+                    .message = "is damaged",
+                    .keptAside = true,
+                    .stops = false,
+                    .damage = databaseOf,
+                    .field = "no such column: equipped_vehicle"},
         DamagedFile{.name = "SavesDatabaseThatIsADirectory",
                     .where = Where::Documents,
                     .file = "saves.sqlite",
@@ -446,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{.name = "DamagedSeedDatabase",
                     .where = Where::Resources,
                     .file = kSeed,
-                    .content = "not a database at all",
+                    .content = "these bytes were never a database, but a file this long looks like one",
                     .message = "seed database",
                     .keptAside = false,
                     .stops = true,
