@@ -10,6 +10,7 @@
 #include "engine/app/CommandLine.hpp"
 #include "engine/audio/Mixer.hpp"
 #include "engine/audio/WavFile.hpp"
+#include "engine/core/Error.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/DeviceProfile.hpp"
@@ -69,8 +70,8 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         // Stops with a message (nk::Error) and whatever else escapes (a
         // directory that cannot be made, a failed allocation) end the run with
-        // their reason, never with an abort.
-        std::fprintf(stderr, "%s\n", e.what());
+        // their reason and the file at fault, never with an abort.
+        std::fprintf(stderr, "%s\n", nk::describe(e).c_str());
         return 1;
     }
 }

@@ -56,6 +56,10 @@ ModuleLoader::Result ModuleLoader::load(const std::string& path) {
     Value v;
     try {
         v = it->second(path);
+    } catch (const FileRefusal&) {
+        // A file that cannot be read stops the run, not only this module.
+        loading_.pop_back();
+        throw;
     } catch (const std::exception& e) {
         loading_.pop_back();
         return {false, {}, "error loading module '" + path + "':\n\t" + e.what()};

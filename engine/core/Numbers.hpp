@@ -34,6 +34,16 @@ std::optional<Int> toInteger(double d, Fraction fraction = Fraction::Refuse,
     return static_cast<Int>(whole);
 }
 
+// The integer nearest `d` within [lo, hi], for showing a number that came from
+// data: a fraction is dropped, a number beyond the range (an infinity included)
+// gives the range's end, and NaN gives 0 (or lo when 0 is outside the range).
+template <std::integral Int>
+Int clampedInteger(double d, Int lo = std::numeric_limits<Int>::lowest(), Int hi = std::numeric_limits<Int>::max()) {
+    if (auto whole = toInteger<Int>(d, Fraction::Truncate, lo, hi)) return *whole;
+    if (std::isnan(d)) return lo <= 0 && 0 <= hi ? Int{0} : lo;
+    return d < 0 ? lo : hi;
+}
+
 // The text a reader's message shows for the expected range, "a whole number
 // from lo to hi".
 template <std::integral Int>

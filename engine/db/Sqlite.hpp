@@ -18,6 +18,7 @@ class Database;
 // SQLite's primary result codes that callers tell apart.
 inline constexpr int kOk = 0;
 inline constexpr int kError = 1;
+inline constexpr int kCorrupt = 11;
 inline constexpr int kMisuse = 21;
 inline constexpr int kNotADatabase = 26;
 

@@ -1,5 +1,7 @@
 #include "engine/files/FileIO.hpp"
 
+#include "engine/core/Error.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +46,7 @@ ReadResult readWholeFile(const std::filesystem::path& path) {
     ReadResult r;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        if (errno != ENOENT) r.status = ReadResult::Status::ReadFailed;
         r.error = IoError::fromErrno(errno);
         return r;
     }
@@ -73,6 +76,36 @@ ReadResult readWholeFile(const std::filesystem::path& path) {
         r.closeFailed = true;
         r.closeError = IoError::fromErrno(errno);
     }
+    return r;
+}
+
+std::optional<IoError> unreadable(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return IoError::fromErrno(errno);
+    }
+    struct stat st {};
+    std::optional<IoError> why;
+    if (::fstat(fd, &st) != 0) {
+        why = IoError::fromErrno(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        why = IoError::fromErrno(EISDIR);
+    }
+    ::close(fd);
+    return why;
+}
+
+void refuseUnreadable(const std::filesystem::path& path, const IoError& error) {
+    throw FileRefusal(errorText("files", "read",
+                                "cannot read '" + path.string() + "': " + error.reason +
+                                    "; the file is left as it is and nothing is written over it"),
+                      path);
+}
+
+ReadResult readOrRefuse(const std::filesystem::path& path) {
+    ReadResult r = readWholeFile(path);
+    if (r.status == ReadResult::Status::ReadFailed) refuseUnreadable(path, r.error);
     return r;
 }
 
@@ -126,6 +159,27 @@ bool removeFile(const std::filesystem::path& path, IoError* error) {
 bool fileExists(const std::filesystem::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+namespace {
+// The first name `path` + `suffix` + "-N" that no file has.
+std::filesystem::path freeAsideName(const std::filesystem::path& path, std::string_view suffix, int& n) {
+    for (; n < 10000; ++n) {
+        std::filesystem::path aside = path;
+        aside += std::string(suffix) + "-" + std::to_string(n);
+        if (!fileExists(aside)) return aside;
+    }
+    return {};
+}
+}  // namespace
+
+std::filesystem::path copyAside(const std::filesystem::path& path, std::string_view suffix) {
+    ReadResult original = readWholeFile(path);
+    if (!original.ok()) return {};
+    int n = 1;
+    std::filesystem::path aside = freeAsideName(path, suffix, n);
+    if (aside.empty() || !writeAtomically(aside, original.text, "-copy").ok()) return {};
+    return aside;
 }
 
 std::filesystem::path keepAside(const std::filesystem::path& path, std::string_view suffix) {

@@ -2,6 +2,7 @@
 // Whole-file reads and crash-safe whole-file writes. Every step reports the
 // platform's error code and reason, so callers can say exactly what failed.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,21 @@ struct ReadResult {
     bool ok() const { return status == Status::Read; }
 };
 
-// Opens, reads the whole file and closes it. A file that cannot be opened is
-// Missing (its error says why).
+// Opens, reads the whole file and closes it. Only a file that is not there is
+// Missing; one that exists but cannot be opened or read (permissions, a
+// directory in its place, an I/O error) is ReadFailed. The error says why.
 [[nodiscard]] ReadResult readWholeFile(const std::filesystem::path& path);
+
+// Why a file that exists cannot be read (opened for reading, and a file rather
+// than a directory); nothing when it can be read or is not there.
+[[nodiscard]] std::optional<IoError> unreadable(const std::filesystem::path& path);
+
+// `readWholeFile` of a saved or stored file: a file that exists but cannot be
+// read stops the run (nk::FileRefusal naming the path and the reason), so no
+// default ever takes its place and nothing is written over it.
+[[nodiscard]] ReadResult readOrRefuse(const std::filesystem::path& path);
+// The refusal `readOrRefuse` throws, for readers that check first.
+[[noreturn]] void refuseUnreadable(const std::filesystem::path& path, const IoError& error);
 
 struct WriteResult {
     enum class Step { None, Open, Write, Sync, Close, Rename };
@@ -59,5 +72,9 @@ bool fileExists(const std::filesystem::path& path);
 // Moves a file out of the way under the first free name `path` + `suffix` +
 // "-1", "-2", ...; returns the name it now has (empty when it could not move).
 [[nodiscard]] std::filesystem::path keepAside(const std::filesystem::path& path, std::string_view suffix);
+
+// Copies a file, left in place, to the first free name `path` + `suffix` +
+// "-1", "-2", ...; returns the copy's name (empty when it could not copy).
+[[nodiscard]] std::filesystem::path copyAside(const std::filesystem::path& path, std::string_view suffix);
 
 }  // namespace nk::files

@@ -101,7 +101,8 @@ void LocalNotifications::deliverDue() {
 
 void LocalNotifications::read() {
     auto path = runtime_.pathForFile(kFileName, Directory::Documents);
-    auto file = files::readWholeFile(path);
+    // A file that cannot be read stops the run: no empty schedule is written over it.
+    auto file = files::readOrRefuse(path);
     // An empty file holds nothing saved, like a missing one.
     if (!file.ok() || file.text.empty()) return;
     auto doc = nlohmann::json::parse(file.text, nullptr, false);
@@ -166,10 +167,15 @@ bool LocalNotifications::writeIfChanged() {
     if (text == written_ && std::filesystem::exists(path)) return true;
     auto result = files::writeAtomically(path, text);
     if (!result.ok()) {
-        runtime_.console().print("WARNING : LocalNotifications - could not write " + std::string(kFileName) + ": " +
-                                 result.error.reason);
+        // Said once; the schedule stays in memory and the next save tries again.
+        if (!writeFailing_) {
+            runtime_.console().print("WARNING : LocalNotifications - could not write " + path.string() + ": " +
+                                     result.error.reason + "; the schedule is kept and written at the next save");
+        }
+        writeFailing_ = true;
         return false;
     }
+    writeFailing_ = false;
     written_ = std::move(text);
     return true;
 }

@@ -58,6 +58,7 @@ private:
     unsigned long long nextId_ = 1;
     Runtime::HookId hook_ = 0;
     std::string written_;  // what the file holds, as far as this run knows
+    bool writeFailing_ = false;  // the last write failed (and was reported)
 };
 
 }  // namespace nk

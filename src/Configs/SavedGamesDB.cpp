@@ -24,54 +24,96 @@ struct State {
 State& state() { return nk::rt().service<State>(); }
 
 const char* const kModule = "SavedGamesDB";
+const char* const kSlotColumns[] = {"equipped_vehicle", "equipped_weapon", "equipped_sideweapon"};
 
 std::string seedName() { return std::string(kSeedFolder) + kDatabaseFile; }
 
-bool copySeed() {
-    return NKUtil::copyFile(seedName(), nk::Directory::Resource, kDatabaseFile, nk::Directory::Documents, true) ==
-           NKUtil::CopyOutcome::Copied;
+std::filesystem::path seedPath() { return nk::rt().pathForFile(seedName(), nk::Directory::Resource); }
+
+// SQLite's codes for a file whose bytes are no sound database.
+bool meansDamage(int code) { return code == nk::sqlite::kCorrupt || code == nk::sqlite::kNotADatabase; }
+
+// Why the database file at `path` is damaged (empty, not a database, truncated
+// or malformed, or without the game's tables), or nothing when it is sound. A
+// file that cannot be opened or read for any other reason (permissions, a lock,
+// a directory in its place) stops the run naming it, and is left untouched.
+std::optional<std::string> damageOf(const std::filesystem::path& path) {
+    if (auto why = nk::files::unreadable(path)) nk::files::refuseUnreadable(path, *why);
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) == 0 && !ec) return "it is empty";
+    std::string error;
+    int code = 0;
+    auto db = nk::sqlite::Database::open(path, &error, &code);
+    if (!db && meansDamage(code)) return error;
+    if (!db) throw nk::FileRefusal(nk::errorText(kModule, "load", "cannot open '" + path.string() + "': " + error), path);
+    // The quick check reads every page, so a truncated file is told apart too.
+    auto check = db->prepare("PRAGMA quick_check");
+    std::string verdict = check.stepRow() ? check.columnText(0).value_or("") : "";
+    if (check.failed() && meansDamage(check.resultCode())) return check.errorMessage();
+    if (check.failed()) {
+        throw nk::FileRefusal(
+            nk::errorText(kModule, "load", "cannot read '" + path.string() + "': " + check.errorMessage()), path);
+    }
+    if (verdict != "ok") return "the quick check says: " + verdict;
+    for (const char* table : {"savedgames", "currentsavedgame"}) {
+        auto found = db->prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+        found.bind(1, table);
+        if (!found.stepRow()) return std::string("it has no table '") + table + "'";
+    }
+    std::string columns = "id";
+    for (const char* column : kSlotColumns) columns += std::string(", ") + column;
+    for (const char* column : kSetColumns) columns += std::string(", ") + column;
+    for (const auto& [table, names] :
+         {std::pair{"savedgames", columns},
+          std::pair{"currentsavedgame", std::string("id, saved_game_id")}}) {
+        auto select = db->prepare("SELECT " + names + " FROM " + table + " LIMIT 0");
+        if (!select.run())
+            return std::string("its table '") + table +
+                   "' is not the game's: " + select.errorMessage();
+    }
+    return std::nullopt;
+}
+
+// The seed copied into `path`; a damaged seed stops the run naming it, and its
+// copy is removed again, so no launch leaves copies of it behind.
+void copySeed(const std::filesystem::path& path) {
+    auto copied = NKUtil::copyFile(seedName(), nk::Directory::Resource, kDatabaseFile, nk::Directory::Documents, true);
+    if (copied == NKUtil::CopyOutcome::NoSource) {
+        throw nk::FileRefusal(nk::errorText(kModule, "load",
+                                            "no " + std::string(kDatabaseFile) + " and no seed database " +
+                                                seedName()),
+                              seedPath());
+    }
+    if (copied != NKUtil::CopyOutcome::Copied) {
+        nk::stop(kModule, "load", "cannot copy the seed database " + seedPath().string() + " to " + path.string());
+    }
+    auto damage = damageOf(path);
+    if (!damage) return;
+    nk::files::removeFile(path);
+    throw nk::FileRefusal(nk::errorText(kModule, "load",
+                                        "the seed database " + seedPath().string() + " is damaged (" + *damage +
+                                            "); it is left as it is"),
+                          seedPath());
 }
 
 // The live database in place: copied from the seed when missing, and again
-// when the file there is not a database (that file is kept aside).
+// when the file there is damaged (that file is kept aside first).
 void ensureDatabase(const std::filesystem::path& path) {
-    if (!NKUtil::doesFileExist(kDatabaseFile, nk::Directory::Documents)) {
-        // Opening a missing path would leave an empty database that shuts the seed out for good.
-        if (!NKUtil::doesFileExist(seedName(), nk::Directory::Resource) || !copySeed()) {
-            nk::stop(kModule, "load", "no " + std::string(kDatabaseFile) + " and no seed database " + seedName());
-        }
-        return;
+    // Opening a missing path would leave an empty database that shuts the seed out for good.
+    if (!nk::files::fileExists(path)) return copySeed(path);
+    auto damage = damageOf(path);
+    if (!damage) return;
+    nk::warn(kModule, "load",
+             std::string(kDatabaseFile) + " is damaged (" + *damage + "); it is kept aside and the seed copied again");
+    if (!NKTableToFile::keepDamagedFileAside(kDatabaseFile, nk::Directory::Documents, "load")) {
+        nk::stop(kModule, "load", "cannot keep the damaged " + path.string() + " aside");
     }
-    std::string error;
-    auto probe = nk::sqlite::Database::open(path, &error);
-    if (!probe) nk::stop(kModule, "load", "cannot open " + std::string(kDatabaseFile) + ": " + error);
-    int code = 0;
-    if (probe->readable(&code)) return;
-    std::string reason = probe->lastError();
-    probe.reset();
-    // Only a file of other bytes is replaced; a database that cannot be read now is left alone.
-    if (code != nk::sqlite::kNotADatabase) {
-        nk::stop(kModule, "load", "cannot read " + std::string(kDatabaseFile) + ": " + reason);
-    }
-    nk::warn(kModule, "load", std::string(kDatabaseFile) + " is not a database (" + reason + "); copying the seed again");
-    if (!NKTableToFile::keepDamagedFileAside(kDatabaseFile, nk::Directory::Documents, "load") || !copySeed()) {
-        nk::stop(kModule, "load", "cannot replace " + std::string(kDatabaseFile) + " with the seed " + seedName());
-    }
-}
-
-// A copy of the live file under the first free "-damaged-N" name.
-void copyAside(const std::filesystem::path& path) {
-    for (int n = 1;; ++n) {
-        std::string name = std::string(kDatabaseFile) + "-damaged-" + std::to_string(n);
-        if (nk::files::fileExists(path.parent_path() / name)) continue;
-        NKUtil::copyFile(kDatabaseFile, nk::Directory::Documents, name, nk::Directory::Documents, false);
-        return;
-    }
+    copySeed(path);
 }
 
 // Set columns whose text is no JSON record would make the row unreadable for
 // good; they read as empty sets from now on, and the damaged file is kept.
-void repairSetColumns(const std::filesystem::path& path) {
+void repairSetColumns() {
     auto db = state().savedGames->connection();
     bool keptCopy = false;
     for (const char* column : kSetColumns) {
@@ -85,7 +127,7 @@ void repairSetColumns(const std::filesystem::path& path) {
         }
         if (rows.failed()) nk::stop(kModule, "load", "cannot read " + std::string(column) + ": " + rows.errorMessage());
         for (const auto& id : damaged) {
-            if (!keptCopy) copyAside(path);
+            if (!keptCopy) NKTableToFile::keepCopyOfDamagedFile(kDatabaseFile, nk::Directory::Documents, "load");
             keptCopy = true;
             NKAnalytics::sendErrorHit(std::string(kModule) + " : " + column + " of saved game " + id +
                                       " is not a set; it reads as an empty set");
@@ -109,6 +151,7 @@ nk::Value emptySet() {
 void open() {
     NKRequire::require(NKDB::kModulePath);
     const auto path = nk::rt().pathForFile(kDatabaseFile, nk::Directory::Documents);
+    nk::FileInUse inUse(path);
     ensureDatabase(path);
 
     auto& st = state();
@@ -116,7 +159,7 @@ void open() {
     st.currentSavedGame = RecordPersistence::persistent("CurrentSavedGame");
     st.savedGames->establishConnection("sqlite3", path.string());
     st.currentSavedGame->establishConnection("sqlite3", path.string());
-    for (const char* slot : {"equipped_vehicle", "equipped_weapon", "equipped_sideweapon"}) {
+    for (const char* slot : kSlotColumns) {
         st.savedGames->hasP(slot, options({{"is", "rw"}, {"isa", "string"}}));
     }
     for (const char* set : kSetColumns) {
@@ -124,7 +167,7 @@ void open() {
     }
     st.currentSavedGame->hasOne("saved_game", options({{"class_name", "SavedGames"}, {"foreign_key", "saved_game_id"}}));
 
-    repairSetColumns(path);
+    repairSetColumns();
 
     inOneTransaction([&st] {
         if (!st.savedGames->find(1).next()) st.savedGames->save(st.savedGames->newObject());
@@ -164,7 +207,7 @@ void load() {
     try {
         open();
     } catch (const std::exception& e) {
-        state().loadError = e.what();
+        state().loadError = nk::describe(e);
         throw;
     }
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Error.hpp"
+#include "engine/core/Json.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -20,11 +21,21 @@ State& state() { return nk::rt().service<State>(); }
 
 bool isUnlimited(const nk::Value& v) { return v.isNumber() && v.asNumber() >= kUnlimitedInFile; }
 
-// The record as the file holds it, and back.
+// The record as the file holds it, and back. A credit that is no number is
+// damage to the file: it reads as 0, and the next save writes the file again.
 nk::TablePtr fromFile(const nk::TablePtr& stored) {
     auto record = nk::Table::make();
     if (!stored) return record;
+    bool copyKept = false;
     for (const auto& [key, value] : stored->entries()) {
+        if (!value.isNumber()) {
+            if (!copyKept) copyKept = NKTableToFile::keepCopyOfDamagedFile(kFileName, nk::Directory::Documents, "load");
+            nk::warn("NKCredits", "load",
+                     std::string(kFileName) + ": the credit '" + key.toString() + "' is " +
+                         nk::json::encode(value) + ", not a number; it reads as 0 and the file is repaired at the next save");
+            record->set(key, 0);
+            continue;
+        }
         record->set(key, isUnlimited(value) ? nk::Value(unlimited()) : value);
     }
     return record;
@@ -47,7 +58,10 @@ const nk::TablePtr& record() {
 double change(const char* function, const std::string& name, double delta, bool notSave) {
     nk::Value current = record()->get(name);
     if (current.isNil()) current = 0;
-    if (!current.isNumber()) nk::stop("NKCredits", function, "credits currentValue not found");
+    if (!current.isNumber()) {
+        throw nk::Error(nk::errorText("NKCredits", function, "credits currentValue not found"),
+                        nk::rt().pathForFile(kFileName, nk::Directory::Documents));
+    }
     double value = current.asNumber() + delta;
     setCredits(name, value, notSave);
     return value;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Error.hpp"
+#include "engine/core/Json.hpp"
 #include "nkquarnlibrary/NKGameNetwork.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
@@ -27,6 +28,10 @@ Order orderOf(const nk::Value& sort) {
     // A name that is no order counts as no value at all.
     std::string kind = sort.isString() ? "nil" : NKTagsManager::kindName(sort);
     throw nk::Error("ERROR : NKHighScoresManager : sortScore - function expected got " + kind + " instead");
+}
+
+bool isBuiltInOrder(const nk::Value& sort) {
+    return sort == nk::Value(kSortDescending) || sort == nk::Value(kSortAscending);
 }
 
 std::vector<nk::Value> elements(const nk::Value& list) {
@@ -69,6 +74,33 @@ nk::TablePtr Manager::readRecord() const {
     return record.isTable() ? record.asTable() : nk::Table::make();
 }
 
+std::string Manager::storeName() const {
+    nk::Value file = config_->get("filename");
+    if (file.isString()) return file.asString();
+    return std::string(NKSettings::kFileName) + ", key '" + config_->get("settingsKey").asString(kDefaultSettingsKey) + "'";
+}
+
+// A saved list is the store's data: an entry that is no number would stop every
+// comparison of the built-in orders, so it is left out; true when one was.
+bool Manager::leaveOutScoresThatAreNoNumbers(const nk::TablePtr& info, const std::string& category,
+                                             const char* list) const {
+    std::vector<nk::Value> kept;
+    std::string leftOut;
+    for (const nk::Value& score : elements(info->get(list))) {
+        if (score.isNumber()) {
+            kept.push_back(score);
+        } else {
+            leftOut += (leftOut.empty() ? "" : ", ") + nk::json::encode(score);
+        }
+    }
+    if (leftOut.empty()) return false;
+    nk::warn("NKHighScoresManager", "read",
+             storeName() + ": the field '" + category + "." + list + "' holds " + leftOut +
+                 ", no score; left out");
+    info->set(list, listOf(kept, kept.size()));
+    return true;
+}
+
 void Manager::writeRecord(const nk::TablePtr& record) const {
     nk::Value file = config_->get("filename");
     if (file.isString()) {
@@ -101,8 +133,23 @@ nk::TablePtr Manager::getConfigForCategory(const std::string& category) {
 nk::TablePtr Manager::getInfoForCategory(const std::string& category) {
     categories();
     nk::TablePtr record = readRecord();
-    if (nk::Value info = record->get(category); info.isTable()) return info.asTable();
     nk::TablePtr config = getConfigForCategory(category);
+    if (nk::Value info = record->get(category); info.isTable()) {
+        bool leftOut = false;
+        if (isBuiltInOrder(config->get("sort"))) {
+            for (const char* list : {"scores", "highScores"}) {
+                leftOut = leaveOutScoresThatAreNoNumbers(info.asTable(), category, list) || leftOut;
+            }
+        }
+        if (leftOut) {
+            // The damaged file is copied once, and the record written without the damage.
+            nk::Value file = config_->get("filename");
+            NKTableToFile::keepCopyOfDamagedFile(file.isString() ? file.asString() : NKSettings::kFileName,
+                                                 nk::Directory::Documents, "read");
+            writeRecord(record);
+        }
+        return info.asTable();
+    }
     std::vector<nk::Value> initial = elements(config->get("initialScores"));
     std::vector<nk::Value> best = initial;
     sortInOrder(best, config->get("sort"));

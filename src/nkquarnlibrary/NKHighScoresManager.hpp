@@ -38,6 +38,9 @@ public:
 private:
     explicit Manager(nk::TablePtr config) : config_(std::move(config)) {}
     nk::TablePtr categories() const;
+    // The file, or the settings file and key, the record is kept in.
+    std::string storeName() const;
+    bool leaveOutScoresThatAreNoNumbers(const nk::TablePtr& info, const std::string& category, const char* list) const;
     nk::TablePtr readRecord() const;
     void writeRecord(const nk::TablePtr& record) const;
     nk::TablePtr config_;

@@ -1,5 +1,7 @@
 #include "nkquarnlibrary/NKTableToFile.hpp"
 
+#include <set>
+
 #include "engine/core/Error.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/files/FileIO.hpp"
@@ -47,14 +49,70 @@ std::optional<nk::Value> readValue(const std::string& fileName, nk::Directory di
     return std::nullopt;
 }
 
-// Whether the file holds something that does not decode to what is expected
-// (an empty file holds nothing).
+// Whether the file reads and holds something that does not decode to what is
+// expected (an empty file holds nothing; one that cannot be read is refused
+// before this, never moved).
 bool holdsDamage(const std::string& fileName, nk::Directory directory, Expect expect) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(pathOf(fileName, directory), ec)) return false;
     auto r = nk::files::readWholeFile(pathOf(fileName, directory));
-    if (r.status == nk::files::ReadResult::Status::Missing) return false;
-    return r.status == nk::files::ReadResult::Status::ReadFailed || (!r.text.empty() && !decodeValue(r.text, expect));
+    return r.ok() && !r.text.empty() && !decodeValue(r.text, expect);
+}
+
+// The staging file holds the text just written when it reads back as a value.
+bool readsBack(const std::string& staging, nk::Directory directory) {
+    auto r = nk::files::readWholeFile(pathOf(staging, directory));
+    return r.ok() && decodeValue(r.text, Expect::Value);
+}
+
+const char* stepName(nk::files::WriteResult::Step step) {
+    using Step = nk::files::WriteResult::Step;
+    switch (step) {
+        case Step::Open: return "open";
+        case Step::Sync: return "sync";
+        case Step::Close: return "close";
+        default: return "write";
+    }
+}
+
+std::string failureText(const char* step, const std::string& fileName, const nk::files::IoError& error) {
+    return std::string("cannot ") + step + " '" + fileName + "': " + error.reason;
+}
+
+// Why the text could not be stored as the file, or nothing once it is in place.
+std::optional<std::string> store(const std::string& text, const std::string& fileName, nk::Directory directory) {
+    if (auto why = nk::files::unreadable(pathOf(fileName, directory))) {
+        report("Refused to write over the unreadable file", fileName, &*why);
+        return "the file there cannot be read (" + why->reason + "); it is left as it is";
+    }
+    const std::string staging = fileName + kStagingSuffix;
+    std::string failure;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!writeContentsToFile(staging, directory, text, &failure)) continue;
+        if (readsBack(staging, directory)) {
+            if (holdsDamage(fileName, directory, Expect::Value)) keepDamagedFileAside(fileName, directory, "write");
+            if (removeNewFromFilename(fileName, directory, &failure)) return std::nullopt;
+            return failure;
+        }
+        failure = "the staged copy '" + staging + "' does not read back";
+        nk::files::removeFile(pathOf(staging, directory));
+    }
+    return failure;
+}
+
+// The files whose last write failed: each failure is reported once, and the
+// first write that succeeds again says so.
+struct FailingWrites {
+    std::set<std::string> files;
+};
+
+void noteOutcome(const std::optional<std::string>& failure, const std::string& fileName, nk::Directory directory) {
+    auto& failing = nk::rt().service<FailingWrites>().files;
+    const std::string path = pathOf(fileName, directory).string();
+    if (failure && failing.insert(path).second) {
+        nk::warn("NKTableToFile", "write",
+                 "cannot save '" + path + "': " + *failure + "; its values are kept and written at the next save");
+    } else if (!failure && failing.erase(path) > 0) {
+        nk::warn("NKTableToFile", "write", "saved '" + path + "' again");
+    }
 }
 
 nk::Directory directoryNamed(const nk::Value& v, nk::Directory fallback) {
@@ -82,19 +140,29 @@ bool keepDamagedFileAside(const std::string& fileName, nk::Directory directory, 
     return true;
 }
 
+bool keepCopyOfDamagedFile(const std::string& fileName, nk::Directory directory, const char* function) {
+    if (!writable(directory)) return false;
+    auto copy = nk::files::copyAside(pathOf(fileName, directory), kDamagedSuffix);
+    if (copy.empty()) return false;
+    nk::warn("NKTableToFile", function,
+             "kept a copy of the damaged file '" + fileName + "' as '" + copy.filename().string() + "'");
+    return true;
+}
+
 std::optional<std::string> readContentsOfFile(const std::string& fileName, nk::Directory directory) {
-    auto r = nk::files::readWholeFile(pathOf(fileName, directory));
+    auto r = nk::files::readOrRefuse(pathOf(fileName, directory));
     if (r.status == nk::files::ReadResult::Status::Missing) return std::nullopt;
-    if (r.status == nk::files::ReadResult::Status::ReadFailed) report("Failed to read", fileName, &r.error);
     if (r.closeFailed) report("Failed to close file", fileName, &r.closeError, " after read");
     if (!r.ok()) return std::nullopt;
     return std::move(r.text);
 }
 
-bool writeContentsToFile(const std::string& fileName, nk::Directory directory, const std::string& text) {
+bool writeContentsToFile(const std::string& fileName, nk::Directory directory, const std::string& text,
+                         std::string* failure) {
     using Step = nk::files::WriteResult::Step;
     auto path = pathOf(fileName, directory);
     auto r = nk::files::writeWholeFile(path, text);
+    if (failure && !r.ok()) *failure = failureText(stepName(r.failed), fileName, r.error);
     switch (r.failed) {
         case Step::None: return true;
         case Step::Open: report("Failed to open", fileName, &r.error, " as 'w'"); return false;
@@ -105,13 +173,14 @@ bool writeContentsToFile(const std::string& fileName, nk::Directory directory, c
     return false;
 }
 
-bool removeNewFromFilename(const std::string& fileName, nk::Directory directory) {
+bool removeNewFromFilename(const std::string& fileName, nk::Directory directory, std::string* failure) {
     auto target = pathOf(fileName, directory);
     if (nk::get(nk::rt().global("platform"), "win").truthy()) nk::files::removeFile(target);
     auto staging = target;
     staging += kStagingSuffix;
     auto r = nk::files::renameReplacing(staging, target);
     if (!r.ok()) report("Failed to rename", fileName + kStagingSuffix, &r.error);
+    if (!r.ok() && failure) *failure = failureText("rename", fileName + kStagingSuffix, r.error) + " over it";
     return r.ok();
 }
 
@@ -148,17 +217,9 @@ bool write(const nk::Value& record, const std::string& fileName, nk::Directory d
         report("Refused to write", fileName, nullptr, " into the read-only resource directory");
         return false;
     }
-    const std::string text = nk::json::encode(record);
-    const std::string staging = fileName + kStagingSuffix;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!writeContentsToFile(staging, directory, text)) continue;
-        if (readValue(staging, directory, Expect::Value)) {
-            if (holdsDamage(fileName, directory, Expect::Value)) keepDamagedFileAside(fileName, directory, "write");
-            return removeNewFromFilename(fileName, directory);
-        }
-        nk::files::removeFile(pathOf(staging, directory));
-    }
-    return false;
+    auto failure = store(nk::json::encode(record), fileName, directory);
+    noteOutcome(failure, fileName, directory);
+    return !failure;
 }
 
 nk::Value moduleValue() {

@@ -30,6 +30,8 @@ enum class Expect { Value, Record };
 
 // The decoded value of the file; else the default's (whose text then becomes
 // the file in a writable directory); else false. An empty file holds nothing.
+// A file that exists but cannot be read stops the run (nk::FileRefusal naming
+// it and the reason): no default takes its place.
 // A damaged file is kept aside in the documents, caches and temporary
 // directories, and only reported in the resource directory, which is never
 // written.
@@ -41,17 +43,25 @@ nk::TablePtr readRecord(const std::string& fileName, nk::Directory directory = n
                         const std::optional<DefaultFile>& defaultFile = std::nullopt);
 
 // Stores the record; true once the new file is in place. Stops when the
-// record is absent; refuses (false, reported) the resource directory.
+// record is absent; refuses (false, reported) the resource directory and a
+// file there that cannot be read. A failed write warns once naming the file and
+// what failed (until a write of it succeeds again); the caller keeps its values
+// and writes again at its next save.
 bool write(const nk::Value& record, const std::string& fileName = kDefaultFileName,
            nk::Directory directory = nk::Directory::Documents);
 
 // The steps of the two operations.
 std::optional<std::string> readContentsOfFile(const std::string& fileName, nk::Directory directory);
-bool writeContentsToFile(const std::string& fileName, nk::Directory directory, const std::string& text);
-bool removeNewFromFilename(const std::string& fileName, nk::Directory directory);
+// On failure, `failure` (when given) says which step failed and why.
+bool writeContentsToFile(const std::string& fileName, nk::Directory directory, const std::string& text,
+                         std::string* failure = nullptr);
+bool removeNewFromFilename(const std::string& fileName, nk::Directory directory, std::string* failure = nullptr);
 // Moves a file that cannot be read to its name with kDamagedSuffix and the
 // first free number, with a warning naming both; false when it could not move.
 bool keepDamagedFileAside(const std::string& fileName, nk::Directory directory, const char* function);
+// Copies a damaged file its store goes on with (and repairs at its next save)
+// to the same kind of name, leaving it in place; false when it could not copy.
+bool keepCopyOfDamagedFile(const std::string& fileName, nk::Directory directory, const char* function);
 
 // The module's value: {read, write}; a directory is given by its platform
 // name ("DocumentsDirectory", "ResourceDirectory", "TemporaryDirectory",

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/Error.hpp"
 #include "engine/core/RuntimeEvents.hpp"
 #include "engine/files/FileIO.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
@@ -174,6 +175,8 @@ nk::Values safeCall(const nk::Value& f, const nk::Values& args) {
     std::string name = f.isFunction() && !f.asFunction()->name.empty() ? f.asFunction()->name : "function";
     try {
         return f.call(args);
+    } catch (const nk::FileRefusal&) {
+        throw;  // an unreadable file stops the run
     } catch (const std::exception& e) {
         reportUnhandledError(e.what(), "function '" + name + "'");
     } catch (...) {
@@ -186,6 +189,8 @@ bool safeCall(const std::function<void()>& f, const std::string& name) {
     try {
         f();
         return true;
+    } catch (const nk::FileRefusal&) {
+        throw;  // an unreadable file stops the run
     } catch (const std::exception& e) {
         reportUnhandledError(e.what(), "function '" + name + "'");
     } catch (...) {

@@ -41,6 +41,19 @@ TEST(CheckedInteger, WideAndUnsignedTypesAndAGivenRange) {
     EXPECT_EQ(nk::toInteger<int>(0, nk::Fraction::Refuse, 1, 10), std::nullopt);
 }
 
+TEST(CheckedInteger, ClampedIntegerShowsEveryNumberWithinTheRange) {
+    constexpr auto kMax = std::numeric_limits<long long>::max();
+    constexpr auto kMin = std::numeric_limits<long long>::min();
+    for (const auto& [d, shown] : {std::pair{1e308, kMax}, std::pair{-1e308, kMin}, std::pair{kInf, kMax},
+                                   std::pair{-kInf, kMin}, std::pair{kNan, 0LL}, std::pair{9223372036854775808.0, kMax},
+                                   std::pair{2100.9, 2100LL}, std::pair{-3.5, -3LL}}) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(nk::clampedInteger<long long>(d), shown);
+    }
+    EXPECT_EQ(nk::clampedInteger<int>(kNan, 1, 10), 1);
+    EXPECT_EQ(nk::clampedInteger<int>(50, 1, 10), 10);
+}
+
 TEST(CheckedInteger, ValueAsIntGivesItsFallbackForNumbersNoIntHolds) {
     EXPECT_EQ(nk::Value(7.9).asInt(), 7);
     EXPECT_EQ(nk::Value(-7.9).asInt(), -7);

@@ -7,6 +7,7 @@
 #include "Screens/IntroLoan.hpp"
 #include "Screens/ItemUpgrades.hpp"
 #include "Screens/ScreenParts.hpp"
+#include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
@@ -35,7 +36,8 @@ constexpr Medal kMedals[] = {{"bosses", "Defeat The Boss", "medal_boss_big"},
                              {"survivors", "Rescue All Survivors", "medal_survivors_big"},
                              {"enemies", "Destroy All Enemies", "medal_enemies_big"}};
 
-std::string number(const Value& v) { return std::to_string(static_cast<long long>(v.asNumber())); }
+// The run's figures and the saved best score, whatever the saved file held.
+std::string number(const Value& v) { return std::to_string(nk::clampedInteger<long long>(v.asNumber(0))); }
 
 nk::DisplayObjectPtr panelImage(const std::string& frame, double x, double y) {
     return ScreenParts::sheetImage(Constants::gameOverContentResourcesFolder, Constants::gameOverContentResourcesPath,

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/files/FileIO.hpp"
 
@@ -53,6 +54,41 @@ TEST_F(FileIO, ReadTellsMissingFromReadFromUnreadable) {
     EXPECT_EQ(missing.status, nk::files::ReadResult::Status::Missing);
     EXPECT_EQ(missing.error.code, ENOENT);
     EXPECT_EQ(nk::files::readWholeFile(dir).status, nk::files::ReadResult::Status::ReadFailed);
+}
+
+TEST_F(FileIO, AFileThatExistsButCannotBeReadIsRefusedNamingItAndLeftAsItIs) {
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_symlink("loop", dir / "loop");
+    for (const auto& [name, code] : {std::pair{"folder", EISDIR}, std::pair{"loop", ELOOP}}) {
+        SCOPED_TRACE(name);
+        auto read = nk::files::readWholeFile(dir / name);
+        EXPECT_EQ(read.status, nk::files::ReadResult::Status::ReadFailed);
+        EXPECT_EQ(read.error.code, code);
+        ASSERT_TRUE(nk::files::unreadable(dir / name));
+        EXPECT_EQ(nk::files::unreadable(dir / name)->code, code);
+        try {
+            (void)nk::files::readOrRefuse(dir / name);
+            ADD_FAILURE() << "read on";
+        } catch (const nk::FileRefusal& e) {
+            EXPECT_EQ(e.file(), dir / name);
+            EXPECT_NE(std::string(e.what()).find("cannot read '" + (dir / name).string() + "': " + read.error.reason),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_FALSE(nk::files::unreadable(dir / "none")) << "a missing file is no refusal";
+    EXPECT_EQ(nk::files::readOrRefuse(dir / "none").status, nk::files::ReadResult::Status::Missing);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+}
+
+TEST_F(FileIO, CopyAsideTakesTheFirstFreeNameAndLeavesTheFile) {
+    put(dir / "s", "first");
+    put(dir / "s-bad-1", "older");
+    EXPECT_EQ(nk::files::copyAside(dir / "s", "-bad"), dir / "s-bad-2");
+    EXPECT_EQ(text(dir / "s-bad-1"), "older");
+    EXPECT_EQ(text(dir / "s-bad-2"), "first");
+    EXPECT_EQ(text(dir / "s"), "first");
+    EXPECT_TRUE(nk::files::copyAside(dir / "none", "-bad").empty());
 }
 
 TEST_F(FileIO, KeepAsideTakesTheFirstFreeNameAndNeverReplacesOne) {

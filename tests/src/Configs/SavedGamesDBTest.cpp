@@ -148,11 +148,35 @@ TEST_F(SavedGames, AFileThatIsNoDatabaseIsKeptAsideAndTheSeedCopiedAgain) {
     const std::string bytes = "these bytes were never a database, but a file this long looks like one";
     persistence_test::putFile("saves.sqlite", bytes);
     NKRequire::require(SavedGamesDB::kModulePath);
-    EXPECT_EQ(runtime.console().count("WARNING : SavedGamesDB : load - saves.sqlite is not a database "
-                                      "(file is not a database); copying the seed again"),
+    EXPECT_EQ(runtime.console().count("WARNING : SavedGamesDB : load - saves.sqlite is damaged "
+                                      "(file is not a database); it is kept aside and the seed copied again"),
               1u);
     EXPECT_EQ(persistence_test::fileText("saves.sqlite-damaged-1"), bytes);
     EXPECT_EQ(cell("saves.sqlite", "select saved_game_id from currentsavedgame"), "1");
+}
+
+TEST_F(SavedGames, ADamagedSeedStopsEveryStartNamingItAndLeavesNoCopyBehind) {
+    const std::string seedBytes = "these bytes were never a database, but a file this long looks like one";
+    auto seed = pathOf("assets/Database/saves.sqlite", nk::Directory::Resource);
+    std::filesystem::create_directories(seed.parent_path());
+    persistence_test::putFile("assets/Database/saves.sqlite", seedBytes, nk::Directory::Resource);
+    persistence_test::putFile("saves.sqlite", "");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        auto next = start == 0 ? nullptr : restart();
+        try {
+            SavedGamesDB::load();
+            ADD_FAILURE() << "no stop";
+        } catch (const nk::FileRefusal& e) {
+            EXPECT_EQ(e.file(), seed);
+            EXPECT_EQ(std::string(e.what()), "ERROR : SavedGamesDB : load - the seed database " + seed.string() +
+                                                 " is damaged (file is not a database); it is left as it is");
+        }
+    }
+    EXPECT_EQ(persistence_test::fileText("saves.sqlite-damaged-1"), "") << "the player's own file is kept";
+    EXPECT_FALSE(exists("saves.sqlite-damaged-2"));
+    EXPECT_FALSE(exists("saves.sqlite"));
+    EXPECT_EQ(persistence_test::fileText("assets/Database/saves.sqlite", nk::Directory::Resource), seedBytes);
 }
 
 TEST_F(SavedGames, ASetThatDoesNotDecodeIsKeptInACopyAndReadsAsEmptyFromThenOn) {

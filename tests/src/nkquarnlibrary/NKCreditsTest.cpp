@@ -134,8 +134,8 @@ TEST_F(CreditsFile, UnlimitedCreditsSurviveARestart) {
 }
 
 TEST_F(CreditsFile, ANonNumberCreditStopsAddingAndRemovingAndStaysAsItWas) {
-    persistence_test::putFile(NKCredits::kFileName, R"({"kCreditSoftCurrency": "many"})");
     NKRequire::require("nkquarnlibrary.NKCredits");
+    NKCredits::setCredits("kCreditSoftCurrency", "many");
     const std::pair<std::function<void()>, const char*> changes[] = {
         {[] { NKCredits::addCredits("kCreditSoftCurrency", 5); },
          "ERROR : NKCredits : addCredits - credits currentValue not found"},
@@ -152,6 +152,19 @@ TEST_F(CreditsFile, ANonNumberCreditStopsAddingAndRemovingAndStaysAsItWas) {
     }
     EXPECT_EQ(NKCredits::credits()->get("kCreditSoftCurrency").asString(""), "many");
     EXPECT_EQ(fileJson(NKCredits::kFileName)["kCreditSoftCurrency"], "many");
+}
+
+TEST_F(CreditsFile, ANonNumberCreditInTheFileIsDamageReadAsZeroAndRepairedWithACopyKept) {
+    const std::string damaged = R"({"kCreditSoftCurrency": "lots", "kCreditHardCurrency": 4})";
+    persistence_test::putFile(NKCredits::kFileName, damaged);
+    NKRequire::require("nkquarnlibrary.NKCredits");
+    EXPECT_EQ(runtime.console().count("WARNING : NKCredits : load - NKCreditsFile.json: the credit 'kCreditSoftCurrency' "
+                                      "is \"lots\", not a number; it reads as 0 and the file is repaired at the next save"),
+              1u);
+    EXPECT_EQ(NKCredits::addCredits("kCreditSoftCurrency", 5), 5);
+    EXPECT_EQ(NKCredits::getCredits("kCreditHardCurrency"), 4);
+    EXPECT_EQ(fileJson(NKCredits::kFileName)["kCreditSoftCurrency"], 5);
+    EXPECT_EQ(persistence_test::fileText(std::string(NKCredits::kFileName) + "-damaged-1"), damaged);
 }
 
 TEST_F(CreditsFile, TheModuleAndTheGlobalOfferTheFiveOperations) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Json.hpp"
+#include "engine/files/FileIO.hpp"
 #include "nkquarnlibrary/NKHighScoresManager.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
@@ -102,6 +103,22 @@ TEST_F(HighScores, AFileIsUsedAndTheSettingsKeyNeverTouched) {
     EXPECT_TRUE(NKSettings::read("Level3").isNil());
     EXPECT_EQ(nk::json::encode(NKTableToFile::read("scores.json")),
               R"({"HighScore":{"highScores":[1200,800],"scores":[1200,800]}})");
+}
+
+TEST_F(HighScores, SavedScoresThatAreNoNumbersAreLeftOutOnceWithACopyOfTheFile) {
+    auto config = levelConfig("Level4");
+    config->set("filename", "scores.json");
+    const auto path = nk::rt().pathForFile("scores.json", nk::Directory::Documents);
+    const std::string damaged = R"({"HighScore":{"highScores":["lots",900,{"a":1}],"scores":[900,"lots"]}})";
+    ASSERT_TRUE(nk::files::writeWholeFile(path, damaged).ok());
+    auto m = Manager::create(config);
+    EXPECT_EQ(numbers(m->getHighScoresForCategory("HighScore")), (std::vector<double>{900}));
+    m->addScoreToCategory("HighScore", 1200);
+    EXPECT_EQ(nk::json::encode(NKTableToFile::read("scores.json")),
+              R"({"HighScore":{"highScores":[1200,900],"scores":[1200,900]}})");
+    EXPECT_EQ(nk::rt().console().count("scores.json: the field 'HighScore.highScores' holds \"lots\", {\"a\":1}, no score; left out"), 1u);
+    EXPECT_EQ(nk::files::readWholeFile(path.string() + "-damaged-1").text, damaged);
+    EXPECT_FALSE(nk::files::fileExists(path.string() + "-damaged-2"));
 }
 
 TEST_F(HighScores, TheConfigurationIsCopiedAndCompletedPerCategory) {

@@ -190,12 +190,53 @@ TEST_F(TableFile, FailedWriteOfTheStagingFileIsReportedAndRetried) {
     EXPECT_EQ(fileText("save.json"), "{\"n\":1}");
 }
 
-TEST_F(TableFile, FailedRenameIsReportedOnceAndLeavesTheTarget) {
+TEST_F(TableFile, TargetThatCannotBeReadIsReportedOnceAndNeverWrittenOver) {
     std::filesystem::create_directories(pathOf("save.json") / "inside");
     EXPECT_FALSE(NKTableToFile::write(nk::Table::record({{"n", 1}}), "save.json"));
     ASSERT_EQ(hits().size(), 1u);
-    EXPECT_EQ(hits()[0].rfind("NKTableToFile: Failed to rename 'save.json-new'. Code ", 0), 0u) << hits()[0];
-    EXPECT_TRUE(std::filesystem::is_directory(pathOf("save.json")));
+    EXPECT_EQ(hits()[0], "NKTableToFile: Refused to write over the unreadable file 'save.json'. Code 21, Reason: Is a directory");
+    EXPECT_TRUE(std::filesystem::is_directory(pathOf("save.json") / "inside"));
+    EXPECT_FALSE(exists("save.json-new"));
+}
+
+TEST_F(TableFile, FileThatExistsButCannotBeReadStopsTheReadNamingItAndIsLeftAsItIs) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+        const char* reason;
+    };
+    for (const Case& c : {Case{"a directory", [](const std::filesystem::path& p) { std::filesystem::create_directories(p / "inside"); },
+                               "Is a directory"},
+                          Case{"a link to itself", [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.filename(), p); },
+                               "Too many levels of symbolic links"}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(pathOf("save.json"));
+        c.make(pathOf("save.json"));
+        try {
+            NKTableToFile::read("save.json", nk::Directory::Documents,
+                                NKTableToFile::DefaultFile{"save.json", nk::Directory::Resource});
+            ADD_FAILURE() << "read on";
+        } catch (const nk::FileRefusal& e) {
+            EXPECT_EQ(e.file(), pathOf("save.json"));
+            EXPECT_EQ(std::string(e.what()), "ERROR : files : read - cannot read '" + pathOf("save.json").string() + "': " +
+                                                 c.reason + "; the file is left as it is and nothing is written over it");
+        }
+        EXPECT_FALSE(exists("save.json-damaged-1"));
+        EXPECT_FALSE(exists("save.json-new"));
+    }
+}
+
+TEST_F(TableFile, FailingWriteWarnsOnceUntilAWriteSucceedsAgain) {
+    putFile("save.json", "{\"kept\":true}");
+    std::filesystem::create_directory(pathOf("save.json-new"));
+    const std::string warning = "WARNING : NKTableToFile : write - cannot save '" + pathOf("save.json").string() +
+                                "': cannot open 'save.json-new': Is a directory; its values are kept and written at the next save";
+    for (int save = 0; save < 3; ++save) EXPECT_FALSE(NKTableToFile::write(nk::Table::record({{"n", save}}), "save.json"));
+    EXPECT_EQ(runtime.console().count(warning), 1u);
+    std::filesystem::remove(pathOf("save.json-new"));
+    EXPECT_TRUE(NKTableToFile::write(nk::Table::record({{"n", 3}}), "save.json"));
+    EXPECT_TRUE(runtime.console().contains("WARNING : NKTableToFile : write - saved '" + pathOf("save.json").string() + "' again"));
+    EXPECT_EQ(fileText("save.json"), "{\"n\":3}");
 }
 
 TEST_F(TableFile, AbsentRecordStops) {
