@@ -11,7 +11,7 @@ namespace TunableRanges {
 
 // Upper bounds of the counts that spawn objects, which bound a frame's work.
 inline constexpr double kMaxCoinColumns = 8, kMaxCoinRows = 4;
-inline constexpr double kMaxCoinsOnDeath = 50;
+inline constexpr double kMaxCoinsOnDeath = 100;
 inline constexpr double kMaxEnemyWeapons = 4;
 
 // The groups of ScreenGameConstants and the enemy types, one table: no entry

@@ -1,7 +1,8 @@
 // A frame's work stays bounded whatever the tag container says. Level 1 is
-// played for a minute of its clock by an invulnerable helicopter on a simple
-// autopilot over two containers: every count at its upper bound, and every
-// count (and the start factor and the scores) far beyond it. Each frame, the
+// played to its win by an invulnerable helicopter on a simple autopilot over
+// two containers, every enemy with one hit point (so the boss falls at once):
+// every count at its upper bound, and every count (and the start factor and
+// the scores) far beyond it. Each frame, the
 // objects that appeared in the run's layers are counted (not timed): no frame
 // may add more than the bound documented in docs/RUN_DATA.md ("A frame's
 // bounded work"). The damaged container is reported, and the level plays.
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 
 // docs/RUN_DATA.md, "A frame's bounded work".
 constexpr std::size_t kMaxObjectsPerFrame = 300;
-constexpr double kPlayMs = 60000;
+constexpr double kPlayMs = 120000;
 const char* const kEnemyTypes[] = {"kEnemyJetpack", "kEnemyChopperSmall", "kEnemyMinionChopper",
                                    "kEnemyTower",   "kEnemyTank",         "kEnemyChopperBig",
                                    "kEnemyMegaChopper", "kEnemyMegaTank", "kEnemyFlyingFortress"};
@@ -107,7 +108,7 @@ TEST_P(BoundedFrameWork, NoFrameOfLevelOneAddsMoreThanTheDocumentedNumberOfObjec
     }
     std::printf("%s: at most %zu objects in a frame; %d enemies killed, score %.0f\n", GetParam().description, most,
                 game->killedEnemies, game->totalScore);
-    EXPECT_EQ(topType(), "Game") << "level 1 still plays";
+    EXPECT_TRUE(game->victory) << "level 1 played to its win (the boss has one hit point)";
     EXPECT_GT(game->killedEnemies, 0) << "kills threw their coins";
     EXPECT_TRUE(std::isfinite(game->player->x()));
     EXPECT_LE(game->totalScore, 100000.0 * (game->killedEnemies + game->savedSurvivors) * 2);
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         Data{"every count at its upper bound",
              container(R"("coin": {"kCoinColumnsMin": 8, "kCoinColumnsMax": 8, "kCoinRowsMin": 4, "kCoinRowsMax": 4},
                           "gem": {"kGemSpawnChance": 0})",
-                       50, 100000, 4, 100),
+                       100, 100000, 4, 100),
              false},
         Data{"every count far beyond it",
              container(R"("coin": {"kCoinColumnsMin": 10000, "kCoinColumnsMax": 10000, "kCoinRowsMin": 100, "kCoinRowsMax": 100},

@@ -134,7 +134,7 @@ TEST_F(RunTunables, EveryDefaultTunableHasARangeAndLiesInIt) {
                              "kEnemyChopperBig", "kEnemyMegaChopper", "kEnemyMegaTank", "kEnemyFlyingFortress"})
         walk(nk::Value(NKTagsManager::getTable(type, ranges)), type);
     EXPECT_GT(numbers, 50);
-    EXPECT_EQ(runtime.console().count("WARNING : CheckedNumber"), 0u);
+    for (const auto& line : runtime.console().lines()) EXPECT_EQ(line.find("WARNING : CheckedNumber"), std::string::npos) << line;
 }
 
 }  // namespace
