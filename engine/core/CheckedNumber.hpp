@@ -19,7 +19,9 @@ struct NumberRange {
     double hi;
     bool whole = false;
 
-    bool admits(double d) const { return std::isfinite(d) && d >= lo && d <= hi && (!whole || std::trunc(d) == d); }
+    bool admits(double d) const {
+        return std::isfinite(d) && d >= lo && d <= hi && (!whole || std::trunc(d) == d);
+    }
     // The nearest number the range admits (lo for a NaN).
     double nearest(double d) const {
         if (!(d >= lo)) return lo;
@@ -29,7 +31,8 @@ struct NumberRange {
     // "a whole number from 1 to 8", "a number from 0 to 1"
     std::string text() const {
         char buffer[96];
-        std::snprintf(buffer, sizeof buffer, "%s from %.10g to %.10g", whole ? "a whole number" : "a number", lo, hi);
+        std::snprintf(buffer, sizeof buffer, "%s from %.10g to %.10g",
+                      whole ? "a whole number" : "a number", lo, hi);
         return buffer;
     }
 };
@@ -43,12 +46,13 @@ struct NumberField {
 
 // `fallback` is the field's default; one outside the range itself gives way to
 // the range's nearest number, so the answer always lies in the range.
-double checkedNumber(const Value& value, double fallback, const NumberRange& range, std::string_view source,
-                     std::string_view field);
+double checkedNumber(const Value& value, double fallback, const NumberRange& range,
+                     std::string_view source, std::string_view field);
 inline double checkedNumber(const Value& value, const NumberField& field, std::string_view source) {
     return checkedNumber(value, field.fallback, field.range, source, field.name);
 }
 // The warning for a bad value, printed at most once per source and field.
-void warnOutOfRange(std::string_view source, std::string_view field, const Value& value, const NumberRange& range);
+void warnOutOfRange(std::string_view source, std::string_view field, const Value& value,
+                    const NumberRange& range);
 
 }  // namespace nk

@@ -13,7 +13,8 @@ void itemData(const std::uint8_t* data, std::size_t size) {
     if (!decoded || !decoded->isTable()) return;
     try {
         auto catalogue = ItemData::itemDataOf(decoded->asTable());
-        for (const auto& [id, item] : catalogue->entries()) ItemUpgradableParser::levelsOf(item["upgradable"]);
+        for (const auto& [id, item] : catalogue->entries())
+            ItemUpgradableParser::levelsOf(item["upgradable"]);
     } catch (const nk::Error&) {
         // refused naming the missing record
     }

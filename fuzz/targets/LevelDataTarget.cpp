@@ -30,7 +30,8 @@ void levelData(const std::uint8_t* data, std::size_t size) {
         nk::Value configs = wave->get("spawnConfigs");
         for (std::size_t j = 1; j <= configs.asTable()->length(); ++j) {
             nk::Value distribution = configs[static_cast<double>(j)]["enemyDistribution"];
-            if (distribution.isTable()) ContentGame::WavesManager::drawEnemyType(distribution.asTable());
+            if (distribution.isTable())
+                ContentGame::WavesManager::drawEnemyType(distribution.asTable());
         }
     }
 }

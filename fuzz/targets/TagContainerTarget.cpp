@@ -16,9 +16,10 @@
 namespace fuzz {
 
 namespace {
-constexpr const char* kEnemyTypes[] = {"kEnemyJetpack",    "kEnemyChopperSmall", "kEnemyMinionChopper",
-                                       "kEnemyTower",      "kEnemyTank",         "kEnemyChopperBig",
-                                       "kEnemyMegaChopper", "kEnemyMegaTank",    "kEnemyFlyingFortress"};
+constexpr const char* kEnemyTypes[] = {
+    "kEnemyJetpack",     "kEnemyChopperSmall", "kEnemyMinionChopper",
+    "kEnemyTower",       "kEnemyTank",         "kEnemyChopperBig",
+    "kEnemyMegaChopper", "kEnemyMegaTank",     "kEnemyFlyingFortress"};
 }  // namespace
 
 void tagContainer(const std::uint8_t* data, std::size_t size) {
@@ -27,12 +28,15 @@ void tagContainer(const std::uint8_t* data, std::size_t size) {
     auto runtime = makeRuntime();
     auto folder = runtime->directory(nk::Directory::Documents) / "TagContainers";
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / (std::string(NKTagsManagerConfig::kGoogleId) + ".json"), std::ios::binary) << text;
+    std::ofstream(folder / (std::string(NKTagsManagerConfig::kGoogleId) + ".json"),
+                  std::ios::binary)
+        << text;
     NKRequire::require("NKConfig");
     ScreenGameConstants::build();
     for (const char* type : kEnemyTypes) {
         auto stats = NKTagsManager::getTable(type, TunableRanges::run());
-        for (const char* field : {"normalHp", "coinsOnDeath", "score", "collisionDamage"}) stats->get(field);
+        for (const char* field : {"normalHp", "coinsOnDeath", "score", "collisionDamage"})
+            stats->get(field);
         nk::Value weapons = stats->get("weapons");
         for (std::size_t i = 1; weapons.isTable() && i <= weapons.asTable()->length(); ++i) {
             nk::Value weapon = weapons[static_cast<double>(i)];

@@ -45,13 +45,15 @@ void checkNumbers(const nk::TablePtr& record, const std::string& name) {
         std::string path = name + "." + key.asString();
         if (!value.isTable()) {
             if (!value.isNumber() || !field->range.admits(value.asNumber()))
-                record->set(key, nk::checkedNumber(value, field->fallback, field->range, kFileName, path));
+                record->set(
+                    key, nk::checkedNumber(value, field->fallback, field->range, kFileName, path));
             continue;
         }
         for (const auto& [level, entry] : value.asTable()->entries()) {
             if (entry.isNumber() && field->range.admits(entry.asNumber())) continue;
-            value.asTable()->set(level, nk::checkedNumber(entry, field->fallback, field->range, kFileName,
-                                                          path + "[" + level.toString() + "]"));
+            value.asTable()->set(level,
+                                 nk::checkedNumber(entry, field->fallback, field->range, kFileName,
+                                                   path + "[" + level.toString() + "]"));
         }
     }
 }
@@ -127,8 +129,9 @@ nk::TablePtr itemDataOf(const nk::TablePtr& file) {
             std::string id = idValue.asString(""), type = typeValue.asString("");
             bool full = hasSlots(type);
             if (!full && type != "magnet" && type != "repair") continue;
-            auto item = nk::Table::record(
-                {{"type", type}, {"pretty", prettyName(id)}, {"upgradable", upgradable(file, id, type)}});
+            auto item = nk::Table::record({{"type", type},
+                                           {"pretty", prettyName(id)},
+                                           {"upgradable", upgradable(file, id, type)}});
             if (full) {
                 item->set("unlockable", unlockable(file, id, type));
                 item->set("equippable", nk::Table::record({{"slot", "equipped_" + type}}));

@@ -12,7 +12,7 @@ namespace {
 struct State {
     bool started = false;
     bool loaded = false;
-    std::string id;  // the container's, once loaded
+    std::string id;    // the container's, once loaded
     nk::Value plugin;  // the plugin's module record, when there is one
     nk::TablePtr memo = nk::Table::make(nk::Table::Weakness::Values);
 };

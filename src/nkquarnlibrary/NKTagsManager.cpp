@@ -67,17 +67,21 @@ struct Checks {
     std::string name;
 };
 
-nk::TablePtr newView(const nk::TablePtr& target, const nk::TablePtr& fallback, bool walkTarget, Checks checks);
+nk::TablePtr newView(const nk::TablePtr& target, const nk::TablePtr& fallback, bool walkTarget,
+                     Checks checks);
 
 class TagTable : public nk::TableBehaviour {
 public:
-    TagTable(nk::TablePtr target, nk::TablePtr fallback, bool walkTarget, Checks checks)
-        : target_(std::move(target)), default_(std::move(fallback)), walkTarget_(walkTarget), checks_(std::move(checks)) {}
+  TagTable(nk::TablePtr target, nk::TablePtr fallback, bool walkTarget, Checks checks)
+      : target_(std::move(target)),
+        default_(std::move(fallback)),
+        walkTarget_(walkTarget),
+        checks_(std::move(checks)) {}
 
-    nk::Value index(nk::Table&, const nk::Value& key) override { return read(key); }
-    bool newIndex(nk::Table& self, const nk::Value& key, const nk::Value& value) override {
-        NKTableProxy::readOnlyNewIndex(self, key, value);
-        return true;
+  nk::Value index(nk::Table&, const nk::Value& key) override { return read(key); }
+  bool newIndex(nk::Table& self, const nk::Value& key, const nk::Value& value) override {
+      NKTableProxy::readOnlyNewIndex(self, key, value);
+      return true;
     }
     bool hasOwnWalk() const override { return true; }
     std::pair<nk::Value, nk::Value> next(nk::Table&, const nk::Value& key) override {
@@ -104,7 +108,9 @@ private:
         if (!answer.isTable()) return answer;
         nk::TablePtr inner = d.isTable() ? d.asTable() : nk::Table::make();
         Checks innerChecks;
-        if (checks_.ranges) innerChecks = {checks_.ranges, pathOf(key), key.isString() ? key.asString() : checks_.name};
+        if (checks_.ranges)
+            innerChecks = {checks_.ranges, pathOf(key),
+                           key.isString() ? key.asString() : checks_.name};
         return newView(answer.asTable(), inner, true, std::move(innerChecks));
     }
 
@@ -112,20 +118,26 @@ private:
 
     // The range rule: a number or a table's length outside its entry's range
     // gives way to the default's. The path is only built for a warning.
-    nk::Value inRange(const nk::Value& key, const nk::Value& answer, const nk::Value& r, const nk::Value& d) const {
+    nk::Value inRange(const nk::Value& key, const nk::Value& answer, const nk::Value& r,
+                      const nk::Value& d) const {
         std::string listEntry;
         if (!key.isString()) listEntry = checks_.name + "[]";
-        auto range = checks_.ranges->find(key.isString() ? std::string_view(key.asString()) : std::string_view(listEntry));
+        auto range = checks_.ranges->find(key.isString() ? std::string_view(key.asString())
+                                                         : std::string_view(listEntry));
         if (range == checks_.ranges->end()) return answer;
         // A container's number of the wrong kind ("lots") has given way to the default already.
-        if (d.isNumber() && !r.isNil() && !r.isNumber()) nk::warnOutOfRange(sourceName(), pathOf(key), r, range->second);
+        if (d.isNumber() && !r.isNil() && !r.isNumber())
+            nk::warnOutOfRange(sourceName(), pathOf(key), r, range->second);
         if (answer.isNumber()) {
             if (range->second.admits(answer.asNumber())) return answer;
-            return nk::checkedNumber(answer, d.asNumber(NAN), range->second, sourceName(), pathOf(key));
+            return nk::checkedNumber(answer, d.asNumber(NAN), range->second, sourceName(),
+                                     pathOf(key));
         }
-        if (answer.isTable() && !range->second.admits(static_cast<double>(answer.asTable()->rawLength()))) {
+        if (answer.isTable() &&
+            !range->second.admits(static_cast<double>(answer.asTable()->rawLength()))) {
             nk::warnOutOfRange(sourceName(), pathOf(key) + " (its length)",
-                               nk::Value(static_cast<double>(answer.asTable()->rawLength())), range->second);
+                               nk::Value(static_cast<double>(answer.asTable()->rawLength())),
+                               range->second);
             return d.isTable() ? d : nk::Value(nk::Table::make());
         }
         return answer;
@@ -136,7 +148,8 @@ private:
     Checks checks_;
 };
 
-nk::TablePtr newView(const nk::TablePtr& target, const nk::TablePtr& fallback, bool walkTarget, Checks checks) {
+nk::TablePtr newView(const nk::TablePtr& target, const nk::TablePtr& fallback, bool walkTarget,
+                     Checks checks) {
     auto view = nk::Table::make();
     view->setBehaviour(std::make_shared<TagTable>(target, fallback, walkTarget, std::move(checks)));
     return view;
@@ -171,9 +184,13 @@ nk::TablePtr viewOf(const std::string& key, Checks checks) {
 
 nk::TablePtr getTable(const std::string& key) { return viewOf(key, {}); }
 
-nk::TablePtr getTable(const std::string& key, const FieldRanges& ranges) { return viewOf(key, {&ranges, key, key}); }
+nk::TablePtr getTable(const std::string& key, const FieldRanges& ranges) {
+    return viewOf(key, {&ranges, key, key});
+}
 
-std::string sourceName() { return NKGTM::hasLoaded() ? "tag container " + NKGTM::loadedId() : "tag defaults"; }
+std::string sourceName() {
+    return NKGTM::hasLoaded() ? "tag container " + NKGTM::loadedId() : "tag defaults";
+}
 
 std::string getString(const std::string& key) {
     if (NKGTM::hasLoaded()) {

@@ -21,24 +21,28 @@ struct BadValue {
 };
 
 class CheckedNumberRefuses : public ::testing::TestWithParam<BadValue> {
-protected:
+  protected:
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};
 };
 
 TEST_P(CheckedNumberRefuses, KeepingTheDefaultWithOneWarningNamingSourceAndField) {
     const auto& c = GetParam();
     EXPECT_EQ(nk::checkedNumber(c.value, c.field, "tag container X"), c.field.fallback);
-    EXPECT_EQ(nk::checkedNumber(c.value, c.field, "tag container X"), c.field.fallback) << "read again";
+    EXPECT_EQ(nk::checkedNumber(c.value, c.field, "tag container X"), c.field.fallback)
+        << "read again";
     ASSERT_EQ(runtime.console().lines().size(), 1u) << "one warning for both reads";
     const std::string& line = runtime.console().lines().front();
     EXPECT_EQ(line.rfind("WARNING : ", 0), 0u) << line;
-    EXPECT_NE(line.find("tag container X, field \"" + std::string(c.field.name) + "\""), std::string::npos) << line;
+    EXPECT_NE(line.find("tag container X, field \"" + std::string(c.field.name) + "\""),
+              std::string::npos)
+        << line;
     EXPECT_NE(line.find(c.field.range.text()), std::string::npos) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CheckedNumberRefuses,
-    ::testing::Values(BadValue{"text NaN", kCount, nk::Value("NaN")}, BadValue{"text lots", kCount, nk::Value("lots")},
+    ::testing::Values(BadValue{"text NaN", kCount, nk::Value("NaN")},
+                      BadValue{"text lots", kCount, nk::Value("lots")},
                       BadValue{"count 1e308", kCount, nk::Value(1e308)},
                       BadValue{"negative count", kCount, nk::Value(-3.0)},
                       BadValue{"fraction of a count", kCount, nk::Value(2.5)},

@@ -26,9 +26,9 @@ nk::TablePtr build() {
     // The tunables as they stand now: remote values where the container has them
     // and they lie in their ranges, else the defaults.
     for (const char* group : kTunableGroups) {
-        NKTagsManager::getTable(group, TunableRanges::run())->forEach([&](const nk::Value& key, const nk::Value& value) {
-            record->set(key, value);
-        });
+        NKTagsManager::getTable(group, TunableRanges::run())
+            ->forEach(
+                [&](const nk::Value& key, const nk::Value& value) { record->set(key, value); });
     }
     const auto& s = NKScreenDimensions::screen();
     record->set("kPlayerStartX", s.screenLeft + s.screenWidth * record->get("kPlayerStartXScreenWidthFactor").asNumber(0));

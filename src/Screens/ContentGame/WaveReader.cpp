@@ -15,10 +15,11 @@ using nk::Value;
 
 // A number of the level data in its field's range (LevelData, SpawnConfigs);
 // the source's text is only made for a warning.
-double checked(const Value& v, const nk::NumberField& field, const std::function<std::string()>& source,
-               std::string_view path = {}) {
+double checked(const Value& v, const nk::NumberField& field,
+               const std::function<std::string()>& source, std::string_view path = {}) {
     if (v.isNumber() && field.range.admits(v.asNumber())) return v.asNumber();
-    return nk::checkedNumber(v, field.fallback, field.range, source(), path.empty() ? field.name : path);
+    return nk::checkedNumber(v, field.fallback, field.range, source(),
+                             path.empty() ? field.name : path);
 }
 
 // {min, max} of a range record in the fields' ranges; anything but a table
@@ -52,27 +53,35 @@ std::string levelName(const nk::TablePtr& level) {
     return index.isNumber() ? "level " + index.toString() : "the level without index";
 }
 
-double modifier(const nk::TablePtr& level, const std::string& enemyType, const nk::NumberField& field) {
+double modifier(const nk::TablePtr& level, const std::string& enemyType,
+                const nk::NumberField& field) {
     Value factor = level->get("enemyModifiers")[enemyType][std::string(field.name)];
-    return checked(factor, field, [&] { return levelName(level) + ", enemyModifiers." + enemyType; });
+    return checked(factor, field,
+                   [&] { return levelName(level) + ", enemyModifiers." + enemyType; });
 }
 
 nk::TablePtr read(const nk::TablePtr& level, std::size_t index, const nk::TablePtr& table) {
     Value entry = level->get("waves")[static_cast<double>(index)];
     if (!entry.isTable()) return nullptr;
     auto wave = nk::Table::record({{"index", static_cast<double>(index)}});
-    auto waveSource = [&level, index] { return levelName(level) + ", wave " + std::to_string(index); };
-    if (!entry["duration"].isNil()) wave->set("duration", checked(entry["duration"], LevelData::kDuration, waveSource));
+    auto waveSource = [&level, index] {
+        return levelName(level) + ", wave " + std::to_string(index);
+    };
+    if (!entry["duration"].isNil())
+        wave->set("duration", checked(entry["duration"], LevelData::kDuration, waveSource));
     wave->set("scrollTime", checked(entry["scrollTime"], LevelData::kScrollTime, waveSource));
-    wave->set("chanceOfItemEnemy", checked(entry["chanceOfItemEnemy"], LevelData::kChanceOfItemEnemy, waveSource));
-    wave->set("obstacleGapSize", checkedRange(entry["obstacleGapSize"].isTable() ? entry["obstacleGapSize"]
-                                                                                 : Value(nk::Table::make()),
-                                              LevelData::kGapMin, LevelData::kGapMax, waveSource, "obstacleGapSize."));
+    wave->set("chanceOfItemEnemy",
+              checked(entry["chanceOfItemEnemy"], LevelData::kChanceOfItemEnemy, waveSource));
+    wave->set("obstacleGapSize",
+              checkedRange(entry["obstacleGapSize"].isTable() ? entry["obstacleGapSize"]
+                                                              : Value(nk::Table::make()),
+                           LevelData::kGapMin, LevelData::kGapMax, waveSource, "obstacleGapSize."));
     auto spawnConfigs = nk::Table::make();
     Value names = entry["spawnConfigs"];
     std::size_t count = names.isTable() ? names.asTable()->length() : 0;
     if (static_cast<double>(count) > LevelData::kMaxSpawnConfigs) {
-        nk::warnOutOfRange(waveSource(), "spawnConfigs (its length)", Value(static_cast<double>(count)),
+        nk::warnOutOfRange(waveSource(), "spawnConfigs (its length)",
+                           Value(static_cast<double>(count)),
                            {0, LevelData::kMaxSpawnConfigs, true});
         count = static_cast<std::size_t>(LevelData::kMaxSpawnConfigs);
     }
@@ -82,8 +91,9 @@ nk::TablePtr read(const nk::TablePtr& level, std::size_t index, const nk::TableP
         auto source = [&name] { return "spawn configuration " + name.toString(); };
         auto record = nk::Table::make();
         for (const char* delay : {"enemySpawnDelay", "obstacleSpawnDelay", "coinSpawnDelay"})
-            record->set(delay, checkedRange(named[delay], SpawnConfigs::kDelayMin, SpawnConfigs::kDelayMax, source,
-                                            std::string(delay) + "."));
+            record->set(delay,
+                        checkedRange(named[delay], SpawnConfigs::kDelayMin, SpawnConfigs::kDelayMax,
+                                     source, std::string(delay) + "."));
         record->set("enemyDistribution", checkedDistribution(named["enemyDistribution"], source));
         spawnConfigs->append(Value(record));
     }

@@ -23,7 +23,8 @@ nk::TablePtr read(const nk::TablePtr& level, std::size_t index, const nk::TableP
 
 // The level's `enemyModifiers` factor of an enemy type (LevelData::kHpFactor
 // or kDamageFactor); the default 1 where the level has none.
-double modifier(const nk::TablePtr& level, const std::string& enemyType, const nk::NumberField& field);
+double modifier(const nk::TablePtr& level, const std::string& enemyType,
+                const nk::NumberField& field);
 
 // "level <index>", as the messages name a level.
 std::string levelName(const nk::TablePtr& level);

@@ -11,8 +11,8 @@
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/TunableRanges.hpp"
-#include "Screens/ContentGame/WaveReader.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/WaveReader.hpp"
 #include "Screens/ContentGame/Weapon.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
@@ -44,14 +44,17 @@ long long drawBetween(const Value& lo, const Value& hi) {
 void checkSpawnNames(const nk::TablePtr& level) {
     auto table = spawnTable();
     Value waves = level->get("waves");
-    if (!waves.isTable()) nk::stopWith("ERROR : WavesManager : new - " + WaveReader::levelName(level) + " has no list of waves");
+    if (!waves.isTable())
+        nk::stopWith("ERROR : WavesManager : new - " + WaveReader::levelName(level) +
+                     " has no list of waves");
     for (std::size_t i = 1; i <= waves.asTable()->length(); ++i) {
         Value names = waves[static_cast<double>(i)]["spawnConfigs"];
         for (std::size_t j = 1; names.isTable() && j <= names.asTable()->length(); ++j) {
             Value name = names[static_cast<double>(j)];
             if (!table->get(name).isTable())
-                nk::stopWith("ERROR : WavesManager : new - " + WaveReader::levelName(level) + ", wave " + std::to_string(i) +
-                             " names the spawn configuration " + name.toString() + ", which does not exist");
+                nk::stopWith("ERROR : WavesManager : new - " + WaveReader::levelName(level) +
+                             ", wave " + std::to_string(i) + " names the spawn configuration " +
+                             name.toString() + ", which does not exist");
         }
     }
 }

@@ -28,21 +28,26 @@ namespace fs = std::filesystem;
 // docs/RUN_DATA.md, "A frame's bounded work".
 constexpr std::size_t kMaxObjectsPerFrame = 300;
 constexpr double kPlayMs = 120000;
-const char* const kEnemyTypes[] = {"kEnemyJetpack", "kEnemyChopperSmall", "kEnemyMinionChopper",
-                                   "kEnemyTower",   "kEnemyTank",         "kEnemyChopperBig",
-                                   "kEnemyMegaChopper", "kEnemyMegaTank", "kEnemyFlyingFortress"};
+const char* const kEnemyTypes[] = {
+    "kEnemyJetpack",     "kEnemyChopperSmall", "kEnemyMinionChopper",
+    "kEnemyTower",       "kEnemyTank",         "kEnemyChopperBig",
+    "kEnemyMegaChopper", "kEnemyMegaTank",     "kEnemyFlyingFortress"};
 
 // Every enemy type with `coins` coins, `score` points and `weapons` weapons
 // firing every `delay` ms, beside the run's groups given.
-std::string container(const std::string& groups, double coins, double score, int weapons, double delay) {
+std::string container(const std::string& groups, double coins, double score, int weapons,
+                      double delay) {
     std::string text = "{" + groups;
     for (const char* type : kEnemyTypes) {
         std::string list;
         for (int i = 0; i < weapons; ++i)
-            list += std::string(i ? ", " : "") + R"({"damage": 1, "bullet": "kBulletEnemy", "assets": "kWeaponEnemyTower", "shootDelay": )" +
-                    std::to_string(delay) + R"(, "aimed": true})";
+            list +=
+                std::string(i ? ", " : "") +
+                R"({"damage": 1, "bullet": "kBulletEnemy", "assets": "kWeaponEnemyTower", "shootDelay": )" +
+                std::to_string(delay) + R"(, "aimed": true})";
         text += std::string(", \"") + type + "\": {\"coinsOnDeath\": " + std::to_string(coins) +
-                ", \"score\": " + std::to_string(score) + ", \"normalHp\": 1, \"weapons\": [" + list + "]}";
+                ", \"score\": " + std::to_string(score) + ", \"normalHp\": 1, \"weapons\": [" +
+                list + "]}";
     }
     return text + "}";
 }
@@ -53,12 +58,14 @@ struct Data {
     bool damaged;
 };
 
-class BoundedFrameWork : public gametest::GameRunFixture, public ::testing::WithParamInterface<Data> {
-protected:
+class BoundedFrameWork : public gametest::GameRunFixture,
+                         public ::testing::WithParamInterface<Data> {
+  protected:
     void SetUp() override {
         fs::path folder = runtime.directory(nk::Directory::Documents) / "TagContainers";
         fs::create_directories(folder);
-        std::ofstream(folder / (std::string(NKTagsManagerConfig::kGoogleId) + ".json")) << GetParam().container;
+        std::ofstream(folder / (std::string(NKTagsManagerConfig::kGoogleId) + ".json"))
+            << GetParam().container;
         GameRunFixture::SetUp();
     }
     // The objects of the run's layers that were not there the frame before.
@@ -79,8 +86,8 @@ protected:
         if (down == pressed) return;
         pressed = down;
         const auto& screen = NKScreenDimensions::screen();
-        runtime.service<nk::TouchInput>().touch(down ? nk::TouchPhase::Began : nk::TouchPhase::Ended, screen.centerX,
-                                                screen.centerY);
+        runtime.service<nk::TouchInput>().touch(
+            down ? nk::TouchPhase::Began : nk::TouchPhase::Ended, screen.centerX, screen.centerY);
     }
 
     std::shared_ptr<ContentGame::Game> game;
@@ -106,8 +113,8 @@ TEST_P(BoundedFrameWork, NoFrameOfLevelOneAddsMoreThanTheDocumentedNumberOfObjec
         most = std::max(most, appeared());
         ASSERT_LE(most, kMaxObjectsPerFrame) << "at " << (runtime.now() - start) / 1000 << " s";
     }
-    std::printf("%s: at most %zu objects in a frame; %d enemies killed, score %.0f\n", GetParam().description, most,
-                game->killedEnemies, game->totalScore);
+    std::printf("%s: at most %zu objects in a frame; %d enemies killed, score %.0f\n",
+                GetParam().description, most, game->killedEnemies, game->totalScore);
     EXPECT_TRUE(game->victory) << "level 1 played to its win (the boss has one hit point)";
     EXPECT_GT(game->killedEnemies, 0) << "kills threw their coins";
     EXPECT_TRUE(std::isfinite(game->player->x()));
@@ -118,16 +125,20 @@ TEST_P(BoundedFrameWork, NoFrameOfLevelOneAddsMoreThanTheDocumentedNumberOfObjec
 INSTANTIATE_TEST_SUITE_P(
     Table, BoundedFrameWork,
     ::testing::Values(
-        Data{"every count at its upper bound",
-             container(R"("coin": {"kCoinColumnsMin": 8, "kCoinColumnsMax": 8, "kCoinRowsMin": 4, "kCoinRowsMax": 4},
+        Data{
+            "every count at its upper bound",
+            container(
+                R"("coin": {"kCoinColumnsMin": 8, "kCoinColumnsMax": 8, "kCoinRowsMin": 4, "kCoinRowsMax": 4},
                           "gem": {"kGemSpawnChance": 0})",
-                       100, 100000, 4, 100),
-             false},
-        Data{"every count far beyond it",
-             container(R"("coin": {"kCoinColumnsMin": 10000, "kCoinColumnsMax": 10000, "kCoinRowsMin": 100, "kCoinRowsMax": 100},
+                100, 100000, 4, 100),
+            false},
+        Data{
+            "every count far beyond it",
+            container(
+                R"("coin": {"kCoinColumnsMin": 10000, "kCoinColumnsMax": 10000, "kCoinRowsMin": 100, "kCoinRowsMax": 100},
                           "player": {"kPlayerStartXScreenWidthFactor": 1e308}, "survivor": {"kSurvivorScore": 1e308})",
-                       1e6, 1e308, 50, 0),
-             true}),
+                1e6, 1e308, 50, 0),
+            true}),
     [](const auto& info) { return plumes::testing::caseName(info.param.description, info.index); });
 
 }  // namespace
