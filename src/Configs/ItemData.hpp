@@ -28,7 +28,7 @@ inline constexpr const char* kFileName = "assets/ItemData.json";
 // "kWeaponFlameUpgradable.damage[3]". The ranges keep a run's work bounded: at
 // most 8 drones, shots at least 20 ms apart.
 inline constexpr nk::NumberField kNumberFields[] = {
-    {"price", 0, {0, 10000000, true}}, {"expLevel", 1, {1, 100, true}},
+    {"price", 0, {0, 10000000, true}},
     {"normalHp", 100, {1, 100000}},    {"obstacleHp", 1, {1, 100, true}},
     {"magnetRadius", 40, {0, 1000}},   {"collisionDamage", 10, {0, 100000}},
     {"damage", 1, {0, 10000}},         {"damage2x", 1, {0, 10000}},

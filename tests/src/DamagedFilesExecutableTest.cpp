@@ -101,6 +101,7 @@ TEST_P(DamagedFileRun, EndsByItselfNamingTheFileAndLeavesTheResourcesAlone) {
             arguments += " --resources " + (dir / "resources").string();
             break;
     }
+    fs::create_directories(damaged.parent_path());
     std::ofstream(damaged, std::ios::binary | std::ios::trunc) << c.content;
     if (c.where == Where::Resources) resourcesBefore = contents(dir / "resources");
 
@@ -145,7 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"BuildSettingsThatDoNotDecode", Where::Resources, "NKBuildSettings.json", "{\"debug\": tru",
                     "is damaged; it is left as it is", false, false},
         DamagedFile{"ScriptWithANanTime", Where::Script, "script.txt", "100 tap 1 2\nnan tap 1 2\n",
-                    "line 2: expected a time in milliseconds", false, true}),
+                    "line 2: expected a time in milliseconds", false, true},
+        DamagedFile{"TagContainerWithAStartFactorOf1e308", Where::Documents, "TagContainers/GTM-PLUMES-ANDROID.json",
+                    R"({"player": {"kPlayerStartXScreenWidthFactor": 1e308}})",
+                    "field \"player.kPlayerStartXScreenWidthFactor\"", false, false},
+        DamagedFile{"TagContainerWithACoinGridOf10000By100", Where::Documents, "TagContainers/GTM-PLUMES-ANDROID.json",
+                    R"({"coin": {"kCoinColumnsMax": 10000, "kCoinRowsMax": 100}})", "field \"coin.kCoinColumnsMax\"",
+                    false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Options the run refuses before it starts; "DIR" stands for a folder of the

@@ -79,10 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     0, "kWeaponMachineGunUpgradable.price[2]"},
                       BadItemNumber{"a negative unlock price", "kWeaponFlameUnlockable", "price", 0,
                                     nk::Value(-30.0), "kWeaponFlame", "unlockable", 0,
-                                    "kWeaponFlameUnlockable.price"},
-                      BadItemNumber{"an experience level 1e308", "kWeaponFlameUnlockable",
-                                    "expLevel", 0, nk::Value(1e308), "kWeaponFlame", "unlockable",
-                                    1, "kWeaponFlameUnlockable.expLevel"}),
+                                    "kWeaponFlameUnlockable.price"}),
     [](const auto& info) { return plumes::testing::caseName(info.param.description, info.index); });
 
 class AuthoredItemData : public startuptest::StartupFixture {};
