@@ -8,7 +8,10 @@ const std::vector<Target>& targets() {
                                          {"bitmap_font", bitmapFont},
                                          {"input_script", inputScript},
                                          {"device_profile", deviceProfile},
-                                         {"level_document", levelDocument}};
+                                         {"level_document", levelDocument},
+                                         {"item_data", itemData},
+                                         {"level_data", levelData},
+                                         {"tag_container", tagContainer}};
     return all;
 }
 

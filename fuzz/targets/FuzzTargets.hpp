@@ -22,6 +22,9 @@ void bitmapFont(const std::uint8_t* data, std::size_t size);
 void inputScript(const std::uint8_t* data, std::size_t size);
 void deviceProfile(const std::uint8_t* data, std::size_t size);
 void levelDocument(const std::uint8_t* data, std::size_t size);
+void itemData(const std::uint8_t* data, std::size_t size);
+void levelData(const std::uint8_t* data, std::size_t size);
+void tagContainer(const std::uint8_t* data, std::size_t size);
 
 const std::vector<Target>& targets();
 

@@ -2,6 +2,7 @@
 
 #include "Configs/ConfigConstants.hpp"
 #include "Configs/ConfigTexts.hpp"
+#include "engine/core/CheckedNumber.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -29,10 +30,40 @@ bool hasSlots(const std::string& type) {
 
 [[noreturn]] void missing(const std::string& what) { nk::stop("ItemData", "new", what); }
 
+const nk::NumberField* numberField(const nk::Value& key) {
+    if (!key.isString()) return nullptr;
+    for (const auto& field : kNumberFields)
+        if (field.name == key.asString()) return &field;
+    return nullptr;
+}
+
+// Every number of the record in its field's range, a per-level list entry by entry.
+void checkNumbers(const nk::TablePtr& record, const std::string& name) {
+    for (const auto& [key, value] : record->entries()) {
+        const nk::NumberField* field = numberField(key);
+        if (!field) continue;
+        std::string path = name + "." + key.asString();
+        if (!value.isTable()) {
+            if (!value.isNumber() || !field->range.admits(value.asNumber()))
+                record->set(
+                    key, nk::checkedNumber(value, field->fallback, field->range, kFileName, path));
+            continue;
+        }
+        for (const auto& [level, entry] : value.asTable()->entries()) {
+            if (entry.isNumber() && field->range.admits(entry.asNumber())) continue;
+            value.asTable()->set(level,
+                                 nk::checkedNumber(entry, field->fallback, field->range, kFileName,
+                                                   path + "[" + level.toString() + "]"));
+        }
+    }
+}
+
 nk::TablePtr recordOf(const nk::TablePtr& file, const std::string& key) {
     nk::Value r = file->get(key);
     if (!r.isTable()) missing("no record " + key + " in " + kFileName);
-    return NKTable::copy(r.asTable());
+    nk::TablePtr record = NKTable::copy(r.asTable());
+    checkNumbers(record, key);
+    return record;
 }
 
 nk::TablePtr credit(const std::string& name, const nk::Value& quantity) {
@@ -86,6 +117,10 @@ void load() {
 nk::TablePtr newItemData() {
     auto& st = state();
     if (!st.items) nk::stopWith(st.error.empty() ? nk::errorText("ItemData", "new", "not loaded") : st.error);
+    return itemDataOf(st.items);
+}
+
+nk::TablePtr itemDataOf(const nk::TablePtr& file) {
     nk::Value index = NKRequire::require("Configs.ConfigConstants")["googleTagsManagerItemsIndex"];
     auto data = nk::Table::make();
     auto equip = nk::Table::make(), unlock = nk::Table::make(), notViewed = nk::Table::make();
@@ -94,10 +129,11 @@ nk::TablePtr newItemData() {
             std::string id = idValue.asString(""), type = typeValue.asString("");
             bool full = hasSlots(type);
             if (!full && type != "magnet" && type != "repair") continue;
-            auto item = nk::Table::record(
-                {{"type", type}, {"pretty", prettyName(id)}, {"upgradable", upgradable(st.items, id, type)}});
+            auto item = nk::Table::record({{"type", type},
+                                           {"pretty", prettyName(id)},
+                                           {"upgradable", upgradable(file, id, type)}});
             if (full) {
-                item->set("unlockable", unlockable(st.items, id, type));
+                item->set("unlockable", unlockable(file, id, type));
                 item->set("equippable", nk::Table::record({{"slot", "equipped_" + type}}));
                 item->set("viewable", nk::Table::record({{"slot", "notviewed_" + type + "s"}}));
                 equip->set(type, "equipped_" + type);

@@ -14,12 +14,29 @@
 // them `new()` stops naming what is missing.
 #include <string>
 
+#include "engine/core/CheckedNumber.hpp"
 #include "engine/core/Value.hpp"
 
 namespace ItemData {
 
 inline constexpr const char* kModulePath = "Configs.ItemData";
 inline constexpr const char* kFileName = "assets/ItemData.json";
+
+// The numbers of the item records, by field, each with its default and range
+// (a per-level list has each entry checked). A value outside keeps the default
+// with one warning naming the file and the field, as
+// "kWeaponFlameUpgradable.damage[3]". The ranges keep a run's work bounded: at
+// most 8 drones, shots at least 20 ms apart.
+inline constexpr nk::NumberField kNumberFields[] = {
+    {"price", 0, {0, 10000000, true}},
+    {"normalHp", 100, {1, 100000}},    {"obstacleHp", 1, {1, 100, true}},
+    {"magnetRadius", 40, {0, 1000}},   {"collisionDamage", 10, {0, 100000}},
+    {"damage", 1, {0, 10000}},         {"damage2x", 1, {0, 10000}},
+    {"shootDelay", 200, {20, 60000}},  {"shootDelay2x", 200, {20, 60000}},
+    {"lifeTime", 0.05, {0, 10}},       {"lifeTime2x", 0.05, {0, 10}},
+    {"amount", 1, {0, 8, true}},       {"radius", 40, {0, 1000}},
+    {"radius2x", 40, {0, 1000}},       {"hpFactor", 0.25, {0, 1}},
+};
 // The item types that have save slots.
 inline constexpr const char* kSlotTypes[] = {"vehicle", "weapon", "sideweapon"};
 
@@ -29,6 +46,8 @@ std::string upgradeCredit(const std::string& type);
 
 void load();
 nk::TablePtr newItemData();
+// The raw catalogue of an item data file's record, as `new()` builds it.
+nk::TablePtr itemDataOf(const nk::TablePtr& file);
 
 nk::Value moduleValue();
 

@@ -12,6 +12,7 @@ namespace {
 struct State {
     bool started = false;
     bool loaded = false;
+    std::string id;    // the container's, once loaded
     nk::Value plugin;  // the plugin's module record, when there is one
     nk::TablePtr memo = nk::Table::make(nk::Table::Weakness::Values);
 };
@@ -66,9 +67,11 @@ void load() {
     std::string id = containerId();
     if (id.empty()) return;
     s.loaded = ask("init", {id}).truthy();
+    if (s.loaded) s.id = id;
 }
 
 bool hasLoaded() { return state().loaded; }
+std::string loadedId() { return state().id; }
 
 nk::TablePtr getTable(const std::string& key) {
     auto& s = state();

@@ -15,6 +15,8 @@ inline constexpr const char* kPluginModule = "NKNTagsManager";
 inline constexpr const char* kMissingPluginMessage = "Quarn Enterprise: NKNTagsManager missing.";
 
 bool hasLoaded();
+// The id of the container the plugin loaded; empty when none has.
+std::string loadedId();
 // The container's table for the key, decoded from the plugin's JSON text, or
 // null. A decoded table is remembered while some reader holds it.
 nk::TablePtr getTable(const std::string& key);

@@ -1,5 +1,8 @@
 #include "nkquarnlibrary/NKTagsManager.hpp"
 
+#include <cmath>
+
+#include "engine/core/CheckedNumber.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
@@ -56,17 +59,29 @@ nk::Value defaultLookup(const std::string& key, const char* expected) {
     return v;
 }
 
-nk::TablePtr newView(const nk::TablePtr& target, const nk::TablePtr& fallback, bool walkTarget);
+// What a view checks its numbers against: the ranges (none: unchecked), the
+// view's path from the tag key and its own entry name, for the list rule.
+struct Checks {
+    const FieldRanges* ranges = nullptr;
+    std::string path;
+    std::string name;
+};
+
+nk::TablePtr newView(const nk::TablePtr& target, const nk::TablePtr& fallback, bool walkTarget,
+                     Checks checks);
 
 class TagTable : public nk::TableBehaviour {
 public:
-    TagTable(nk::TablePtr target, nk::TablePtr fallback, bool walkTarget)
-        : target_(std::move(target)), default_(std::move(fallback)), walkTarget_(walkTarget) {}
+  TagTable(nk::TablePtr target, nk::TablePtr fallback, bool walkTarget, Checks checks)
+      : target_(std::move(target)),
+        default_(std::move(fallback)),
+        walkTarget_(walkTarget),
+        checks_(std::move(checks)) {}
 
-    nk::Value index(nk::Table&, const nk::Value& key) override { return read(key); }
-    bool newIndex(nk::Table& self, const nk::Value& key, const nk::Value& value) override {
-        NKTableProxy::readOnlyNewIndex(self, key, value);
-        return true;
+  nk::Value index(nk::Table&, const nk::Value& key) override { return read(key); }
+  bool newIndex(nk::Table& self, const nk::Value& key, const nk::Value& value) override {
+      NKTableProxy::readOnlyNewIndex(self, key, value);
+      return true;
     }
     bool hasOwnWalk() const override { return true; }
     std::pair<nk::Value, nk::Value> next(nk::Table&, const nk::Value& key) override {
@@ -88,19 +103,55 @@ private:
                                       "'. Expected '" + kindName(d) + "' got '" + kindName(r) + "'");
             answer = d;
         }
+        if (checks_.ranges) answer = inRange(key, answer, r, d);
         // Inner tables are views too, so their entries are checked and kept from writes.
         if (!answer.isTable()) return answer;
         nk::TablePtr inner = d.isTable() ? d.asTable() : nk::Table::make();
-        return newView(answer.asTable(), inner, true);
+        Checks innerChecks;
+        if (checks_.ranges)
+            innerChecks = {checks_.ranges, pathOf(key),
+                           key.isString() ? key.asString() : checks_.name};
+        return newView(answer.asTable(), inner, true, std::move(innerChecks));
+    }
+
+    std::string pathOf(const nk::Value& key) const { return checks_.path + "." + key.toString(); }
+
+    // The range rule: a number or a table's length outside its entry's range
+    // gives way to the default's. The path is only built for a warning.
+    nk::Value inRange(const nk::Value& key, const nk::Value& answer, const nk::Value& r,
+                      const nk::Value& d) const {
+        std::string listEntry;
+        if (!key.isString()) listEntry = checks_.name + "[]";
+        auto range = checks_.ranges->find(key.isString() ? std::string_view(key.asString())
+                                                         : std::string_view(listEntry));
+        if (range == checks_.ranges->end()) return answer;
+        // A container's number of the wrong kind ("lots") has given way to the default already.
+        if (d.isNumber() && !r.isNil() && !r.isNumber())
+            nk::warnOutOfRange(sourceName(), pathOf(key), r, range->second);
+        if (answer.isNumber()) {
+            if (range->second.admits(answer.asNumber())) return answer;
+            return nk::checkedNumber(answer, d.asNumber(NAN), range->second, sourceName(),
+                                     pathOf(key));
+        }
+        if (answer.isTable() &&
+            !range->second.admits(static_cast<double>(answer.asTable()->rawLength()))) {
+            nk::warnOutOfRange(sourceName(), pathOf(key) + " (its length)",
+                               nk::Value(static_cast<double>(answer.asTable()->rawLength())),
+                               range->second);
+            return d.isTable() ? d : nk::Value(nk::Table::make());
+        }
+        return answer;
     }
 
     nk::TablePtr target_, default_;
     bool walkTarget_;
+    Checks checks_;
 };
 
-nk::TablePtr newView(const nk::TablePtr& target, const nk::TablePtr& fallback, bool walkTarget) {
+nk::TablePtr newView(const nk::TablePtr& target, const nk::TablePtr& fallback, bool walkTarget,
+                     Checks checks) {
     auto view = nk::Table::make();
-    view->setBehaviour(std::make_shared<TagTable>(target, fallback, walkTarget));
+    view->setBehaviour(std::make_shared<TagTable>(target, fallback, walkTarget, std::move(checks)));
     return view;
 }
 
@@ -123,10 +174,22 @@ void load() {
     NKRequire::require(NKGTM::kModulePath);
 }
 
-nk::TablePtr getTable(const std::string& key) {
+namespace {
+nk::TablePtr viewOf(const std::string& key, Checks checks) {
     nk::TablePtr fallback = defaultLookup(key, "table").asTable();
     nk::TablePtr target = NKGTM::hasLoaded() ? NKGTM::getTable(key) : nullptr;
-    return newView(target ? target : fallback, fallback, false);
+    return newView(target ? target : fallback, fallback, false, std::move(checks));
+}
+}  // namespace
+
+nk::TablePtr getTable(const std::string& key) { return viewOf(key, {}); }
+
+nk::TablePtr getTable(const std::string& key, const FieldRanges& ranges) {
+    return viewOf(key, {&ranges, key, key});
+}
+
+std::string sourceName() {
+    return NKGTM::hasLoaded() ? "tag container " + NKGTM::loadedId() : "tag defaults";
 }
 
 std::string getString(const std::string& key) {

@@ -226,6 +226,7 @@ TEST_P(DamagedFileRun, EndsByItselfNamingTheFileAndLosesNothing) {
     } else {
         arguments += " --run-for 2000";
     }
+    fs::create_directories(damaged.parent_path());
     fs::remove(damaged);
     c.damage(damaged, c.content);
     if (HasFatalFailure()) return;
@@ -507,6 +508,20 @@ INSTANTIATE_TEST_SUITE_P(
                     .damage = directoryInPlace,
                     .run = Run::LevelToDebriefing,
                     .once = true,
+                    .after = {kRunScoreRecorded}},
+
+        // Tunables out of their ranges keep their defaults with a warning naming the field; the level plays.
+        DamagedFile{"TagContainerWithAStartFactorOf1e308", Where::Documents, "TagContainers/GTM-PLUMES-ANDROID.json",
+                    R"({"player": {"kPlayerStartXScreenWidthFactor": 1e308}})",
+                    "field \"player.kPlayerStartXScreenWidthFactor\"", false, false},
+        DamagedFile{.name = "TagContainerWithACoinGridOf10000By100",
+                    .where = Where::Documents,
+                    .file = "TagContainers/GTM-PLUMES-ANDROID.json",
+                    .content = R"({"coin": {"kCoinColumnsMax": 10000, "kCoinRowsMax": 100}})",
+                    .message = "field \"coin.kCoinColumnsMax\"",
+                    .keptAside = false,
+                    .stops = false,
+                    .run = Run::LevelToDebriefing,
                     .after = {kRunScoreRecorded}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,5 +1,6 @@
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 
+#include "Screens/ContentGame/TunableRanges.hpp"
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKTagsManager.hpp"
@@ -22,11 +23,12 @@ nk::TablePtr build() {
          {"kGameObjectNotifications", nk::Table::record({{"pause", "kPauseGameObjects"},
                                                          {"resume", "kResumeGameObjects"},
                                                          {"stop", "kStopGameObjects"}})}});
-    // The tunables as they stand now: remote values where the container has them, else the defaults.
+    // The tunables as they stand now: remote values where the container has them
+    // and they lie in their ranges, else the defaults.
     for (const char* group : kTunableGroups) {
-        NKTagsManager::getTable(group)->forEach([&](const nk::Value& key, const nk::Value& value) {
-            record->set(key, value);
-        });
+        NKTagsManager::getTable(group, TunableRanges::run())
+            ->forEach(
+                [&](const nk::Value& key, const nk::Value& value) { record->set(key, value); });
     }
     const auto& s = NKScreenDimensions::screen();
     record->set("kPlayerStartX", s.screenLeft + s.screenWidth * record->get("kPlayerStartXScreenWidthFactor").asNumber(0));

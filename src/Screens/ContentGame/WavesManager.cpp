@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Configs/LevelData.hpp"
 #include "Configs/SpawnConfigs.hpp"
 #include "Screens/ContentGame/Coin.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
@@ -9,7 +10,9 @@
 #include "Screens/ContentGame/Obstacle.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
+#include "Screens/ContentGame/TunableRanges.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/WaveReader.hpp"
 #include "Screens/ContentGame/Weapon.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
@@ -24,7 +27,6 @@ namespace {
 
 using nk::Value;
 constexpr double kCoinBandTop = 0.1, kCoinBandHeight = 0.8;  // of the visible height
-constexpr const char* kSpawnFields[] = {"enemySpawnDelay", "obstacleSpawnDelay", "coinSpawnDelay", "enemyDistribution"};
 
 Value constants() { return NKRequire::require(ScreenGameConstants::kModulePath); }
 
@@ -38,23 +40,21 @@ long long drawBetween(const Value& lo, const Value& hi) {
     return nk::rt().random(std::min(a, b), std::max(a, b));
 }
 
-std::string levelName(const nk::TablePtr& level) {
-    Value index = level->get("index");
-    return index.isNumber() ? "level " + index.toString() : "the level without index";
-}
-
 // Every name a wave gives must be a spawn configuration; records stay unbuilt.
 void checkSpawnNames(const nk::TablePtr& level) {
     auto table = spawnTable();
     Value waves = level->get("waves");
-    if (!waves.isTable()) nk::stopWith("ERROR : WavesManager : new - " + levelName(level) + " has no list of waves");
+    if (!waves.isTable())
+        nk::stopWith("ERROR : WavesManager : new - " + WaveReader::levelName(level) +
+                     " has no list of waves");
     for (std::size_t i = 1; i <= waves.asTable()->length(); ++i) {
         Value names = waves[static_cast<double>(i)]["spawnConfigs"];
         for (std::size_t j = 1; names.isTable() && j <= names.asTable()->length(); ++j) {
             Value name = names[static_cast<double>(j)];
             if (!table->get(name).isTable())
-                nk::stopWith("ERROR : WavesManager : new - " + levelName(level) + ", wave " + std::to_string(i) +
-                             " names the spawn configuration " + name.toString() + ", which does not exist");
+                nk::stopWith("ERROR : WavesManager : new - " + WaveReader::levelName(level) +
+                             ", wave " + std::to_string(i) + " names the spawn configuration " +
+                             name.toString() + ", which does not exist");
         }
     }
 }
@@ -101,23 +101,7 @@ void WavesManager::onStop() {
 
 nk::TablePtr WavesManager::nextWave() {
     if (!iterator_) return nullptr;
-    std::size_t index = (*iterator_)++;
-    Value entry = level_->get("waves")[static_cast<double>(index)];
-    if (!entry.isTable()) return nullptr;
-    auto wave = nk::Table::record({{"index", static_cast<double>(index)}});
-    for (const char* key : {"duration", "scrollTime", "chanceOfItemEnemy", "obstacleGapSize"})
-        wave->set(key, entry[key]);
-    auto spawnConfigs = nk::Table::make();
-    auto table = spawnTable();
-    Value names = entry["spawnConfigs"];
-    for (std::size_t j = 1; names.isTable() && j <= names.asTable()->length(); ++j) {
-        Value named = table->get(names[static_cast<double>(j)]);
-        auto record = nk::Table::make();
-        for (const char* field : kSpawnFields) record->set(field, named[field]);
-        spawnConfigs->append(Value(record));
-    }
-    wave->set("spawnConfigs", Value(spawnConfigs));
-    return wave;
+    return WaveReader::read(level_, (*iterator_)++, spawnTable());
 }
 
 void WavesManager::loadNextWave() {
@@ -274,13 +258,13 @@ nk::GroupPtr WavesManager::layer(const char* name) const {
 
 std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfig, bool shouldRepeat) {
     std::string key = drawEnemyType(spawnConfig->get("enemyDistribution").asTable());
-    auto stats = NKTagsManager::getTable(key);
+    auto stats = NKTagsManager::getTable(key, TunableRanges::run());
     bool boss = bosses_.count(key) > 0;
     if (boss) call(callbacks_.bossCreation);
     call(callbacks_.enemyCreation);
 
-    Value modifier = level_->get("enemyModifiers")[key];
-    double hpFactor = modifier["normalHp"].asNumber(1), damageFactor = modifier["damage"].asNumber(1);
+    double hpFactor = WaveReader::modifier(level_, key, LevelData::kHpFactor);
+    double damageFactor = WaveReader::modifier(level_, key, LevelData::kDamageFactor);
     auto config = nk::Table::record({{"assets", key},
                                      {"normalHp", stats->get("normalHp").asNumber(0) * hpFactor},
                                      {"coinsOnDeath", stats->get("coinsOnDeath")},
