@@ -81,7 +81,7 @@ Difference compare(const nk::Bitmap& a, const nk::Bitmap& b) {
 
 // The RESUME button's green, which only the pause popup shows there.
 bool showsThePausePopup(const nk::Bitmap& frame) {
-    std::uint32_t argb = frame.pixel(200, 207);
+    std::uint32_t argb = frame.pixel(172, 200);
     int r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
     return g > 150 && g > r + 40 && g > b + 60;
 }
