@@ -71,7 +71,9 @@ public:
     bool isHitTestable() const { return hitTestable_; }
     void setHitTestable(bool v) { hitTestable_ = v; }
     BlendMode blendMode() const { return blend_; }
-    void setBlendMode(BlendMode m);
+    // A group draws its children in their own modes; a group that draws as one
+    // piece (a bitmap string) passes its mode on to its parts.
+    virtual void setBlendMode(BlendMode m);
     // Objects that take a fill colour (shapes, images as a tint, texts) answer true.
     virtual bool setFillColor(const Paint& paint) { (void)paint; return false; }
     bool setFillColor(Color c) { return setFillColor(Paint::solid(c)); }

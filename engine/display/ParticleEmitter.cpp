@@ -96,6 +96,8 @@ void ParticleEmitter::stop() {
 
 void ParticleEmitter::pause() { paused_ = true; }
 
+void ParticleEmitter::resume() { paused_ = false; }
+
 bool ParticleEmitter::setParam(std::string_view key, double value) {
     if (!params_.set(key, value)) return false;
     if (key == "maxParticles") resizePool();

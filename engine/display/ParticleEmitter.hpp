@@ -7,10 +7,11 @@
 // seeded generator, so a run with a fixed seed repeats its particles.
 //
 // A new emitter is playing. `stop` ends emission (the particles alive play
-// out), `pause` freezes emission and particles, `start` emits again: where it
-// left off after a pause of a playing emitter, else from the beginning of
-// `duration`. An
-// emitter with a finite `duration` stops on its own when that time is over.
+// out), `pause` freezes emission and particles, `resume` lets them go on as
+// they stood (emitting, or playing out after emission ended), `start` emits
+// again: where it left off after a pause of a playing emitter, else from the
+// beginning of `duration`. An emitter with a finite `duration` stops on its
+// own when that time is over.
 // Particles move in the emitter's own coordinates, so they follow it.
 #include <memory>
 #include <utility>
@@ -49,6 +50,7 @@ public:
     virtual void start();
     virtual void stop();
     virtual void pause();
+    virtual void resume();
     State state() const { return paused_ ? State::Paused : emitting_ ? State::Playing : State::Stopped; }
 
     const EmitterParams& params() const { return params_; }

@@ -42,11 +42,16 @@ void SdlCanvas::drawBitmap(const Bitmap& bitmap, const Bounds& src, const Bounds
     SDL_Color c = sdlColor(tint);
     setTextureState(tex, c, mode);
     if (m.axisAligned() && m.a > 0 && m.d > 0) {
-        // The fast path: a scaled blit.
+        // The fast path: a scaled blit. Its edges are rounded to whole pixels,
+        // as a GPU rasterises them: SDL's software renderer truncates the
+        // position and the width apart, which left a one-pixel gap between
+        // strips that meet at a fractional pixel.
         Point p0 = m.apply(dst.xMin, dst.yMin), p1 = m.apply(dst.xMax, dst.yMax);
         SDL_Rect s{static_cast<int>(std::lround(src.xMin)), static_cast<int>(std::lround(src.yMin)),
                    static_cast<int>(std::lround(src.width())), static_cast<int>(std::lround(src.height()))};
-        SDL_FRect d{px(p0.x), py(p0.y), px(p1.x) - px(p0.x), py(p1.y) - py(p0.y)};
+        float x0 = std::round(px(p0.x)), y0 = std::round(py(p0.y));
+        SDL_FRect d{x0, y0, std::round(px(p1.x)) - x0, std::round(py(p1.y)) - y0};
+        if (d.w <= 0 || d.h <= 0) return;
         SDL_RenderCopyF(renderer_, tex, &s, &d);
         return;
     }

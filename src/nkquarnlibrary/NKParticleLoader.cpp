@@ -113,9 +113,12 @@ void Emitter::stop() {
     nk::ParticleEmitter::stop();
 }
 
+// The engine's emitter goes on as it stood: emitting, or playing out the
+// particles of an emission that ended before or during the pause (a start
+// there would emit the whole duration again).
 void Emitter::resume() {
     resumeAllTimers();
-    if (started_) start();
+    nk::ParticleEmitter::resume();
 }
 
 void addOnCompleteToEmmiter(const EmitterPtr& emitter, CompleteParams params) {

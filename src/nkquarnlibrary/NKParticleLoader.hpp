@@ -42,7 +42,7 @@ public:
     void start() override;
     void pause() override;
     void stop() override;
-    void resume();
+    void resume() override;
     bool started() const { return started_; }
     // Milliseconds of emission (none for an endless emitter) and of the longest particle life.
     std::optional<double> emissionTime() const { return emissionTime_; }

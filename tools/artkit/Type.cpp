@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace art {
@@ -63,6 +64,15 @@ void label(cairo_t* cr, const std::string& text, double cx, double cy, double si
     setColor(cr, fillColor);
     cairo_fill(cr);
     cairo_restore(cr);
+}
+
+double labelWidth(cairo_t* cr, const std::string& text, double size, double outlineWidth, Face face) {
+    cairo_save(cr);
+    useFont(cr, size, face);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_restore(cr);
+    return e.width + 2 * std::max(outlineWidth, 0.0);
 }
 
 }  // namespace art

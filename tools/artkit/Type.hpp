@@ -18,4 +18,8 @@ void label(cairo_t* cr, const std::string& text, double cx, double cy, double si
            const Color& fillColor = ink::cream, double outlineWidth = kOutline,
            Face face = Face::Slanted);
 
+// The width that `label` inks for `text`, its outline on both sides included.
+double labelWidth(cairo_t* cr, const std::string& text, double size, double outlineWidth = kOutline,
+                  Face face = Face::Slanted);
+
 }  // namespace art

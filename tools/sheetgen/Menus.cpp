@@ -1,6 +1,7 @@
 // The sheets of the menu screens and popups: game over, hangar, home, map,
 // settings, tutorial, daily reward and shop.
 #include <cmath>
+#include <utility>
 
 #include "Sheets.hpp"
 #include "Ui.hpp"
@@ -301,8 +302,21 @@ SheetSpec contentSettingsSheet() {
             if (checked) symbol(cr, Symbol::Check, w / 2, h / 2, 30);
         }));
     }
+    // A soft glow behind a popup's contents: an ellipse of pale light that
+    // fades out long before the frame's edges, so it never reads as a box.
     f.push_back(frame("gradient", 160, 200, [](cairo_t* cr, double w, double h) {
-        verticalGradient(cr, w, h, Color{0.243, 0.337, 0.403, 1}, Color{0.184, 0.254, 0.301, 1});
+        cairo_save(cr);
+        cairo_translate(cr, w / 2, h / 2);
+        cairo_scale(cr, w / 2, h / 2);
+        cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        const Color glow{0.62, 0.84, 0.93, 1};
+        for (auto [at, alpha] : {std::pair{0.0, 0.42}, {0.35, 0.3}, {0.65, 0.12}, {0.85, 0.03}, {1.0, 0.0}}) {
+            cairo_pattern_add_color_stop_rgba(p, at, glow.r, glow.g, glow.b, alpha);
+        }
+        cairo_set_source(cr, p);
+        cairo_paint(cr);
+        cairo_pattern_destroy(p);
+        cairo_restore(cr);
     }));
     return s;
 }

@@ -151,11 +151,18 @@ void Hud::build() {
         hud->specialWeaponAmount = 0;
         hud->contentStack_ = Value();
     };
+    // Both bars hold their animations while the run is paused.
     callbacks.onPause = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        if (auto hud = weak.lock()) hud->specialGunBar->pause();
+        auto hud = weak.lock();
+        if (!hud) return;
+        hud->playerLifeBar->pause();
+        hud->specialGunBar->pause();
     };
     callbacks.onResume = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        if (auto hud = weak.lock()) hud->specialGunBar->resume();
+        auto hud = weak.lock();
+        if (!hud) return;
+        hud->playerLifeBar->resume();
+        hud->specialGunBar->resume();
     };
     Value broadcasts = NKRequire::require("Screens.ContentGame.ScreenGameConstants")["kGameNotifications"];
     NKGameObject::Notifications notifications;

@@ -37,6 +37,7 @@ void stopEffect(const std::weak_ptr<nk::DisplayObject>& weak) {
 
 void riseAndFade(NKGameObject::GameObject& go, const nk::DisplayObjectPtr& object) {
     std::weak_ptr<nk::DisplayObject> weak = object;
+    object->setBlendMode(nk::BlendMode::Add);
     object->setAlpha(0);
     nk::TransitionParams fadeIn;
     fadeIn.set("alpha", 1);
@@ -93,6 +94,18 @@ void animate(NKGameObject::GameObject& go, const nk::DisplayObjectPtr& object, c
             NKParticleLoader::addOnCompleteToEmmiter(emitter);
             emitter->start();
         }
+    }
+}
+
+// Pausing holds what moves by itself, beside the effect's own transitions
+// and timers (which the lifecycle holds): a playing sprite and an emitter's
+// particles. Resuming lets them go on from where they stood.
+void hold(const nk::DisplayObjectPtr& object, bool paused) {
+    if (auto emitter = std::dynamic_pointer_cast<NKParticleLoader::Emitter>(object)) {
+        paused ? emitter->pause() : emitter->resume();
+    } else if (auto sprite = std::dynamic_pointer_cast<nk::Sprite>(object)) {
+        if (paused) sprite->pause();
+        else if (sprite->record().rawGet(kListening).truthy()) sprite->play();
     }
 }
 
@@ -184,6 +197,12 @@ Effect create(const nk::TablePtr& params) {
         if (!o) return;
         o->setVisible(true);
         animate(go, o, animation);
+    };
+    callbacks.onPause = [weak](NKGameObject::GameObject&, const nk::Values&) {
+        if (auto o = weak.lock()) hold(o, true);
+    };
+    callbacks.onResume = [weak](NKGameObject::GameObject&, const nk::Values&) {
+        if (auto o = weak.lock()) hold(o, false);
     };
     callbacks.onStop = [weak, cleanup, frames](NKGameObject::GameObject&, const nk::Values&) {
         auto o = weak.lock();

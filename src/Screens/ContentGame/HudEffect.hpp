@@ -29,11 +29,13 @@ inline constexpr const char* kModulePath = "Screens.ContentGame.HudEffect";
 inline constexpr const char* kNoFramesWarning = "Warning : trying to spawn a HudEffect with no frames";
 inline constexpr const char* kSequenceName = "effectAnimation";
 
-// Behaviours. A rising label fades in over 200 ms, waits 1500 ms, fades out
-// over 200 ms and stops, while it rises 100 points over 2000 ms; its reset is
-// position (0, 0), alpha 0, scale 1. A sprite plays its sequence once and
-// stops; its reset rewinds it. Particles start the emitter, which leaves the
-// display once its last particle has died.
+// Behaviours. A rising label draws additively; it fades in over 200 ms,
+// waits 1500 ms, fades out over 200 ms and stops, while it rises 100 points
+// over 2000 ms; its reset is position (0, 0), alpha 0, scale 1. A sprite
+// plays its sequence once and stops; its reset rewinds it. Particles start
+// the emitter, which leaves the display once its last particle has died.
+// Every effect bound to broadcasts holds still while paused (its transitions,
+// timers, sprite and particles) and goes on from there when resumed.
 inline constexpr const char* kRisingLabel = "risingLabel";
 inline constexpr const char* kSprite = "sprite";
 inline constexpr const char* kParticles = "particles";

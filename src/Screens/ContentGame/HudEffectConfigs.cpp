@@ -14,7 +14,7 @@ using nk::Value;
 nk::TablePtr build() {
     auto style = ScreenGameStylesheet::sheet();
     Value imageSheet = style->get("imageSheet"), sheetInfo = style->get("sheetInfo");
-    // The run's broadcasts, so frame effects pause, resume and stop with the run.
+    // The run's broadcasts, so every effect pauses, resumes and stops with the run.
     auto constants = NKRequire::require("Screens.ContentGame.ScreenGameConstants");
     Value runBroadcasts = constants["kGameObjectNotifications"];
 
@@ -59,7 +59,8 @@ nk::TablePtr build() {
     auto particles = [&](const char* name, const std::string& file, const char* texture) {
         entries->set(name, Table::record({{"json", "assets/Particles/" + file + ".json"},
                                           {"image", texture},
-                                          {"animation", HudEffect::kParticles}}));
+                                          {"animation", HudEffect::kParticles},
+                                          {"gameObjectNotifications", runBroadcasts}}));
     };
     particles("kExplosion", "explosion", "explosion.png");
     particles("kSmoke", "smoke", "explosion.png");

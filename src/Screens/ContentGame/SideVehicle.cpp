@@ -99,6 +99,13 @@ std::shared_ptr<SideVehicle> SideVehicle::create(const Value& config) {
     callbacks.onStop = [weak](NKGameObject::GameObject&, const nk::Values&) {
         if (auto self = weak.lock()) self->onStop();
     };
+    // Its rotors hold still while the run is paused.
+    callbacks.onPause = [weak](NKGameObject::GameObject&, const nk::Values&) {
+        if (auto self = weak.lock()) self->pause();
+    };
+    callbacks.onResume = [weak](NKGameObject::GameObject&, const nk::Values&) {
+        if (auto self = weak.lock()) self->play();
+    };
     drone->gameObject_ = NKGameObject::addFeaturesTo(Value(drone), std::move(callbacks), runObjectNotifications());
     return drone;
 }

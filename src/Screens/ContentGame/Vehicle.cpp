@@ -372,10 +372,12 @@ void Vehicle::onStop() {
 
 void Vehicle::onPause() {
     for (const auto& s : sprites_) s->pause();
+    if (magnet_) magnet_->pause();
 }
 
 void Vehicle::onResume() {
     for (const auto& s : sprites_) s->play();
+    if (magnet_) magnet_->resume();
 }
 
 nk::Value Vehicle::moduleValue() {

@@ -120,6 +120,49 @@ TEST_F(NKParticleLoaderTest, StartedFollowsEmissionAndTheLastParticle) {
     EXPECT_EQ(e->particleCount(), 0u);
 }
 
+// A pause holds the particles where they stand; the resume lets them go on
+// from there, whether the emission was running, had ended by itself or was
+// stopped: no second emission, and the last particle dies when it would
+// have, later by the paused time.
+TEST_F(NKParticleLoaderTest, APauseHoldsTheParticlesAndTheResumeGoesOnFromThere) {
+    struct Case {
+        const char* name;
+        double pauseAt;
+        bool stopFirst;
+    };
+    for (const Case& c : {Case{"emitting", 300, false}, Case{"emission over", 700, false},
+                          Case{"stopped", 700, true}}) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        auto e = timed(0.5, 1, 0);
+        origin = runtime.now();
+        e->start();
+        if (c.stopFirst) {
+            until(400);
+            e->stop();
+        }
+        until(c.pauseAt);
+        e->pause();
+        std::size_t held = e->particleCount();
+        ASSERT_GT(held, 0u);
+        until(c.pauseAt + 1000);
+        EXPECT_EQ(e->particleCount(), held) << "the paused particles lived on";
+        e->resume();
+        if (c.pauseAt > 500) {
+            until(c.pauseAt + 1100);
+            EXPECT_LE(e->particleCount(), held) << "the resume emitted again";
+        }
+        double lastDeath = (c.stopFirst ? 400 : 500) + 1000 + 1000;
+        until(lastDeath - 100);
+        EXPECT_GT(e->particleCount(), 0u) << "the particles died before their paused time was made up";
+        until(lastDeath + 50);
+        EXPECT_EQ(e->particleCount(), 0u) << "the particles did not go on after the resume";
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(), (Event{"ended", lastDeath}));
+        e->removeSelf();
+    }
+}
+
 TEST_F(NKParticleLoaderTest, OnCompleteCallsBackThenRemovesUnlessKeptAlive) {
     for (bool keepAlive : {false, true}) {
         SCOPED_TRACE(keepAlive);

@@ -14,12 +14,14 @@ std::shared_ptr<nk::Rect> invisibleRect(double width, double height) {
     return r;
 }
 
-void colourAll(nk::Group& group, const nk::Paint& paint) {
+// Every glyph image and invisible rectangle below `group`.
+template <class Apply>
+void forEachPart(nk::Group& group, const Apply& apply) {
     for (const auto& child : group.children()) {
         if (child->isGroup()) {
-            colourAll(static_cast<nk::Group&>(*child), paint);
+            forEachPart(static_cast<nk::Group&>(*child), apply);
         } else {
-            child->setFillColor(paint);
+            apply(*child);
         }
     }
 }
@@ -76,8 +78,13 @@ void BitmapString::setAlign(std::string align) {
 
 bool BitmapString::setFillColor(const nk::Paint& paint) {
     color_ = paint.color;
-    colourAll(*this, nk::Paint::solid(color_));
+    forEachPart(*this, [&](nk::DisplayObject& part) { part.setFillColor(nk::Paint::solid(color_)); });
     return true;
+}
+
+void BitmapString::setBlendMode(nk::BlendMode mode) {
+    nk::DisplayObject::setBlendMode(mode);
+    forEachPart(*this, [mode](nk::DisplayObject& part) { part.setBlendMode(mode); });
 }
 
 void BitmapString::relayout() {
@@ -87,6 +94,7 @@ void BitmapString::relayout() {
     for (const LaidLine& line : layout_.lines) insert(makeLine(*font_, line));
     insert(invisibleRect(layout_.rect.width(), layout_.rect.height()));
     setFillColor(nk::Paint::solid(color_));
+    setBlendMode(blendMode());
     placeChildren();
 }
 

@@ -7,7 +7,7 @@
 //
 // Changing the text, font or size lays the string out again (an equal text
 // does nothing); changing the alignment only moves the lines. The colour,
-// anchor and scale survive every layout.
+// blend mode, anchor and scale survive every layout.
 #include <optional>
 #include <string>
 
@@ -36,6 +36,8 @@ public:
     bool setFillColor(const nk::Paint& paint) override;
     using nk::DisplayObject::setFillColor;
     nk::Color color() const { return color_; }
+    // Draws every glyph in this mode; kept for later layouts.
+    void setBlendMode(nk::BlendMode mode) override;
 
     const TextLayout& layout() const { return layout_; }
     // How many times the string was laid out (a layout rebuilds every glyph).

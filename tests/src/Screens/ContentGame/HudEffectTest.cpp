@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Screens/ContentGame/HudEffectConfigs.hpp"
+#include "engine/display/Sprite.hpp"
 #include "nkquarnlibrary/NKParticleLoader.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
 #include "src/Screens/ContentGame/HudFixture.hpp"
@@ -92,22 +96,147 @@ TEST_F(HudEffects, ScoreLabelsAreTextsBuiltEachTime) {
     EXPECT_NE(first, second);
 }
 
-TEST_F(HudEffects, OnPauseARisingLabelStopsWhileAParticleEffectPlaysOn) {
-    auto label = showFrameEffect(Value("kPickupRepairCollected"), 100, 200);
-    showEffect(Value("kExplosion"), 200, 100);
-    auto explosion = std::dynamic_pointer_cast<NKParticleLoader::Emitter>(lastIn(*hud));
-    ASSERT_TRUE(explosion);
-    run(100);
+// One effect of each kind, paused by the run's broadcast partway through:
+// nothing of it moves while paused, and after the resume it ends when it
+// would have, later by the paused time.
+struct PauseCase {
+    const char* name;
+    const char* effect;
+    double pauseAt;  // ms after its start
+};
+std::ostream& operator<<(std::ostream& os, const PauseCase& c) { return os << c.name; }
+
+class HudEffectPause : public HudEffects, public ::testing::WithParamInterface<PauseCase> {
+protected:
+    // What moves of an effect: place, alpha, sprite frame, particles.
+    static std::vector<double> stateOf(const nk::DisplayObject& o) {
+        std::vector<double> s{o.x(), o.y(), o.alpha(), o.isVisible() ? 1.0 : 0.0};
+        if (auto* sprite = dynamic_cast<const nk::Sprite*>(&o)) s.push_back(sprite->frame());
+        if (auto* emitter = dynamic_cast<const NKParticleLoader::Emitter*>(&o)) {
+            s.push_back(static_cast<double>(emitter->particleCount()));
+        }
+        return s;
+    }
+    // The effect of that catalogue entry the HUD put in last.
+    nk::DisplayObjectPtr latestOf(const char* name) {
+        bool framed = !HudEffectConfigs::catalogue()->get(name)["frames"].isNil();
+        return framed ? lastIn(*hud->effectsLayer) : lastIn(*hud);
+    }
+    static bool ended(const nk::DisplayObject& o) { return o.removed() || !o.isVisible(); }
+    // Milliseconds from its start until the effect ends, run in 1 ms frames.
+    double runToTheEnd(const nk::DisplayObject& o, double limit = 10000) {
+        double start = runtime.now();
+        while (!ended(o) && runtime.now() - start < limit) run(1);
+        return runtime.now() - start;
+    }
+};
+
+TEST_P(HudEffectPause, HoldsStillWhilePausedAndEndsLaterByThePausedTime) {
+    const PauseCase& c = GetParam();
+    Value effect(c.effect);
+    if (std::string(c.effect) == "kScoreLabel") {
+        auto record = NKTable::copy(HudEffectConfigs::catalogue()->get("kScoreLabel").asTable());
+        record->get("text").asTable()->set("label", "250");
+        effect = Value(record);
+    }
+    // Once undisturbed, to know when it ends.
+    showEffect(effect, 100, 200);
+    auto first = latestOf(c.effect);
+    double undisturbed = runToTheEnd(*first);
+    ASSERT_GT(undisturbed, c.pauseAt);
+
+    showEffect(effect, 100, 200);
+    auto shown = latestOf(c.effect);
+    double started = runtime.now();
+    run(c.pauseAt);
     NKNotification::defaultCenter().notify(Value("kPauseGameObjects"));
-    double y = label->y(), alpha = label->alpha();
-    std::size_t before = explosion->particleCount();
-    run(120);
-    EXPECT_EQ(label->y(), y);
-    EXPECT_EQ(label->alpha(), alpha);
-    EXPECT_NE(explosion->particleCount(), before);  // the burst still emits and its particles die
+    auto held = stateOf(*shown);
+    run(1000);
+    EXPECT_EQ(stateOf(*shown), held) << "it moved while paused";
     NKNotification::defaultCenter().notify(Value("kResumeGameObjects"));
-    run(100);
-    EXPECT_LT(label->y(), y);
+    EXPECT_EQ(stateOf(*shown), held) << "the resume moved it";
+    runToTheEnd(*shown);
+    EXPECT_NEAR(runtime.now() - started, undisturbed + 1000, 2) << "it did not end as it would have";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, HudEffectPause,
+                         ::testing::Values(PauseCase{"PickupIcon", "kPickupRepairCollected", 300},
+                                           PauseCase{"ScoreLabel", "kScoreLabel", 300},
+                                           PauseCase{"CoinSparkle", "kCoinCollected", 60},
+                                           PauseCase{"Explosion", "kExplosion", 100},
+                                           PauseCase{"Debris", "kDebris", 100}),
+                         [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
+
+// A canvas that keeps the blend modes it was asked to draw in.
+class BlendRecorder : public nk::Canvas {
+public:
+    void drawBitmap(const nk::Bitmap&, const nk::Bounds&, const nk::Bounds&, const nk::Matrix&, nk::Color,
+                    nk::BlendMode mode) override {
+        modes.insert(mode);
+    }
+    void drawTriangles(const std::vector<nk::Vertex>&, const std::vector<int>&, const nk::Bitmap*,
+                       nk::BlendMode mode) override {
+        modes.insert(mode);
+    }
+    void pushClip(const nk::Bounds&) override {}
+    void popClip() override {}
+    double pixelScale() const override { return 1; }
+    std::set<nk::BlendMode> modes;
+};
+
+// The blend mode each effect is drawn in: the rising labels and the sprites
+// add; a particle effect keeps the blending of its emitter file.
+struct BlendCase {
+    const char* effect;
+    std::optional<nk::BlendMode> mode;  // none: the emitter file's own
+};
+std::ostream& operator<<(std::ostream& os, const BlendCase& c) { return os << c.effect; }
+
+constexpr nk::BlendMode kAdd = nk::BlendMode::Add;
+const BlendCase kBlendCases[] = {
+    {"kPickupRepairCollected", kAdd}, {"kPickupMagnetCollected", kAdd}, {"kPickupFlamethrowerCollected", kAdd},
+    {"kPickupLaserCollected", kAdd},  {"kPickupMissileCollected", kAdd}, {"kPickupSingularityCollected", kAdd},
+    {"kSurvivorCollected", kAdd},     {"kScoreLabel", kAdd},             {"kCoinCollected", kAdd},
+    {"kNormalBulletHit", kAdd},       {"kMissileBulletHit", kAdd},       {"kExplosion", {}},
+    {"kSmoke", {}},                   {"kDebris", {}},                   {"kGemCollected", {}},
+    {"kSmoke2x", {}},                 {"kSmokeFlamethrower", {}},        {"kSmokeLaser", {}},
+    {"kSmokeMagnet", {}},             {"kSmokeMissile", {}},             {"kSmokeRepair", {}},
+    {"kSmokeSingularity", {}}};
+
+class HudEffectBlend : public HudEffects, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(HudEffectBlend, IsDrawnInTheModeOfItsKind) {
+    const BlendCase& c = GetParam();
+    auto entry = HudEffectConfigs::catalogue()->get(c.effect);
+    ASSERT_TRUE(entry.isTable());
+    Value effect(c.effect);
+    if (entry["text"].isTable()) {
+        auto record = NKTable::copy(entry.asTable());
+        record->get("text").asTable()->set("label", "250");
+        effect = Value(record);
+    }
+    showEffect(effect, 240, 160);
+    auto shown = entry["frames"].isNil() ? lastIn(*hud) : lastIn(*hud->effectsLayer);
+    run(60);  // visible, and an emitter has particles out
+    BlendRecorder canvas;
+    shown->draw(canvas, 1);
+    nk::BlendMode expected = c.mode.value_or(nk::BlendMode::Normal);
+    if (!c.mode) {
+        auto emitter = std::dynamic_pointer_cast<NKParticleLoader::Emitter>(shown);
+        ASSERT_TRUE(emitter);
+        expected = emitter->params().blendMode();
+    }
+    EXPECT_EQ(canvas.modes, std::set<nk::BlendMode>{expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEntry, HudEffectBlend, ::testing::ValuesIn(kBlendCases),
+                         [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.effect); });
+
+TEST_F(HudEffects, TheBlendTableCoversTheWholeCatalogue) {
+    std::set<std::string> names, tabled;
+    HudEffectConfigs::catalogue()->forEach([&](const Value& name, const Value&) { names.insert(name.asString()); });
+    for (const BlendCase& c : kBlendCases) tabled.insert(c.effect);
+    EXPECT_EQ(tabled, names);
 }
 
 TEST_F(HudEffects, AParticleEffectLeavesTheHudOnceItsLastParticleHasDied) {

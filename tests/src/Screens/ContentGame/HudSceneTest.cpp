@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Screens/ContentGame/HudEffectConfigs.hpp"
+#include "engine/display/Shapes.hpp"
 #include "engine/render/Renderer.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
 #include "nkquarnlibrary/NKText.hpp"
 #include "src/Screens/ContentGame/HudFixture.hpp"
 
@@ -64,6 +67,45 @@ TEST_F(HudFixture, SceneMidDrainWithALabelASparkleAndAnExplosion) {
     EXPECT_GT(brightest, 200);
     Rgb sky = rgb(renderer.pixelAt(430, 280));
     EXPECT_EQ(sky.r + sky.g + sky.b, 0);
+}
+
+// Rising labels add their light to what is behind them: over the sky every
+// pixel of a score label and of a pick-up icon is at least as bright as the
+// sky, and their middles are brighter. The picture is kept as
+// $TMPDIR/plumes-screens/hud-labels-over-sky.png.
+TEST_F(HudFixture, RisingLabelsBrightenTheSkyAndNeverDarkenIt) {
+    Main::globalStack()->setVisible(false);
+    const auto& screen = NKScreenDimensions::screen();
+    auto sky = nk::place(nullptr, nk::Rect::create(screen.screenWidth, screen.screenHeight));
+    sky->setPosition(screen.centerX, screen.centerY);
+    sky->setFillColor(nk::Color{0.53f, 0.76f, 0.91f, 1});
+    sky->toBack();
+    auto record = NKTable::copy(HudEffectConfigs::catalogue()->get("kScoreLabel").asTable());
+    record->get("text").asTable()->set("label", "1250");
+    showEffect(Value(record), 160, 200);
+    auto label = hud->childAt(hud->numChildren());
+    showEffect(Value("kPickupMissileCollected"), 320, 200);
+    auto icon = hud->effectsLayer->childAt(hud->effectsLayer->numChildren());
+    run(400);  // fully faded in, risen a little
+
+    auto& renderer = runtime.service<nk::Renderer>();
+    auto dir = std::filesystem::temp_directory_path() / "plumes-screens";
+    ASSERT_TRUE(renderer.saveScreenshot(dir / "hud-labels-over-sky.png"));
+    auto shot = renderer.capture();
+    Rgb open = rgb(renderer.pixelAt(screen.centerX, screen.screenTop + screen.screenHeight - 10));
+    for (const auto& effect : {label, icon}) {
+        nk::Bounds b = effect->contentBounds();
+        int darker = 0, brighter = 0;
+        for (int y = static_cast<int>(b.yMin); y < static_cast<int>(b.yMax); ++y) {
+            for (int x = static_cast<int>(b.xMin); x < static_cast<int>(b.xMax); ++x) {
+                Rgb p = rgb(shot->pixel(x, y));
+                if (p.r < open.r - 1 || p.g < open.g - 1 || p.b < open.b - 1) ++darker;
+                if (p.r + p.g + p.b > open.r + open.g + open.b + 60) ++brighter;
+            }
+        }
+        EXPECT_EQ(darker, 0) << "pixels darker than the sky";
+        EXPECT_GT(brighter, 20) << "too little light added";
+    }
 }
 
 }  // namespace

@@ -75,13 +75,18 @@ TEST_F(BitmapStrings, AnEqualTextDoesNoLayoutAndSizeLaysOutAgain) {
     EXPECT_DOUBLE_EQ(glyphs(*s)[0]->xScale(), 2.0);
 }
 
-TEST_F(BitmapStrings, ColourAnchorAndScaleSurviveANewText) {
+TEST_F(BitmapStrings, ColourBlendModeAnchorAndScaleSurviveANewText) {
     auto s = make("AB");
     s->setFillColor(nk::Color{1, 0, 0, 1});
+    s->setBlendMode(nk::BlendMode::Add);
+    for (auto& g : glyphs(*s)) EXPECT_EQ(g->blendMode(), nk::BlendMode::Add);
     s->setAnchor(0, 0);
     s->setScale(2, 2);
     s->setText("BAV");
-    for (auto& g : glyphs(*s)) EXPECT_EQ(g->tint(), (nk::Color{1, 0, 0, 1}));
+    for (auto& g : glyphs(*s)) {
+        EXPECT_EQ(g->tint(), (nk::Color{1, 0, 0, 1}));
+        EXPECT_EQ(g->blendMode(), nk::BlendMode::Add);
+    }
     EXPECT_DOUBLE_EQ(s->anchorX(), 0);
     EXPECT_DOUBLE_EQ(s->xScale(), 2);
     EXPECT_DOUBLE_EQ(s->localBounds().xMin, 0);
