@@ -9,7 +9,7 @@ namespace TabBarPager {
 
 namespace {
 
-constexpr double kGap = 4;  // between an arrow and the tabs
+constexpr double kGap = 2;  // between an arrow and the tabs
 const nk::Color kPlate{0.45f, 0.3f, 0.15f, 1};
 const nk::Color kCream{1, 0.95f, 0.8f, 1};
 
