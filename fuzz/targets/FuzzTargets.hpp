@@ -19,6 +19,7 @@ struct Target {
 void json(const std::uint8_t* data, std::size_t size);
 void sheetDescriptor(const std::uint8_t* data, std::size_t size);
 void bitmapFont(const std::uint8_t* data, std::size_t size);
+void bitmapText(const std::uint8_t* data, std::size_t size);
 void inputScript(const std::uint8_t* data, std::size_t size);
 void deviceProfile(const std::uint8_t* data, std::size_t size);
 void levelDocument(const std::uint8_t* data, std::size_t size);

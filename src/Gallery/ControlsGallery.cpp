@@ -1,7 +1,9 @@
 #include "Gallery/ControlsGallery.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Gallery/GalleryStyle.hpp"
-#include "Gallery/GalleryTabs.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
@@ -19,7 +21,8 @@ namespace {
 
 constexpr const char* kModule = "Gallery.ControlsGallery";
 constexpr double kRadioStep = 100;
-constexpr double kStripLineHeight = 13;
+constexpr double kStripMaxLineHeight = 13;
+constexpr double kStripPadding = 3;  // inside the strip's plate, above, below and beside the lines
 
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
@@ -36,8 +39,8 @@ std::size_t positionOf(const std::vector<std::string>& names, const std::string&
 
 }  // namespace
 
-void Gallery::loadTabs() {
-    for (const auto& row : GalleryTabs::rows()) {
+void Gallery::loadTabs(const std::vector<GalleryTabs::Row>& rows) {
+    for (const auto& row : rows) {
         std::string path = GalleryTabs::modulePath(row.name);
         Value demos = NKRequire::require(path)["demos"];
         Tab tab{row.name, {}, {}};
@@ -73,7 +76,18 @@ void Gallery::report(const std::string& text) {
     nk::rt().console().print("gallery: " + text);
     events_.push_back(text);
     if (events_.size() > kStripLines) events_.pop_front();
-    for (std::size_t i = 0; i < strip_.size(); ++i) strip_[i]->setText(i < events_.size() ? events_[i] : "");
+    for (std::size_t i = 0; i < strip_.size(); ++i) showInStrip(*strip_[i], i < events_.size() ? events_[i] : "");
+}
+
+// A line too long for the strip ends in "..." at its edge, cut at a whole character.
+void Gallery::showInStrip(nk::Text& line, const std::string& text) const {
+    line.setText(text);
+    std::string cut = text;
+    while (!cut.empty() && line.width() > stripWidth_) {
+        while ((static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80 && cut.size() > 1) cut.pop_back();
+        cut.pop_back();  // the character's first byte
+        line.setText(cut + "...");
+    }
 }
 
 nk::DisplayObjectPtr Gallery::buildDemo(std::size_t tab, std::size_t demo) {
@@ -120,9 +134,9 @@ nk::DisplayObjectPtr Gallery::buildPage(std::size_t tab, std::size_t demo) {
     return page;
 }
 
-std::shared_ptr<Gallery> Gallery::create(const Value& arg) {
+std::shared_ptr<Gallery> Gallery::create(const Value& arg, const std::vector<GalleryTabs::Row>& rows) {
     auto g = std::make_shared<Gallery>();
-    g->loadTabs();
+    g->loadTabs(rows);
     auto [firstTab, firstDemo] = g->choose(arg);
     g->firstDemo_ = firstDemo;
     const auto& s = NKScreenDimensions::screen();
@@ -137,17 +151,23 @@ std::shared_ptr<Gallery> Gallery::create(const Value& arg) {
     bar->setFillColor(nk::Color{0.14f, 0.1f, 0.06f, 1});
     g->insert(bar);
 
-    auto stripPlate = nk::Rect::create(s.screenWidth - 16, s.screenBottom - kStripTop - 6);
+    // The strip's lines share its plate's height, so the last stays inside on a short screen.
+    const double plateWidth = s.screenWidth - 16, plateHeight = s.screenBottom - s.screenTop - kStripTop - 6;
+    auto stripPlate = nk::Rect::create(plateWidth, plateHeight);
     stripPlate->setAnchor(0, 0);
     stripPlate->setPosition(s.screenLeft + 8, s.screenTop + kStripTop);
     stripPlate->setFillColor(nk::Color{0.08f, 0.1f, 0.14f, 0.7f});
     g->insert(stripPlate);
+    const double pitch =
+        std::min(kStripMaxLineHeight, (plateHeight - 2 * kStripPadding) / static_cast<double>(kStripLines));
+    g->stripWidth_ = plateWidth - 4 * kStripPadding;
     for (std::size_t i = 0; i < kStripLines; ++i) {
         nk::TextOptions o;
-        o.fontSize = 10;
+        o.fontSize = std::floor(pitch) - 2;
         auto line = nk::Text::create(o);
         line->setAnchor(0, 0);
-        line->setPosition(s.screenLeft + 14, s.screenTop + kStripTop + 4 + kStripLineHeight * static_cast<double>(i));
+        line->setPosition(s.screenLeft + 8 + 2 * kStripPadding,
+                          s.screenTop + kStripTop + kStripPadding + pitch * static_cast<double>(i));
         line->setFillColor(nk::Color{1, 0.95f, 0.8f, 1});
         g->insert(line);
         g->strip_.push_back(line);
@@ -185,13 +205,7 @@ std::shared_ptr<Gallery> Gallery::create(const Value& arg) {
          {"contentCallback", Value(contentCallback)},
          {"callbacks", Table::record({{"onInsert", Value(onInsert)}})}}));
     g->insert(g->tabView_);
-    // More tabs than the screen is wide: the bar shrinks to fit.
-    auto& tabBar = *g->tabView_->buttonView();
-    double tabsRight = tabBar.contentBounds().xMax, room = s.screenRight - 6;
-    if (tabsRight > room) {
-        double fit = (room - tabBar.x()) / (tabsRight - tabBar.x());
-        tabBar.setScale(fit, fit);
-    }
+    g->tabPager_ = TabBarPager::pageTabs(g->tabView_, s.screenLeft + 6, s.screenRight - 6);
     g->installLifecycle();
     return g;
 }

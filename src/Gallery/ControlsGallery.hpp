@@ -4,12 +4,15 @@
 // are the modules of the tab table (GalleryTabs), a radio row choosing the
 // demo of a tab, and a strip of the last six events, each also printed as
 // "gallery: <text>". Its argument "Tab" or "Tab/demo" chooses what opens
-// first; an unknown name stops, listing the known ones.
+// first; an unknown name stops, listing the known ones. Tabs that do not fit
+// the bar's width are paged (TabBarPager), never shrunk.
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Gallery/GalleryTabs.hpp"
+#include "Gallery/TabBarPager.hpp"
 #include "engine/display/Text.hpp"
 #include "nkquarnlibrary/NKContentStack.hpp"
 #include "nkquarnlibrary/NKTabView.hpp"
@@ -26,13 +29,16 @@ inline constexpr double kDemoCentreY = kBarHeight + (kStripTop - kBarHeight) / 2
 
 class Gallery : public NKContentStack::Content {
 public:
-    static std::shared_ptr<Gallery> create(const nk::Value& arg);
+    static std::shared_ptr<Gallery> create(const nk::Value& arg,
+                                           const std::vector<GalleryTabs::Row>& rows = GalleryTabs::rows());
     std::string typeName() const override { return "controlsGallery"; }
 
     // Adds a line to the strip and prints it.
     void report(const std::string& text);
     const std::deque<std::string>& events() const { return events_; }
     const NKTabView::TabViewPtr& tabView() const { return tabView_; }
+    const TabBarPager::PagerPtr& tabPager() const { return tabPager_; }
+    const std::vector<std::shared_ptr<nk::Text>>& stripLines() const { return strip_; }
 
 protected:
     void onStop(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;
@@ -43,18 +49,21 @@ private:
         std::vector<std::string> demos;
         std::vector<nk::Value> builders;
     };
-    void loadTabs();
+    void loadTabs(const std::vector<GalleryTabs::Row>& rows);
     // The tab and demo positions (from 0) that the argument names.
     std::pair<std::size_t, std::size_t> choose(const nk::Value& arg) const;
     nk::DisplayObjectPtr buildPage(std::size_t tab, std::size_t demo);
     nk::DisplayObjectPtr buildDemo(std::size_t tab, std::size_t demo);
     nk::Value reportValue();
+    void showInStrip(nk::Text& line, const std::string& text) const;
 
     std::vector<Tab> tabs_;
     std::size_t firstDemo_ = 0;
     bool opened_ = false;
     NKTabView::TabViewPtr tabView_;
+    TabBarPager::PagerPtr tabPager_;
     std::vector<std::shared_ptr<nk::Text>> strip_;
+    double stripWidth_ = 0;  // the room of a strip line
     std::deque<std::string> events_;
 };
 

@@ -1,5 +1,6 @@
 #include "Gallery/GalleryStyle.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "nkquarnlibrary/NKBitmapText.hpp"
@@ -16,13 +17,16 @@ constexpr const char* kFont = "muroslant";
 constexpr double kFontSize = 14;
 // The widest label a tab frame (100 points) holds clear of its rounded ends.
 constexpr double kTabLabelRoom = 86;
+// The smallest tab label that reads at 1x: about 12 points tall.
+constexpr double kMinTabFontSize = 12;
 
 // The button size, or a smaller whole size at which the label fits its tab,
-// measured with the text constructor the buttons use.
+// measured with the text constructor the buttons use; never below legibility.
 double tabFontSize(const std::string& label) {
     auto probe = NKBitmapText::displayNewText(Table::record({{"text", label}, {"font", kFont}, {"fontSize", kFontSize}}));
     double width = probe ? probe->contentWidth() : 0;
-    return width > kTabLabelRoom ? std::floor(kFontSize * kTabLabelRoom / width) : kFontSize;
+    if (width <= kTabLabelRoom) return kFontSize;
+    return std::max(kMinTabFontSize, std::floor(kFontSize * kTabLabelRoom / width));
 }
 
 }  // namespace

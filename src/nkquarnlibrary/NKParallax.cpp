@@ -46,7 +46,10 @@ void Parallax::loadPosition(double x, double y) {
 }
 
 void Parallax::enterFrame() {
-    move(velocity_ * orientation_->get("x").asNumber(0), velocity_ * orientation_->get("y").asNumber(0));
+    Table& fields = record();
+    double velocity = fields.get("velocity").asNumber(0);
+    Value orientation = fields.get("orientation");  // a missing record moves nothing
+    move(velocity * orientation["x"].asNumber(0), velocity * orientation["y"].asNumber(0));
 }
 
 void Parallax::start() {
@@ -72,7 +75,7 @@ void Parallax::stop() {
     frameListener_ = 0;
 }
 
-void Parallax::exposeOperations() {
+void Parallax::exposeFields() {
     std::weak_ptr<Parallax> weak = std::static_pointer_cast<Parallax>(shared_from_this());
     auto op = [weak](const char* name, std::function<void(Parallax&, const nk::Values&)> body) {
         return Value(nk::makeFunction([weak, body](const nk::Values& args) {
@@ -84,8 +87,8 @@ void Parallax::exposeOperations() {
     Table& r = record();
     auto layers = Table::make();
     for (const auto& layer : layers_) layers->append(Value(layer.grid));
-    r.set("velocity", velocity_);
-    r.set("orientation", Value(orientation_));
+    r.set("velocity", params_->get("velocity").asNumber(1));
+    r.set("orientation", params_->get("orientation"));
     r.set("layers", Value(layers));
     r.set("move", op("move", [number](Parallax& p, const nk::Values& a) { p.move(number(a, 0), number(a, 1)); }));
     r.set("setPosition", op("setPosition", [number](Parallax& p, const nk::Values& a) {
@@ -105,9 +108,6 @@ ParallaxPtr create(TablePtr params) {
                                                       {"orientation", Value(Table::record({{"x", -1}, {"y", 0}}))}}));
     auto parallax = std::make_shared<Parallax>();
     parallax->params_ = params;
-    parallax->velocity_ = params->get("velocity").asNumber(1);
-    Value orientation = params->get("orientation");
-    parallax->orientation_ = orientation.isTable() ? orientation.asTable() : Table::make();
     TablePtr records = params->get("layers").asTable();
     for (std::size_t i = 1; i <= records->length(); ++i) {
         Value entry = records->get(static_cast<double>(i));
@@ -125,7 +125,7 @@ ParallaxPtr create(TablePtr params) {
         view.grid->update(*view.grid, std::nullopt);
         parallax->layers_.push_back(std::move(view));
     }
-    parallax->exposeOperations();
+    parallax->exposeFields();
     std::weak_ptr<Parallax> weak = parallax;
     parallax->onRemoved([weak](nk::DisplayObject&) {
         if (auto self = weak.lock()) self->stop();

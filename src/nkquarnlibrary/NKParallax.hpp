@@ -27,10 +27,10 @@ class Parallax : public nk::Group {
 public:
     std::string typeName() const override { return "Parallax"; }
 
-    double velocity() const { return velocity_; }
-    void setVelocity(double v) { velocity_ = v; }
-    // The orientation record, read every frame (the owner may change it).
-    const nk::TablePtr& orientation() const { return orientation_; }
+    // `velocity` and `orientation` live in the group's record and are read
+    // there every frame, so the owner may write either at any time.
+    double velocity() { return record().get("velocity").asNumber(0); }
+    void setVelocity(double v) { record().set("velocity", v); }
     const nk::TablePtr& params() const { return params_; }
 
     struct Layer {
@@ -57,11 +57,9 @@ public:
 
 private:
     friend std::shared_ptr<Parallax> create(nk::TablePtr params);
-    void exposeOperations();
+    void exposeFields();
     nk::TablePtr params_;
-    nk::TablePtr orientation_;
     std::vector<Layer> layers_;
-    double velocity_ = 1;
     nk::FrameEvents::Id frameListener_ = 0;
 };
 using ParallaxPtr = std::shared_ptr<Parallax>;

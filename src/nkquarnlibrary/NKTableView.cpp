@@ -24,6 +24,7 @@ namespace {
 
 struct ModuleState {
     std::weak_ptr<ListView> current;
+    bool selectionMode = false;
 };
 
 nk::Transitions& transitions() { return nk::rt().service<nk::Transitions>(); }
@@ -258,7 +259,7 @@ void ListView::began(Row& touched, const nk::DisplayEvent& e) {
 void ListView::moved(const nk::DisplayEvent& e) {
     highlight_.stop();
     auto pressed = pressing_.lock();
-    if (pressed && !selectedMode_) pressed->showPressed(false);
+    if (pressed && !selectionMode()) pressed->showPressed(false);
     delta_ = e.y - prevPos_;
     prevPos_ = e.y;
     const std::size_t n = records_.size();
@@ -304,7 +305,7 @@ bool ListView::ended(Row& touched, const nk::DisplayEvent& e) {
             answer = onRelease.call1({Value(record)}).truthy();
         }
     }
-    if (touched.over_ && !selectedMode_) touched.showPressed(false);
+    if (touched.over_ && !selectionMode()) touched.showPressed(false);
     highlight_.stop();
     nk::rt().service<nk::Stage>().releaseFocus(e.id);
     touched.isFocus_ = false;
@@ -405,6 +406,10 @@ ListViewPtr newList(const TablePtr& params) {
 }
 
 ListViewPtr currentList() { return nk::rt().service<ModuleState>().current.lock(); }
+
+bool selectionMode() { return nk::rt().service<ModuleState>().selectionMode; }
+
+void ListView::enableSelected() { nk::rt().service<ModuleState>().selectionMode = true; }
 
 nk::Value moduleValue() {
     auto m = Table::make();

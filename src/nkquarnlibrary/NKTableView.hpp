@@ -6,8 +6,9 @@
 // glides with friction and bounces back at the ends, a press shows a row's
 // pressed image after 100 ms and a tap calls `onRelease(event)`.
 //
-// Every list keeps its own touch, glide and selection state; a row acts on
-// the list it belongs to. Categories (`cat`, `order`) become header rows of
+// Every list keeps its own touch and glide state and a row acts on the list
+// it belongs to; the selection mode is the module's: off at load, and once
+// `enableSelected` is called on any list it holds for every list of the run. Categories (`cat`, `order`) become header rows of
 // `rowSize` showing the category in a bold label, so every record k lies at
 // (k - 1) * rowSize; headers do not float.
 #include <memory>
@@ -78,8 +79,9 @@ public:
 
     // Glides the rows to offset -y over `ms` (ease out), kept within the rows.
     void scrollTo(double y = 0, double ms = kBounceMs);
-    // A tapped row keeps its pressed image until another row is shown pressed.
-    void enableSelected() { selectedMode_ = true; }
+    // From now on, in every list, a tapped row keeps its pressed image until
+    // another row is shown pressed.
+    void enableSelected();
     // Ends every step and the bounce and removes the list's children.
     void cleanUp();
 
@@ -102,7 +104,6 @@ private:
     nk::TablePtr renderParams_;
     double top_ = 20, bottom_ = 48, rowSize_ = 60, viewSize_ = 0, yVal_ = 0;
     std::size_t numRender_ = 0;
-    bool selectedMode_ = false;
 
     // touch and glide
     double velocity_ = 0, lastTime_ = 0, prevTime_ = 0, startTime_ = 0;
@@ -121,6 +122,8 @@ ListViewPtr newList(const nk::TablePtr& params);
 RowPtr newListItem(const nk::TablePtr& params);
 // The list built last, while it exists.
 ListViewPtr currentList();
+// Whether `enableSelected` has been called on any list of this run.
+bool selectionMode();
 
 // The module record {newList, newListItem}; a list's record holds scrollTo,
 // enableSelected and cleanUp, called with the list first.

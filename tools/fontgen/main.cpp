@@ -1,7 +1,9 @@
 // plumes-fontgen RESOURCE_DIR: bakes "muroslant.fnt" (BMFont text format) and
 // its page image, at base size and at twice and four times that size
 // ("-ipad", "-ipadhd"), from DejaVu Sans Condensed Bold Oblique. Glyphs are
-// white with a dark outline so texts can be tinted.
+// white with a dark outline so texts can be tinted. The font covers printable
+// ASCII, Latin-1 (U+00A0-U+00FF) and U+FFFD, the glyph that stands in for a
+// character the font lacks; the page is as tall as the glyphs need.
 //
 // The font's pixel units: `base` 26 (line top to baseline), so a text of
 // font size 27 draws at scale 1 ((27 - 1) / 26). The outlines and advances are
@@ -29,8 +31,12 @@ constexpr int kBase = 26;
 constexpr int kLineHeight = 33;
 constexpr int kOutline = 2;     // outline thickness in font units
 constexpr double kNarrow = 0.7;  // horizontal scale of the glyphs, advances and kernings
-constexpr int kPageW = 512, kPageH = 128;
-constexpr int kFirst = 32, kLast = 126;  // printable ASCII
+constexpr int kPageW = 512, kMaxPageH = 1024;
+
+struct Range {
+    int first, last;
+};
+constexpr Range kCoverage[] = {{0x20, 0x7E}, {0xA0, 0xFF}, {0xFFFD, 0xFFFD}};
 
 struct Glyph {
     int code;
@@ -84,18 +90,23 @@ int main(int argc, char** argv) {
         cairo_set_line_join(measure.get(), CAIRO_LINE_JOIN_ROUND);
 
         std::vector<Glyph> glyphs;
-        for (int c = kFirst; c <= kLast; ++c) {
-            Glyph g{c, FT_Get_Char_Index(ft, static_cast<FT_ULong>(c))};
-            if (!g.index) throw std::runtime_error("the font lacks character " + std::to_string(c));
+        for (const Range& range : kCoverage) {
+            for (int c = range.first; c <= range.last; ++c) {
+                Glyph g{c, FT_Get_Char_Index(ft, static_cast<FT_ULong>(c))};
+                if (!g.index) throw std::runtime_error("the font lacks character " + std::to_string(c));
+                glyphs.push_back(g);
+            }
+        }
+        for (Glyph& g : glyphs) {
             cairo_glyph_t cg{g.index, 0, 0};
             cairo_text_extents_t e;
             cairo_glyph_extents(measure.get(), &cg, 1, &e);
             g.xadvance = static_cast<int>(std::lround(e.x_advance / kMaster));
-            if (c != ' ') {
-                glyphPath(measure.get(), g.index, 0, 0);
-                double x1, y1, x2, y2;
-                cairo_stroke_extents(measure.get(), &x1, &y1, &x2, &y2);
-                cairo_new_path(measure.get());
+            glyphPath(measure.get(), g.index, 0, 0);
+            double x1, y1, x2, y2;
+            cairo_stroke_extents(measure.get(), &x1, &y1, &x2, &y2);
+            cairo_new_path(measure.get());
+            if (x2 > x1 && y2 > y1) {  // the spaces have no outline and no box
                 g.x0 = floorTo(x1 - 1);
                 g.y0 = floorTo(y1 - 1);
                 g.w = (ceilTo(x2 + 1) - g.x0) / kMaster;
@@ -103,26 +114,31 @@ int main(int argc, char** argv) {
                 g.xoffset = g.x0 / kMaster;
                 g.yoffset = kBase + g.y0 / kMaster;
             }
-            glyphs.push_back(g);
         }
 
-        // Pack the glyph boxes on the page, one unit apart.
-        std::vector<stbrp_node> nodes(kPageW + 1);
-        stbrp_context ctx;
-        stbrp_init_target(&ctx, kPageW + 1, kPageH + 1, nodes.data(), static_cast<int>(nodes.size()));
+        // Pack the glyph boxes on the page, one unit apart, on the lowest
+        // page height (a power of two) that holds them all.
         std::vector<stbrp_rect> rects;
-        for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            if (glyphs[i].w) rects.push_back({static_cast<int>(i), glyphs[i].w + 1, glyphs[i].h + 1, 0, 0, 0});
+        int pageH = 64;
+        bool packed = false;
+        while (!packed && pageH < kMaxPageH) {
+            pageH *= 2;
+            std::vector<stbrp_node> nodes(kPageW + 1);
+            stbrp_context ctx;
+            stbrp_init_target(&ctx, kPageW + 1, pageH + 1, nodes.data(), static_cast<int>(nodes.size()));
+            rects.clear();
+            for (std::size_t i = 0; i < glyphs.size(); ++i) {
+                if (glyphs[i].w) rects.push_back({static_cast<int>(i), glyphs[i].w + 1, glyphs[i].h + 1, 0, 0, 0});
+            }
+            packed = stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()));
         }
-        if (!stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) {
-            throw std::runtime_error("the glyphs do not fit on the page");
-        }
+        if (!packed) throw std::runtime_error("the glyphs do not fit on the page");
         for (const auto& r : rects) {
             glyphs[static_cast<std::size_t>(r.id)].x = r.x;
             glyphs[static_cast<std::size_t>(r.id)].y = r.y;
         }
 
-        art::Surface page = art::newSurface(kPageW * kMaster, kPageH * kMaster);
+        art::Surface page = art::newSurface(kPageW * kMaster, pageH * kMaster);
         {
             art::Context cr = art::newContext(page.get());
             useFace(cr.get(), face);
@@ -148,7 +164,7 @@ int main(int argc, char** argv) {
             << std::lround(100 / kNarrow) << " smooth=1 aa=1 padding=0,0,0,0 spacing=1,1 outline="
             << kOutline << "\n";
         fnt << "common lineHeight=" << kLineHeight << " base=" << kBase << " scaleW=" << kPageW
-            << " scaleH=" << kPageH << " pages=1 packed=0\n";
+            << " scaleH=" << pageH << " pages=1 packed=0\n";
         fnt << "page id=0 file=\"muroslant.png\"\n";
         fnt << "chars count=" << glyphs.size() << "\n";
         for (const auto& g : glyphs) {

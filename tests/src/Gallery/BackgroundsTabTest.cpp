@@ -190,13 +190,14 @@ TEST_F(BackgroundsTab, EveryTabLabelFitsItsButton) {
     }
     // Just outside each tab frame, across its label's rows, the bar shows: no glyph spills over.
     // The frames are alike, centred on their buttons; the first tab's short label leaves its
-    // button as wide as its frame. The rows go with the bar's scale (it shrinks to fit the screen).
+    // button as wide as its frame. Only the tabs of the page shown are drawn.
     auto& renderer = runtime.service<nk::Renderer>();
     const nk::Bounds first = buttons[0]->contentBounds();
     const double half = first.width() / 2;
     const nk::Point origin = buttons[0]->localToContent(0, 0);
     const double scale = buttons[0]->localToContent(1, 0).x - origin.x;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i]->isVisible()) continue;
         nk::Point at = buttons[i]->localToContent(0, 0);
         nk::Point centre{(first.xMin + first.xMax) / 2 + at.x - origin.x, (first.yMin + first.yMax) / 2 + at.y - origin.y};
         for (double y = centre.y - 6 * scale; y <= centre.y + 6 * scale; y += 1) {

@@ -55,11 +55,11 @@ TEST(GalleryExecutable, AScriptedRunThroughTheButtonsTabPrintsItsEventsInOrder) 
     auto end = nk::Bitmap::load(dir / "end.png");
     auto popUp = nk::Bitmap::load(dir / "popup.png");
     ASSERT_TRUE(end && popUp);
-    // The tab bar across the top (below its tabs, however many and however shrunk to fit), the backdrop below it.
-    EXPECT_TRUE(near(end->pixel(300, 26), 36, 26, 15, 4)) << rgb(end->pixel(300, 26));
+    // The tab bar across the top (at its left end, before any arrow or tab), the backdrop below it.
+    EXPECT_TRUE(near(end->pixel(6, 26), 36, 26, 15, 4)) << rgb(end->pixel(6, 26));
     EXPECT_TRUE(near(end->pixel(20, 200), 51, 66, 79, 4)) << rgb(end->pixel(20, 200));
     // With the pop-up open the white underlay at alpha 0.5 lies over both.
-    EXPECT_TRUE(near(popUp->pixel(300, 26), 146, 140, 135, 4)) << rgb(popUp->pixel(300, 26));
+    EXPECT_TRUE(near(popUp->pixel(6, 26), 146, 140, 135, 4)) << rgb(popUp->pixel(6, 26));
     EXPECT_TRUE(near(popUp->pixel(20, 200), 153, 160, 167, 4)) << rgb(popUp->pixel(20, 200));
     std::filesystem::remove_all(dir);
 }

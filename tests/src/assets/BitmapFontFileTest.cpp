@@ -19,16 +19,20 @@ protected:
     }
 };
 
-TEST_F(MuroslantFont, DefinesEveryPrintableAsciiGlyphInsideItsPage) {
+TEST_F(MuroslantFont, DefinesAsciiLatin1AndTheReplacementGlyphInsideItsPage) {
     glyphkiln::Font font = read();
     ASSERT_EQ(font.spritesheets.size(), 1u);
     const auto& page = font.spritesheets.begin()->second;
-    for (char32_t c = 32; c <= 126; ++c) {
+    std::vector<char32_t> covered;
+    for (char32_t c = 0x20; c <= 0x7E; ++c) covered.push_back(c);
+    for (char32_t c = 0xA0; c <= 0xFF; ++c) covered.push_back(c);
+    covered.push_back(0xFFFD);
+    for (char32_t c : covered) {
         SCOPED_TRACE(int(c));
         const auto* ch = font.character(c);
         ASSERT_NE(ch, nullptr);
         EXPECT_GT(ch->xadvance, 0);
-        if (c == ' ') {
+        if (c == 0x20 || c == 0xA0) {  // the spaces
             EXPECT_EQ(font.sprites.count(c), 0u);
             continue;
         }
@@ -38,6 +42,7 @@ TEST_F(MuroslantFont, DefinesEveryPrintableAsciiGlyphInsideItsPage) {
         EXPECT_LE(ch->x + ch->width, page.sheetContentWidth);
         EXPECT_LE(ch->y + ch->height, page.sheetContentHeight);
     }
+    EXPECT_EQ(font.chars.size(), covered.size());
 }
 
 TEST_F(MuroslantFont, DrawsAtScaleOneForSize27AndHasItsPageImages) {

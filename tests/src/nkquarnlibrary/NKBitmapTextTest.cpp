@@ -218,4 +218,40 @@ TEST(GameFont, MuroslantTextIsABitmapStringDrawnWhereItsGlyphsAre) {
     EXPECT_TRUE(renderer.saveScreenshot(file));
 }
 
+// Glyph letters of a bitmap string, line by line.
+std::u32string lettersOf(const glyphkiln::BitmapString& s) {
+    std::u32string letters;
+    for (const auto& line : s.layout().lines)
+        for (const auto& word : line.words)
+            for (const auto& g : word.glyphs) letters += g.letter;
+    return letters;
+}
+
+TEST(GameFont, DrawsLatin1AndSaysOnceWhichCharacterItLacks) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    NKBitmapText::overwriteDisplayNewText();
+    auto make = [](const char* text) {
+        return std::dynamic_pointer_cast<glyphkiln::BitmapString>(
+            NKBitmapText::displayNewText({text, 0, 0, "muroslant", 27}));
+    };
+    auto latin = make("\xC3\x9Cn\xC3\xAF" "code \xC3\xA9 \xC2\xAE");
+    ASSERT_TRUE(latin);
+    EXPECT_EQ(lettersOf(*latin), U"\u00DCn\u00EFcode\u00E9\u00AE");
+    EXPECT_EQ(runtime.console().count("has no glyph"), 0u);
+
+    // A lacking character shows the replacement glyph; the warning comes once per code point.
+    auto euro = make("5 \xE2\x82\xAC");
+    EXPECT_EQ(lettersOf(*euro), U"5\uFFFD");
+    euro->setText("6 \xE2\x82\xAC \xF0\x9F\x9A\x81");
+    make("\xE2\x82\xAC");
+    EXPECT_EQ(lettersOf(*euro), U"6\uFFFD\uFFFD");
+    EXPECT_EQ(runtime.console().count("WARNING : muroslant has no glyph for U+20AC"), 1u);
+    EXPECT_EQ(runtime.console().count("WARNING : muroslant has no glyph for U+1F681"), 1u);
+    EXPECT_EQ(runtime.console().count("has no glyph"), 2u);
+
+    // Malformed bytes show the replacement glyph too: the text is at fault, not the font.
+    EXPECT_EQ(lettersOf(*make("a\xFF" "b\xC3")), U"a\uFFFDb\uFFFD");
+    EXPECT_EQ(runtime.console().count("has no glyph"), 2u);
+}
+
 }  // namespace

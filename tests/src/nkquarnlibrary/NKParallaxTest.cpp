@@ -110,6 +110,37 @@ TEST_F(ParallaxTest, EachFrameMovesEveryLayerByItsFactorUntilStopped) {
     EXPECT_FALSE(parallax->running());
 }
 
+TEST_F(ParallaxTest, WritesIntoTheRecordSteerTheMotionFromTheNextFrame) {
+    auto parallax = NKParallax::create(params({layer(0.5), layer(1)}));
+    const auto& layers = parallax->layers();
+    Table& fields = parallax->record();
+    parallax->start();
+
+    fields.set("velocity", 3);
+    runtime.frame(16);
+    EXPECT_DOUBLE_EQ(layers[0].group->x(), -1.5);
+    EXPECT_DOUBLE_EQ(layers[1].group->x(), -3);
+
+    // A new orientation record, and a write into the one in place.
+    fields.set("orientation", Value(Table::record({{"x", 0}, {"y", 1}})));
+    runtime.frame(16);
+    EXPECT_DOUBLE_EQ(layers[1].group->x(), -3);
+    EXPECT_DOUBLE_EQ(layers[1].group->y(), 3);
+    fields.get("orientation").asTable()->set("x", 1);
+    fields.set("velocity", 2);
+    runtime.frame(16);
+    EXPECT_DOUBLE_EQ(layers[1].group->x(), -1);
+    EXPECT_DOUBLE_EQ(layers[1].group->y(), 5);
+    EXPECT_EQ(parallax->velocity(), 2);
+
+    // Without an orientation record the layers hold still but keep updating.
+    double tick = layers[0].grid->tick;
+    fields.set("orientation", Value());
+    runtime.frame(16);
+    EXPECT_DOUBLE_EQ(layers[1].group->x(), -1);
+    EXPECT_EQ(layers[0].grid->tick, tick + 1);
+}
+
 TEST_F(ParallaxTest, SetPositionMovesTheGroupAndEachLayerByItsFactorOnScreen) {
     auto parallax = NKParallax::create(params({layer(0.5), layer(1)}));
     parallax->record().get("setPosition").call({Value(10), Value(0)});

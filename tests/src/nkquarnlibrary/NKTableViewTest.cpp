@@ -236,6 +236,33 @@ TEST_F(TableViewTest, APressShowsThePressedImageAfterADelay) {
     EXPECT_TRUE(l->row(3)->pressedLook());
 }
 
+TEST_F(TableViewTest, TheSelectionModeOnceTurnedOnHoldsForEveryList) {
+    auto withImages = [this] {
+        return list(params(20, {{"default", kImage}, {"over", kImage}, {"bgWidth", 300}, {"bgHeight", 60}}));
+    };
+    auto tap = [this](double y) {
+        touches().touch(nk::TouchPhase::Began, 100, y);
+        runFor(120);
+        touches().touch(nk::TouchPhase::Ended, 100, y);
+    };
+    EXPECT_FALSE(NKTableView::selectionMode());
+    auto built = withImages();
+    {
+        auto other = NKTableView::newList(params(3));
+        other->enableSelected();
+    }
+    EXPECT_TRUE(NKTableView::selectionMode());
+
+    // A list built before the call keeps its tapped row pressed...
+    tap(95);
+    EXPECT_TRUE(built->row(2)->pressedLook());
+    // ...and so does a list built after it.
+    built->removeSelf();
+    auto later = withImages();
+    tap(160);
+    EXPECT_TRUE(later->row(3)->pressedLook());
+}
+
 TEST_F(TableViewTest, EachListScrollsItsOwnRows) {
     auto first = list(params(20));
     auto second = list(params(20, {{"top", 300}}));

@@ -9,6 +9,7 @@
 #include "engine/display/Stage.hpp"
 #include "engine/input/TouchInput.hpp"
 #include "engine/native/TextBox.hpp"
+#include "nkquarnlibrary/ExternalLibraries/glyphkiln/BitmapString.hpp"
 #include "nkquarnlibrary/NKBitmapText.hpp"
 #include "nkquarnlibrary/NKText.hpp"
 #include "nkquarnlibrary/NKTextField.hpp"
@@ -226,6 +227,35 @@ TEST_F(TextFieldTest, TheModuleNeedsARecordAndDefinesAutoWrappedText) {
         EXPECT_STREQ(e.what(),
                      "ERROR : NKTextField : autoWrappedText - backgroundColor is missing");
     }
+}
+
+// The gallery's field: the game font at 16, 12 bytes at most.
+TEST(TextFieldInTheGameFont, ShowsTypedLatin1WholeOnceTheEditingEnds) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    prepareStyleRuntime(runtime);
+    NKBitmapText::overwriteDisplayNewText();
+    auto screen = nk::place(nullptr, nk::Group::create());
+    auto f = NKTextField::create(Table::record({{"group", Value(screen)}, {"x", 200}, {"y", 100}, {"width", 220},
+                                                {"size", 16}, {"font", "muroslant"}, {"maxLength", 12}}));
+    auto& touches = runtime.service<nk::TouchInput>();
+    touches.touch(nk::TouchPhase::Began, 200, 100);
+    touches.touch(nk::TouchPhase::Ended, 200, 100);
+    ASSERT_TRUE(f->isEditing);
+    runtime.service<nk::NativeTextBoxes>().type("\xC3\x9Cn\xC3\xAF" "code \xC3\xA9");  // 12 bytes
+    runtime.service<nk::NativeTextBoxes>().submit();
+    ASSERT_FALSE(f->isEditing);
+    EXPECT_EQ(f->text, "\xC3\x9Cn\xC3\xAF" "code \xC3\xA9");
+
+    auto area = std::static_pointer_cast<nk::Group>(f->textArea);
+    ASSERT_EQ(area->numChildren(), 2u);  // the background and one line
+    auto line = std::dynamic_pointer_cast<glyphkiln::BitmapString>(area->childAt(2));
+    ASSERT_TRUE(line);
+    std::u32string letters;
+    for (const auto& l : line->layout().lines)
+        for (const auto& word : l.words)
+            for (const auto& g : word.glyphs) letters += g.letter;
+    EXPECT_EQ(letters, U"\u00DCn\u00EFcode\u00E9");
+    EXPECT_EQ(runtime.console().count("has no glyph"), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/display/Image.hpp"
 #include "engine/display/Shapes.hpp"
+#include "nkquarnlibrary/ExternalLibraries/glyphkiln/MissingGlyphs.hpp"
 
 namespace glyphkiln {
 
@@ -91,6 +92,7 @@ void BitmapString::relayout() {
     ++layouts_;
     clear();
     layout_ = layoutText({font_.get(), text_, size_, maxWidth_, maxHeight_, alignFromName(align_)});
+    if (font_) reportMissingGlyphs(font_->name, layout_.missing);
     for (const LaidLine& line : layout_.lines) insert(makeLine(*font_, line));
     insert(invisibleRect(layout_.rect.width(), layout_.rect.height()));
     setFillColor(nk::Paint::solid(color_));

@@ -7,7 +7,9 @@
 //
 // Changing the text, font or size lays the string out again (an equal text
 // does nothing); changing the alignment only moves the lines. The colour,
-// blend mode, anchor and scale survive every layout.
+// blend mode, anchor and scale survive every layout. A character the font
+// lacks shows as the font's replacement glyph and is reported on the console,
+// once per font and code point (MissingGlyphs.hpp).
 #include <optional>
 #include <string>
 

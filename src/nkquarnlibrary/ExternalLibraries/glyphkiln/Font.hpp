@@ -53,6 +53,7 @@ struct Sprite {
 };
 
 struct Font {
+    std::string name;  // for messages: the font file without ".fnt" (set by the loader)
     Fields info;  // the info and common lines, merged (a later key overwrites)
     std::map<int, Page> spritesheets;  // by page slot
     std::unordered_map<char32_t, CharRecord> chars;

@@ -28,6 +28,9 @@ FontPtr loadFontFile(const std::string& fntFile, const std::string& path) {
         return refuse(name + " " + e.what());
     }
     if (font->chars.empty()) return refuse(name + " holds no characters");
+    const std::string extension = ".fnt";
+    font->name = name;
+    if (name.size() > extension.size() && name.ends_with(extension)) font->name.resize(name.size() - extension.size());
     if (!(font->base > 0)) return refuse(name + " has no base: it is not a bitmap font");
     for (auto& [slot, page] : font->spritesheets) {
         std::string file = path + page.file;

@@ -38,24 +38,36 @@ constexpr char32_t kSpace = 32;
 class Typesetter {
 public:
     Typesetter(const Font& font, double k, double maxWidth, TextLayout& out)
-        : font_(font), k_(k), maxWidth_(maxWidth), out_(out) {
+        : font_(font), k_(k), maxWidth_(maxWidth), out_(out), replacement_(replacementOf(font)) {
         newLine();
     }
 
     void run(std::string_view text) {
         for (std::size_t pos = 0; pos < text.size();) {
             Utf8Char c = decodeUtf8(text, pos);
-            char32_t cp = c.wellFormed ? c.codePoint : 0;
+            char32_t cp = c.wellFormed ? c.codePoint : kReplacementCharacter;
             if (cp == kLineFeed || cp == kSpace) {
                 breakAt(cp);
             } else if (const CharRecord* ch = font_.character(cp)) {
                 glyph(*ch);
+            } else {
+                noteMissing(cp);
+                if (replacement_) glyph(*replacement_);
             }
         }
         placeWord();
     }
 
 private:
+    static const CharRecord* replacementOf(const Font& font) {
+        if (const CharRecord* ch = font.character(kReplacementCharacter)) return ch;
+        return font.character(U'?');
+    }
+    void noteMissing(char32_t cp) {
+        auto& missing = out_.missing;
+        if (std::find(missing.begin(), missing.end(), cp) == missing.end()) missing.push_back(cp);
+    }
+
     bool wrapping() const { return maxWidth_ > 0; }
     bool lineHoldsWord() const { return !out_.lines.back().words.empty(); }
     void newLine() {
@@ -138,6 +150,7 @@ private:
     double advance_ = 0;    // pen advance within the current word
     char32_t previous_ = 0;
     bool hasPrevious_ = false;
+    const CharRecord* replacement_;
 };
 
 }  // namespace

@@ -2,6 +2,10 @@
 // The layout of a bitmap string: lines of words of glyphs, with word wrap at
 // a maximum width, kerning, line height and alignment. Pure geometry: the
 // bitmap string turns it into display objects.
+//
+// A character the font lacks, and a malformed UTF-8 sequence, is laid out as
+// the font's replacement glyph: U+FFFD, else "?", else nothing. The code
+// points the font lacks are listed in the layout, so the caller can say so.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +48,13 @@ struct LaidLine {
     double width() const { return box.width(); }
 };
 
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 struct TextLayout {
     double scale = 0;  // k: font pixels to content points
     std::vector<LaidLine> lines;
     Box rect;   // the box rectangle, in the string's coordinates
+    std::vector<char32_t> missing;  // code points the font lacks, each once, in text order
 };
 
 struct LayoutRequest {

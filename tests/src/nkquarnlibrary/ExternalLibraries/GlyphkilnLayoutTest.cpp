@@ -137,10 +137,62 @@ TEST_F(BitmapTextLayout, BoxRectangleTakesTheMaximumSizeCentredOnTheLines) {
     EXPECT_DOUBLE_EQ(natural.rect.width(), 11);  // the widest line, A at 1..11
 }
 
-TEST_F(BitmapTextLayout, SkipsUnknownAndMalformedCharacters) {
-    auto clean = glyphLefts(lay("AB").lines[0]);
-    EXPECT_EQ(glyphLefts(lay("A\x80" "B").lines[0]), clean);
-    EXPECT_EQ(glyphLefts(lay("A\xE2\x82\xAC" "B").lines[0]), clean);  // not in the font
+// Lacking and malformed characters, laid out with the fixture font given a
+// replacement glyph of its own (the "W" box) or a "?" (the "i" box), or none.
+struct ReplacementCase {
+    const char* name;
+    const char* text;
+    char32_t replacement;             // 0: the font has none
+    std::vector<char32_t> letters;    // of the glyphs placed
+    std::vector<char32_t> missing;    // reported, each once
+};
+
+class ReplacementGlyphs : public BitmapTextLayout, public ::testing::WithParamInterface<ReplacementCase> {
+protected:
+    static glyphkiln::Font withReplacement(char32_t replacement, char32_t from) {
+        glyphkiln::Font font = font_;
+        glyphkiln::CharRecord ch = font.chars.at(from);
+        ch.letter = replacement;
+        font.chars[replacement] = ch;
+        font.sprites[replacement] = font.sprites.at(from);
+        return font;
+    }
+};
+
+TEST_P(ReplacementGlyphs, StandInForWhatTheFontLacks) {
+    const ReplacementCase& c = GetParam();
+    glyphkiln::Font font = c.replacement == 0 ? font_
+                           : withReplacement(c.replacement, c.replacement == U'?' ? U'i' : U'W');
+    TextLayout l = glyphkiln::layoutText({&font, c.text, 27, 0, 0, Align::Left});
+    std::vector<char32_t> letters;
+    for (auto& w : l.lines[0].words)
+        for (auto& g : w.glyphs) letters.push_back(g.letter);
+    EXPECT_EQ(letters, c.letters);
+    EXPECT_EQ(l.missing, c.missing);
+}
+
+constexpr char32_t kFFFD = glyphkiln::kReplacementCharacter;
+INSTANTIATE_TEST_SUITE_P(
+    Layout, ReplacementGlyphs,
+    ::testing::Values(
+        ReplacementCase{"LackingCharacter", "A\xE2\x82\xAC" "B", kFFFD, {U'A', kFFFD, U'B'}, {0x20AC}},
+        ReplacementCase{"EachLackingCodePointOnce", "\xC3\xA9" "A\xC3\xA9\xE2\x82\xAC", kFFFD,
+                        {kFFFD, U'A', kFFFD, kFFFD}, {0xE9, 0x20AC}},
+        ReplacementCase{"AboveTheBasicPlane", "A\xF0\x9F\x9A\x81", kFFFD, {U'A', kFFFD}, {0x1F681}},
+        ReplacementCase{"StrayContinuationByte", "A\x80" "B", kFFFD, {U'A', kFFFD, U'B'}, {}},
+        ReplacementCase{"TruncatedSequenceKeepsTheNextCharacter", "\xE2\x82" "A", kFFFD, {kFFFD, U'A'}, {}},
+        ReplacementCase{"OverlongAndSurrogate", "\xE0\x80\x80\xED\xA0\x80", kFFFD, {kFFFD, kFFFD}, {}},
+        ReplacementCase{"QuestionMarkWithoutFFFD", "A\xC3\xA9", U'?', {U'A', U'?'}, {0xE9}},
+        ReplacementCase{"NoReplacementStillReports", "A\xC3\xA9\x80" "B", 0, {U'A', U'B'}, {0xE9, kFFFD}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BitmapTextLayout, AReplacementGlyphAdvancesLikeAnyGlyph) {
+    glyphkiln::Font font = font_;
+    font.chars[glyphkiln::kReplacementCharacter] = font.chars.at(U'A');
+    font.sprites[glyphkiln::kReplacementCharacter] = font.sprites.at(U'A');
+    auto clean = glyphLefts(lay("AAB").lines[0]);
+    TextLayout l = glyphkiln::layoutText({&font, "A\xC3\xA9" "B", 27, 0, 0, Align::Left});
+    EXPECT_EQ(glyphLefts(l.lines[0]), clean);
     auto none = glyphkiln::layoutText({nullptr, "AB", 27, 0, 0, Align::Left});
     EXPECT_TRUE(none.lines.empty());
 }
