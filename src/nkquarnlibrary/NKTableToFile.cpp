@@ -149,6 +149,10 @@ bool write(const nk::Value& record, const std::string& fileName, nk::Directory d
         return false;
     }
     const std::string text = nk::json::encode(record);
+    // The same content again costs a read, not a write and two disk syncs.
+    if (auto current = nk::files::readWholeFile(pathOf(fileName, directory)); current.ok() && current.text == text) {
+        return true;
+    }
     const std::string staging = fileName + kStagingSuffix;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!writeContentsToFile(staging, directory, text)) continue;
