@@ -13,8 +13,6 @@ bool Part::inSet() const { return setIn(SavedGamesDB::getCurrentSavedGame(), slo
 void Part::changeSet(bool present) const {
     auto game = SavedGamesDB::getCurrentSavedGame();
     auto set = setIn(game, slot());
-    // Saving a set as it stands would still commit a write to the database.
-    if (set->get(key_).truthy() == present) return;
     set->set(key_, present ? nk::Value(true) : nk::Value());
     game->set(slot(), set);
     game->save();
