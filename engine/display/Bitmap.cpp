@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Error.hpp"
 #include "engine/display/SdlBitmap.hpp"
 
 namespace nk {
@@ -15,7 +16,11 @@ Bitmap::Bitmap(SDL_Surface* surface) : surface_(surface) {
         SDL_FreeSurface(surface_);
         surface_ = converted;
     }
-    if (surface_) SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
+    if (surface_) {
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
+        width_ = surface_->w;
+        height_ = surface_->h;
+    }
 }
 
 std::shared_ptr<Bitmap> adoptSurface(SDL_Surface* surface) {
@@ -23,6 +28,12 @@ std::shared_ptr<Bitmap> adoptSurface(SDL_Surface* surface) {
 }
 
 SDL_Surface* surfaceOf(const Bitmap& bitmap) { return bitmap.surface_; }
+
+void releasePixelsToTexture(const Bitmap& bitmap) {
+    if (bitmap.keepPixels_ || !bitmap.surface_) return;
+    SDL_FreeSurface(bitmap.surface_);
+    bitmap.surface_ = nullptr;
+}
 
 Bitmap::~Bitmap() {
     // The texture belongs to the renderer, which frees it when it sees this bitmap gone.
@@ -41,10 +52,10 @@ std::shared_ptr<Bitmap> Bitmap::filled(int width, int height, Color c) {
     return adoptSurface(s);
 }
 
-int Bitmap::width() const { return surface_ ? surface_->w : 0; }
-int Bitmap::height() const { return surface_ ? surface_->h : 0; }
-
 std::uint32_t Bitmap::pixel(int x, int y) const {
+    if (!surface_ && width_ > 0) {
+        throw Error("a pixel of a bitmap whose pixels went to the window's texture; keepPixels() keeps them");
+    }
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
     auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
     return reinterpret_cast<const std::uint32_t*>(row)[x];
@@ -75,7 +86,6 @@ std::shared_ptr<Mask> Mask::fromBitmap(std::shared_ptr<Bitmap> bitmap) {
     if (!shown.empty()) {
         m->shown_ = {shown.xMin - w / 2.0, shown.yMin - h / 2.0, shown.xMax - w / 2.0, shown.yMax - h / 2.0};
     }
-    m->bitmap_ = std::move(bitmap);
     return m;
 }
 

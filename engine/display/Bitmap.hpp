@@ -1,7 +1,10 @@
 #pragma once
 // Pixel data of the display list: a loaded image file or a rendered text, in
 // 32-bit ARGB. The renderer keeps the GPU or software texture it made from
-// it in `textureSlot`; only bitmaps held by a shared_ptr are drawn.
+// it in `textureSlot`; only bitmaps held by a shared_ptr are drawn. Once a
+// window's renderer holds the texture, the bitmap's own pixels are freed
+// (headless drawing keeps them: it draws from them); a reader of pixels
+// after drawing asks for them to stay with `keepPixels` first.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,10 +26,15 @@ public:
     // A bitmap of one colour (tests and placeholders).
     static std::shared_ptr<Bitmap> filled(int width, int height, Color color);
 
-    int width() const;
-    int height() const;
-    // ARGB of a pixel (0 outside).
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // ARGB of a pixel (0 outside); stops when the pixels went to a window's texture.
     std::uint32_t pixel(int x, int y) const;
+
+    // The pixels stay after a window's texture is made from them.
+    void keepPixels() { keepPixels_ = true; }
+    // Whether the pixels are still here (not given up to a window's texture).
+    bool hasPixels() const { return surface_ != nullptr; }
 
     struct TextureSlot {
         void* texture = nullptr;
@@ -38,8 +46,11 @@ private:
     // The SDL side is reached through engine/display/SdlBitmap.hpp.
     friend std::shared_ptr<Bitmap> adoptSurface(SDL_Surface* surface);
     friend SDL_Surface* surfaceOf(const Bitmap& bitmap);
+    friend void releasePixelsToTexture(const Bitmap& bitmap);
     explicit Bitmap(SDL_Surface* surface);
-    SDL_Surface* surface_;
+    mutable SDL_Surface* surface_;
+    int width_ = 0, height_ = 0;
+    bool keepPixels_ = false;
     mutable TextureSlot slot_;
 };
 
@@ -55,7 +66,6 @@ public:
     double height() const { return height_; }
 
 private:
-    std::shared_ptr<Bitmap> bitmap_;
     Bounds shown_;
     double width_ = 0, height_ = 0;
 };

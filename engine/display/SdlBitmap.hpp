@@ -12,6 +12,9 @@ namespace nk {
 
 // A bitmap that owns the surface (converted to ARGB8888 when needed); nullptr for none.
 std::shared_ptr<Bitmap> adoptSurface(SDL_Surface* surface);
+// The pixels, or nullptr once given up to a window's texture.
 SDL_Surface* surfaceOf(const Bitmap& bitmap);
+// Frees the pixels of a bitmap whose window texture is made, unless it keeps them.
+void releasePixelsToTexture(const Bitmap& bitmap);
 
 }  // namespace nk

@@ -131,6 +131,7 @@ void LocalNotifications::read() {
                                  ": the defaults stand for the fields of the wrong kind " + list);
     }
     written_ = file.text;
+    writtenNextId_ = nextId_;
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const LocalNotification& a, const LocalNotification& b) { return a.fireTime < b.fireTime; });
     // What fell due while the program was not running was the system's to show.
@@ -151,20 +152,22 @@ void LocalNotifications::save() {
     runtime_.save(this, [this] { return writeIfChanged(); });
 }
 
-std::string LocalNotifications::encoded() const {
+std::string LocalNotifications::encoded(unsigned long long nextId) const {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& n : pending_) {
         list.push_back({{"id", n.id}, {"fireTime", n.fireTime}, {"alert", n.alert}, {"badge", n.badge}, {"sound", n.sound}});
     }
-    nlohmann::json doc = {{"badge", badge_}, {"nextId", nextId_}, {"notifications", list}};
+    nlohmann::json doc = {{"badge", badge_}, {"nextId", nextId}, {"notifications", list}};
     return doc.dump(2);
 }
 
 bool LocalNotifications::writeIfChanged() {
-    std::string text = encoded();
+    std::string text = encoded(nextId_);
     auto path = runtime_.pathForFile(kFileName, Directory::Documents);
-    // A file that has gone meanwhile is written again, changed or not.
-    if (text == written_ && std::filesystem::exists(path)) return true;
+    // A file that has gone meanwhile is written again, changed or not. The counter alone
+    // (start-up's permission probe, scheduled and cancelled at once) is no reason to
+    // write: every pending id stays below the counter the file holds.
+    if ((text == written_ || encoded(writtenNextId_) == written_) && std::filesystem::exists(path)) return true;
     auto result = files::writeAtomically(path, text);
     if (!result.ok()) {
         // Said once; the schedule stays in memory and the next save tries again.
@@ -177,6 +180,7 @@ bool LocalNotifications::writeIfChanged() {
     }
     writeFailing_ = false;
     written_ = std::move(text);
+    writtenNextId_ = nextId_;
     return true;
 }
 

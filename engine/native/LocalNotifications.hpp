@@ -48,8 +48,9 @@ private:
     void read();
     // Asks for the file to be written (once per event, see Runtime::save).
     void save();
-    std::string encoded() const;
-    // Writes the file unless it already holds this content.
+    // The file's text for the pending notifications, the badge and `nextId`.
+    std::string encoded(unsigned long long nextId) const;
+    // Writes the file unless it already holds this content, or differs in the id counter only.
     bool writeIfChanged();
 
     Runtime& runtime_;
@@ -59,6 +60,7 @@ private:
     Runtime::HookId hook_ = 0;
     std::string written_;  // what the file holds, as far as this run knows
     bool writeFailing_ = false;  // the last write failed (and was reported)
+    unsigned long long writtenNextId_ = 1;  // the id counter it holds
 };
 
 }  // namespace nk

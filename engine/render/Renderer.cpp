@@ -57,6 +57,8 @@ SDL_Texture* Renderer::texture(const Bitmap& bitmap) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surfaceOf(bitmap));
     if (!t) return nullptr;
     slot = {t, this};
+    // A window draws from its texture only; a second copy of the pixels would be dead weight.
+    if (window_) releasePixelsToTexture(bitmap);
     textures_.push_back({owner, t});
     if (textures_.size() >= pruneAt_) releaseUnusedTextures();
     return t;
@@ -71,7 +73,9 @@ void Renderer::releaseUnusedTextures() {
     pruneAt_ = std::max<std::size_t>(64, textures_.size() * 2);
 }
 
-void Renderer::draw() {
+void Renderer::draw() { drawFrame(window_); }
+
+void Renderer::drawFrame(bool present) {
     if (!renderer_) return;
     auto& stage = runtime_.service<Stage>();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -88,7 +92,7 @@ void Renderer::draw() {
         }
     }
     SDL_RenderFlush(renderer_);
-    if (window_) SDL_RenderPresent(renderer_);
+    if (present) SDL_RenderPresent(renderer_);
     drawnOnce_ = true;
     ++draws_;
     if (draws_ % 120 == 0) releaseUnusedTextures();
@@ -97,8 +101,8 @@ void Renderer::draw() {
 std::size_t Renderer::textureMemory() const {
     std::size_t bytes = 0;
     for (const auto& t : textures_) {
-        if (auto b = t.bitmap.lock(); b && surfaceOf(*b)) {
-            bytes += static_cast<std::size_t>(surfaceOf(*b)->w) * static_cast<std::size_t>(surfaceOf(*b)->h) * 4;
+        if (auto b = t.bitmap.lock()) {
+            bytes += static_cast<std::size_t>(b->width()) * static_cast<std::size_t>(b->height()) * 4;
         }
     }
     return bytes;
@@ -131,9 +135,7 @@ std::shared_ptr<Bitmap> Renderer::capture() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     // A window's back buffer is undefined after presenting: draw once more, then read it.
-    window_ = false;
-    draw();
-    window_ = true;
+    drawFrame(false);
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
     return adoptSurface(s);
 }

@@ -54,7 +54,10 @@ private:
     friend class Window;
     friend class SdlCanvas;
     // Draws into a window's renderer from now on (the window owns it); presents each drawing.
+    // Bitmaps drawn there give up their own pixels to the window's textures.
     void useWindowRenderer(SDL_Renderer* renderer);
+    // Draws the tree, presenting it in the window when `present`.
+    void drawFrame(bool present);
     // The texture of a bitmap on this renderer (made on first use).
     SDL_Texture* texture(const Bitmap& bitmap);
     void releaseUnusedTextures();

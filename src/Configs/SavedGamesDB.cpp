@@ -138,6 +138,23 @@ void repairSetColumns() {
     }
 }
 
+// Every row of both tables as text: what a transaction may have changed.
+std::string rowsText(nk::sqlite::Database& db) {
+    std::string text;
+    for (const char* table : {"savedgames", "currentsavedgame"}) {
+        auto rows = db.prepare(std::string("select * from ") + table + " order by rowid");
+        while (rows.stepRow()) {
+            for (int c = 0; c < rows.columnCount(); ++c) {
+                auto value = rows.columnText(c);
+                text += value ? std::to_string(value->size()) + ":" + *value : "-";
+            }
+            text += '\n';
+        }
+        if (rows.failed()) return {};  // unknown: the transaction is committed
+    }
+    return text;
+}
+
 nk::TablePtr options(std::initializer_list<std::pair<nk::Value, nk::Value>> entries) {
     return nk::Table::record(entries);
 }
@@ -187,6 +204,7 @@ void inOneTransaction(const std::function<void()>& work) {
         return;
     }
     if (!db->execute("BEGIN")) nk::stop(kModule, "inOneTransaction", "cannot begin: " + db->lastError());
+    const std::string before = rowsText(*db);
     ++st.transactionDepth;
     try {
         work();
@@ -196,6 +214,9 @@ void inOneTransaction(const std::function<void()>& work) {
         throw;
     }
     --st.transactionDepth;
+    // Rows saved as they stood (a later start views its free items again) leave
+    // nothing to commit: rolling back spares the disk its syncs.
+    if (!before.empty() && rowsText(*db) == before && db->execute("ROLLBACK")) return;
     if (!db->execute("COMMIT")) {
         std::string reason = db->lastError();
         (void)db->execute("ROLLBACK");

@@ -83,6 +83,10 @@ std::optional<std::string> store(const std::string& text, const std::string& fil
         report("Refused to write over the unreadable file", fileName, &*why);
         return "the file there cannot be read (" + why->reason + "); it is left as it is";
     }
+    // The same content again costs a read, not a write and two disk syncs.
+    if (auto current = nk::files::readWholeFile(pathOf(fileName, directory)); current.ok() && current.text == text) {
+        return std::nullopt;
+    }
     const std::string staging = fileName + kStagingSuffix;
     std::string failure;
     for (int attempt = 0; attempt < 3; ++attempt) {

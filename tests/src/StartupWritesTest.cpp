@@ -1,6 +1,7 @@
 // What start-up and the system events write: a store is written only when
 // its content changed, and at most once per event, however often its
-// owners asked for a save.
+// owners asked for a save; a later start with nothing new to save touches no
+// file and asks the disk for no sync.
 #include <map>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/native/LocalNotifications.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 #include "nkquarnlibrary/NKTableToFile.hpp"
+#include "tests/support/DiskSyncs.hpp"
 #include "tests/support/FileReplacements.hpp"
 
 using startuptest::localTime;
@@ -65,4 +67,30 @@ TEST_F(StartupWrites, EachStoreIsWrittenAtMostOncePerEventAndOnlyWhenItChanged) 
     }
     EXPECT_EQ(writesOf(files.take(), kSettings), 1);
     EXPECT_EQ(NKTableToFile::read(kSettings)["b"].asNumber(), 4);
+}
+
+TEST_F(StartupWrites, ALaterStartWithNothingNewToSaveWritesAndSyncsNothing) {
+    const double firstStart = localTime(2026, 3, 10, 14, 23, 37);
+    runtime.setWallTime(firstStart);
+    Main::run();
+    runtime.runFor(6000);  // the loading content gives way to the home screen
+    send(nk::SystemEventType::ApplicationExit);
+
+    nk::RuntimeOptions again = nk::RuntimeOptions::forTests();
+    again.documentsDir = runtime.directory(nk::Directory::Documents);
+    plumes::testing::FileChanges files(again.documentsDir);
+    ASSERT_TRUE(files.watching());
+    const long syncsBefore = testsupport::diskSyncs();
+    {
+        nk::Runtime later{again};
+        registerModules(later.service<nk::ModuleLoader>());
+        later.setWallTime(firstStart + 60);  // no reminder falls due meanwhile
+        Main::run();
+        later.runFor(6000);
+        auto touched = files.take();
+        // Saving rows as they stand is rolled back: SQLite's journal comes and goes unsynced.
+        touched.erase("saves.sqlite-journal");
+        EXPECT_EQ(touched, (std::map<std::string, int>{})) << "files touched by the later start";
+        EXPECT_EQ(testsupport::diskSyncs() - syncsBefore, 0) << "disk syncs of the later start";
+    }
 }

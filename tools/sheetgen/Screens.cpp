@@ -91,36 +91,47 @@ void writeLaunchImages(const std::filesystem::path& resourceDir) {
     // Each file with the content size the loading content shows it at. The
     // phones' files are upright portraits that the game turns by -90 degrees
     // in landscape, so their landscape scene is drawn turned the other way.
+    // Each is written at one pixel per point and, as "-ipad" and "-ipadhd",
+    // at two and four, so that a screen decodes only the pixels it draws.
     struct Launch {
         const char* name;
-        int pixelW, pixelH;
         double contentW, contentH;
         bool turned;
     };
     const Launch images[] = {
-        {"Default.png", 320, 480, 320, 480, true},
-        {"Default~iphone.png", 320, 480, 320, 480, true},
-        {"Default@2x~iphone.png", 640, 960, 320, 480, true},
-        {"Default-568h@2x.png", 640, 1136, 320, 568, true},
-        {"Default~ipad.png", 768, 1024, 360, 480, false},
-        {"Default@2x~ipad.png", 1536, 2048, 360, 480, false},
-        {"Default-Portrait~ipad.png", 768, 1024, 360, 480, false},
-        {"Default-Portrait@2x~ipad.png", 1536, 2048, 360, 480, false},
-        {"Default-Landscape~ipad.png", 1024, 768, 480, 360, false},
-        {"Default-Landscape@2x~ipad.png", 2048, 1536, 480, 360, false},
+        {"Default.png", 320, 480, true},
+        {"Default~iphone.png", 320, 480, true},
+        {"Default@2x~iphone.png", 320, 480, true},
+        {"Default-568h@2x.png", 320, 568, true},
+        {"Default~ipad.png", 360, 480, false},
+        {"Default@2x~ipad.png", 360, 480, false},
+        {"Default-Portrait~ipad.png", 360, 480, false},
+        {"Default-Portrait@2x~ipad.png", 360, 480, false},
+        {"Default-Landscape~ipad.png", 480, 360, false},
+        {"Default-Landscape@2x~ipad.png", 480, 360, false},
     };
+    struct Density {
+        const char* suffix;
+        int pixelsPerPoint;
+    };
+    const Density densities[] = {{"", 1}, {"-ipad", 2}, {"-ipadhd", 4}};
     for (const auto& l : images) {
-        Surface s = newSurface(l.pixelW, l.pixelH, CAIRO_FORMAT_RGB24);
-        Context cr = newContext(s.get());
-        cairo_scale(cr.get(), l.pixelW / l.contentW, l.pixelH / l.contentH);
-        if (l.turned) {
-            // A quarter turn clockwise: the view's top edge runs down the file's right edge.
-            cairo_translate(cr.get(), l.contentW, 0);
-            cairo_rotate(cr.get(), kPi / 2);
-            launchImage(cr.get(), l.contentH, l.contentW);
-        } else {
-            launchImage(cr.get(), l.contentW, l.contentH);
+        for (const auto& d : densities) {
+            const int pixelW = static_cast<int>(l.contentW) * d.pixelsPerPoint;
+            const int pixelH = static_cast<int>(l.contentH) * d.pixelsPerPoint;
+            Surface s = newSurface(pixelW, pixelH, CAIRO_FORMAT_RGB24);
+            Context cr = newContext(s.get());
+            cairo_scale(cr.get(), d.pixelsPerPoint, d.pixelsPerPoint);
+            if (l.turned) {
+                // A quarter turn clockwise: the view's top edge runs down the file's right edge.
+                cairo_translate(cr.get(), l.contentW, 0);
+                cairo_rotate(cr.get(), kPi / 2);
+                launchImage(cr.get(), l.contentH, l.contentW);
+            } else {
+                launchImage(cr.get(), l.contentW, l.contentH);
+            }
+            std::filesystem::path file = l.name;
+            writePng(s.get(), resourceDir / (file.stem().string() + d.suffix + file.extension().string()));
         }
-        writePng(s.get(), resourceDir / l.name);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Bitmap.hpp"
+#include "engine/display/ImageFiles.hpp"
 #include "src/assets/ResourceFiles.hpp"
 
 namespace {
@@ -51,6 +52,26 @@ TEST(PlainImages, LaunchImagesHaveTheProportionsOfTheirContentSizes) {
         ASSERT_TRUE(size.has_value());
         EXPECT_NEAR(double(size->first) / size->second, double(l.contentW) / l.contentH, 0.02);
         EXPECT_GE(size->first, l.contentW);
+    }
+}
+
+TEST(PlainImages, EachScreenDecodesALaunchImageAtThePixelsItDrawsItWith) {
+    // Headless draws one pixel per point, the default window two; a screen of
+    // 2048 x 1536 pixels shows the 480 x 360 content at 4.27.
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto dir = runtime.directory(nk::Directory::Resource);
+    struct Screen {
+        double contentScale;
+        int pixelsPerPoint;
+    };
+    const Screen screens[] = {{1, 1}, {2, 2}, {2048.0 / 480, 4}};
+    for (const auto& l : kLaunches) {
+        for (const auto& screen : screens) {
+            SCOPED_TRACE(std::string(l.name) + " at " + std::to_string(screen.contentScale));
+            auto [file, factor] = nk::chooseImageFile(dir / l.name, screen.contentScale);
+            EXPECT_EQ(factor, screen.pixelsPerPoint);
+            EXPECT_EQ(pngSize(file), std::make_pair(l.contentW * screen.pixelsPerPoint, l.contentH * screen.pixelsPerPoint));
+        }
     }
 }
 
