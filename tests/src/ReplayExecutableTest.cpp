@@ -3,7 +3,10 @@
 // `script.txt`, the values `expect.json` expects in the saved files, and
 // optionally the saved files to start from (`documents/`). expect.json:
 //   {"runFor": ms, "files": {"<file>": {"<key>": value, ...}, ...},
-//    "absent": {"<file>": ["<key>", ...]}, "twice": true, "endsOn": "home"}
+//    "absent": {"<file>": ["<key>", ...]}, "twice": true, "endsOn": "home",
+//    "seed": 1, "wallClock": "2026-03-10T14:23:37", "timeZone": "UTC"}
+// (the last three as shown unless given; a case made from a recording by
+// scripts/replay-case names those the recording started with).
 // A case run twice (`twice`) must leave identical files and screenshots;
 // `endsOn` names the screen the last frame shows ("home" or "debriefing").
 #include <gtest/gtest.h>
@@ -64,13 +67,15 @@ bool shows(const nk::Bitmap& frame, const std::string& screen) {
 }
 
 // Runs the case in `dir`: the seed documents copied in, the script replayed, the last frame kept.
-GameRun replay(const fs::path& source, const fs::path& dir, double runFor) {
+GameRun replay(const fs::path& source, const fs::path& dir, const nlohmann::json& expect) {
     fs::create_directories(dir);
     if (fs::exists(source / "documents")) fs::copy(source / "documents", dir / "docs", fs::copy_options::recursive);
-    return runGame("TZ=UTC", "--headless --seed 1 --wall-clock 2026-03-10T14:23:37 --run-for " +
-                                 std::to_string(static_cast<long long>(runFor)) + " --documents " + (dir / "docs").string() +
-                                 " --script " + (source / "script.txt").string() + " --screenshot " +
-                                 (dir / "last.png").string());
+    auto runFor = static_cast<long long>(expect.value("runFor", 20000.0));
+    return runGame("TZ=" + expect.value("timeZone", std::string("UTC")),
+                   "--headless --seed " + std::to_string(expect.value("seed", 1ull)) + " --wall-clock " +
+                       expect.value("wallClock", std::string("2026-03-10T14:23:37")) + " --run-for " +
+                       std::to_string(runFor) + " --documents " + (dir / "docs").string() + " --script " +
+                       (source / "script.txt").string() + " --screenshot " + (dir / "last.png").string());
 }
 
 class Replay : public ::testing::TestWithParam<std::string> {};
@@ -79,7 +84,7 @@ TEST_P(Replay, LeavesTheExpectedSavedValues) {
     fs::path source = replaysDir() / GetParam();
     auto expect = readJson(source / "expect.json");
     auto dir = freshDir("replay-" + GetParam());
-    GameRun run = replay(source, dir / "first", expect.value("runFor", 20000.0));
+    GameRun run = replay(source, dir / "first", expect);
     ASSERT_EQ(run.status, 0) << run.output;
     const auto files = expect.value("files", nlohmann::json::object());
     for (const auto& [file, values] : files.items()) {
@@ -102,7 +107,7 @@ TEST_P(Replay, LeavesTheExpectedSavedValues) {
         EXPECT_TRUE(shows(*last, expect["endsOn"].get<std::string>())) << "the last frame is not the " << expect["endsOn"];
     }
     if (expect.value("twice", false)) {
-        GameRun again = replay(source, dir / "second", expect.value("runFor", 20000.0));
+        GameRun again = replay(source, dir / "second", expect);
         ASSERT_EQ(again.status, 0) << again.output;
         for (const char* file : {"NKSettingsFile.json", "NKCreditsFile.json", "NKProductsFile.json"}) {
             EXPECT_EQ(readText(dir / "first" / "docs" / file), readText(dir / "second" / "docs" / file)) << file;
