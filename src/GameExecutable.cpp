@@ -1,5 +1,6 @@
 // The game's executable.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -35,7 +36,6 @@ int main(int argc, char** argv) {
 
     nk::RuntimeOptions options;
     options.headless = !run.window;
-    options.virtualClock = !run.window;
     options.seed = cmd->seed;
     options.documentsDir = cmd->documentsDir;
     options.resourceDir = cmd->resourceDir;
@@ -59,6 +59,20 @@ int main(int argc, char** argv) {
         } catch (const Main::UnknownContent& e) {
             std::fprintf(stderr, "plumes-of-dorvane: %s\n", e.what());
             return 2;
+        }
+        if (!cmd->record.empty()) {
+            run.record = cmd->record;
+            std::string seed = std::to_string(runtime.seed());
+            std::string clock = nk::CommandLine::formatLocalTime(runtime.wallTimeAtStart());
+            // The local time is replayed in the same time zone.
+            const char* zone = std::getenv("TZ");
+            std::string tz = zone && *zone ? zone : "";
+            run.recordComments = {"recorded " + std::string(run.window ? "in a window" : "headless"), "seed " + seed,
+                                  "wall-clock " + clock};
+            if (!tz.empty()) run.recordComments.push_back("time-zone " + tz);
+            run.recordComments.push_back("replay: " + (tz.empty() ? "" : "TZ=" + tz + " ") +
+                                         "plumes-of-dorvane --headless --script FILE --seed " + seed + " --wall-clock " +
+                                         clock + " --run-for <the ms of the last line>");
         }
         int code = nk::runApp(runtime, run);
         if (capture && !nk::writeWav(cmd->audioCapture, {nk::kMixRate, 2, runtime.service<nk::Mixer>().captured()})) {

@@ -1,7 +1,8 @@
 #pragma once
-// Runs the frames of a started program: in a window (real clock, 60 frames a
-// second) or headless (virtual clock), with an optional input script, and
-// saves a screenshot of the last frame when asked.
+// Runs the frames of a started program on the run's own clock, in fixed steps
+// of 1000/60 ms: in a window as real time passes (drawn once per displayed
+// frame) or headless as fast as it goes, with an optional input script and
+// recording, and saves a screenshot of the last frame when asked.
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct AppRunSettings {
     std::optional<double> runForMs;  // headless default: 10 s; a window runs until closed
     std::string screenshot;          // PNG of the last frame, when set
     std::vector<ScriptedInput> script;
+    std::string record;                       // script file of every input the run took, when set
+    std::vector<std::string> recordComments;  // its first lines (the seed and wall clock to replay with)
 };
 
 // Posts the start event, runs the frames, then the exit event (unless the

@@ -20,7 +20,7 @@ bool parseNumber(const std::string& s, T& out) {
 const char* CommandLine::usage() {
     return "usage: plumes-of-dorvane [--help] [--headless] [--run-for MS] [--seed N] [--documents DIR]\n"
            "                         [--resources DIR] [--screenshot FILE.png] [--script FILE]\n"
-           "                         [--device FILE.json] [--wall-clock YYYY-MM-DDTHH:MM:SS]\n"
+           "                         [--record FILE] [--device FILE.json] [--wall-clock YYYY-MM-DDTHH:MM:SS]\n"
            "                         [--content PATH[:ARG]] [--audio-capture FILE.wav]";
 }
 
@@ -43,6 +43,15 @@ std::optional<double> CommandLine::parseLocalTime(const std::string& text) {
     // A date that does not exist (31 April) comes back normalised to another day.
     if (t == static_cast<std::time_t>(-1) || tm.tm_mday != given.tm_mday || tm.tm_mon != given.tm_mon) return std::nullopt;
     return static_cast<double>(t);
+}
+
+std::string CommandLine::formatLocalTime(double secondsSinceEpoch) {
+    std::time_t t = static_cast<std::time_t>(std::floor(secondsSinceEpoch));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+    return text;
 }
 
 bool CommandLine::asksForHelp(const std::vector<std::string>& args) {
@@ -93,6 +102,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(c.screenshot)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(c.script)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(c.record)) return std::nullopt;
         } else if (a == "--device") {
             if (!value(c.device)) return std::nullopt;
         } else if (a == "--audio-capture") {

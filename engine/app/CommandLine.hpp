@@ -15,6 +15,7 @@ struct CommandLine {
     std::string resourceDir;
     std::string screenshot;  // PNG of the last frame when the run ends
     std::string script;      // timed input to replay
+    std::string record;      // script file of every input the run takes
     std::string device;      // JSON device profile
     std::optional<double> wallClockStart;  // seconds since the epoch: the run's wall clock at its start
     // --content PATH[:ARG]: the content module to start with instead of the home screen, and its argument.
@@ -24,6 +25,8 @@ struct CommandLine {
 
     // "YYYY-MM-DDTHH:MM:SS" in local time (time zone from TZ) as seconds since the epoch.
     static std::optional<double> parseLocalTime(const std::string& text);
+    // The same form of a time (whole seconds).
+    static std::string formatLocalTime(double secondsSinceEpoch);
 
     // Whether "--help" or "-h" stands anywhere on the line.
     static bool asksForHelp(const std::vector<std::string>& args);

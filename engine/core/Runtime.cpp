@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -40,9 +41,11 @@ std::filesystem::path defaultTemporaryDir() {
     return std::filesystem::temp_directory_path() / ("plumes-of-dorvane-" + std::to_string(::getuid()));
 }
 
+// The run's wall clock starts on a whole second, so the local time a
+// recording names (--wall-clock) starts its replay at exactly the same time.
 double systemWallTime() {
     using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return static_cast<double>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
 }
 }  // namespace
 
@@ -59,8 +62,7 @@ RuntimeOptions RuntimeOptions::forTests() {
 }
 
 Runtime::Runtime(RuntimeOptions options)
-    : options_(std::move(options)), realStart_(std::chrono::steady_clock::now()),
-      globals_(Table::make()) {
+    : options_(std::move(options)), globals_(Table::make()) {
     console_.setEcho(options_.echoConsole);
     wallBase_ = options_.wallClockStart ? *options_.wallClockStart : systemWallTime();
 
@@ -87,7 +89,8 @@ Runtime::Runtime(RuntimeOptions options)
         std::filesystem::permissions(temporary_, std::filesystem::perms::owner_all, ignored);
     }
 
-    seedRandom(options_.seed ? *options_.seed : static_cast<std::uint64_t>(wallBase_ * 1000));
+    seed_ = options_.seed ? *options_.seed : static_cast<std::uint64_t>(wallBase_ * 1000);
+    seedRandom(seed_);
 
     previous_ = gCurrent;
     gCurrent = this;
@@ -116,12 +119,6 @@ Runtime& Runtime::current() {
 }
 
 bool Runtime::hasCurrent() { return gCurrent != nullptr; }
-
-double Runtime::now() const {
-    if (options_.virtualClock) return virtualNow_;
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now() - realStart_).count();
-}
 
 double Runtime::wallTime() const { return wallBase_ + now() / 1000.0; }
 
@@ -160,11 +157,11 @@ Runtime::SaveBatch::~SaveBatch() {
     while (!runtime_.pendingSaves_.empty()) runtime_.saveNow(runtime_.pendingSaves_.front().first);
 }
 
-void Runtime::frame(double deltaMs) {
+void Runtime::frame(double deltaMs, bool draws) {
     SaveBatch batch{*this};
-    if (options_.virtualClock) virtualNow_ += deltaMs;
-    double t = now();
-    FrameInfo info{t, t - lastFrameTime_, ++frameNumber_};
+    now_ += deltaMs;
+    double t = now_;
+    FrameInfo info{t, t - lastFrameTime_, ++frameNumber_, draws};
     lastFrameTime_ = t;
     deliverEvents();
     // A hook added during its phase's walk waits for the next frame.
@@ -172,9 +169,9 @@ void Runtime::frame(double deltaMs) {
 }
 
 void Runtime::runFor(double ms, double frameMs) {
-    double end = virtualNow_ + ms;
-    while (virtualNow_ + frameMs < end - 1e-9) frame(frameMs);
-    if (end > virtualNow_) frame(end - virtualNow_);
+    double end = now_ + ms;
+    while (now_ + frameMs < end - 1e-9) frame(frameMs);
+    if (end > now_) frame(end - now_);
 }
 
 void Runtime::post(std::function<void()> event) {

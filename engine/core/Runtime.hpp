@@ -4,7 +4,6 @@
 // console, the directories, the random generator, the global record and the
 // services that the layers above attach to it.
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,7 +25,6 @@ enum class Directory { Documents, Resource, Temporary, Caches };
 
 struct RuntimeOptions {
     bool headless = true;
-    bool virtualClock = true;
     bool debug = false;           // the library's debug build switch
     std::filesystem::path documentsDir;  // empty: the default (see Runtime)
     std::filesystem::path resourceDir;   // empty: the default
@@ -45,6 +43,7 @@ struct FrameInfo {
     double time;   // ms since the run started (the per-frame event's time stamp)
     double delta;  // ms since the previous frame
     std::uint64_t frameNumber;
+    bool draws = true;  // false for a frame that catches up with real time undrawn
 };
 
 class Runtime {
@@ -62,19 +61,25 @@ public:
     Console& console() { return console_; }
 
     // ---- time ----
-    // Milliseconds since the run started, on the run's clock.
-    double now() const;
+    // Milliseconds since the run started, on the run's own clock: it moves only
+    // by `frame`, in a window as headless, so a seed and the same input give the
+    // same run. Nothing reads the system's clock but the window's frame pacing.
+    double now() const { return now_; }
     // Seconds since the epoch with fractions; moves with the run's clock.
     double wallTime() const;
     void setWallTime(double secondsSinceEpoch);
+    // The wall time at run time 0, and the seed the random generator started from.
+    double wallTimeAtStart() const { return wallBase_; }
+    std::uint64_t seed() const { return seed_; }
 
     // ---- frames ----
     using FrameHook = std::function<void(const FrameInfo&)>;
     using HookId = std::uint64_t;
     HookId addFrameHook(FramePhase phase, FrameHook hook);
     void removeFrameHook(HookId id);
-    // Advances the clock by `deltaMs` (virtual clock) and runs one frame.
-    void frame(double deltaMs);
+    // Advances the clock by `deltaMs` and runs one frame; an undrawn frame
+    // (`draws` false) runs every phase, and the renderer leaves the screen as it is.
+    void frame(double deltaMs, bool draws = true);
     // Runs frames of `frameMs` until `ms` have passed; the last one is shorter.
     void runFor(double ms, double frameMs = 1000.0 / 60.0);
     std::uint64_t frameNumber() const { return frameNumber_; }
@@ -146,9 +151,9 @@ private:
     Console console_;
     Runtime* previous_ = nullptr;
 
-    double virtualNow_ = 0;
-    std::chrono::steady_clock::time_point realStart_;
+    double now_ = 0;
     double wallBase_ = 0;  // wall time at run time 0
+    std::uint64_t seed_ = 0;
 
     // A hook's id carries its phase in the low bits, beside the id in the phase's list.
     static constexpr int kPhaseBits = 4;

@@ -9,6 +9,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
 #include "engine/input/Accelerometer.hpp"
+#include "engine/input/InputFeed.hpp"
 #include "engine/input/KeyInput.hpp"
 #include "engine/input/TouchInput.hpp"
 #include "engine/native/TextBox.hpp"
@@ -45,6 +46,17 @@ bool parseDeviceLine(const std::vector<std::string>& w, ScriptedInput& in) {
     return false;
 }
 
+// The character a backslash and `c` stand for in typed text ('\\0': none).
+char unescaped(char c) {
+    switch (c) {
+        case 'n': return '\n';
+        case 'b': return '\b';  // backspace
+        case '\\': return '\\';
+        case '#': return '#';
+        default: return '\0';
+    }
+}
+
 // What a `type` line types: the rest of `line` after the event's name and one blank.
 std::string typedText(const std::string& line, const std::vector<std::string>& w) {
     std::size_t at = line.find(w[1], line.find(w[0]) + w[0].size()) + w[1].size() + 1;
@@ -52,10 +64,46 @@ std::string typedText(const std::string& line, const std::vector<std::string>& w
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     std::string out;
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\\' && i + 1 < raw.size() && (raw[i + 1] == 'n' || raw[i + 1] == '\\')) {
-            out += raw[++i] == 'n' ? '\n' : '\\';
+        char escaped = i + 1 < raw.size() && raw[i] == '\\' ? unescaped(raw[i + 1]) : '\0';
+        if (escaped) {
+            out += escaped;
+            ++i;
         } else {
             out += raw[i];
+        }
+    }
+    return out;
+}
+
+// The line without its comment: from the first '#' that no backslash escapes.
+std::string withoutComment(const std::string& line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\') {
+            ++i;
+        } else if (line[i] == '#') {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
+// Shortest text that reads back as the same number, so a recorded time or
+// point replays exactly.
+std::string exact(double value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+std::string escapedText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\b': out += "\\b"; break;
+            case '\\': out += "\\\\"; break;
+            case '#': out += "\\#"; break;
+            default: out += c;
         }
     }
     return out;
@@ -116,6 +164,23 @@ ScriptedInput parseLine(const std::vector<std::string>& w, const std::string& li
     return in;
 }
 
+// Types into the text box that has the keyboard; a backspace deletes.
+void typeInto(Runtime& runtime, const ScriptedInput& in) {
+    auto& boxes = runtime.service<NativeTextBoxes>();
+    bool typed = false;
+    std::size_t from = 0;
+    while (from <= in.text.size()) {
+        std::size_t stop = std::min(in.text.find('\b', from), in.text.size());
+        if (stop > from) typed = boxes.type(in.text.substr(from, stop - from)) || typed;
+        if (stop < in.text.size()) typed = boxes.backspace() || typed;
+        from = stop + 1;
+    }
+    if (!typed && in.line > 0) {
+        runtime.console().print("input script line " + std::to_string(in.line) +
+                                ": no text box has the keyboard; nothing typed");
+    }
+}
+
 }  // namespace
 
 std::vector<ScriptedInput> parseInputScript(const std::string& text, const std::string& source) {
@@ -125,7 +190,7 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text, const std::
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        line = withoutComment(line);
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string s; words >> s;) w.push_back(s);
@@ -152,39 +217,57 @@ std::vector<ScriptedInput> loadInputScript(const std::filesystem::path& file) {
     return parseInputScript(s.str(), "input script '" + file.string() + "'");
 }
 
-InputScriptPlayer::InputScriptPlayer(Runtime& runtime, std::vector<ScriptedInput> events, Screenshot screenshot)
-    : runtime_(runtime), events_(std::move(events)), screenshot_(std::move(screenshot)) {
-    hook_ = runtime.addFrameHook(FramePhase::Events, [this](const FrameInfo&) { deliverDue(); });
+std::string formatInputLine(const ScriptedInput& in, double timeMs) {
+    // To the microsecond: within the tolerance of the frame it is due in.
+    std::string line = exact(std::round(timeMs * 1000) / 1000) + " ";
+    switch (in.kind) {
+        case ScriptedInput::Kind::Touch:
+            return line + "touch " + touchPhaseName(in.phase) + " " + exact(in.x) + " " + exact(in.y) + " " +
+                   std::to_string(in.id);
+        case ScriptedInput::Kind::Tap: return line + "tap " + exact(in.x) + " " + exact(in.y);
+        case ScriptedInput::Kind::Key: return line + "key " + in.text + " " + in.keyName;
+        case ScriptedInput::Kind::System: return line + "system " + SystemEvent{in.system, {}}.name();
+        case ScriptedInput::Kind::Screenshot: return line + "screenshot " + in.text;
+        case ScriptedInput::Kind::Type: return line + "type " + escapedText(in.text);
+        case ScriptedInput::Kind::Accelerometer:
+            return line + "accelerometer " + exact(in.x) + " " + exact(in.y) + (in.z ? " " + exact(*in.z) : "");
+        case ScriptedInput::Kind::Orientation: return line + "orientation " + in.text;
+    }
+    return line;
 }
 
-InputScriptPlayer::~InputScriptPlayer() { runtime_.removeFrameHook(hook_); }
-
-void InputScriptPlayer::deliverDue() {
-    double now = runtime_.now();
-    while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
-        const ScriptedInput& in = events_[next_++];
-        switch (in.kind) {
-            case ScriptedInput::Kind::Touch: runtime_.service<TouchInput>().touch(in.phase, in.x, in.y, in.id); break;
-            case ScriptedInput::Kind::Tap: runtime_.service<TouchInput>().tap(in.x, in.y); break;
-            case ScriptedInput::Kind::Key: runtime_.service<KeyInput>().dispatch({in.text, in.keyName}); break;
-            case ScriptedInput::Kind::System: runtime_.service<SystemEvents>().dispatch({in.system, {}}); break;
-            case ScriptedInput::Kind::Type:
-                if (!runtime_.service<NativeTextBoxes>().type(in.text)) {
-                    runtime_.console().print("input script line " + std::to_string(in.line) +
-                                             ": no text box has the keyboard; nothing typed");
-                }
-                break;
-            case ScriptedInput::Kind::Screenshot:
-                if (screenshot_) screenshot_(in.text);
-                break;
-            case ScriptedInput::Kind::Accelerometer: {
-                auto& device = runtime_.service<Accelerometer>();
-                device.setGravity(in.x, in.y, in.z.value_or(device.gravity().zGravity));
-                break;
-            }
-            case ScriptedInput::Kind::Orientation: runtime_.service<Accelerometer>().setOrientation(in.text); break;
+void deliverInput(Runtime& runtime, const ScriptedInput& in) {
+    switch (in.kind) {
+        case ScriptedInput::Kind::Touch: runtime.service<TouchInput>().touch(in.phase, in.x, in.y, in.id); break;
+        case ScriptedInput::Kind::Tap: runtime.service<TouchInput>().tap(in.x, in.y); break;
+        case ScriptedInput::Kind::Key:
+            // The arrows stand in for tilting the device, and are keys as well.
+            runtime.service<Accelerometer>().arrowKey(in.text, in.keyName);
+            runtime.service<KeyInput>().dispatch({in.text, in.keyName});
+            break;
+        case ScriptedInput::Kind::System: runtime.service<SystemEvents>().dispatch({in.system, {}}); break;
+        case ScriptedInput::Kind::Type: typeInto(runtime, in); break;
+        case ScriptedInput::Kind::Screenshot: break;  // the feed's owner takes it
+        case ScriptedInput::Kind::Accelerometer: {
+            auto& device = runtime.service<Accelerometer>();
+            device.setGravity(in.x, in.y, in.z.value_or(device.gravity().zGravity));
+            break;
         }
+        case ScriptedInput::Kind::Orientation: runtime.service<Accelerometer>().setOrientation(in.text); break;
     }
 }
+
+InputScriptPlayer::InputScriptPlayer(Runtime& runtime, std::vector<ScriptedInput> events, Screenshot screenshot)
+    : runtime_(runtime) {
+    runtime.service<InputFeed>().play(std::move(events), std::move(screenshot));
+}
+
+InputScriptPlayer::~InputScriptPlayer() {
+    if (auto* feed = runtime_.findService<InputFeed>()) feed->stopPlaying();
+}
+
+bool InputScriptPlayer::finished() const { return runtime_.service<InputFeed>().scriptFinished(); }
+
+void InputScriptPlayer::deliverDue() { runtime_.service<InputFeed>().deliverDue(); }
 
 }  // namespace nk

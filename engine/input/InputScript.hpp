@@ -1,14 +1,15 @@
 #pragma once
 // Timed input for developer runs (--script): plain text, one event a line,
 // '#' starts a comment, times in ms of the run's clock, points in content
-// coordinates:
+// coordinates (in typed text \n is a line break, \b a backspace, \# a hash
+// and \\ a backslash):
 //     <ms> touch began|moved|ended|cancelled <x> <y> [<id>]
 //     <ms> tap <x> <y>
 //     <ms> key down|up <keyName>
 //     <ms> system applicationSuspend|applicationResume|applicationExit
 //     <ms> screenshot <file.png>
 //     <ms> type <text>   (the rest of the line, typed into the text box that
-//                         has the keyboard; \n a line break, \\ a backslash)
+//                         has the keyboard)
 //     <ms> accelerometer <xGravity> <yGravity> [<zGravity>]
 //     <ms> orientation <name>
 #include <filesystem>
@@ -41,23 +42,28 @@ struct ScriptedInput {
 std::vector<ScriptedInput> parseInputScript(const std::string& text, const std::string& source);
 std::vector<ScriptedInput> loadInputScript(const std::filesystem::path& file);
 
-// Replays a script: each frame, before anything else of the frame, delivers
-// the events whose time has come.
+// The line that `parseInputScript` reads back as `in` at `timeMs`, numbers
+// written so that they read back exactly.
+std::string formatInputLine(const ScriptedInput& in, double timeMs);
+
+// Hands one input to the service that takes it (a screenshot line is the caller's).
+void deliverInput(Runtime& runtime, const ScriptedInput& in);
+
+// Replays a script through the run's input feed while it lives: each frame,
+// before anything else of the frame, the events whose time has come.
 class InputScriptPlayer {
 public:
     using Screenshot = std::function<void(const std::string& file)>;
     InputScriptPlayer(Runtime& runtime, std::vector<ScriptedInput> events, Screenshot screenshot);
     ~InputScriptPlayer();
-    bool finished() const { return next_ >= events_.size(); }
+    InputScriptPlayer(const InputScriptPlayer&) = delete;
+    InputScriptPlayer& operator=(const InputScriptPlayer&) = delete;
+    bool finished() const;
     // Delivers what is due at the run's current time.
     void deliverDue();
 
 private:
     Runtime& runtime_;
-    std::vector<ScriptedInput> events_;
-    Screenshot screenshot_;
-    std::size_t next_ = 0;
-    Runtime::HookId hook_ = 0;
 };
 
 }  // namespace nk

@@ -19,9 +19,10 @@ Renderer::Renderer(Runtime& runtime) : runtime_(runtime), scratch_(std::make_uni
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         ownsRenderer_ = renderer_ != nullptr;
     }
-    hook_ = runtime.addFrameHook(FramePhase::Render, [this](const FrameInfo&) {
-        // Headless runs draw on demand (capture); a window draws what changed.
-        if (window_) drawIfChanged();
+    hook_ = runtime.addFrameHook(FramePhase::Render, [this](const FrameInfo& frame) {
+        // Headless runs draw on demand (capture); a window draws what changed,
+        // once per displayed frame.
+        if (window_ && frame.draws) drawIfChanged();
     });
 }
 

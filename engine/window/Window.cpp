@@ -9,9 +9,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/display/Stage.hpp"
-#include "engine/input/Accelerometer.hpp"
-#include "engine/input/KeyInput.hpp"
-#include "engine/input/TouchInput.hpp"
+#include "engine/input/InputFeed.hpp"
 #include "engine/native/TextBox.hpp"
 #include "engine/render/Renderer.hpp"
 
@@ -90,10 +88,17 @@ void Window::typeKey(const SDL_Event& e) {
     SDL_Keycode key = e.key.keysym.sym;
     if (e.type != SDL_KEYDOWN) return;
     if (key == SDLK_BACKSPACE) {
-        runtime_.post([&rt = runtime_] { rt.service<NativeTextBoxes>().backspace(); });
+        typeText("\b");
     } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-        runtime_.post([&rt = runtime_] { rt.service<NativeTextBoxes>().type("\n"); });
+        typeText("\n");
     }
+}
+
+void Window::typeText(const std::string& text) {
+    ScriptedInput in;
+    in.kind = ScriptedInput::Kind::Type;
+    in.text = text;
+    runtime_.service<InputFeed>().push(std::move(in));
 }
 
 bool Window::pumpEvents() {
@@ -104,11 +109,14 @@ bool Window::pumpEvents() {
 }
 
 void Window::post(SystemEventType type) {
-    runtime_.post([&rt = runtime_, type] { rt.service<SystemEvents>().dispatch({type, {}}); });
+    ScriptedInput in;
+    in.kind = ScriptedInput::Kind::System;
+    in.system = type;
+    runtime_.service<InputFeed>().push(std::move(in));
 }
 
 void Window::handle(const SDL_Event& e) {
-    auto& touches = runtime_.service<TouchInput>();
+    auto& feed = runtime_.service<InputFeed>();
     const auto& m = runtime_.service<Stage>().metrics();
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -116,7 +124,12 @@ void Window::handle(const SDL_Event& e) {
         return Point{wx * m.visibleWidth / ww + m.originX, wy * m.visibleHeight / wh + m.originY};
     };
     auto touch = [&](TouchPhase phase, Point p, TouchId id) {
-        runtime_.post([&touches, phase, p, id] { touches.touch(phase, p.x, p.y, id); });
+        ScriptedInput in;
+        in.phase = phase;
+        in.x = p.x;
+        in.y = p.y;
+        in.id = id;
+        feed.push(std::move(in));
     };
     switch (e.type) {
         case SDL_QUIT:
@@ -167,10 +180,7 @@ void Window::handle(const SDL_Event& e) {
             break;
         }
         case SDL_TEXTINPUT:
-            if (keyboardShown()) {
-                std::string text = e.text.text;
-                runtime_.post([&rt = runtime_, text] { rt.service<NativeTextBoxes>().type(text); });
-            }
+            if (keyboardShown()) typeText(e.text.text);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -183,12 +193,11 @@ void Window::handle(const SDL_Event& e) {
             // A key that typed is no key when it comes up after the keyboard went.
             if (e.type == SDL_KEYUP && typedKeys_.erase(e.key.keysym.sym) > 0) break;
             if (e.key.repeat) break;
-            KeyEvent k{e.type == SDL_KEYDOWN ? "down" : "up", keyName(e.key.keysym.sym)};
-            runtime_.post([&rt = runtime_, k] {
-                // The arrows stand in for tilting the device, and are keys as well.
-                rt.service<Accelerometer>().arrowKey(k.phase, k.keyName);
-                rt.service<KeyInput>().dispatch(k);
-            });
+            ScriptedInput in;
+            in.kind = ScriptedInput::Kind::Key;
+            in.text = e.type == SDL_KEYDOWN ? "down" : "up";
+            in.keyName = keyName(e.key.keysym.sym);
+            feed.push(std::move(in));
             break;
         }
         default: break;

@@ -3,10 +3,12 @@
 // the window's input into touches (mouse and fingers), keys (Escape and
 // Backspace are the back key; held arrows also tilt the accelerometer) and
 // system events (suspend when minimised or unfocused, resume when back, exit
-// on close), posted to the runtime's queue. While a native text box has the
+// on close), handed to the run's input feed (delivered with the next frame,
+// and recorded when the run records). While a native text box has the
 // keyboard, SDL's text input types into it (Backspace deletes, Return types a
 // line break; Escape stays the back key).
 #include <set>
+#include <string>
 
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
@@ -39,6 +41,7 @@ private:
     // Whether a text box has the keyboard; starts or stops SDL's text input to match.
     bool keyboardShown();
     void typeKey(const SDL_Event& e);
+    void typeText(const std::string& text);
 
     Runtime& runtime_;
     SDL_Window* window_ = nullptr;

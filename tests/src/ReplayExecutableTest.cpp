@@ -3,7 +3,10 @@
 // `script.txt`, the values `expect.json` expects in the saved files, and
 // optionally the saved files to start from (`documents/`). expect.json:
 //   {"runFor": ms, "files": {"<file>": {"<key>": value, ...}, ...},
-//    "absent": {"<file>": ["<key>", ...]}, "twice": true, "endsOn": "home"}
+//    "absent": {"<file>": ["<key>", ...]}, "twice": true, "endsOn": "home",
+//    "seed": 1, "wallClock": "2026-03-10T14:23:37", "timeZone": "UTC"}
+// (the last three as shown unless given; a case made from a recording by
+// scripts/replay-case names those the recording started with).
 // A case run twice (`twice`) must leave identical files and screenshots;
 // `endsOn` names the screen the last frame shows ("home" or "debriefing").
 // A case with `killWhen` {"file", "holds"} is killed (SIGKILL) as soon as that
@@ -67,11 +70,14 @@ bool shows(const nk::Bitmap& frame, const std::string& screen) {
     return false;
 }
 
-constexpr const char* kEnvironment = "TZ=UTC";
+// The time zone a case runs in (UTC unless it names one).
+std::string environment(const nlohmann::json& expect) { return "TZ=" + expect.value("timeZone", std::string("UTC")); }
 
-// The command line of a run in `dir` for `runFor` ms, with the script given (if any).
-std::string arguments(const fs::path& dir, double runFor, const std::string& script) {
-    return "--headless --seed 1 --wall-clock 2026-03-10T14:23:37 --run-for " +
+// The command line of a run in `dir` for `runFor` ms, with the case's seed and
+// wall clock and the script given (if any).
+std::string arguments(const nlohmann::json& expect, const fs::path& dir, double runFor, const std::string& script) {
+    return "--headless --seed " + std::to_string(expect.value("seed", 1ull)) + " --wall-clock " +
+           expect.value("wallClock", std::string("2026-03-10T14:23:37")) + " --run-for " +
            std::to_string(static_cast<long long>(runFor)) + " --documents " + (dir / "docs").string() +
            (script.empty() ? "" : " --script " + script) + " --screenshot " + (dir / "last.png").string();
 }
@@ -83,19 +89,21 @@ void seed(const fs::path& source, const fs::path& dir) {
 }
 
 // Runs the case in `dir`: the seed documents copied in, the script replayed, the last frame kept.
-GameRun replay(const fs::path& source, const fs::path& dir, double runFor) {
+GameRun replay(const fs::path& source, const fs::path& dir, const nlohmann::json& expect) {
     seed(source, dir);
-    return runGame(kEnvironment, arguments(dir, runFor, (source / "script.txt").string()));
+    return runGame(environment(expect),
+                   arguments(expect, dir, expect.value("runFor", 20000.0), (source / "script.txt").string()));
 }
 
 // Runs the case in `dir` until the saved file named in `killWhen` holds its
 // text, kills it, and starts the game again on what it left.
-GameRun replayKilledAndRelaunched(const fs::path& source, const fs::path& dir, const nlohmann::json& killWhen,
-                                  double relaunchFor) {
+GameRun replayKilledAndRelaunched(const fs::path& source, const fs::path& dir, const nlohmann::json& expect) {
     seed(source, dir);
+    const auto& killWhen = expect.at("killWhen");
     fs::path watched = dir / "docs" / killWhen.at("file").get<std::string>();
     std::string text = killWhen.at("holds").get<std::string>();
-    auto killed = testsupport::runGameUntilKilled(kEnvironment, arguments(dir, 600000, (source / "script.txt").string()),
+    auto killed = testsupport::runGameUntilKilled(environment(expect),
+                                                  arguments(expect, dir, 600000, (source / "script.txt").string()),
                                                   dir / "killed.log",
                                                   [&] { return fs::exists(watched) && readText(watched).find(text) != std::string::npos; });
     if (!killed.killed) {
@@ -104,7 +112,7 @@ GameRun replayKilledAndRelaunched(const fs::path& source, const fs::path& dir, c
                         "' before it ended with status " + std::to_string(killed.status) + "\n" + readText(dir / "killed.log");
         return failed;
     }
-    return runGame(kEnvironment, arguments(dir, relaunchFor, ""));
+    return runGame(environment(expect), arguments(expect, dir, expect.value("relaunchFor", 6000.0), ""));
 }
 
 class Replay : public ::testing::TestWithParam<std::string> {};
@@ -113,9 +121,8 @@ TEST_P(Replay, LeavesTheExpectedSavedValues) {
     fs::path source = replaysDir() / GetParam();
     auto expect = readJson(source / "expect.json");
     auto dir = freshDir("replay-" + GetParam());
-    GameRun run = expect.contains("killWhen")
-                      ? replayKilledAndRelaunched(source, dir / "first", expect["killWhen"], expect.value("relaunchFor", 6000.0))
-                      : replay(source, dir / "first", expect.value("runFor", 20000.0));
+    GameRun run = expect.contains("killWhen") ? replayKilledAndRelaunched(source, dir / "first", expect)
+                                              : replay(source, dir / "first", expect);
     ASSERT_EQ(run.status, 0) << run.output;
     const auto files = expect.value("files", nlohmann::json::object());
     for (const auto& [file, values] : files.items()) {
@@ -138,7 +145,7 @@ TEST_P(Replay, LeavesTheExpectedSavedValues) {
         EXPECT_TRUE(shows(*last, expect["endsOn"].get<std::string>())) << "the last frame is not the " << expect["endsOn"];
     }
     if (expect.value("twice", false)) {
-        GameRun again = replay(source, dir / "second", expect.value("runFor", 20000.0));
+        GameRun again = replay(source, dir / "second", expect);
         ASSERT_EQ(again.status, 0) << again.output;
         for (const char* file : {"NKSettingsFile.json", "NKCreditsFile.json", "NKProductsFile.json"}) {
             EXPECT_EQ(readText(dir / "first" / "docs" / file), readText(dir / "second" / "docs" / file)) << file;

@@ -1,6 +1,6 @@
 #pragma once
-// A real window on a private X server, with a runtime on the real clock: the
-// set-up every real-window test shares.
+// A real window on a private X server, with a runtime stepped a frame at a
+// time: the set-up every real-window test shares.
 #include <cstdlib>
 #include <optional>
 
@@ -19,7 +19,6 @@ public:
         setenv("SDL_VIDEODRIVER", "x11", 1);
         nk::RuntimeOptions options = nk::RuntimeOptions::forTests();
         options.headless = false;
-        options.virtualClock = false;
         runtime_.emplace(options);
         if (!nk::Window::displayAvailable()) return false;
         window_.emplace(*runtime_);
@@ -27,10 +26,10 @@ public:
     }
     nk::Runtime& runtime() { return *runtime_; }
     nk::Window& window() { return *window_; }
-    // One turn of the window's loop: deliver its events, then run a frame.
+    // One turn of the window's loop: take its events, then run a frame.
     void step() {
         window_->pumpEvents();
-        runtime_->frame(0);
+        runtime_->frame(1000.0 / 60.0);
     }
 
 private:
