@@ -3,7 +3,9 @@
 // 32-bit ARGB. The renderer keeps the GPU or software texture it made from
 // it in `textureSlot`; only bitmaps held by a shared_ptr are drawn.
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/display/Geometry.hpp"
@@ -18,8 +20,13 @@ public:
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
 
-    // Nothing when the file is missing or not an image.
+    // Nothing when the file is missing or not a PNG or JPEG image. Stops with a
+    // message naming the file, before decoding, when its header claims more
+    // than kMaxImageSide pixels a side or the file is larger than
+    // kMaxImageFileBytes (engine/display/ImageHeader.hpp).
     [[nodiscard]] static std::shared_ptr<Bitmap> load(const std::filesystem::path& file);
+    // The same for a file's content, `name` naming it in the message.
+    [[nodiscard]] static std::shared_ptr<Bitmap> decode(std::span<const std::uint8_t> bytes, const std::string& name);
     // A bitmap of one colour (tests and placeholders).
     static std::shared_ptr<Bitmap> filled(int width, int height, Color color);
 

@@ -8,6 +8,8 @@
 
 namespace nk::physics {
 
+static_assert(kMaxPolygonVertices == b2_maxPolygonVertices, "a part holds no more vertices than Box2D takes");
+
 namespace {
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;

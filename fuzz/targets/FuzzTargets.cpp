@@ -8,7 +8,12 @@ const std::vector<Target>& targets() {
                                          {"bitmap_font", bitmapFont},
                                          {"input_script", inputScript},
                                          {"device_profile", deviceProfile},
-                                         {"level_document", levelDocument}};
+                                         {"level_document", levelDocument},
+                                         {"skeleton_document", skeletonDocument},
+                                         {"particle_emitter", particleEmitter},
+                                         {"store_products", storeProducts},
+                                         {"shape_document", shapeDocument},
+                                         {"image_header", imageHeader}};
     return all;
 }
 

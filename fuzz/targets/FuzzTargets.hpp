@@ -22,6 +22,11 @@ void bitmapFont(const std::uint8_t* data, std::size_t size);
 void inputScript(const std::uint8_t* data, std::size_t size);
 void deviceProfile(const std::uint8_t* data, std::size_t size);
 void levelDocument(const std::uint8_t* data, std::size_t size);
+void skeletonDocument(const std::uint8_t* data, std::size_t size);
+void particleEmitter(const std::uint8_t* data, std::size_t size);
+void storeProducts(const std::uint8_t* data, std::size_t size);
+void shapeDocument(const std::uint8_t* data, std::size_t size);
+void imageHeader(const std::uint8_t* data, std::size_t size);
 
 const std::vector<Target>& targets();
 

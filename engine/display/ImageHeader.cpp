@@ -1,0 +1,74 @@
+#include "engine/display/ImageHeader.hpp"
+
+#include <algorithm>
+
+namespace nk {
+
+namespace {
+
+std::uint32_t bigEndian(std::span<const std::uint8_t> b, std::size_t at, std::size_t count) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < count; ++i) v = v << 8 | b[at + i];
+    return v;
+}
+
+// The signature, then the first chunk, which the format requires to be
+// IHDR: length 13, type, width, height (4 bytes each, big-endian).
+std::optional<ImageHeader> pngHeader(std::span<const std::uint8_t> b) {
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), b.begin())) return std::nullopt;
+    if (bigEndian(b, 8, 4) != 13 || b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') return std::nullopt;
+    return ImageHeader{ImageHeader::Format::Png, bigEndian(b, 16, 4), bigEndian(b, 20, 4)};
+}
+
+// Start of frame markers: C0-CF but DHT (C4), JPG (C8) and DAC (CC).
+bool startOfFrame(std::uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// SOI, then marker segments (FF, the marker, a big-endian length counting
+// itself) up to the first SOFn, whose content is precision, height, width.
+// The scan data begins at SOS; a frame header must come before it.
+std::optional<ImageHeader> jpegHeader(std::span<const std::uint8_t> b) {
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+    std::size_t at = 2;
+    while (at + 1 < b.size()) {
+        if (b[at] != 0xFF) return std::nullopt;
+        std::uint8_t marker = b[at + 1];
+        if (marker == 0xFF) {  // fill byte before a marker
+            ++at;
+            continue;
+        }
+        at += 2;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return std::nullopt;
+        if (at + 2 > b.size()) return std::nullopt;
+        std::size_t length = bigEndian(b, at, 2);
+        if (length < 2 || at + length > b.size()) return std::nullopt;
+        if (startOfFrame(marker)) {
+            if (length < 7) return std::nullopt;
+            return ImageHeader{ImageHeader::Format::Jpeg, bigEndian(b, at + 5, 2), bigEndian(b, at + 3, 2)};
+        }
+        at += length;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes) {
+    if (auto png = pngHeader(bytes)) return png;
+    return jpegHeader(bytes);
+}
+
+std::optional<std::string> imageSizeFault(const ImageHeader& header) {
+    std::string size = std::to_string(header.width) + " x " + std::to_string(header.height) + " pixels";
+    if (header.width == 0 || header.height == 0) return "claims an empty image of " + size;
+    if (header.width > kMaxImageSide || header.height > kMaxImageSide) {
+        std::string most = std::to_string(kMaxImageSide);
+        return "claims " + size + ", more than " + most + " x " + most;
+    }
+    return std::nullopt;
+}
+
+}  // namespace nk

@@ -1,0 +1,33 @@
+#pragma once
+// The size an image file claims, read from its header before any decoder
+// sees it: a decoder allocates whatever the header says, so a patched header
+// of a few bytes could ask for gigabytes. Only PNG (the IHDR chunk) and JPEG
+// (the first SOFn marker segment) files are images here.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace nk {
+
+// The largest image decoded, per side, in pixels.
+inline constexpr std::uint32_t kMaxImageSide = 8192;
+// The largest image file read.
+inline constexpr std::uintmax_t kMaxImageFileBytes = 64u << 20;
+
+struct ImageHeader {
+    enum class Format { Png, Jpeg };
+    Format format;
+    std::uint32_t width, height;
+};
+
+// The format and size the header claims; nothing when the bytes are neither a
+// PNG nor a JPEG file, or end before the size.
+std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes);
+
+// Why an image of that header must not be decoded ("claims 9000 x 20 pixels,
+// more than 8192 x 8192"), or nothing when it may be.
+std::optional<std::string> imageSizeFault(const ImageHeader& header);
+
+}  // namespace nk
