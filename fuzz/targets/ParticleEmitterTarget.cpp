@@ -1,6 +1,7 @@
 // An emitter description file, read by the library's loader from the
 // documents folder with the real particle textures, then emitting for a few
 // steps and drawn once.
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/Error.hpp"
@@ -20,7 +21,9 @@ constexpr double kStepSeconds = 0.25;
 
 void particleEmitter(const std::uint8_t* data, std::size_t size) {
     std::string text = inputText(data, size);
-    std::ofstream(nk::rt().pathForFile(kFile, nk::Directory::Documents), std::ios::binary | std::ios::trunc) << text;
+    auto file = nk::rt().pathForFile(kFile, nk::Directory::Documents);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     NKParticleLoader::Config config;
     config.filePath = kFile;
     config.baseDir = nk::Directory::Documents;

@@ -35,6 +35,11 @@ Bytes png(std::uint32_t width, std::uint32_t height, std::uint32_t chunkLength =
     return b;
 }
 
+Bytes cut(Bytes b, std::size_t size) {
+    b.resize(size);
+    return b;
+}
+
 Bytes segment(std::uint8_t marker, const Bytes& content) {
     Bytes b{0xFF, marker};
     putBigEndian(b, static_cast<std::uint32_t>(content.size() + 2), 2);
@@ -84,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeaderCase{"Png", png(640, 480), nk::ImageHeader{Format::Png, 640, 480}},
         HeaderCase{"PngClaimingHugeSides", png(0x7FFFFFFF, 0x7FFFFFFF), nk::ImageHeader{Format::Png, 0x7FFFFFFF, 0x7FFFFFFF}},
-        HeaderCase{"PngCutInsideTheHeader", Bytes(png(640, 480).begin(), png(640, 480).begin() + 20), std::nullopt},
+        HeaderCase{"PngCutInsideTheHeader", cut(png(640, 480), 20), std::nullopt},
         HeaderCase{"PngWithoutIhdrFirst", png(640, 480, 13, "CgBI"), std::nullopt},
         HeaderCase{"PngWithAWrongHeaderLength", png(640, 480, 12), std::nullopt},
         HeaderCase{"Jpeg", jpeg({kApp0, frame(0xC0, 320, 200), kScan}), nk::ImageHeader{Format::Jpeg, 320, 200}},
