@@ -12,12 +12,31 @@ std::uint32_t bigEndian(std::span<const std::uint8_t> b, std::size_t at, std::si
     return v;
 }
 
+bool chunkType(std::span<const std::uint8_t> b, std::size_t at, const char* type) {
+    return std::equal(type, type + 4, b.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Every chunk (length, type, data, CRC) lies within the bytes, up to IEND.
+// SDL_image's PNG reader ignores short reads, so a chunk running past the
+// end would have libpng go on reading stale bytes, for minutes.
+bool pngChunksWithin(std::span<const std::uint8_t> b) {
+    std::size_t at = 8;
+    while (at + 12 <= b.size()) {
+        std::size_t length = bigEndian(b, at, 4);
+        if (length > b.size() - at - 12) return false;
+        bool end = chunkType(b, at + 4, "IEND");
+        at += 12 + length;
+        if (end) return true;
+    }
+    return false;
+}
+
 // The signature, then the first chunk, which the format requires to be
 // IHDR: length 13, type, width, height (4 bytes each, big-endian).
 std::optional<ImageHeader> pngHeader(std::span<const std::uint8_t> b) {
     static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (b.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), b.begin())) return std::nullopt;
-    if (bigEndian(b, 8, 4) != 13 || b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') return std::nullopt;
+    if (bigEndian(b, 8, 4) != 13 || !chunkType(b, 12, "IHDR") || !pngChunksWithin(b)) return std::nullopt;
     return ImageHeader{ImageHeader::Format::Png, bigEndian(b, 16, 4), bigEndian(b, 20, 4)};
 }
 

@@ -23,7 +23,8 @@ struct ImageHeader {
 };
 
 // The format and size the header claims; nothing when the bytes are neither a
-// PNG nor a JPEG file, or end before the size.
+// PNG nor a JPEG file, end before the size, or are a PNG file whose chunks do
+// not all lie within the bytes up to its IEND chunk.
 std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes);
 
 // Why an image of that header must not be decoded ("claims 9000 x 20 pixels,

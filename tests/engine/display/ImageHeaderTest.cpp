@@ -24,14 +24,25 @@ void putBigEndian(Bytes& b, std::uint32_t v, int count) {
     for (int i = count - 1; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-// The signature and an IHDR chunk (its CRC left out: the header is read without it).
-Bytes png(std::uint32_t width, std::uint32_t height, std::uint32_t chunkLength = 13, const char* type = "IHDR") {
-    Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    putBigEndian(b, chunkLength, 4);
+void putChunk(Bytes& b, const char* type, const Bytes& data, std::uint32_t length) {
+    putBigEndian(b, length, 4);
     b.insert(b.end(), type, type + 4);
-    putBigEndian(b, width, 4);
-    putBigEndian(b, height, 4);
-    b.insert(b.end(), {8, 6, 0, 0, 0});
+    b.insert(b.end(), data.begin(), data.end());
+    putBigEndian(b, 0, 4);  // the CRC, which the header check does not read
+}
+
+// The signature, an IHDR chunk, a chunk of `textLength` claimed bytes (but
+// only 4 present), then IEND.
+Bytes png(std::uint32_t width, std::uint32_t height, std::uint32_t headerLength = 13, const char* type = "IHDR",
+          std::uint32_t textLength = 4) {
+    Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    putBigEndian(header, width, 4);
+    putBigEndian(header, height, 4);
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    putChunk(b, type, header, headerLength);
+    putChunk(b, "tEXt", {'a', 0, 'b', 'c'}, textLength);
+    putChunk(b, "IEND", {}, 0);
     return b;
 }
 
@@ -90,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"Png", png(640, 480), nk::ImageHeader{Format::Png, 640, 480}},
         HeaderCase{"PngClaimingHugeSides", png(0x7FFFFFFF, 0x7FFFFFFF), nk::ImageHeader{Format::Png, 0x7FFFFFFF, 0x7FFFFFFF}},
         HeaderCase{"PngCutInsideTheHeader", cut(png(640, 480), 20), std::nullopt},
+        HeaderCase{"PngWithoutIend", cut(png(640, 480), png(640, 480).size() - 12), std::nullopt},
+        HeaderCase{"PngChunkRunningPastTheEnd", png(640, 480, 13, "IHDR", 0x005B0006), std::nullopt},
         HeaderCase{"PngWithoutIhdrFirst", png(640, 480, 13, "CgBI"), std::nullopt},
         HeaderCase{"PngWithAWrongHeaderLength", png(640, 480, 12), std::nullopt},
         HeaderCase{"Jpeg", jpeg({kApp0, frame(0xC0, 320, 200), kScan}), nk::ImageHeader{Format::Jpeg, 320, 200}},

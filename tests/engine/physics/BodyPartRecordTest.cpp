@@ -125,8 +125,9 @@ TEST(BodyPartBounds, PartsAtTheLimitsMakeBodies) {
         part({{"density", 0}}),
         withFilter("groupIndex", -32768),
     };
+    std::vector<std::shared_ptr<nk::DisplayObject>> objects;
     for (const Value& p : parts) {
-        auto object = std::make_shared<nk::DisplayObject>();
+        auto object = objects.emplace_back(std::make_shared<nk::DisplayObject>());
         EXPECT_NO_THROW(world.addBody(object, nk::physics::BodyType::Dynamic, nk::Values{p})) << nk::json::encode(p);
     }
     for (int i = 0; i < 10; ++i) world.step();
