@@ -122,6 +122,15 @@ TEST_P(DamagedFileRun, EndsByItselfNamingTheFileAndLeavesTheResourcesAlone) {
 }
 
 const std::string kLoadingSheet = "nkquarnlibrary/NKAssets/NKContentLoading/NKContentLoading-sheet.json";
+const std::string kLoadingImage = "nkquarnlibrary/NKAssets/NKContentLoading/NKContentLoading-sheet.png";
+
+// A real image of the resources, its header patched to claim 100000 x 100000
+// pixels (40 GB decoded).
+std::string withHugeHeader(const std::string& file) {
+    std::string png = fileText(fs::path(PLUMES_DEFAULT_RESOURCE_DIR) / file);
+    for (std::size_t at : {16, 20}) png.replace(at, 4, "\x00\x01\x86\xA0", 4);
+    return png;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Executable, DamagedFileRun,
@@ -142,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "is no version number", false, false},
         DamagedFile{"DescriptorThatDescribesNoSheet", Where::Resources, kLoadingSheet.c_str(), R"({"frames": 3})",
                     "is not a sheet descriptor", false, true},
+        DamagedFile{"ImageClaimingHugeSides", Where::Resources, kLoadingImage.c_str(), withHugeHeader(kLoadingImage),
+                    "claims 100000 x 100000 pixels, more than 8192 x 8192", false, true},
         DamagedFile{"BuildSettingsThatDoNotDecode", Where::Resources, "NKBuildSettings.json", "{\"debug\": tru",
                     "is damaged; it is left as it is", false, false},
         DamagedFile{"ScriptWithANanTime", Where::Script, "script.txt", "100 tap 1 2\nnan tap 1 2\n",
