@@ -51,7 +51,7 @@ std::shared_ptr<Bitmap> Bitmap::decode(std::span<const std::uint8_t> bytes, cons
     if (!header || bytes.size() > kMaxImageFileBytes) return nullptr;
     if (auto fault = imageSizeFault(*header)) nk::stop("display", "image", "the image '" + name + "' " + *fault);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return adoptSurface(IMG_LoadTyped_RW(rw, 1, header->format == ImageHeader::Format::Png ? "PNG" : "JPG"));
+    return adoptSurface(IMG_LoadTyped_RW(rw, 1, formatName(header->format)));
 }
 
 std::shared_ptr<Bitmap> Bitmap::filled(int width, int height, Color c) {

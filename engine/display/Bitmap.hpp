@@ -20,7 +20,7 @@ public:
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
 
-    // Nothing when the file is missing or not a PNG or JPEG image. Stops with a
+    // Nothing when the file is missing or not a PNG, JPEG or BMP image. Stops with a
     // message naming the file, before decoding, when its header claims more
     // than kMaxImageSide pixels a side or the file is larger than
     // kMaxImageFileBytes (engine/display/ImageHeader.hpp).

@@ -73,11 +73,41 @@ std::optional<ImageHeader> jpegHeader(std::span<const std::uint8_t> b) {
     return std::nullopt;
 }
 
+std::uint32_t littleEndian(std::span<const std::uint8_t> b, std::size_t at, std::size_t count) {
+    std::uint32_t v = 0;
+    for (std::size_t i = count; i-- > 0;) v = v << 8 | b[at + i];
+    return v;
+}
+
+// "BM", then after the 14-byte file header the size of the info header: 12
+// for the old one (16-bit width and height), 40 or more for the later ones
+// (signed 32-bit; a negative height is a top-down image, a width below 1 no image).
+std::optional<ImageHeader> bmpHeader(std::span<const std::uint8_t> b) {
+    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
+    std::uint32_t infoSize = littleEndian(b, 14, 4);
+    if (infoSize == 12) return ImageHeader{ImageHeader::Format::Bmp, littleEndian(b, 18, 2), littleEndian(b, 20, 2)};
+    if (infoSize < 40) return std::nullopt;
+    auto width = static_cast<std::int32_t>(littleEndian(b, 18, 4));
+    auto height = static_cast<std::int64_t>(static_cast<std::int32_t>(littleEndian(b, 22, 4)));
+    return ImageHeader{ImageHeader::Format::Bmp, width > 0 ? static_cast<std::uint32_t>(width) : 0,
+                       static_cast<std::uint32_t>(height < 0 ? -height : height)};
+}
+
 }  // namespace
 
 std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes) {
     if (auto png = pngHeader(bytes)) return png;
+    if (auto bmp = bmpHeader(bytes)) return bmp;
     return jpegHeader(bytes);
+}
+
+const char* formatName(ImageHeader::Format format) {
+    switch (format) {
+        case ImageHeader::Format::Png: return "PNG";
+        case ImageHeader::Format::Jpeg: return "JPG";
+        case ImageHeader::Format::Bmp: return "BMP";
+    }
+    return "";
 }
 
 std::optional<std::string> imageSizeFault(const ImageHeader& header) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -77,6 +78,24 @@ const Bytes kApp0 = segment(0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0
 const Bytes kComment = segment(0xFE, Bytes(300, 'x'));
 const Bytes kScan = segment(0xDA, {1, 1, 0, 0, 63, 0});
 
+void putLittleEndian(Bytes& b, std::uint32_t v, int count) {
+    for (int i = 0; i < count; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// The file header and the start of an info header of `infoSize` bytes.
+Bytes bmp(std::uint32_t infoSize, std::int32_t width, std::int32_t height) {
+    Bytes b{'B', 'M'};
+    putLittleEndian(b, 0, 4);
+    putLittleEndian(b, 0, 4);
+    putLittleEndian(b, 54, 4);
+    putLittleEndian(b, infoSize, 4);
+    int bytes = infoSize == 12 ? 2 : 4;
+    putLittleEndian(b, static_cast<std::uint32_t>(width), bytes);
+    putLittleEndian(b, static_cast<std::uint32_t>(height), bytes);
+    b.resize(b.size() + 16, 0);
+    return b;
+}
+
 struct HeaderCase {
     const char* name;
     Bytes bytes;
@@ -116,7 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"JpegSegmentLengthBelowTwo", jpeg({{0xFF, 0xE1, 0x00, 0x01}, frame(0xC0, 5, 6)}), std::nullopt},
         HeaderCase{"JpegGarbageBetweenSegments", jpeg({kApp0, {0x00}, frame(0xC0, 5, 6)}), std::nullopt},
         HeaderCase{"JpegFrameHeaderCutShort", jpeg({segment(0xC0, {8, 0, 1})}), std::nullopt},
-        HeaderCase{"NeitherFormat", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, std::nullopt},
+        HeaderCase{"Bmp", bmp(40, 300, 200), nk::ImageHeader{Format::Bmp, 300, 200}},
+        HeaderCase{"TopDownBmp", bmp(124, 300, -200), nk::ImageHeader{Format::Bmp, 300, 200}},
+        HeaderCase{"BmpClaimingTheLowestHeight", bmp(40, 1, INT32_MIN), nk::ImageHeader{Format::Bmp, 1, 0x80000000u}},
+        HeaderCase{"BmpWithANegativeWidth", bmp(40, -5, 5), nk::ImageHeader{Format::Bmp, 0, 5}},
+        HeaderCase{"OldBmpHeader", bmp(12, 0x0201, 0x0403), nk::ImageHeader{Format::Bmp, 0x0201, 0x0403}},
+        HeaderCase{"BmpWithAnUnknownHeader", bmp(20, 3, 3), std::nullopt},
+        HeaderCase{"NeitherFormat", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0}, std::nullopt},
         HeaderCase{"Empty", Bytes{}, std::nullopt}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
@@ -144,11 +169,12 @@ protected:
     }
 };
 
-TEST_F(ImageFilesOnDisk, RealPngAndJpegFilesLoad) {
+TEST_F(ImageFilesOnDisk, RealPngJpegAndBmpFilesLoad) {
     auto source = nk::Bitmap::filled(12, 7, {1, 0, 0, 1});
     ASSERT_EQ(IMG_SavePNG(nk::surfaceOf(*source), path("a.png").c_str()), 0);
     ASSERT_EQ(IMG_SaveJPG(nk::surfaceOf(*source), path("a.jpg").c_str(), 90), 0);
-    for (const char* name : {"a.png", "a.jpg"}) {
+    ASSERT_EQ(SDL_SaveBMP(nk::surfaceOf(*source), path("a.bmp").c_str()), 0);
+    for (const char* name : {"a.png", "a.jpg", "a.bmp"}) {
         auto header = nk::readImageHeader(bytesOf(path(name)));
         ASSERT_TRUE(header) << name;
         EXPECT_EQ(header->width, 12u) << name;
