@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "engine/core/Error.hpp"
+#include "engine/display/ImageHeader.hpp"
 #include "engine/display/SdlBitmap.hpp"
+#include "engine/files/FileIO.hpp"
 
 namespace nk {
 
@@ -41,7 +43,25 @@ Bitmap::~Bitmap() {
 }
 
 std::shared_ptr<Bitmap> Bitmap::load(const std::filesystem::path& file) {
-    return adoptSurface(IMG_Load(file.c_str()));
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) return nullptr;
+    if (size > kMaxImageFileBytes) {
+        nk::stop("display", "image",
+                 "the image '" + file.string() + "' is larger than " + std::to_string(kMaxImageFileBytes) + " bytes");
+    }
+    // Decoded from the bytes checked, so the file cannot change in between.
+    auto read = files::readWholeFile(file);
+    if (!read.ok()) return nullptr;
+    return decode({reinterpret_cast<const std::uint8_t*>(read.text.data()), read.text.size()}, file.string());
+}
+
+std::shared_ptr<Bitmap> Bitmap::decode(std::span<const std::uint8_t> bytes, const std::string& name) {
+    auto header = readImageHeader(bytes);
+    if (!header || bytes.size() > kMaxImageFileBytes) return nullptr;
+    if (auto fault = imageSizeFault(*header)) nk::stop("display", "image", "the image '" + name + "' " + *fault);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return adoptSurface(IMG_LoadTyped_RW(rw, 1, formatName(header->format)));
 }
 
 std::shared_ptr<Bitmap> Bitmap::filled(int width, int height, Color c) {

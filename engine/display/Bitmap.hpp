@@ -6,7 +6,9 @@
 // (headless drawing keeps them: it draws from them); a reader of pixels
 // after drawing asks for them to stay with `keepPixels` first.
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/display/Geometry.hpp"
@@ -21,8 +23,13 @@ public:
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
 
-    // Nothing when the file is missing or not an image.
+    // Nothing when the file is missing or not a PNG, JPEG or BMP image. Stops with a
+    // message naming the file, before decoding, when its header claims more
+    // than kMaxImageSide pixels a side or the file is larger than
+    // kMaxImageFileBytes (engine/display/ImageHeader.hpp).
     [[nodiscard]] static std::shared_ptr<Bitmap> load(const std::filesystem::path& file);
+    // The same for a file's content, `name` naming it in the message.
+    [[nodiscard]] static std::shared_ptr<Bitmap> decode(std::span<const std::uint8_t> bytes, const std::string& name);
     // A bitmap of one colour (tests and placeholders).
     static std::shared_ptr<Bitmap> filled(int width, int height, Color color);
 

@@ -10,6 +10,7 @@ namespace nk::physics {
 
 static_assert(World::kFarthestStepPoints == b2_maxTranslation * kPointsPerMetre,
               "kFarthestStepPoints is the simulation's translation limit");
+static_assert(kMaxPolygonVertices == b2_maxPolygonVertices, "a part holds no more vertices than Box2D takes");
 
 namespace {
 constexpr int kVelocityIterations = 8;

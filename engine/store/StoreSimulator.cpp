@@ -1,11 +1,12 @@
 #include "engine/store/StoreSimulator.hpp"
 
-#include <cmath>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Console.hpp"
 #include "engine/core/Json.hpp"
+#include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/files/FileIO.hpp"
 #include "engine/native/Alert.hpp"
@@ -18,6 +19,7 @@ namespace {
 constexpr const char* kCatalogueFile = "assets/StoreSimulator/products.json";
 constexpr std::size_t kMaxCatalogueBytes = 64 * 1024;
 constexpr std::size_t kMaxProducts = 200;
+constexpr long long kMaxPriceMicros = 1'000'000'000'000'000;
 
 std::string hex(const std::string& bytes) {
     static const char* digits = "0123456789abcdef";
@@ -44,13 +46,38 @@ std::optional<Product> productFrom(const Value& entry) {
     if (!id || id->empty() || !title || !price || !currency || !micros.isNumber() || !consumable.isBoolean()) {
         return std::nullopt;
     }
-    double m = micros.asNumber();
-    if (!std::isfinite(m) || m < 0 || m > 1e15 || std::floor(m) != m) return std::nullopt;
-    return Product{*id, *title, text(entry, "description").value_or(""), *price, static_cast<long long>(m), *currency,
-                   consumable.asBool()};
+    auto m = toInteger<long long>(micros.asNumber(), Fraction::Refuse, 0, kMaxPriceMicros);
+    if (!m) return std::nullopt;
+    return Product{*id, *title, text(entry, "description").value_or(""), *price, *m, *currency, consumable.asBool()};
 }
 
 }  // namespace
+
+std::vector<Product> readCatalogue(const std::string& text, const std::string& fileName, Console& console) {
+    std::vector<Product> products;
+    auto warn = [&](const std::string& why) { console.print("WARNING : StoreSimulator : " + fileName + " " + why); };
+    if (text.size() > kMaxCatalogueBytes) {
+        warn("is larger than 64 KiB; the store sells nothing");
+        return products;
+    }
+    auto doc = json::decode(text);
+    if (!doc || !doc->isTable() || doc->asTable()->length() != doc->asTable()->entries().size()) {
+        warn("is not a JSON list; the store sells nothing");
+        return products;
+    }
+    for (const auto& [position, entry] : doc->asTable()->entries()) {
+        if (products.size() == kMaxProducts) {
+            warn("lists more than 200 products; the rest are left out");
+            break;
+        }
+        if (auto p = productFrom(entry)) {
+            products.push_back(std::move(*p));
+        } else {
+            warn("has an entry that is not a product: " + json::encode(entry).substr(0, 80));
+        }
+    }
+    return products;
+}
 
 StoreSimulator::StoreSimulator(Runtime& runtime) : runtime_(runtime) {}
 
@@ -60,24 +87,9 @@ void StoreSimulator::ensureCatalogue() {
     auto file = runtime_.directory(Directory::Resource) / kCatalogueFile;
     auto read = files::readWholeFile(file);
     if (!read.ok()) return;
-    auto warn = [&](const std::string& why) {
-        runtime_.console().print("WARNING : StoreSimulator : " + file.string() + " " + why);
-    };
-    if (read.text.size() > kMaxCatalogueBytes) return warn("is larger than 64 KiB; the store sells nothing");
-    auto doc = json::decode(read.text);
-    if (!doc || !doc->isTable() || doc->asTable()->length() != doc->asTable()->entries().size()) {
-        return warn("is not a JSON list; the store sells nothing");
-    }
-    std::size_t taken = 0;
-    for (const auto& [position, entry] : doc->asTable()->entries()) {
-        if (taken == kMaxProducts) return warn("lists more than 200 products; the rest are left out");
-        auto p = productFrom(entry);
-        if (!p) {
-            warn("has an entry that is not a product: " + json::encode(entry).substr(0, 80));
-            continue;
-        }
-        ++taken;
-        products_.emplace(p->id, *p);
+    for (Product& p : readCatalogue(read.text, file.string(), runtime_.console())) {
+        std::string id = p.id;
+        products_.emplace(std::move(id), std::move(p));
     }
 }
 

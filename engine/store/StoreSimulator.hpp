@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace nk {
+class Console;
 class Runtime;
 }
 
@@ -47,6 +48,10 @@ struct Transaction {
     std::string userId, purchaseToken, requestId;
     std::string date;  // local date and time of the answer
 };
+
+// The products of a catalogue document (the text of a products.json file,
+// named `fileName` in the warnings printed on `console`), in the order listed.
+std::vector<Product> readCatalogue(const std::string& text, const std::string& fileName, Console& console);
 
 // What the simulator does with the next purchase request.
 enum class Outcome {

@@ -12,7 +12,12 @@ const std::vector<Target>& targets() {
                                          {"level_document", levelDocument},
                                          {"item_data", itemData},
                                          {"level_data", levelData},
-                                         {"tag_container", tagContainer}};
+                                         {"tag_container", tagContainer},
+                                         {"skeleton_document", skeletonDocument},
+                                         {"particle_emitter", particleEmitter},
+                                         {"store_products", storeProducts},
+                                         {"shape_document", shapeDocument},
+                                         {"image_header", imageHeader}};
     return all;
 }
 

@@ -26,6 +26,11 @@ void levelDocument(const std::uint8_t* data, std::size_t size);
 void itemData(const std::uint8_t* data, std::size_t size);
 void levelData(const std::uint8_t* data, std::size_t size);
 void tagContainer(const std::uint8_t* data, std::size_t size);
+void skeletonDocument(const std::uint8_t* data, std::size_t size);
+void particleEmitter(const std::uint8_t* data, std::size_t size);
+void storeProducts(const std::uint8_t* data, std::size_t size);
+void shapeDocument(const std::uint8_t* data, std::size_t size);
+void imageHeader(const std::uint8_t* data, std::size_t size);
 
 const std::vector<Target>& targets();
 

@@ -5,6 +5,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/net/Address.hpp"
 #include "engine/net/Http.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 
@@ -86,15 +87,6 @@ std::string percentEncode(const std::string& bytes) {
     return out;
 }
 
-bool isSecureAddress(const std::string& url) {
-    if (url.rfind("https://", 0) == 0) return url.size() > 8;
-    if (url.rfind("http://", 0) != 0) return false;
-    std::string rest = url.substr(7);
-    std::string host = rest.substr(0, rest.find_first_of(":/?#"));
-    if (rest.rfind("[::1]", 0) == 0) host = "[::1]";
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
-}
-
 std::string form(const std::string& store, const NKStoreBackend::Transaction& transaction, bool restore) {
     return storeFields(store, transaction) + "&state=" + (restore ? "restoring" : "purchasing");
 }
@@ -104,7 +96,7 @@ void verifyTransaction(const NKStoreBackend::Transaction& transaction, bool rest
     std::string key = store + "URL";
     nk::Value address = nk::get(NKRequire::require("nkquarnlibrary.NKBuildSettingsInfo"), key);
     if (!address.isString() || address.asString().empty()) refuse("no address \"" + key + "\" in the build settings");
-    if (!isSecureAddress(address.asString())) refuse("the address \"" + key + "\" is not https");
+    if (auto fault = nk::secureAddressFault(address.asString())) refuse("the address \"" + key + "\" " + *fault);
     std::string body = form(store, transaction, restore);
     nk::rt().service<nk::Http>().request(
         address.asString(), "POST",

@@ -7,7 +7,7 @@
 // The server's addresses are build settings ("NKBuildSettings.json":
 // "appleURL", "googleURL", "amazonURL"); the build's store flag in NKStore
 // picks one. Only https addresses are used (and http on the loopback
-// interface, for tests).
+// interface, for tests; nk::secureAddressFault).
 #include <functional>
 #include <string>
 
@@ -34,8 +34,5 @@ std::string form(const std::string& store, const NKStoreBackend::Transaction& tr
 
 // Every byte but the unreserved ones (letters, digits, "-", "_", ".", "~") as %XX.
 std::string percentEncode(const std::string& bytes);
-
-// True for an https address, or an http one on the loopback interface.
-bool isSecureAddress(const std::string& url);
 
 }  // namespace NKIAPVerifier

@@ -7,9 +7,9 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
 #include "engine/native/Alert.hpp"
+#include "engine/net/Address.hpp"
 #include "engine/net/Http.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
-#include "nkquarnlibrary/NKIAPVerifier.hpp"
 #include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKShop.hpp"
@@ -137,8 +137,8 @@ void download() {
         NKAnalytics::sendErrorHit("NKPromo : no promotions address in the build settings");
         return;
     }
-    if (!NKIAPVerifier::isSecureAddress(url.asString())) {
-        NKAnalytics::sendErrorHit("NKPromo : the promotions address is not https");
+    if (auto fault = nk::secureAddressFault(url.asString())) {
+        NKAnalytics::sendErrorHit("NKPromo : the promotions address " + *fault);
         return;
     }
     nk::rt().service<nk::Http>().request(url.asString(), "GET", [](const nk::HttpResponse& answer) {

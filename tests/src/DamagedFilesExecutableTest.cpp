@@ -293,6 +293,15 @@ TEST_P(DamagedFileRun, EndsByItselfNamingTheFileAndLosesNothing) {
 }
 
 const std::string kLoadingSheet = "nkquarnlibrary/NKAssets/NKContentLoading/NKContentLoading-sheet.json";
+const std::string kLoadingImage = "nkquarnlibrary/NKAssets/NKContentLoading/NKContentLoading-sheet.png";
+
+// A real image of the resources, its header patched to claim 100000 x 100000
+// pixels (40 GB decoded).
+std::string withHugeHeader(const std::string& file) {
+    std::string png = fileText(fs::path(PLUMES_DEFAULT_RESOURCE_DIR) / file);
+    for (std::size_t at : {16, 20}) png.replace(at, 4, "\x00\x01\x86\xA0", 4);
+    return png;
+}
 // The level replay's run score, and the coins it credits.
 constexpr SavedValue kRunScoreRecorded{"NKSettingsFile.json", "/Level1/HighScore/scores/0", 2100};
 
@@ -332,6 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
                     .repaired = true},
         DamagedFile{"DescriptorThatDescribesNoSheet", Where::Resources, kLoadingSheet.c_str(),
                     R"({"frames": 3})", "is not a sheet descriptor", false, true},
+        DamagedFile{"ImageClaimingHugeSides", Where::Resources, kLoadingImage.c_str(), withHugeHeader(kLoadingImage),
+                    "claims 100000 x 100000 pixels, more than 8192 x 8192", false, true},
         DamagedFile{"BuildSettingsThatDoNotDecode", Where::Resources, "NKBuildSettings.json",
                     "{\"debug\": tru", "is damaged; it is left as it is", false, false},
         DamagedFile{"ScriptWithANanTime", Where::Script, "script.txt", "100 tap 1 2\nnan tap 1 2\n",

@@ -14,8 +14,18 @@ inline constexpr const char* kModulePath = "assets.ScreenGame.Game-shapes";
 // A new shape table: `data` maps each body name to its list of fixture records
 // (the engine's body-part records) with every coordinate, or a circle's
 // radius, multiplied by `scale`; `get` and `getFixtureId` are attached. Two
-// tables share nothing.
+// tables share nothing. The data file is read and checked once per runtime
+// (`readDocument`); a fault stops with a message naming the file and shape.
 nk::TablePtr physicsData(double scale = 1);
+
+// The bodies of a shape document (the text of a file named `fileName` in
+// messages): a record of body names, each a list of 1 to 16 fixture records
+// that the physics layer takes as body parts. Stops with a message naming
+// the file, the shape and the part at the first fault.
+nk::TablePtr readDocument(const std::string& text, const std::string& fileName);
+// A copy of checked bodies with every coordinate and radius multiplied by
+// `scale` (above 0, at most 16), checked again at that scale.
+nk::TablePtr scaledBodies(const nk::TablePtr& bodies, double scale, const std::string& fileName);
 
 // The fixture records of a body, in stored order: the table's own records.
 // Nothing for a body the table does not hold.

@@ -216,19 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"NoAddress", "amazon", "", Verifier::amazon("u", "t")},
                       RefusalCase{"PlainHttp", "amazon", "http://verify.example/amazon", Verifier::amazon("u", "t")},
                       RefusalCase{"AnotherScheme", "amazon", "ftp://127.0.0.1/amazon", Verifier::amazon("u", "t")},
+                      RefusalCase{"LoopbackAsUserInfo", "amazon", "http://localhost:80@evil.example/amazon",
+                                  Verifier::amazon("u", "t")},
                       RefusalCase{"ReceiptNotHexadecimal", "apple", "https://verify.example/apple", withReceipt("<0a zz>")},
                       RefusalCase{"GooglePurchaseWithoutJsonText", "google", "https://verify.example/google", Transaction{}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
-
-TEST(SecureAddress, OnlyHttpsOrTheLoopbackInterface) {
-    const std::pair<const char*, bool> cases[] = {{"https://verify.example/apple", true},
-                                                  {"http://127.0.0.1:8080/apple", true},
-                                                  {"http://localhost/apple", true},
-                                                  {"http://[::1]:9/apple", true},
-                                                  {"http://verify.example/apple", false},
-                                                  {"http://127.0.0.1.evil.example/apple", false},
-                                                  {"http://localhost.evil.example/", false},
-                                                  {"https://", false},
-                                                  {"file:///etc/passwd", false}};
-    for (const auto& [url, secure] : cases) EXPECT_EQ(NKIAPVerifier::isSecureAddress(url), secure) << url;
-}
