@@ -229,7 +229,7 @@ void addProductFunctions(const nk::TablePtr& record) {
     RecordPtr snapshot = products()->newObject(values);
     nk::TablePtr fields = fieldsOf(*snapshot);
     for (const auto& [name, method] : methods()) {
-        record->set(name, nk::makeFunction1([fields, method](const nk::Values& a) { return method(fields, a); }, name));
+        record->set(name, nk::makeFunction1([fields, method = method](const nk::Values& a) { return method(fields, a); }, name));
     }
 }
 
