@@ -6,6 +6,7 @@
 #include "engine/core/Json.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/net/Http.hpp"
+#include "engine/net/PercentEncoding.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 
 namespace NKIAPVerifier {
@@ -39,7 +40,7 @@ std::string receiptBytes(const std::string& receipt) {
     return bytes;
 }
 
-std::string field(const char* name, const std::string& value) { return std::string(name) + "=" + percentEncode(value); }
+std::string field(const char* name, const std::string& value) { return std::string(name) + "=" + nk::percentEncode(value); }
 
 std::string storeFields(const std::string& store, const NKStoreBackend::Transaction& t) {
     if (store == "apple") {
@@ -70,21 +71,6 @@ std::string buildStore() {
 }
 
 }  // namespace
-
-std::string percentEncode(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
 
 bool isSecureAddress(const std::string& url) {
     if (url.rfind("https://", 0) == 0) return url.size() > 8;

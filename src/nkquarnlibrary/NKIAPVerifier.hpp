@@ -32,9 +32,6 @@ void verifyTransaction(const NKStoreBackend::Transaction& transaction, bool rest
 // every value percent-encoded.
 std::string form(const std::string& store, const NKStoreBackend::Transaction& transaction, bool restore);
 
-// Every byte but the unreserved ones (letters, digits, "-", "_", ".", "~") as %XX.
-std::string percentEncode(const std::string& bytes);
-
 // True for an https address, or an http one on the loopback interface.
 bool isSecureAddress(const std::string& url);
 
