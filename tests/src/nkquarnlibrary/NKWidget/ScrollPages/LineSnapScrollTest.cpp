@@ -150,7 +150,7 @@ TEST_F(SnapScroll, AContainerDestroyedMidGlideIsNeverCalledBack) {
     glideMs();
     controller()->focusOnItem(21);
     runFor(100);
-    ASSERT_FALSE(recorder.take().empty()) << "the glide builds the pages it brings into view";
+    ASSERT_FALSE(recorder.take().empty()) << "the container builds its pages through the counted builders";
     std::weak_ptr<ScrollPages::Container> gone = container;
     container->removeSelf();
     container.reset();
