@@ -55,7 +55,7 @@ bool AudioSource::playing() const {
     return c.state == MixChannels::State::Playing && c.generation == generation_;
 }
 
-Mixer::Mixer(Runtime& runtime) : runtime_(runtime) {
+Mixer::Mixer(Runtime& runtime) : runtime_(runtime), keepingHistory_(runtime.options().audioHistory) {
     mixedFrames_ = framesAt(runtime_.now());
     frameHook_ = runtime_.addFrameHook(FramePhase::Events, [this](const FrameInfo&) {
         followClock();
@@ -151,7 +151,7 @@ void Mixer::dispose(const AudioHandlePtr& sound) {
         std::lock_guard guard(lock_);
         sound->clip_.reset();
     }
-    history_.push_back({MixerEvent::Kind::Unload, 0, sound->file_, 1, 0});
+    note(MixerEvent::Kind::Unload, 0, sound->file_, 1, 0);
 }
 
 void Mixer::rewind(const AudioHandle& sound) {
@@ -160,7 +160,7 @@ void Mixer::rewind(const AudioHandle& sound) {
     for (int c = 1; c <= kChannels; ++c) {
         if (channels_[c].clip == sound.clip_.get()) channels_[c].position = 0;
     }
-    history_.push_back({MixerEvent::Kind::Rewind, 0, sound.file_, 1, 0});
+    note(MixerEvent::Kind::Rewind, 0, sound.file_, 1, 0);
 }
 
 bool Mixer::busy(int channel) const { return channels_[channel].state != MixChannels::State::Free; }
@@ -190,7 +190,7 @@ int Mixer::play(const AudioHandlePtr& sound, PlayRequest request) {
     onComplete_[channel] = std::move(request.onComplete);
     files_[channel] = sound->file_;
     clips_[channel] = sound->clip_;
-    history_.push_back({MixerEvent::Kind::Play, channel, sound->file_, request.volume, request.fadeInMs});
+    note(MixerEvent::Kind::Play, channel, sound->file_, request.volume, request.fadeInMs);
     return channel;
 }
 
@@ -214,12 +214,16 @@ void Mixer::end(int channel, bool completed) {
     onComplete_[channel] = nullptr;
 }
 
+void Mixer::note(MixerEvent::Kind kind, int channel, const std::string& file, double volume, double fadeMs) {
+    if (keepingHistory_) history_.push_back({kind, channel, file, volume, fadeMs});
+}
+
 int Mixer::stop(int channel) {
     if (!valid(channel)) return -1;
     std::lock_guard guard(lock_);
     if (channels_[channel].state != MixChannels::State::Playing) return 0;
     end(channel, false);
-    history_.push_back({MixerEvent::Kind::Stop, channel, files_[channel], 1, 0});
+    note(MixerEvent::Kind::Stop, channel, files_[channel], 1, 0);
     return 1;
 }
 
@@ -229,7 +233,7 @@ int Mixer::pause(int channel) {
     auto& c = channels_[channel];
     if (c.state != MixChannels::State::Playing || c.paused) return 0;
     c.paused = true;
-    history_.push_back({MixerEvent::Kind::Pause, channel, files_[channel], 1, 0});
+    note(MixerEvent::Kind::Pause, channel, files_[channel], 1, 0);
     return 1;
 }
 
@@ -239,7 +243,7 @@ int Mixer::resume(int channel) {
     auto& c = channels_[channel];
     if (c.state != MixChannels::State::Playing || !c.paused) return 0;
     c.paused = false;
-    history_.push_back({MixerEvent::Kind::Resume, channel, files_[channel], 1, 0});
+    note(MixerEvent::Kind::Resume, channel, files_[channel], 1, 0);
     return 1;
 }
 
@@ -248,7 +252,7 @@ void Mixer::fadeOut(int channel, double ms) {
     std::lock_guard guard(lock_);
     if (channels_[channel].state != MixChannels::State::Playing) return;
     channels_.fade(channel, msIn(ms), 0, true);
-    history_.push_back({MixerEvent::Kind::Fade, channel, files_[channel], 0, msIn(ms)});
+    note(MixerEvent::Kind::Fade, channel, files_[channel], 0, msIn(ms));
 }
 
 void Mixer::fade(int channel, double ms, double volume) {
@@ -256,7 +260,7 @@ void Mixer::fade(int channel, double ms, double volume) {
     std::lock_guard guard(lock_);
     if (channels_[channel].state != MixChannels::State::Playing) return;
     channels_.fade(channel, msIn(ms), volumeIn(volume), false);
-    history_.push_back({MixerEvent::Kind::Fade, channel, files_[channel], volumeIn(volume), msIn(ms)});
+    note(MixerEvent::Kind::Fade, channel, files_[channel], volumeIn(volume), msIn(ms));
 }
 
 void Mixer::setVolume(int channel, double volume) {

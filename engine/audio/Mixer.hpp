@@ -5,7 +5,8 @@
 // audio device pulls the mix; headless, or without a device, the mix follows
 // the run's clock frame by frame, so completions, cut-offs and fades land at
 // the clock's times and a run can keep what it mixed (`startCapture`).
-// Every request is noted in `history`, so tests and tools see what played.
+// While a test or a capture asks, every request is noted in `history`, so they
+// see what played; a run that asks for neither keeps none.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -131,10 +132,12 @@ public:
     // (2 * frames samples). The device and the clock call it; it allocates nothing.
     void mix(std::int16_t* out, int frames);
 
-    // Keeps every frame mixed on the clock from now on.
-    void startCapture() { capturing_ = true; }
+    // Keeps every frame mixed on the clock, and notes every request, from now on.
+    void startCapture() { capturing_ = keepingHistory_ = true; }
     const std::vector<std::int16_t>& captured() const { return captured_; }
 
+    // Notes every request from now on (runtimes of tests note from the start).
+    void keepHistory() { keepingHistory_ = true; }
     const std::vector<MixerEvent>& history() const { return history_; }
 
 private:
@@ -144,6 +147,7 @@ private:
     bool valid(int channel) const { return channel >= 1 && channel <= kChannels; }
     bool busy(int channel) const;
     void end(int channel, bool completed);
+    void note(MixerEvent::Kind kind, int channel, const std::string& file, double volume, double fadeMs);
     void followClock();
     void deliverEnded();
     static void pull(void* self, std::uint8_t* stream, int bytes);
@@ -161,6 +165,7 @@ private:
     std::vector<std::int16_t> scratch_;
     bool capturing_ = false;
     std::vector<std::int16_t> captured_;
+    bool keepingHistory_ = false;
     std::vector<MixerEvent> history_;
     std::uint64_t frameHook_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // expires with the mixer

@@ -53,6 +53,7 @@ RuntimeOptions RuntimeOptions::forTests() {
     static std::atomic<int> counter{0};
     RuntimeOptions o;
     o.echoConsole = false;
+    o.audioHistory = true;
     o.seed = 1;
     o.documentsDir = std::filesystem::temp_directory_path() /
                      ("plumes-test-" + std::to_string(::getpid()) + "-" +

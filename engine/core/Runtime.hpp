@@ -31,8 +31,10 @@ struct RuntimeOptions {
     std::optional<std::uint64_t> seed;   // the run's random seed
     std::optional<double> wallClockStart;  // seconds since the epoch at the run's start
     bool echoConsole = true;
+    bool audioHistory = false;  // the mixer notes every request (Mixer::history)
 
-    // A fresh private documents directory and a quiet console, for tests.
+    // A fresh private documents directory, a quiet console and the mixer's
+    // history, for tests.
     static RuntimeOptions forTests();
 };
 

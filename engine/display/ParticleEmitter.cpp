@@ -137,7 +137,7 @@ void ParticleEmitter::emitOne() {
     q.angle = direction;
     q.radius = maxRadius;
     q.radiusDelta = (minRadius - maxRadius) / q.life;
-    q.degreesPerSecond = (p.rotatePerSecond + p.rotatePerSecondVariance * spread()) * kRadiansPerDegree;
+    q.radiansPerSecond = (p.rotatePerSecond + p.rotatePerSecondVariance * spread()) * kRadiansPerDegree;
     double startSize = std::max(0.0, p.startParticleSize + p.startParticleSizeVariance * spread());
     double finishSize = std::max(0.0, p.finishParticleSize + p.finishParticleSizeVariance * spread());
     q.size = startSize;
@@ -169,7 +169,7 @@ void ParticleEmitter::step(double dt) {
             continue;
         }
         if (radial) {
-            q.angle += q.degreesPerSecond * dt;
+            q.angle += q.radiansPerSecond * dt;
             q.radius += q.radiusDelta * dt;
             q.x = -std::cos(q.angle) * q.radius;
             q.y = -std::sin(q.angle) * q.radius;

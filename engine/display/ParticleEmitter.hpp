@@ -77,7 +77,7 @@ private:
     struct Particle {
         double x, y, vx, vy;  // document space: y up, origin at the emitter
         double radialAccel, tangentialAccel;
-        double angle, degreesPerSecond, radius, radiusDelta;  // radial emitters, radians
+        double angle, radiansPerSecond, radius, radiusDelta;  // radial emitters, radians
         double size, sizeDelta, rotation, rotationDelta;
         float r, g, b, a, dr, dg, db, da;
         double life;

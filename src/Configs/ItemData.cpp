@@ -75,7 +75,8 @@ std::string prettyName(const std::string& id) {
     if (!lines.isTable() || lines.asTable()->length() == 0) missing("no name for " + id + " in ConfigTexts");
     std::string pretty;
     for (std::size_t i = 1; i <= lines.asTable()->length(); ++i) {
-        pretty += (i > 1 ? " " : "") + lines[static_cast<double>(i)].toString();
+        if (i > 1) pretty += ' ';
+        pretty += lines[static_cast<double>(i)].toString();
     }
     return pretty;
 }

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "Configs/LevelData.hpp"
-#include "Screens/ContentMap/LevelPositions.hpp"
-#include "nkquarnlibrary/NKRequire.hpp"
+#include "Configs/LevelPositions.hpp"
 
 namespace LevelsManagerConfig {
 
@@ -113,7 +112,7 @@ nk::TablePtr authoredLevels() {
 }  // namespace
 
 nk::TablePtr build() {
-    nk::Value positions = NKRequire::require(LevelPositions::kModulePath);
+    nk::Value positions(LevelPositions::build());
     nk::TablePtr levels = authoredLevels();
     for (std::size_t i = 1; i <= levels->length(); ++i) {
         auto place = static_cast<double>(i);

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/net/Address.hpp"
 #include "engine/net/Http.hpp"
+#include "engine/net/PercentEncoding.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 
 namespace NKIAPVerifier {
@@ -40,7 +41,7 @@ std::string receiptBytes(const std::string& receipt) {
     return bytes;
 }
 
-std::string field(const char* name, const std::string& value) { return std::string(name) + "=" + percentEncode(value); }
+std::string field(const char* name, const std::string& value) { return std::string(name) + "=" + nk::percentEncode(value); }
 
 std::string storeFields(const std::string& store, const NKStoreBackend::Transaction& t) {
     if (store == "apple") {
@@ -71,21 +72,6 @@ std::string buildStore() {
 }
 
 }  // namespace
-
-std::string percentEncode(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string form(const std::string& store, const NKStoreBackend::Transaction& transaction, bool restore) {
     return storeFields(store, transaction) + "&state=" + (restore ? "restoring" : "purchasing");

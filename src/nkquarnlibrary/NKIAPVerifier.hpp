@@ -32,7 +32,5 @@ void verifyTransaction(const NKStoreBackend::Transaction& transaction, bool rest
 // every value percent-encoded.
 std::string form(const std::string& store, const NKStoreBackend::Transaction& transaction, bool restore);
 
-// Every byte but the unreserved ones (letters, digits, "-", "_", ".", "~") as %XX.
-std::string percentEncode(const std::string& bytes);
 
 }  // namespace NKIAPVerifier

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Constants.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Bitmap.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
@@ -20,6 +19,9 @@ using nk::Value;
 
 constexpr double kDefaultTime = 200;
 
+// The game's folder of shared images (its global "generalResourcesFolder"), where the default masks are.
+std::string maskImage(const char* name) { return nk::rt().global("generalResourcesFolder").asString("") + name; }
+
 void finish(const std::function<void()>& done) {
     if (done) done();
 }
@@ -27,7 +29,7 @@ void finish(const std::function<void()>& done) {
 TablePtr plainDefaults() {
     return Table::record({
         {"fillImages", Table::make()},
-        {"mask", std::string(Constants::generalResourcesFolder) + "mask_life_bar"},
+        {"mask", maskImage("mask_life_bar")},
         {"initialValue", 0},
         {"barValue", 0},
         {"x", 0},
@@ -47,7 +49,7 @@ TablePtr plainDefaults() {
 
 TablePtr labeledDefaults() {
     TablePtr d = plainDefaults();
-    d->set("mask", std::string(Constants::generalResourcesFolder) + "mask_loading_bar");
+    d->set("mask", maskImage("mask_loading_bar"));
     d->set("totalValue", 0);
     d->set("labelStyle", 1);
     d->set("labelOffset", Table::record({{"x", 0}, {"y", 0}}));

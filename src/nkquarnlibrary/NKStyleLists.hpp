@@ -72,6 +72,7 @@ public:
     // Line i takes the i-th piece between line breaks (runs of breaks count
     // as one); lines after the last piece are cleared and kept for reuse.
     void setText(const std::optional<std::string>& text);
+    using nk::Group::setFillColor;
     void setFillColor(double r, double g, double b, double a = 1);
 
 private:

@@ -5,24 +5,10 @@
 #include "engine/core/Json.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
+#include "engine/net/PercentEncoding.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 
 namespace NKURLSchemeHandler {
-
-std::string escape(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::optional<std::string> unescape(const std::string& text) {
     std::string out;
@@ -42,7 +28,7 @@ std::optional<std::string> unescape(const std::string& text) {
 
 std::string buildURL(const std::string& scheme, const nk::Value& params) {
     nk::Value record = params.isTable() ? params : nk::Value(nk::Table::make());
-    return scheme + "://" + kAuthority + "/json;" + escape(nk::json::encode(record));
+    return scheme + "://" + kAuthority + "/json;" + nk::percentEncode(nk::json::encode(record));
 }
 
 nk::Value parametersOf(const std::string& url) {

@@ -20,9 +20,8 @@ std::string buildURL(const std::string& scheme, const nk::Value& params = {});
 // The decoded parameters of a URL (an empty record when it has none or they do not decode).
 nk::Value parametersOf(const std::string& url);
 
-// %XX escapes of everything but the unreserved characters, and the reverse
-// (nothing for a malformed escape).
-std::string escape(const std::string& text);
+// The text of %XX escapes (nk::percentEncode writes them); nothing for a
+// malformed escape.
 std::optional<std::string> unescape(const std::string& text);
 
 // Load-time work: listens for the app being opened from a URL.

@@ -317,7 +317,7 @@ std::optional<double> makeTimeStamp(const std::string& text) {
     tm.tm_isdst = -1;
     std::time_t seconds = std::mktime(&tm);
     if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
-    double fraction = m[7].matched ? std::stod("0" + m[7].str()) : 0;
+    double fraction = m[7].matched ? std::stod(m[7].str()) : 0;  // ".25" reads as 0.25
     return static_cast<double>(seconds) + fraction;
 }
 

@@ -137,7 +137,11 @@ TEST_P(Replay, LeavesTheExpectedSavedValues) {
     const auto absent = expect.value("absent", nlohmann::json::object());
     for (const auto& [file, keys] : absent.items()) {
         auto saved = readJson(dir / "first" / "docs" / file);
-        for (const auto& key : keys) EXPECT_FALSE(saved.contains(nlohmann::json::json_pointer("/" + key.get<std::string>()))) << file << " " << key;
+        for (const auto& key : keys) {
+            std::string pointer = "/";
+            pointer += key.get<std::string>();
+            EXPECT_FALSE(saved.contains(nlohmann::json::json_pointer(pointer))) << file << " " << key;
+        }
     }
     if (expect.contains("endsOn")) {
         auto last = nk::Bitmap::load(dir / "first" / "last.png");

@@ -27,7 +27,8 @@ std::vector<std::string> rows(const fs::path& file, const std::string& table) {
     while (st.stepRow()) {
         std::string row;
         for (int c = 0; c < st.columnCount(); ++c) {
-            row += (c ? "|" : "") + st.columnName(c) + "=" + st.columnText(c).value_or("NULL");
+            if (c) row += '|';
+            row += st.columnName(c) + "=" + st.columnText(c).value_or("NULL");
         }
         out.push_back(row);
     }

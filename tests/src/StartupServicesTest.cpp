@@ -72,7 +72,7 @@ TEST_F(Services, TheAdsFrontAsksForItsStoresDocumentWithoutWaiting) {
     EXPECT_TRUE(NKAds::adsConfiguration().isNil()) << "the answer arrives later, on the main thread";
     runtime.frame(16);
     EXPECT_FALSE(NKAds::adsConfiguration()["configs"].isNil());
-    EXPECT_EQ(runtime.console().count(NKAds::kDownloadFailed), 0u);
+    EXPECT_EQ(runtime.console().count("NKAds :: Error ::  Download of ads information failed"), 0u);
 }
 
 TEST_F(Services, AFailedAdsDownloadIsReportedAndLeavesTheAdsUnconfigured) {
@@ -110,7 +110,7 @@ TEST_F(Services, URLsCarryTheirParametersAndAnOpeningURLIsPosted) {
     auto back = NKURLSchemeHandler::parametersOf(url);
     EXPECT_EQ(back["name"].asString(), "a b;c/%");
     EXPECT_EQ(back["level"].asNumber(), 3);
-    EXPECT_EQ(NKURLSchemeHandler::buildURL("x"), "x://nkquarn/json;" + NKURLSchemeHandler::escape("{}"));
+    EXPECT_EQ(NKURLSchemeHandler::buildURL("x"), "x://nkquarn/json;%7B%7D");
 
     NKRequire::require("nkquarnlibrary.NKURLSchemeHandler");
     std::vector<nk::Value> posted;

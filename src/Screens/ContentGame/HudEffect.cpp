@@ -130,7 +130,7 @@ Effect build(const nk::TablePtr& p, const Value& frames) {
         auto [sheet, info] = NKUtil::newImageSheet(p->get("imageSheet"), p->get("sheetInfo"));
         if (frames.isString()) return {NKUtil::imageFromImageSheet(Value(sheet), info, frames), Kind::Texture};
         nk::Values indexes;
-        for (int i : NKUtil::frameIndexesFromImageSheetByName(info, frames)) indexes.push_back(Value(i));
+        for (int i : NKUtil::frameIndexesFromImageSheetByName(info, frames)) indexes.emplace_back(i);
         auto sequence = Table::record({{"name", kSequenceName},
                                        {"frames", Table::list(indexes)},
                                        {"time", p->get("time").asNumber(1000)},

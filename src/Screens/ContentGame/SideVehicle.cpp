@@ -44,7 +44,7 @@ struct DroneSequences {
         sheet = s;
         Value images = constants()["sideVehicleImages"];
         if (!images.isTable()) return;
-        images.asTable()->forEach([&, info = info](const Value& id, const Value& frames) {
+        images.asTable()->forEach([&, &info = info](const Value& id, const Value& frames) {
             auto indexes = NKUtil::frameIndexesFromImageSheetByName(info, frames);
             if (!indexes.empty() && id.isString())
                 byAssets.emplace(id.asString(), nk::SpriteSequence::ofFrames("loop", std::move(indexes),

@@ -103,7 +103,7 @@ void Vehicle::build(const nk::TablePtr& gameLayers) {
     if (images["frames"].isTable()) {
         insert(loopSprite(sheet, info, images["frames"], kSpriteTime));
     } else if (images["layers"].isTable()) {
-        images["layers"].asTable()->forEach([&, sheet = sheet, info = info](const Value& layerName, const Value& records) {
+        images["layers"].asTable()->forEach([&, &sheet = sheet, &info = info](const Value& layerName, const Value& records) {
             Value layer = gameLayers ? gameLayers->get(layerName) : Value();
             auto target = std::dynamic_pointer_cast<nk::Group>(layer.as<nk::DisplayObject>());
             if (!target) nk::stopWith("ERROR : Vehicle : new - \"" + id + "\" is drawn in the game layer \"" +

@@ -1,6 +1,6 @@
 // The mixer on the virtual clock: what it decodes and refuses, which channel
 // a play takes, and when plays end, cut off, fade and change pitch, measured
-// on the mix it captured.
+// on the mix it captured; the history a run keeps only when asked.
 #include <gtest/gtest.h>
 
 #include "engine/audio/Mixer.hpp"
@@ -233,6 +233,24 @@ TEST_F(MixerTest, MasterVolumeScalesTheWholeMix) {
     mixer.play(tone(440, 1, 0.8), request());
     runTo(100);
     EXPECT_NEAR(peak(mix(), 0, framesAt(100)), 32767 * 0.4, 50);
+}
+
+TEST(MixerHistoryTest, ARunThatAsksForNoHistoryKeepsNoneUntilItAsks) {
+    nk::RuntimeOptions options = testsupport::optionsWithPrivateResources();
+    options.audioHistory = false;
+    nk::Runtime runtime{options};
+    auto& mixer = runtime.service<nk::Mixer>();
+    auto file = runtime.directory(nk::Directory::Resource) / "tone.wav";
+    testsupport::writeTone(file, 440, 0.1, 0.5);
+    auto sound = mixer.loadSound(file);
+    mixer.play(sound, {});
+    runtime.runFor(200, 10);
+    mixer.play(sound, {});
+    EXPECT_TRUE(mixer.history().empty()) << "a long session grows no history";
+    mixer.keepHistory();
+    mixer.stop(1);
+    ASSERT_EQ(mixer.history().size(), 1u);
+    EXPECT_EQ(mixer.history()[0].kind, nk::MixerEvent::Kind::Stop);
 }
 
 }  // namespace

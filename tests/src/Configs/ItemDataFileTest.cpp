@@ -103,7 +103,7 @@ TEST_F(AuthoredItems, TheHangarsAndTheRunsLevelValuesNameKnownArt) {
                            "kSideWeaponDrones"}) {
         for (const char* key : {"bullet", "bullet2x"}) {
             for (const auto& bullet : levels(id, key)) {
-                if (!bullet.isNil()) EXPECT_TRUE(valid("bulletValidAssets", bullet)) << id << " " << bullet.toString();
+                if (!bullet.isNil()) { EXPECT_TRUE(valid("bulletValidAssets", bullet)) << id << " " << bullet.toString(); }
             }
         }
     }

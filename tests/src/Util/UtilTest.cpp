@@ -70,7 +70,7 @@ TEST_F(RunUtilities, AGradientStacksItsRowsAroundTheOriginAndRefusesAMalformedCo
             Util::newVerticalGradient(broken);
             ADD_FAILURE() << "accepted a malformed config";
         } catch (const nk::Error& e) {
-            EXPECT_EQ(std::string(e.what()), Util::kMalformedGradient);
+            EXPECT_EQ(std::string(e.what()), "Warning : malformed config for newVerticalGradient");
         }
     }
 }

@@ -39,7 +39,7 @@ protected:
         ControlsHarness::SetUp();
         info = assets::makeSheetDescriptor(*nk::json::decode(kDescriptor));
         sheet = Value(std::make_shared<nk::ImageSheet>(nk::Bitmap::filled(80, 40, {1, 1, 1, 1}),
-                                                       std::vector<nk::SheetFrame>{{0, 0, 40, 40}, {40, 0, 40, 40}}));
+                                                       std::vector<nk::SheetFrame>{{0, 0, 40, 40, {}}, {40, 0, 40, 40, {}}}));
         auto loaded = runtime.service<nk::ModuleLoader>().load(NKDPad::kModulePath);
         ASSERT_TRUE(loaded.found) << loaded.message;
         listening = runtime.service<nk::RuntimeEvents>().addEventListener(NKDPad::kDPadEvent, [this](const TablePtr& e) {

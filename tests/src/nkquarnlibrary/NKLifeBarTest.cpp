@@ -180,6 +180,7 @@ TEST_F(LifeBarTest, TheOtherKindsReachTheirTargets) {
 }
 
 TEST_F(LifeBarTest, DefaultsCompleteTheCallersRecordWithTheLifeBarMask) {
+    runtime.setGlobal("generalResourcesFolder", "assets/General/");  // the game's folder of shared images
     auto p = Table::record({{"fillImages", Table::list({rects(20, 4)})}});
     auto bar = NKLifeBar::newBar(p);
     EXPECT_EQ(p->get("mask"), Value("assets/General/mask_life_bar"));

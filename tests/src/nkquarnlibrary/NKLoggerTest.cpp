@@ -34,10 +34,10 @@ TEST_F(Logger, LevelsRouteToTheirLabelsAndDebugCountsAsInformation) {
     };
     const std::vector<Case> cases = {
         {{NKLogger::kLoggerDebug, "x"}, "INFO:1: x"},
-        {{NKLogger::kLoggerInfo, "i"}, "INFO:1: i"},
-        {{NKLogger::kLoggerWarning, "w"}, "WARNING:1: w"},
-        {{NKLogger::kLoggerError, "e"}, "ERROR:1: e"},
-        {{NKLogger::kLoggerCritical, "c"}, "CRITICAL:1: c"},
+        {{"LoggerInfo", "i"}, "INFO:1: i"},
+        {{"LoggerWarning", "w"}, "WARNING:1: w"},
+        {{"LoggerError", "e"}, "ERROR:1: e"},
+        {{"LoggerCritical", "c"}, "CRITICAL:1: c"},
         {{"plain", "dropped"}, "INFO:1: plain"},
     };
     for (const auto& c : cases) {
@@ -90,7 +90,7 @@ TEST_F(Logger, ReleaseBuildWritesNothingAnywhere) {
     registerModules(runtime.service<nk::ModuleLoader>());
     nk::Value logger = runtime.service<nk::ModuleLoader>().load("nkquarnlibrary.NKLogger").value;
     for (const char* name : {"info", "warning", "error", "log"}) logger[name].call({"hidden"});
-    NKLogger::log({NKLogger::kLoggerError, "hidden"});
+    NKLogger::log({"LoggerError", "hidden"});
     EXPECT_TRUE(lines().empty());
     EXPECT_FALSE(std::filesystem::exists(logPath()));
     EXPECT_EQ(runtime.global("kLoggerDebug").asString(), "LoggerInfo");
@@ -103,7 +103,7 @@ TEST_F(Logger, DebugModuleValueLogsThroughItsRoutines) {
     setDebug(true);
     registerModules(runtime.service<nk::ModuleLoader>());
     nk::Value logger = runtime.service<nk::ModuleLoader>().load("nkquarnlibrary.NKLogger").value;
-    logger["log"].call({NKLogger::kLoggerWarning, "via module"});
+    logger["log"].call({"LoggerWarning", "via module"});
     EXPECT_EQ(lines().back(), "WARNING:1: via module");
     EXPECT_TRUE(logger["critical"].isNil()) << "critical is reached only through log";
 }

@@ -181,7 +181,7 @@ TEST_P(MapZoomOut, ZoomingOutStopsWhereTheLimitsSay) {
     } else {
         EXPECT_NEAR((r.xMin + r.xMax) / 2, 240, 1e-9) << "a map narrower than the viewport is centred on it";
     }
-    if (r.height() < 240) EXPECT_NEAR((r.yMin + r.yMax) / 2, 160, 1e-9);
+    if (r.height() < 240) { EXPECT_NEAR((r.yMin + r.yMax) / 2, 160, 1e-9); }
 }
 
 INSTANTIATE_TEST_SUITE_P(

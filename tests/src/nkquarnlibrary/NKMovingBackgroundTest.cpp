@@ -106,7 +106,7 @@ TEST_F(MovingBackgroundTest, EachCallMovesEveryImageAndNewOnesAttachBehind) {
     for (const auto& i : before) xs.push_back(i->x());
     bg->moveBackground();
     for (std::size_t i = 0; i < before.size(); ++i) {
-        if (!before[i]->removed()) EXPECT_DOUBLE_EQ(before[i]->x(), xs[i] + 2);
+        if (!before[i]->removed()) { EXPECT_DOUBLE_EQ(before[i]->x(), xs[i] + 2); }
     }
     double leftmost = 1e9;
     for (const auto& i : before) leftmost = std::min(leftmost, i->x());

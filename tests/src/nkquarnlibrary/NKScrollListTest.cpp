@@ -20,7 +20,7 @@ class ScrollListTest : public testsupport::ControlsHarness {
 protected:
     // Items of w x h that record their "focus" events and the touches delivered to them.
     Value items(double w, double h) {
-        return Value(nk::makeFunction1([this, w, h](const nk::Values& a) {
+        return Value(nk::makeFunction1([this, w, h](const nk::Values&) {
             auto r = nk::Rect::create(w, h);
             // Named by their index and section at the time of the event.
             r->addEventListener("focus", [this](nk::DisplayEvent& e) {

@@ -121,7 +121,7 @@ TEST_F(Swipe, ACancelReleasesTheFocusAndJudgesNothing) {
     touches().touch(nk::TouchPhase::Moved, 200, 160, 2);
     // Keep the focus past the engine's own release at the end of the touch.
     pad->addEventListener("touch", [&](nk::DisplayEvent& e) {
-        if (e.phase == "cancelled") EXPECT_EQ(stage().focus(2), nullptr);
+        if (e.phase == "cancelled") { EXPECT_EQ(stage().focus(2), nullptr); }
         return false;
     });
     touches().touch(nk::TouchPhase::Cancelled, 200, 160, 2);

@@ -172,7 +172,7 @@ TEST_F(Tunables, WithoutThePluginTheMessageComesOnceAndTheDefaultsServe) {
     EXPECT_EQ(NKTagsManager::getNumber("count"), 7);
     EXPECT_FALSE(NKGTM::hasLoaded());
     EXPECT_FALSE(NKGTM::getTable("player"));
-    EXPECT_EQ(runtime.console().count(NKGTM::kMissingPluginMessage), 1u);
+    EXPECT_EQ(runtime.console().count("Quarn Enterprise: NKNTagsManager missing."), 1u);
 }
 
 TEST_F(Tunables, PushesOfAnotherKindWarnAndPushNothing) {

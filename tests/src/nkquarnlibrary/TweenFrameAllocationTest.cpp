@@ -29,7 +29,9 @@ TEST(TweenFrameAllocationTest, ASteadyFrameOfRunningTweensAllocatesNothing) {
     runtime.frame(16);
     {
         testsupport::AllocationWindow window;  // the window sees an allocation made inside it
-        delete new ti::TweenParams;
+        // Through a volatile pointer: an optimiser may drop an unused new-delete pair.
+        ti::TweenParams* volatile made = new ti::TweenParams;
+        delete made;
         EXPECT_GE(window.count(), 1);
     }
     testsupport::AllocationWindow window;

@@ -69,7 +69,7 @@ TEST_F(EnemyControllerTest, EachTypeEntersAtItsStartTowardsItsPostWithItsJointWe
         double startX = std::string(c.suffix) == "FlyingFortress" ? s.screenRight + 223 : s.screenRight + enemy->contentWidth();
         EXPECT_DOUBLE_EQ(enemy->x(), startX);
         for (const auto& group : enemy->layers()) EXPECT_DOUBLE_EQ(group->x(), startX);
-        if (c.yLow == c.yHigh) EXPECT_DOUBLE_EQ(enemy->y(), c.yLow);
+        if (c.yLow == c.yHigh) { EXPECT_DOUBLE_EQ(enemy->y(), c.yLow); }
         else {
             EXPECT_GE(enemy->y(), c.yLow);
             EXPECT_LT(enemy->y(), c.yHigh);

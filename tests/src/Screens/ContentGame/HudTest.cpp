@@ -155,7 +155,7 @@ TEST_F(HudFixture, AnUnknownEffectNameWarnsAndShowsNothing) {
     std::size_t children = hud->numChildren();
     showEffect(Value("kNoSuchEffect"), 50, 50);
     const auto& lines = runtime.console().lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), HudEffect::kNoFramesWarning), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Warning : trying to spawn a HudEffect with no frames"), lines.end());
     ASSERT_EQ(hud->numChildren(), children + 1);
     auto placeholder = hud->childAt(hud->numChildren());
     EXPECT_EQ(placeholder->width(), 0);

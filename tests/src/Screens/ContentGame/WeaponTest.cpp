@@ -103,8 +103,11 @@ TEST_P(WeaponPatternTest, OneShotFiresItsVolleysInOrder) {
             EXPECT_NEAR(f.angle, angle, c.tolerance + 1e-6);
             EXPECT_EQ(f.bullet->config()->get("assets").asString(), c.bullet);
             EXPECT_EQ(f.bullet->damage(), 3);
-            if (c.spinning) EXPECT_TRUE(f.bullet->gameObject().transition(Value("kRotationTransition")));
-            else EXPECT_NEAR(f.bullet->rotation(), f.angle * 180 / pi, 1e-4);
+            if (c.spinning) {
+                EXPECT_TRUE(f.bullet->gameObject().transition(Value("kRotationTransition")));
+            } else {
+                EXPECT_NEAR(f.bullet->rotation(), f.angle * 180 / pi, 1e-4);
+            }
         }
     }
     std::vector<std::string> sounds(c.sounds.begin(), c.sounds.end());

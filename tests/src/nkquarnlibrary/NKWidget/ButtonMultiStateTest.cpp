@@ -114,7 +114,7 @@ TEST_F(MultiState, GameObjectStatesFollowTheButtonsLifecycle) {
 }
 
 TEST_F(MultiState, RefusalsNameTheirArgument) {
-    builders->set("full", Value(nk::makeFunction1([this](const nk::Values&) {
+    builders->set("full", Value(nk::makeFunction1([](const nk::Values&) {
                       return Value(ButtonBasic::newButton(Table::record({{"contents", rects(10, 10)}})));
                   })));
     builders->set(7, builders->get("full"));

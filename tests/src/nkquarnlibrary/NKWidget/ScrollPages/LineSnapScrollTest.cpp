@@ -145,16 +145,19 @@ TEST_F(SnapScroll, AStopMidGlideEndsItWithoutCallsAndTheNextStartListensAgain) {
 }
 
 TEST_F(SnapScroll, AContainerDestroyedMidGlideIsNeverCalledBack) {
-    strip(25, 100);
+    strip(25, 100, Table::record({{"onEnterFrame", recorder.call("report")}}));
     start();
     glideMs();
     controller()->focusOnItem(21);
     runFor(100);
+    ASSERT_FALSE(recorder.take().empty()) << "the container builds its pages through the counted builders";
+    std::weak_ptr<ScrollPages::Container> gone = container;
     container->removeSelf();
     container.reset();
     builders.clear();
     runFor(1000);
-    SUCCEED() << "nothing was called on the gone container (sanitizers)";
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(recorder.entries(), std::vector<std::string>{}) << "nothing was called on the gone container";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "Screens/ContentMap/LevelPositions.hpp"
+#include "Configs/LevelPositions.hpp"
 
 namespace LevelPositions {
 
