@@ -32,5 +32,4 @@ void verifyTransaction(const NKStoreBackend::Transaction& transaction, bool rest
 // every value percent-encoded.
 std::string form(const std::string& store, const NKStoreBackend::Transaction& transaction, bool restore);
 
-
 }  // namespace NKIAPVerifier
