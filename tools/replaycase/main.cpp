@@ -150,7 +150,8 @@ int updateCase(const fs::path& game, const fs::path& caseDir) {
             ++changed;
         }
     }
-    for (const auto& [file, keys] : expect.value("absent", json::object()).items()) {
+    const json absent = expect.value("absent", json::object());
+    for (const auto& [file, keys] : absent.items()) {
         for (const auto& key : keys) {
             if (!savedValue(docs, file, key.get<std::string>()).is_null()) {
                 std::cout << file << " " << key.get<std::string>() << " is now saved; the case expects it absent\n";
