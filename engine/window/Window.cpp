@@ -105,6 +105,12 @@ bool Window::pumpEvents() {
     keyboardShown();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    // Focus lost and found again among one turn's events (a window being
+    // mapped, a quick switch) is no suspension.
+    if (hidden_ != suspended_) {
+        post(hidden_ ? SystemEventType::ApplicationSuspend : SystemEventType::ApplicationResume);
+        suspended_ = hidden_;
+    }
     return !closed_;
 }
 
@@ -141,14 +147,12 @@ void Window::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_HIDDEN:
-                    if (!suspended_) post(SystemEventType::ApplicationSuspend);
-                    suspended_ = true;
+                    hidden_ = true;
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    if (suspended_) post(SystemEventType::ApplicationResume);
-                    suspended_ = false;
+                    hidden_ = false;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     runtime_.service<Renderer>().draw();

@@ -47,7 +47,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool closed_ = false;
-    bool suspended_ = false;
+    bool suspended_ = false;  // what the run was last told
+    bool hidden_ = false;     // what the window's events say now
     bool mouseDown_ = false;
     bool textInput_ = false;
     std::set<int> typedKeys_;  // keys down while a text box had the keyboard

@@ -48,10 +48,11 @@ TEST(ScreenChangeInAWindow, TheLeavingScreenIsCoveredPoppedAndTheNextOneRevealed
     };
     runUntil([&] { return stack->numContents() == 1; }, 10);
     ASSERT_EQ(stack->numContents(), 1u) << "the entry fade has gone";
-    auto start = std::chrono::steady_clock::now();
+    // On the run's clock, which the window's frames advance.
+    double start = runtime.now();
     stack->pushContentAndStart(Constants::fadeToBlackContentScriptFile, {nk::Value(params)});
     runUntil([&] { return next != nullptr; }, 10);
-    double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    double took = runtime.now() - start;
     EXPECT_EQ(log, (std::vector<std::string>{"covered", "old screen gone"}));
     EXPECT_GE(took, 200);
     ASSERT_TRUE(next);
