@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "engine/core/ListenerList.hpp"
 #include "engine/core/Value.hpp"
 
 namespace nk {
@@ -24,12 +24,10 @@ public:
 
 private:
     struct Entry {
-        Id id;
         std::string name;
-        std::shared_ptr<Listener> fn;
+        Listener fn;
     };
-    std::vector<Entry> listeners_;
-    Id nextId_ = 1;
+    ListenerList<Entry> listeners_;
 };
 
 }  // namespace nk

@@ -4,9 +4,9 @@
 // the back key, named "back".
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
+
+#include "engine/core/ListenerList.hpp"
 
 namespace nk {
 
@@ -25,12 +25,7 @@ public:
     bool dispatch(const KeyEvent& e);
 
 private:
-    struct Entry {
-        Id id;
-        std::shared_ptr<Listener> fn;
-    };
-    std::vector<Entry> listeners_;
-    Id next_ = 1;
+    ListenerList<Listener> listeners_;
 };
 
 }  // namespace nk
