@@ -162,12 +162,12 @@ std::string LocalNotifications::encoded(unsigned long long nextId) const {
 }
 
 bool LocalNotifications::writeIfChanged() {
-    std::string text = encoded(nextId_);
     auto path = runtime_.pathForFile(kFileName, Directory::Documents);
     // A file that has gone meanwhile is written again, changed or not. The counter alone
     // (start-up's permission probe, scheduled and cancelled at once) is no reason to
     // write: every pending id stays below the counter the file holds.
-    if ((text == written_ || encoded(writtenNextId_) == written_) && std::filesystem::exists(path)) return true;
+    if (encoded(writtenNextId_) == written_ && std::filesystem::exists(path)) return true;
+    std::string text = encoded(nextId_);
     auto result = files::writeAtomically(path, text);
     if (!result.ok()) {
         // Said once; the schedule stays in memory and the next save tries again.

@@ -33,14 +33,19 @@ nk::DisplayObjectPtr arrow(const char* label, double x, double y, double height,
 
 }  // namespace
 
+Pager::~Pager() {
+    for (const auto& arrow : {previous_, next_}) {
+        if (arrow && !arrow->removed()) arrow->removeSelf();
+    }
+}
+
 void Pager::show(std::size_t n) {
-    auto view = view_.lock();
-    if (!view || starts_.empty()) return;
+    if (!view_ || starts_.empty()) return;
     page_ = std::min(n, starts_.size() - 1);
-    const auto& tabs = view->buttons();
+    const auto& tabs = view_->buttons();
     std::size_t first = starts_[page_];
     std::size_t end = page_ + 1 < starts_.size() ? starts_[page_ + 1] : tabs.size();
-    view->buttonView()->setX(windowLeft_ - tabs[first]->x());
+    view_->buttonView()->setX(windowLeft_ - tabs[first]->x());
     for (std::size_t i = 0; i < tabs.size(); ++i) tabs[i]->setVisible(i >= first && i < end);
     previous_->setVisible(page_ > 0);
     next_->setVisible(page_ + 1 < starts_.size());
@@ -66,11 +71,10 @@ PagerPtr pageTabs(const NKTabView::TabViewPtr& view, double left, double right) 
 
     double height = tabs.front()->contentHeight();
     double middle = bar.y() + tabs.front()->y() + height / 2;
-    std::weak_ptr<Pager> weak = pager;
-    auto turn = [weak](int by) {
-        return [weak, by] {
-            auto p = weak.lock();
-            if (p && (by > 0 || p->page() > 0)) p->show(by > 0 ? p->page() + 1 : p->page() - 1);
+    // The arrows are the pager's own and go with it, so their taps may call it back.
+    auto turn = [p = pager.get()](int by) {
+        return [p, by] {
+            if (by > 0 || p->page() > 0) p->show(by > 0 ? p->page() + 1 : p->page() - 1);
         };
     };
     pager->previous_ = arrow("<", left + kArrowWidth / 2, middle, height, turn(-1));

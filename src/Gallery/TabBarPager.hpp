@@ -15,6 +15,12 @@ inline constexpr double kArrowWidth = 26;
 
 class Pager {
 public:
+    Pager() = default;
+    // The arrows it inserted go with it (their taps call it back).
+    ~Pager();
+    Pager(const Pager&) = delete;
+    Pager& operator=(const Pager&) = delete;
+
     std::size_t pageCount() const { return starts_.size(); }
     std::size_t page() const { return page_; }
     // Shows page `n` (from 0), clamped to the pages there are.
@@ -24,7 +30,7 @@ public:
 
 private:
     friend std::shared_ptr<Pager> pageTabs(const NKTabView::TabViewPtr& view, double left, double right);
-    std::weak_ptr<NKTabView::TabView> view_;
+    NKTabView::TabViewPtr view_;
     std::vector<std::size_t> starts_;  // the first tab of every page
     std::size_t page_ = 0;
     double windowLeft_ = 0;
@@ -34,7 +40,7 @@ using PagerPtr = std::shared_ptr<Pager>;
 
 // Lays the bar of `view` out between `left` and `right` (in the view's
 // coordinates): unchanged when every tab fits; else paged, with the arrows
-// inserted into the view. The owner keeps the pager; the arrows hold it weakly.
+// inserted into the view. The owner keeps the pager; the arrows go with it.
 PagerPtr pageTabs(const NKTabView::TabViewPtr& view, double left, double right);
 
 }  // namespace TabBarPager

@@ -15,13 +15,14 @@ nk::TablePtr allItems() {
     return items.isTable() ? items.asTable() : nk::Table::make();
 }
 
-}  // namespace
-
+// Every item of the catalogue back to level 1.
 void resetUpgrades() {
     for (const auto& [id, item] : allItems()->entries()) {
         if (auto upgradable = upgradableOf(item)) upgradable->resetLevel();
     }
 }
+
+}  // namespace
 
 void setUpgrades(const std::vector<std::pair<std::string, int>>& upgrades) {
     resetUpgrades();

@@ -9,8 +9,6 @@
 
 namespace ItemUpgrades {
 
-// Every item of the catalogue back to level 1.
-void resetUpgrades();
 // Every item back to level 1, then the given items upgraded that many times with currency.
 void setUpgrades(const std::vector<std::pair<std::string, int>>& upgrades);
 // The item's current upgrade level, 0 for an item without an upgrade.
