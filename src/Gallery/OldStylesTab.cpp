@@ -1,6 +1,7 @@
 #include "Gallery/OldStylesTab.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Constants.hpp"
@@ -81,8 +82,8 @@ TablePtr withSheet(const TablePtr& sheet, std::initializer_list<std::pair<Value,
 // The two column titles and a divider.
 nk::GroupPtr columns() {
     auto group = nk::Group::create();
-    group->insert(GalleryTab::boldLabel("NKStyle-v1", 13, {0.98f, 0.76f, 0.2f, 1}, -kColumn, -88));
-    group->insert(GalleryTab::boldLabel("NKStyle", 13, {0.6f, 0.85f, 1, 1}, kColumn, -88));
+    group->insert(GalleryTab::boldLabel("NKStyle-v1", 13, {0.98f, 0.76f, 0.2f, 1}, -kColumn, -68));
+    group->insert(GalleryTab::boldLabel("NKStyle", 13, {0.6f, 0.85f, 1, 1}, kColumn, -68));
     auto divider = nk::Rect::create(1, 180);
     divider->setFillColor(nk::Color{1, 0.95f, 0.8f, 0.3f});
     divider->setPosition(0, 0);
@@ -108,11 +109,11 @@ nk::DisplayObjectPtr texts(const Report&) {
     };
     for (const Side& s : {Side{-kColumn, &NKStyleV1::newText, &NKStyleV1::newUpdatableText, &NKStyleV1::newTiledImage},
                           Side{kColumn, &NKStyle::newText, &NKStyle::newUpdatableText, &NKStyle::newTiledImage}}) {
-        group->insert(s.text(withSheet(sheet, {{"style", "title"}, {"label", "Plumes"}, {"x", s.x}, {"y", -50}})));
-        group->insert(placed(s.tiles(Table::record({{"image", frame("gl_v1_tile")}, {"width", 150}})), s.x, -10));
+        group->insert(s.text(withSheet(sheet, {{"style", "title"}, {"label", "Plumes"}, {"x", s.x}, {"y", -42}})));
+        group->insert(placed(s.tiles(Table::record({{"image", frame("gl_v1_tile")}, {"width", 150}})), s.x, -12));
         group->insert(placed(s.tiles(Table::record({{"image", frame("gl_v1_tile")}, {"width", 100}, {"height", 40},
-                                                    {"constrainScale", true}})), s.x, 40));
-        group->insert(s.counter(withSheet(sheet, {{"value", 7}, {"stringFormat", "score %03d"}, {"x", s.x}, {"y", 80}})));
+                                                    {"constrainScale", true}})), s.x, 33));
+        group->insert(s.counter(withSheet(sheet, {{"value", 7}, {"stringFormat", "score %03d"}, {"x", s.x}, {"y", 74}})));
     }
     return group;
 }
@@ -129,8 +130,8 @@ nk::DisplayObjectPtr panels(const Report& report) {
     };
     group->insert(NKStyleV1::newBox(withSheet(sheet, {{"x", -kColumn}, {"y", 10}, {"width", 190}, {"height", 130}})));
     group->insert(NKStyle::newBox(withSheet(sheet, {{"x", kColumn}, {"y", 10}, {"width", 190}, {"height", 130}})));
-    group->insert(NKStyleV1::newHeader(withSheet(sheet, {{"label", "first"}, {"x", -kColumn}, {"y", -40}})));
-    group->insert(NKStyle::newHeader(withSheet(sheet, {{"label", "current"}, {"x", kColumn}, {"y", -40}})));
+    group->insert(NKStyleV1::newHeader(withSheet(sheet, {{"style", 1}, {"label", "first"}, {"x", -kColumn}, {"y", -34}})));
+    group->insert(NKStyle::newHeader(withSheet(sheet, {{"style", 1}, {"label", "current"}, {"x", kColumn}, {"y", -34}})));
     group->insert(NKStyleV1::newButton(
         withSheet(sheet, {{"label", "v1"}, {"x", -kColumn}, {"y", 30}, {"onRelease", onRelease("v1")}})));
     group->insert(NKStyle::newButton(
@@ -158,7 +159,7 @@ nk::DisplayObjectPtr levelBars(const Report& report) {
     auto group = columns();
     auto sheet = demoSheet();
     auto barParams = [&](double x) {
-        return withSheet(sheet, {{"x", x}, {"y", -30}, {"minX", -140}, {"maxX", 0}, {"initialPercent", 20}});
+        return withSheet(sheet, {{"x", x}, {"y", -30}, {"minX", -100}, {"maxX", 0}, {"initialPercent", 20}});
     };
     auto first = NKStyleV1::newLevelBar(barParams(-kColumn));
     auto current = NKStyle::newLevelBar(barParams(kColumn));
@@ -169,6 +170,7 @@ nk::DisplayObjectPtr levelBars(const Report& report) {
         NKStyle::LevelBar* first;
         NKStyle::LevelBar* current;
         BarTarget target{1, 20};
+        int shownLevel = 1;  // the first version's level text, once a level-up has run through
     };
     auto demo = std::make_shared<Demo>(Demo{first.get(), current.get()});
     Value fillSound = soundRecord("snd_hangar_button_upgrade.mp3", -1);
@@ -183,14 +185,23 @@ nk::DisplayObjectPtr levelBars(const Report& report) {
     group->insert(button("level up", 0, 70, [demo, report, fillSound, levelSound] {
         demo->target = {demo->target.level + 1, 0};
         int level = demo->target.level;
-        demo->first->levelUp(Value(Table::record({{"level", level}, {"barSound", fillSound}, {"sound", levelSound}})));
+        Value shown = Value(nk::makeFunction([demo, level](const nk::Values&) {
+            demo->shownLevel = level;
+            return nk::Values{};
+        }));
+        demo->first->levelUp(Value(Table::record(
+            {{"level", level}, {"barSound", fillSound}, {"sound", levelSound}, {"callback", shown}})));
         demo->current->levelUp(level);
         report(said("v1", demo->target));
     }));
     group->insert(button("stop", 150, 70, [demo, report] {
         demo->first->stop();
         demo->current->stop();
-        report(std::string("v1 stopped, ") + (demo->first->isBusy ? "busy" : "idle") + "; current " +
+        // Requests under way never finish: the demo goes on from what the first bar shows.
+        const auto& bar = *demo->first;
+        double span = bar.maxX - bar.minX;
+        demo->target = {demo->shownLevel, span != 0 ? std::round((bar.fill->x() - bar.minX) / span * 100) : 0};
+        report(said("v1 stopped:", demo->target) + (bar.isBusy ? ", busy" : ", idle") + "; current " +
                (demo->current->isBusy ? "busy" : "idle"));
     }));
     return group;
@@ -200,7 +211,7 @@ nk::DisplayObjectPtr levelBars(const Report& report) {
 nk::DisplayObjectPtr views(const Report& report) {
     auto group = columns();
     auto sheet = demoSheet();
-    auto markers = [&](double x) { return withSheet(sheet, {{"pageNumber", 5}, {"x", x}, {"y", -60}}); };
+    auto markers = [&](double x) { return withSheet(sheet, {{"pageNumber", 5}, {"x", x}, {"y", -45}}); };
     auto first = NKStyleV1::newPageMarker(markers(-kColumn));
     auto current = NKStyle::newPageMarker(markers(kColumn));
     group->insert(first);
@@ -226,7 +237,7 @@ nk::DisplayObjectPtr views(const Report& report) {
         return Value(row);
     }));
     for (double x : {-kColumn, kColumn}) {
-        auto params = withSheet(sheet, {{"numItems", 6}, {"itemCallback", item}, {"x", x}, {"y", 5}});
+        auto params = withSheet(sheet, {{"numItems", 6}, {"itemCallback", item}, {"x", x}, {"y", 14}});
         Value list = x < 0 ? NKStyleV1::newTableView(params) : NKStyle::newTableView(params);
         if (auto object = list.as<nk::DisplayObject>()) group->insert(object);
     }

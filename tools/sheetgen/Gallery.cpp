@@ -95,10 +95,10 @@ SheetSpec gallerySheet() {
         fill(cr, ink::gold);
     }));
     f.push_back(untrimmed("gl_v1_corner", 12, 12, [](cairo_t* cr, double w, double h) { plate(cr, w, h, ink::orange, 3); }));
-    f.push_back(untrimmed("gl_v1_bar_back", 150, 24, [](cairo_t* cr, double w, double h) {
-        plate(cr, w, h, ink::darkmetal, 11);
+    f.push_back(untrimmed("gl_v1_bar_back", 110, 20, [](cairo_t* cr, double w, double h) {
+        plate(cr, w, h, ink::darkmetal, 9);
     }));
-    f.push_back(untrimmed("gl_v1_bar_fill", 140, 16, [](cairo_t* cr, double w, double h) {
+    f.push_back(untrimmed("gl_v1_bar_fill", 100, 12, [](cairo_t* cr, double w, double h) {
         cairo_rectangle(cr, 0, 0, w, h);
         fill(cr, ink::green);
         gloss(cr, 0.3);

@@ -86,8 +86,8 @@ void writeMasks(const std::filesystem::path& resourceDir) {
     // The map demo's viewport.
     writeMask(resourceDir / "assets/Gallery", "mask_map_view", 400, 120, 400, 120, 8);
     // The old-styles demo: the level bar's fill window and the list's viewport.
-    writeMask(resourceDir / "assets/Gallery", "mask_v1_bar", 148, 24, 140, 16);
-    writeMask(resourceDir / "assets/Gallery", "mask_v1_list", 130, 96, 130, 96, 6);
+    writeMask(resourceDir / "assets/Gallery", "mask_v1_bar", 108, 20, 100, 12);
+    writeMask(resourceDir / "assets/Gallery", "mask_v1_list", 130, 76, 130, 76, 6);
 }
 
 void writeLaunchImages(const std::filesystem::path& resourceDir) {

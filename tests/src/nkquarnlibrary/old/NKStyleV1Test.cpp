@@ -60,7 +60,9 @@ protected:
 
     TablePtr textStyle = rec({{"font", "Helvetica"}, {"size", 12}, {"color", Table::list({1, 1, 1, 1})}});
     TablePtr bigText = rec({{"font", "Helvetica"}, {"size", 30}, {"color", Table::list({1, 0, 0, 1})}});
-    TablePtr textSheet = sheetOf("text", textStyle);
+    // Text style 1, and empty maps of the types whose styles the tests give as records.
+    TablePtr textSheet = rec({{"text", Value(rec({{1, Value(textStyle)}}))}, {"holder", Value(Table::make())},
+                              {"levelBar", Value(Table::make())}});
 };
 
 // ---- the registry ----
@@ -214,7 +216,7 @@ TEST_F(StyleV1, NestedTextsResolveInTheDefaultSheetWhateverSheetTheHeaderCameFro
         return Value(rec({{"header", Value(rec({{1, Value(header)}}))}, {"text", Value(Table::make())}}));
     });
     call("configureDefaultStyleSheet", Value(rec({{"text", Value(rec({{"big", Value(bigText)}}))}})));
-    auto header = make<NKStyle::Header>("newHeader", rec({{"styleSheet", "Sheets.Headers"}, {"label", "Title"}}));
+    auto header = make<NKStyle::Header>("newHeader", rec({{"styleSheet", "Sheets.Headers"}, {"style", 1}, {"label", "Title"}}));
     ASSERT_TRUE(header);
     auto label = std::dynamic_pointer_cast<nk::Text>(header->label());
     ASSERT_TRUE(label);
@@ -462,7 +464,7 @@ TEST_F(StyleV1LevelBar, ALevelUpFillsThenShowsTheLevelThenEmptiesAFrameLater) {
                                               }))}})));
     runFor(830);
     EXPECT_EQ(text(b->levelTextLabel), "LEVEL 01");
-    runFor(20);
+    frames(1);  // 846.7 ms: full after 840
     EXPECT_EQ(text(b->levelTextLabel), "LEVEL 02");
     EXPECT_TRUE(done);
     EXPECT_DOUBLE_EQ(b->fill->x(), 0);
