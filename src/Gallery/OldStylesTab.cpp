@@ -7,6 +7,7 @@
 #include "Constants.hpp"
 #include "Gallery/GalleryStyle.hpp"
 #include "Gallery/GalleryTab.hpp"
+#include "engine/core/Scope.hpp"
 #include "engine/display/Fonts.hpp"
 #include "engine/display/Shapes.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
@@ -165,7 +166,7 @@ nk::DisplayObjectPtr levelBars(const Report& report) {
     auto current = NKStyle::newLevelBar(barParams(kColumn));
     group->insert(first);
     group->insert(current);
-    // The bars and the buttons go together with the group, so the buttons' callbacks hold plain pointers.
+    // The bars are the group's: the buttons reach them while the group lives.
     struct Demo {
         NKStyle::LevelBar* first;
         NKStyle::LevelBar* current;
@@ -175,14 +176,14 @@ nk::DisplayObjectPtr levelBars(const Report& report) {
     auto demo = std::make_shared<Demo>(Demo{first.get(), current.get()});
     Value fillSound = soundRecord("snd_hangar_button_upgrade.mp3", -1);
     Value levelSound = soundRecord("snd_anim_earn_star.mp3");
-    group->insert(button("+20 %", -150, 70, [demo, report, fillSound] {
+    group->insert(button("+20 %", -150, 70, nk::whileAlive(group, [demo, report, fillSound](nk::Group&) {
         demo->target.percent = std::min(100.0, demo->target.percent + 20);
         double p = demo->target.percent;
         demo->first->setPercentComplete(Value(Table::record({{"percent", p}, {"sound", fillSound}})));
         demo->current->setPercentComplete(p);
         report(said("v1", demo->target));
-    }));
-    group->insert(button("level up", 0, 70, [demo, report, fillSound, levelSound] {
+    })));
+    group->insert(button("level up", 0, 70, nk::whileAlive(group, [demo, report, fillSound, levelSound](nk::Group&) {
         demo->target = {demo->target.level + 1, 0};
         int level = demo->target.level;
         Value shown = Value(nk::makeFunction([demo, level](const nk::Values&) {
@@ -193,8 +194,8 @@ nk::DisplayObjectPtr levelBars(const Report& report) {
             {{"level", level}, {"barSound", fillSound}, {"sound", levelSound}, {"callback", shown}})));
         demo->current->levelUp(level);
         report(said("v1", demo->target));
-    }));
-    group->insert(button("stop", 150, 70, [demo, report] {
+    })));
+    group->insert(button("stop", 150, 70, nk::whileAlive(group, [demo, report](nk::Group&) {
         demo->first->stop();
         demo->current->stop();
         // Requests under way never finish: the demo goes on from what the first bar shows.
@@ -203,7 +204,7 @@ nk::DisplayObjectPtr levelBars(const Report& report) {
         demo->target = {demo->shownLevel, span != 0 ? std::round((bar.fill->x() - bar.minX) / span * 100) : 0};
         report(said("v1 stopped:", demo->target) + (bar.isBusy ? ", busy" : ", idle") + "; current " +
                (demo->current->isBusy ? "busy" : "idle"));
-    }));
+    })));
     return group;
 }
 
@@ -216,18 +217,19 @@ nk::DisplayObjectPtr views(const Report& report) {
     auto current = NKStyle::newPageMarker(markers(kColumn));
     group->insert(first);
     group->insert(current);
+    // The markers are the group's: the button reaches them while the group lives.
     struct Pages {
         NKStyle::PageMarker* first;
         NKStyle::PageMarker* current;
         int page = 1;
     };
     auto pages = std::make_shared<Pages>(Pages{first.get(), current.get()});
-    group->insert(button("next page", 0, 75, [pages, report] {
+    group->insert(button("next page", 0, 75, nk::whileAlive(group, [pages, report](nk::Group&) {
         pages->page = pages->page % 5 + 1;
         pages->first->setIndex(pages->page);
         pages->current->setIndex(pages->page);
         report("page " + std::to_string(pages->page));
-    }));
+    })));
     auto item = Value(nk::makeFunction1([](const nk::Values& a) {
         auto row = nk::Group::create();
         auto plate = nk::RoundedRect::create(110, 22, 6);
