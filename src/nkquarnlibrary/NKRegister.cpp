@@ -1,10 +1,10 @@
 #include "nkquarnlibrary/NKRegister.hpp"
 
+#include "nkquarnlibrary/NKFBInstall.hpp"
+
 namespace NKRegister {
 
-void registerInstall() {
-    // No native social-network plugin on this platform: nothing to report to.
-}
+void registerInstall() { NKFBInstall::publish(); }
 
 nk::Value moduleValue() {
     return nk::Table::record({{"register", nk::makeFunction([](const nk::Values&) {
