@@ -13,6 +13,7 @@
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKFBGraph.hpp"
 #include "nkquarnlibrary/NKFBInstall.hpp"
+#include "nkquarnlibrary/NKNatives/NKOptionalPlugin.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 
@@ -463,7 +464,7 @@ nk::Value load() {
     auto& st = state();
     if (NKSettings::read(kDataKey).isNil()) NKSettings::write(kDataKey, Value(Table::make()));
     st.config = readConfig();
-    st.plugin = NKFBInstall::plugin();
+    st.plugin = NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet);
     if (didLogin() && !st.config->rawGet("dontReconnectOnStart").truthy()) login({}, nullptr);
     return moduleValue();
 }

@@ -1,10 +1,13 @@
 #include "nkquarnlibrary/NKRegister.hpp"
 
 #include "nkquarnlibrary/NKFBInstall.hpp"
+#include "nkquarnlibrary/NKNatives/NKOptionalPlugin.hpp"
 
 namespace NKRegister {
 
-void registerInstall() { NKFBInstall::publish(); }
+void registerInstall() {
+    NKFBInstall::publish(NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet));
+}
 
 nk::Value moduleValue() {
     return nk::Table::record({{"register", nk::makeFunction([](const nk::Values&) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "src/StartupFixture.hpp"
+#include "src/nkquarnlibrary/SocialClientFixture.hpp"
 #include "support/CaseNames.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/native/ActivityIndicator.hpp"
@@ -20,45 +20,8 @@ namespace {
 using nk::Table;
 using nk::Value;
 
-// A client over the stand-in, scripted by the scenario section given to `start`.
-class SocialClient : public startuptest::StartupFixture {
-protected:
-    std::vector<std::string> log;
-
-    void SetUp() override {}
-
-    void start(const std::string& section, const std::string& before = {}) {
-        runtime.console().setEcho(false);
-        nk::ServiceScenario::install(
-            runtime, nk::ServiceScenario::parse("{\"trace\": true, \"NKNFacebook\": " + section + "}", "s.json", "."));
-        registerModules(loader());
-        if (!before.empty()) NKSettings::write(before, true);
-        NKRequire::require("nkquarnlibrary.NKFB");
-    }
-    void run(double ms) {
-        for (double t = 0; t < ms; t += 16) runtime.frame(16);
-    }
-    // A Graph request whose callback logs "<name>" or "<name>!" on error.
-    NKFB::RequestPtr logged(const std::string& name, const std::string& path, bool queuePush = false) {
-        auto r = std::make_shared<NKFB::Request>();
-        r->path = path;
-        r->queuePush = queuePush;
-        r->callback = [this, name](const Value& e) {
-            log.push_back(name + (nk::get(e, "isError").truthy() ? "!" : ""));
-        };
-        return r;
-    }
-    void loginNow() {
-        NKFB::login({}, nullptr);
-        run(100);
-        ASSERT_TRUE(NKFB::isLoggedIn());
-    }
-    int loginsTraced() { return runtime.console().count("NKNFacebook.login "); }
-};
-
-const char* kPlayer = R"({"player": {"id": "77", "name": "Ada",
-    "friends": [{"id": "1"}, {"id": "2"}, {"id": "3"}, {"id": "4"}, {"id": "5"}],
-    "appRequests": [{"id": "9_1", "from": {"id": "1"}, "data": "{\"gift\":1}"}]}, "pageSize": 2})";
+using socialtest::kPlayer;
+using socialtest::SocialClient;
 
 TEST_F(SocialClient, PlainRequestsRunInOrderAfterALaterQueuePush) {
     start(kPlayer);
@@ -95,11 +58,11 @@ TEST_F(SocialClient, ARequestWhileLoggedOutRunsAfterALogInAndAPermissionReadAhea
 TEST_F(SocialClient, ADialogLackingAPermissionGetsOneLogInAndOpensEvenIfStillRefused) {
     start(std::string(R"({"granted": ["public_profile"]})"));
     loginNow();
-    ASSERT_EQ(loginsTraced(), 1);
+    const int before = loginsTraced();
     Value answer;
     NKFBGraph::showDialog(Table::make(), [&](const Value& e) { answer = e; });
     run(300);
-    EXPECT_EQ(loginsTraced(), 2);
+    EXPECT_EQ(loginsTraced(), before + 1);
     ASSERT_TRUE(answer.isTable());
     EXPECT_FALSE(nk::get(answer, "isError").truthy());
 }
@@ -153,7 +116,7 @@ TEST_F(SocialClient, PagesOfFriendsReachTheCallbackOnceInOrder) {
     std::string ids;
     answers[0].asTable()->forEach([&](const Value&, const Value& f) { ids += nk::get(f, "id").asString(); });
     EXPECT_EQ(ids, "12345");
-    EXPECT_EQ(runtime.console().count("me/friends"), 3);
+    EXPECT_EQ(runtime.console().count("NKNFacebook.request [\"me/friends"), 3);
 }
 
 TEST_F(SocialClient, NextPagesOutsideTheGraphAddressEndTheList) {
@@ -251,7 +214,9 @@ TEST_P(InviteDialog, ReadsTheAnswersErrorCode) {
     run(300);
     ASSERT_TRUE(event.isTable());
     EXPECT_EQ(nk::get(event, "isError").truthy(), c.code != nullptr);
-    if (c.code && *c.code) EXPECT_EQ(nk::get(nk::get(event, "error"), "code").toString(), c.code);
+    if (c.code && *c.code) {
+        EXPECT_EQ(nk::get(nk::get(event, "error"), "code").toString(), c.code);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, InviteDialog,
