@@ -67,6 +67,18 @@ TEST_F(SocialService, StartingWithoutAFileNotifiesEachKeyOnceWithNothingAndWrite
     EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
+TEST_F(SocialService, ADamagedFileIsKeptAsideAndTheServiceStartsEmpty) {
+    std::filesystem::create_directories(file().parent_path());
+    std::ofstream(file()) << "{\"userInfo\": {\"id\": ";
+    begin(kPlayer);
+    EXPECT_TRUE(service->data().getLocalData("userInfo").isNil());
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(file().parent_path())) {
+        keptAside |= entry.path().filename().string().find("nkfbservice.json-damaged") == 0;
+    }
+    EXPECT_TRUE(keptAside);
+}
+
 TEST_F(SocialService, ConnectingStoresTheProfileAndDisconnectingEmptiesTheFile) {
     begin(kPlayer);
     posted.clear();
