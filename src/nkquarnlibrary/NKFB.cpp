@@ -297,7 +297,8 @@ void onSession(const TablePtr& event, const std::string& phase) {
     }
     st.loggedIn = false;
     st.accessToken.clear();
-    NKAnalytics::sendErrorHit("FB-Error (Login): " + phase);
+    // An ordinary log-out is no error; the data service reports it as an event.
+    if (phase != "logout") NKAnalytics::sendErrorHit("FB-Error (Login): " + phase);
     auto waiting = std::move(st.queue);
     st.queue.clear();
     // Head first: the head is the front of the deque.

@@ -99,8 +99,7 @@ TEST_F(SocialService, ConnectingStoresTheProfileAndDisconnectingEmptiesTheFile) 
         if (hit.category == NKFBService::kAnalyticsCategory) actions.push_back(hit.action);
     }
     EXPECT_EQ(actions, (std::vector<std::string>{"Just Connected", "Just Disconnected"}));
-    EXPECT_TRUE(NKAnalytics::sentErrorHits().empty() ||
-                NKAnalytics::sentErrorHits().back().find("Just Disconnected") == std::string::npos);
+    EXPECT_TRUE(NKAnalytics::sentErrorHits().empty());
 }
 
 TEST_F(SocialService, InboundRequestsDropDuplicatesAndRequestsWithoutData) {

@@ -135,7 +135,7 @@ TEST_F(SocialClient, NextPagesOutsideTheGraphAddressEndTheList) {
     }
 }
 
-TEST_F(SocialClient, ALogOutSendsItsHitAndForgetsTheLogIn) {
+TEST_F(SocialClient, ALogOutForgetsTheLogInWithoutAnErrorHit) {
     start(kPlayer);
     loginNow();
     EXPECT_TRUE(NKFB::didLogin());
@@ -146,7 +146,7 @@ TEST_F(SocialClient, ALogOutSendsItsHitAndForgetsTheLogIn) {
     EXPECT_TRUE(called);
     EXPECT_FALSE(NKFB::isLoggedIn());
     EXPECT_FALSE(NKFB::didLogin());
-    EXPECT_EQ(NKAnalytics::sentErrorHits(), std::vector<std::string>{"FB-Error (Login): logout"});
+    EXPECT_TRUE(NKAnalytics::sentErrorHits().empty());
 }
 
 TEST_F(SocialClient, AnEarlierLogInLogsInAgainAtLoadWithoutACaller) {
