@@ -7,6 +7,14 @@ const std::vector<ScenarioSection>& scenarioSections() {
     static const std::vector<ScenarioSection> sections{
         {"NKNGoogleAnalytics", {{"dryRun", T::Boolean, "what isDryRunEnabled answers"}}},
         {"NKNAppTracker", {{"logPurchase", T::Boolean, "what logPurchase answers"}}},
+        {"NKNFacebook",
+         {{"player", T::Table, "the player: id, name, friends, appRequests"},
+          {"granted", T::Table, "the permissions a log-in grants"},
+          {"login", T::String, "how a log-in ends: accept, cancel, fail or never"},
+          {"answers", T::Table, "Graph answers by path: body, error, silent, delayMs"},
+          {"dialogs", T::Table, "dialog responses by action"},
+          {"pageSize", T::Number, "friends per page"},
+          {"delayMs", T::Number, "the delay of every Graph answer"}}},
     };
     return sections;
 }

@@ -15,6 +15,7 @@ void registerModules(nk::ModuleLoader& loader) {
     registerStyleModules(loader);
     registerTweensModules(loader);
     registerStartupModules(loader);
+    registerSocialModules(loader);
     registerPeripheryModules(loader);
     registerEconomyModules(loader);
     registerProgressModules(loader);

@@ -6,6 +6,7 @@
 #include "engine/native/AnalyticsPlugins.hpp"
 #include "engine/native/ServiceScenario.hpp"
 #include "engine/native/TagManagerPlugin.hpp"
+#include "engine/social/SocialNetwork.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKGTM.hpp"
 
@@ -22,6 +23,7 @@ void registerNativePlugins(nk::ModuleLoader& loader) {
         {nk::GoogleAnalyticsPlugin::kName, plugin<nk::GoogleAnalyticsPlugin>()},
         {nk::AnalyticsLibraryPlugin::kName, plugin<nk::AnalyticsLibraryPlugin>()},
         {nk::AppTrackerPlugin::kName, plugin<nk::AppTrackerPlugin>()},
+        {nk::SocialNetwork::kName, plugin<nk::SocialNetwork>()},
     };
     const auto& scenario = nk::rt().service<nk::ServiceScenario>();
     for (const auto& [name, load] : plugins) {

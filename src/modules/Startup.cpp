@@ -16,7 +16,6 @@
 #include "nkquarnlibrary/NKBuildSettingsInfo.hpp"
 #include "nkquarnlibrary/NKCache.hpp"
 #include "nkquarnlibrary/NKDebug.hpp"
-#include "nkquarnlibrary/NKFBService.hpp"
 #include "nkquarnlibrary/NKLoadingScreen.hpp"
 #include "nkquarnlibrary/NKLocalNotifications.hpp"
 #include "nkquarnlibrary/NKLogger.hpp"
@@ -24,7 +23,6 @@
 #include "nkquarnlibrary/NKNatives/NKAppTracker.hpp"
 #include "nkquarnlibrary/NKNatives/NKGoogleAnalytics.hpp"
 #include "nkquarnlibrary/NKRating.hpp"
-#include "nkquarnlibrary/NKRegister.hpp"
 #include "nkquarnlibrary/NKStoreRedirector.hpp"
 #include "nkquarnlibrary/NKTrialsManager.hpp"
 #include "nkquarnlibrary/NKURLSchemeHandler.hpp"
@@ -65,11 +63,9 @@ void registerStartupModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKRating", loadThen(&NKRating::load, &NKRating::moduleValue));
     loader.registerModule("nkquarnlibrary.NKMoreGames", loadThen(&NKMoreGames::load, &NKMoreGames::moduleValue));
     loader.registerModule("nkquarnlibrary.NKAds", loadThen(&NKAds::load, &NKAds::moduleValue));
-    loader.registerModule("nkquarnlibrary.NKRegister", value(&NKRegister::moduleValue));
     loader.registerModule("nkquarnlibrary.NKCache", value(&NKCache::moduleValue));
     loader.registerModule("nkquarnlibrary.NKTrialsManager", value(&NKTrialsManager::moduleValue));
     loader.registerModule("nkquarnlibrary.NKBuildSettingsInfo", value(&NKBuildSettingsInfo::moduleValue));
-    loader.registerModule("nkquarnlibrary.NKFBService", value(&NKFBService::moduleValue));
     loader.registerModule("nkquarnlibrary.NKLocalNotifications",
                           loadThen(&NKLocalNotifications::load, &NKLocalNotifications::moduleValue));
 

@@ -1,9 +1,12 @@
 #include "nkquarnlibrary/NKRegister.hpp"
 
+#include "nkquarnlibrary/NKFBInstall.hpp"
+#include "nkquarnlibrary/NKNatives/NKOptionalPlugin.hpp"
+
 namespace NKRegister {
 
 void registerInstall() {
-    // No native social-network plugin on this platform: nothing to report to.
+    NKFBInstall::publish(NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet));
 }
 
 nk::Value moduleValue() {

@@ -1,7 +1,8 @@
 #pragma once
-// NKRegister: reports the app's install to the social network under the
-// `appId` of NKFBConfig, when the network's native plugin is present. This
-// platform has no such plugin, so `register` does nothing here.
+// NKRegister: reports the app's install to the social network at every
+// launch (the library loader calls it once), under the `appId` of NKFBConfig,
+// when the platform's social-network interface is in the build. No setting
+// records it; nothing reaches analytics.
 #include "engine/core/Value.hpp"
 
 namespace NKRegister {

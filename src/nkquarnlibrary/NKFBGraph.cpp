@@ -1,0 +1,445 @@
+#include "nkquarnlibrary/NKFBGraph.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+
+#include "engine/core/Digest.hpp"
+#include "engine/core/Json.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/native/Alert.hpp"
+#include "engine/native/UrlOpener.hpp"
+#include "engine/net/Http.hpp"
+#include "engine/time/TimerService.hpp"
+#include "nkquarnlibrary/NKDevices.hpp"
+#include "nkquarnlibrary/NKSettingsFile.hpp"
+
+namespace NKFBGraph {
+
+namespace {
+
+using nk::Table;
+using nk::TablePtr;
+using nk::Value;
+using NKFB::Processing;
+using NKFB::Request;
+using NKFB::RequestPtr;
+
+struct GraphState {
+    std::map<std::string, std::map<std::string, Value>> pictureAddresses;  // user id -> cache key -> {url, ...}
+    std::map<std::string, Value> pictureFiles;                              // address -> file record
+};
+GraphState& graphState() { return nk::rt().service<GraphState>(); }
+
+std::string field(const TablePtr& params, const char* key, const std::string& fallback) {
+    auto v = params ? params->rawGet(key) : Value();
+    return v.isString() ? v.asString() : fallback;
+}
+bool flag(const TablePtr& params, const char* key) { return params && params->rawGet(key).truthy(); }
+// A flag that holds unless set to false.
+bool unlessFalse(const TablePtr& params, const char* key) {
+    return !params || params->rawGet(key) != Value(false);
+}
+std::string userOf(const TablePtr& params) { return field(params, "userId", "me"); }
+Value requestParams(const TablePtr& params) { return params ? params->rawGet("requestParams") : Value(); }
+
+std::string fieldNames(const TablePtr& params) {
+    auto fields = params ? params->rawGet("fields") : Value();
+    std::string names;
+    if (!fields.isTable()) return names;
+    fields.asTable()->forEach([&](const Value& k, const Value& v) {
+        // A set (name -> true) or a list of names.
+        const Value& name = v.isString() ? v : k;
+        if (name.isString()) names += (names.empty() ? "" : ",") + name.asString();
+    });
+    return names;
+}
+
+TablePtr copyOf(const Value& v) {
+    auto out = Table::make();
+    if (v.isTable()) v.asTable()->forEach([&](const Value& k, const Value& x) { out->rawSet(k, x); });
+    return out;
+}
+
+Value responseOf(const Value& event) { return nk::get(event, "response"); }
+bool failed(const Value& event) { return !event.isTable() || nk::get(event, "isError").truthy(); }
+
+RequestPtr graphRequest(std::string path, std::string method, Processing processing, Callback callback) {
+    auto r = std::make_shared<Request>();
+    r->type = Request::Type::Graph;
+    r->path = std::move(path);
+    r->httpMethod = std::move(method);
+    r->processing = processing;
+    r->cleanbuffer = true;
+    r->callback = std::move(callback);
+    return r;
+}
+
+RequestPtr dialogRequest(std::string action, Value params, Processing processing, Callback callback) {
+    auto r = std::make_shared<Request>();
+    r->type = Request::Type::Dialog;
+    r->action = std::move(action);
+    r->params = std::move(params);
+    r->processing = processing;
+    r->callback = std::move(callback);
+    return r;
+}
+
+// The list a Data answer gathered, or false.
+Callback listOrFalse(Callback callback) {
+    return [callback](const Value& event) {
+        if (!callback) return;
+        auto data = nk::get(responseOf(event), "data");
+        callback(failed(event) || !data.isTable() ? Value(false) : data);
+    };
+}
+
+// Builds the request at once when the operation's permissions are granted
+// and a token is known; otherwise after a log-in asking for them, unless it
+// fails (the caller then gets `failure` and nothing is sent).
+void ensured(const std::string& operation, Value failure, Callback callback, std::function<void()> build) {
+    if (NKFB::hasPermissionsForRequest(operation) && NKFB::hasAccessToken()) {
+        build();
+        return;
+    }
+    NKFB::login(NKFB::getPermissionsForRequest(operation), [=](const Value& event) {
+        if (!NKFB::loginSucceeded(event) || !NKFB::hasPermissionsForRequest(operation) || !NKFB::hasAccessToken()) {
+            if (callback) callback(failure);
+            return;
+        }
+        build();
+    });
+}
+
+bool isRequestId(const std::string& id) {
+    return !id.empty() && id.find_first_not_of("0123456789_") == std::string::npos;
+}
+
+Value inviteResult(Value event) {
+    if (failed(event) || !responseOf(event).isString()) return event;
+    auto text = responseOf(event).asString();
+    auto t = event.asTable();
+    auto fail = [&](Value code, const char* message) {
+        t->rawSet("isError", true);
+        auto error = Table::record({{"message", message}});
+        if (!code.isNil()) error->rawSet("code", code);
+        t->rawSet("error", Value(error));
+    };
+    auto at = text.find("error_code=");
+    if (text.find("error_code=4201") != std::string::npos) {
+        fail(4201, "User cancelled the Dialog flow");
+    } else if (at != std::string::npos && at + 11 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 11]))) {
+        auto end = text.find_first_not_of("0123456789", at + 11);
+        fail(Value(text.substr(at + 11, end == std::string::npos ? std::string::npos : end - (at + 11))), "See error code");
+    } else if (text.find("success") == std::string::npos) {
+        fail(Value(), "Unknown error");
+    }
+    return event;
+}
+
+Value dataSetting() { return NKSettings::read(NKFB::kDataKey); }
+
+// ---- pictures ----
+
+void downloadPicture(const Value& picture, bool invalidateCache, Callback callback) {
+    auto protectedCall = [callback](const Value& file) {
+        if (!callback) return;
+        try {
+            callback(file);
+        } catch (const std::exception& e) {
+            nk::rt().console().print(std::string("Failed in downloadPictureCallback callback: ") + e.what());
+        }
+    };
+    auto url = nk::get(picture, "url");
+    if (!url.isString()) {
+        protectedCall(Value());
+        return;
+    }
+    auto& files = graphState().pictureFiles;
+    const auto address = url.asString();
+    if (invalidateCache) files.erase(address);
+    auto temporary = nk::rt().directory(nk::Directory::Temporary);
+    if (auto cached = files.find(address); cached != files.end()) {
+        if (std::filesystem::exists(temporary / nk::get(cached->second, "filename").asString(""))) {
+            protectedCall(cached->second);
+            return;
+        }
+    }
+    // Stored under a digest of the address: its last segment may be anything.
+    const auto filename = "fbpicture-" + nk::digest::sha1Hex(address) + ".img";
+    nk::rt().service<nk::Http>().request(address, "GET", [=](const nk::HttpResponse& answer) {
+        if (answer.isError) {
+            protectedCall(Value());
+            return;
+        }
+        std::ofstream out(temporary / filename, std::ios::binary | std::ios::trunc);
+        out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
+        if (!out) {
+            protectedCall(Value());
+            return;
+        }
+        auto file = Value(Table::record({{"filename", filename}, {"baseDirectory", "TemporaryDirectory"}}));
+        graphState().pictureFiles[address] = file;
+        protectedCall(file);
+    });
+}
+
+std::string pictureKey(const Value& given) {
+    std::string key = "pictureURL";
+    auto type = nk::get(given, "type");
+    auto w = nk::get(given, "width"), h = nk::get(given, "height");
+    if (type.isString()) return key + "_" + type.asString();
+    if (w.isNumber() && h.isNumber()) return key + "_" + Value(w).toString() + "x" + Value(h).toString();
+    return key;
+}
+
+}  // namespace
+
+std::optional<std::string> nextPagePath(const std::string& address, const std::string& graphAddress) {
+    if (graphAddress.empty() || address.rfind(graphAddress, 0) != 0) return std::nullopt;
+    std::string rest = address.substr(graphAddress.size());
+    if (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+    auto slash = rest.find('/');
+    if (!rest.empty() && rest.front() == 'v' && slash != std::string::npos) rest.erase(0, slash + 1);
+    return rest + "&";
+}
+
+std::string errorSummary(const Value& response) {
+    Value decoded = response;
+    if (response.isString()) {
+        auto d = nk::json::decode(response.asString());
+        decoded = d ? *d : Value();
+    }
+    auto error = nk::get(decoded, "error");
+    auto type = nk::get(error, "type"), code = nk::get(error, "code");
+    std::string out = type.isString() ? type.asString() : "unknown error";
+    if (code.isNumber()) out += " " + Value(code).toString();
+    return out;
+}
+
+void getUserInfo(const TablePtr& params, Callback callback) {
+    auto r = graphRequest(userOf(params), "", Processing::Json, [callback](const Value& event) {
+        auto profile = responseOf(event);
+        if (!callback) return;
+        callback(failed(event) || !nk::get(profile, "id").isString() ? Value(false) : profile);
+    });
+    r->permissions = NKFB::getPermissionsForRequest("getUserInfo");
+    r->analytics = field(params, "analytics", "");
+    NKFB::makeRequest(r);
+}
+
+void getUserFriends(const TablePtr& params, Callback callback) {
+    const auto user = userOf(params);
+    const auto edge = flag(params, "friendsWithoutApp") ? "invitable_friends" : "friends";
+    const auto names = fieldNames(params);
+    auto filters = params && params->rawGet("filters").isTable() ? params->rawGet("filters").asTable() : nullptr;
+    auto analytics = field(params, "analytics", "");
+    ensured("getUserFriends", Value(Table::record({{"isError", true}})), callback, [=] {
+        auto path = user + "/" + edge + (names.empty() ? "" : "?fields=" + names);
+        auto r = graphRequest(path, "GET", Processing::Data, listOrFalse(callback));
+        r->filters = filters;
+        r->analytics = analytics;
+        NKFB::makeRequest(r);
+    });
+}
+
+void getScore(const TablePtr& params, Callback callback) {
+    NKFB::makeRequest(graphRequest(userOf(params) + "/scores", "GET", Processing::Data, listOrFalse(callback)));
+}
+
+void setScore(const TablePtr& params, Callback callback) {
+    if (!getEnableScoreSync()) return;
+    const auto user = userOf(params);
+    const auto score = params ? params->rawGet("score") : Value();
+    ensured("setScore", Value(Table::record({{"isError", true}})), callback, [=] {
+        auto r = graphRequest(user + "/scores?score=" + score.toString(), "POST", Processing::Raw, callback);
+        r->cleanbuffer = true;
+        NKFB::makeRequest(r);
+    });
+}
+
+void deleteScore(const TablePtr& params, Callback callback) {
+    const auto user = userOf(params);
+    ensured("deleteScore", Value(Table::record({{"isError", true}})), callback, [=] {
+        NKFB::makeRequest(graphRequest(user + "/scores?method=delete", "POST", Processing::Raw, callback));
+    });
+}
+
+void getReceivedRequests(const TablePtr& params, Callback callback) {
+    const auto names = fieldNames(params);
+    auto path = userOf(params) + "/apprequests" + (names.empty() ? "" : "?fields=" + names);
+    NKFB::makeRequest(graphRequest(path, "GET", Processing::Data, listOrFalse(callback)));
+}
+
+void deleteRequest(const Value& request, Callback callback) {
+    auto id = nk::get(request, "id");
+    if (id.isNil()) {
+        if (callback) callback(Value());
+        return;
+    }
+    // Only an id of digits and underscores enters a path.
+    if (!id.isString() || !isRequestId(id.asString())) {
+        if (callback) callback(Value(false));
+        return;
+    }
+    const auto requestId = id.asString();
+    ensured("deleteRequest", Value(false), callback, [=] {
+        NKFB::makeRequest(graphRequest(requestId + "?method=delete", "POST", Processing::Raw, [callback](const Value& e) {
+            if (callback) callback(failed(e) ? Value(false) : responseOf(e));
+        }));
+    });
+}
+
+void postPhotoToUserAlbum(const TablePtr& params, Callback callback) {
+    auto r = graphRequest("me/photos", "POST", Processing::Json, callback);
+    r->cleanbuffer = false;
+    r->params = requestParams(params);
+    r->permissions = NKFB::getPermissionsForRequest("postPhotoToUserAlbum");
+    r->analytics = field(params, "analytics", "NK-Post Photo to Album");
+    r->blockInterface = unlessFalse(params, "blockInterface");
+    NKFB::makeRequest(r);
+}
+
+void getPlatformInfo() { NKFB::makeRequest(graphRequest("platform", "", Processing::Raw, nullptr)); }
+
+void postToWall(const TablePtr& params, Callback callback) {
+    if (NKDevices::platform().simulator) {
+        // The simulator shares nothing: a stand-in asks and says what would have been sent.
+        auto description = nk::get(requestParams(params), "description");
+        nk::rt().service<nk::NativeAlerts>().showAlert(
+            "DummyNKFB",
+            "Do you wish to share the following message? '" + (description.isString() ? description.asString() : "") + "'",
+            {"Yes", "No"}, [callback](const nk::AlertEvent& e) {
+                bool yes = e.action == nk::AlertEvent::Action::Clicked && e.index == 1;
+                nk::rt().console().print(yes ? "DummyNKFB: would send a 'NK-Post to Wall' analytics."
+                                             : "DummyNKFB: would send a 'FB-Error (NK-Post to Wall): <err msg>' analytics.");
+                if (callback) callback(yes ? Value(Table::make()) : Value(Table::record({{"isError", true}})));
+            });
+        return;
+    }
+    auto r = dialogRequest("feed", requestParams(params), Processing::PostToWall, callback);
+    r->permissions = NKFB::getPermissionsForRequest("postToWall");
+    r->analytics = field(params, "analytics", "NK-Post to Wall");
+    r->blockInterface = unlessFalse(params, "blockInterface");
+    NKFB::makeRequest(r);
+}
+
+void showDialog(const TablePtr& params, Callback callback) {
+    auto r = dialogRequest("feed", requestParams(params), Processing::PostToWall, callback);
+    r->permissions = NKFB::getPermissionsForRequest("showDialog");
+    r->blockInterface = flag(params, "blockInterface");
+    NKFB::makeRequest(r);
+}
+
+void showMessageDialog(const TablePtr& params, Callback callback) {
+    auto r = dialogRequest("send", requestParams(params), Processing::PostToWall, callback);
+    r->permissions = NKFB::getPermissionsForRequest("showMessageDialog");
+    r->analytics = field(params, "analytics", "NK-Send Message");
+    r->blockInterface = flag(params, "blockInterface");
+    NKFB::makeRequest(r);
+}
+
+void showRequestDialog(const TablePtr& params, Callback callback) {
+    auto p = copyOf(requestParams(params));
+    p->rawSet("app_id", NKFB::config()->rawGet("appId"));
+    NKFB::makeRequest(dialogRequest("apprequests", Value(p), Processing::Raw, [callback](const Value& e) {
+        if (callback) callback(failed(e) ? Value(false) : responseOf(e));
+    }));
+}
+
+void showInviteFriendsWithoutAppDialog(const TablePtr& params, Callback callback) {
+    auto p = copyOf(requestParams(params));
+    p->rawSet("app_id", NKFB::config()->rawGet("appId"));
+    p->rawSet("filters", "app_non_users");
+    NKFB::makeRequest(dialogRequest("apprequests", Value(p), Processing::Raw, [callback](const Value& e) {
+        if (callback) callback(inviteResult(e));
+    }));
+}
+
+void getPicture(const TablePtr& params, Callback callback) {
+    const auto user = userOf(params);
+    const auto given = requestParams(params);
+    const auto key = pictureKey(given);
+    const bool invalidate = flag(params, "invalidateCache");
+    auto& cache = graphState().pictureAddresses[user];
+    if (auto hit = cache.find(key); hit != cache.end() && !invalidate) {
+        downloadPicture(hit->second, false, callback);
+        return;
+    }
+    // Sizes are asked in pixels; the caller's record keeps its points.
+    const double scale = nk::rt().service<nk::Stage>().metrics().scale;
+    std::string query;
+    copyOf(given)->forEach([&](const Value& k, const Value& v) {
+        Value sent = v;
+        if ((k == Value("width") || k == Value("height")) && v.isNumber()) sent = std::round(v.asNumber() * scale);
+        query += "&" + k.toString() + "=" + sent.toString();
+    });
+    auto path = user + "/picture?redirect=false" + query + "&";
+    NKFB::makeRequest(graphRequest(path, "GET", Processing::Data, [=](const Value& event) {
+        if (failed(event)) {
+            downloadPicture(Value(), invalidate, callback);
+            return;
+        }
+        auto picture = nk::get(responseOf(event), "data");
+        graphState().pictureAddresses[user][key] = picture;
+        downloadPicture(picture, invalidate, callback);
+    }));
+}
+
+void getUserListPictures(const TablePtr& params, Callback callback) {
+    auto users = params && params->rawGet("userList").isTable() ? params->rawGet("userList").asTable() : Table::make();
+    auto results = Table::make();
+    auto given = requestParams(params);
+    // One user after another; each answer moves the walk on by a 0 ms timer.
+    auto step = std::make_shared<std::function<void(std::size_t)>>();
+    *step = [=](std::size_t i) {
+        if (i > users->rawLength()) {
+            auto done = callback;
+            *step = nullptr;  // the walk holds itself until it ends
+            if (done) done(Value(results));
+            return;
+        }
+        auto user = users->rawGet(static_cast<double>(i));
+        auto p = Table::record({{"userId", nk::get(user, "id")}, {"requestParams", given}});
+        getPicture(p, [=](const Value& picture) {
+            results->append(Value(Table::record({{"user", user}, {"picture", picture}})));
+            nk::rt().service<nk::TimerService>().performWithDelay(0, [=](const nk::TimerEvent&) {
+                if (*step) (*step)(i + 1);
+            });
+        });
+    };
+    (*step)(1);
+}
+
+bool getEnableScoreSync() {
+    auto enabled = nk::get(dataSetting(), "enabledScoreSync");
+    return enabled.isNil() ? NKFB::hasPermissionsForRequest("setScore") : enabled.truthy();
+}
+
+void setEnableScoreSync(bool enabled, Callback callback) {
+    auto store = [](bool on) {
+        auto data = dataSetting();
+        if (data.isTable()) data.asTable()->rawSet("enabledScoreSync", on);
+    };
+    if (enabled && !NKFB::hasPermissionsForRequest("setScore")) {
+        NKFB::login(NKFB::getPermissionsForRequest("setScore"), [=](const Value&) {
+            bool granted = NKFB::hasPermissionsForRequest("setScore");
+            store(granted);
+            if (callback) callback(Value(granted));
+        });
+        return;
+    }
+    store(enabled);
+    nk::rt().service<nk::TimerService>().performWithDelay(0, [=](const nk::TimerEvent&) {
+        if (callback) callback(Value(enabled));
+    });
+}
+
+void openVelmFBPage() {
+    auto& opener = nk::rt().service<nk::UrlOpener>();
+    auto app = NKFB::config()->rawGet("pageAppLink").asString("");
+    if (app.empty() || !opener.open(app)) opener.open(NKFB::config()->rawGet("pageAddress").asString(""));
+}
+
+}  // namespace NKFBGraph

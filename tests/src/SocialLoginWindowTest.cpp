@@ -1,0 +1,52 @@
+// A log-in in a real window without a scripted answer: the stand-in's panel
+// asks, and a click on its "Allow" logs the player in.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/ModuleLoader.hpp"
+#include "engine/display/Stage.hpp"
+#include "engine/native/Alert.hpp"
+#include "engine/native/AlertView.hpp"
+#include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKFB.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "tests/support/RealWindowSession.hpp"
+
+namespace {
+
+TEST(SocialLoginInAWindow, AClickOnThePanelsAllowLogsThePlayerIn) {
+    if (!testsupport::onPath("Xvfb") || !testsupport::onPath("xdotool")) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/setup installs both)";
+    }
+    testsupport::RealWindowSession session;
+    ASSERT_TRUE(session.open()) << "Xvfb did not start or no window opened on it";
+    nk::Runtime& runtime = session.runtime();
+    registerModules(runtime.service<nk::ModuleLoader>());
+    NKRequire::require("nkquarnlibrary.NKFB");
+    bool answered = false;
+    NKFB::login({}, [&](const nk::Value&) { answered = true; });
+
+    auto& alerts = runtime.service<nk::NativeAlerts>();
+    for (int i = 0; i < 600 && !alerts.front(); ++i) session.step();
+    ASSERT_TRUE(alerts.front());
+    EXPECT_EQ(alerts.front()->title(), "Facebook");
+    EXPECT_EQ(alerts.front()->buttons(), (std::vector<std::string>{"Allow", "Cancel"}));
+    auto centre = alerts.view().buttonCentre(1);
+    ASSERT_TRUE(centre);
+    const auto& m = runtime.service<nk::Stage>().metrics();
+    int px = static_cast<int>((centre->x - m.originX) * m.scale), py = static_cast<int>((centre->y - m.originY) * m.scale);
+    EXPECT_TRUE(testsupport::clickUntil(
+        "Plumes of Dorvane", px, py, [] { return NKFB::isLoggedIn(); }, [&] { session.step(); }));
+    // The log-in made before it and the one asked for: two panels, both allowed.
+    for (int i = 0; i < 600 && !alerts.front() && !answered; ++i) session.step();
+    if (alerts.front()) {
+        EXPECT_TRUE(testsupport::clickUntil("Plumes of Dorvane", px, py, [&] { return answered; }, [&] { session.step(); }));
+    }
+    for (int i = 0; i < 60 && !answered; ++i) session.step();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(NKFB::hasPermissions({"public_profile"}));
+}
+
+}  // namespace
