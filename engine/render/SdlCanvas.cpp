@@ -1,5 +1,6 @@
 #include "engine/render/SdlCanvas.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/display/Bitmap.hpp"
@@ -29,9 +30,13 @@ SdlCanvas::SdlCanvas(Renderer& owner, SDL_Renderer* renderer, const DisplayMetri
       scale_(metrics.scale),
       originX_(metrics.originX),
       originY_(metrics.originY),
+      pixelWidth_(metrics.pixelWidth),
+      pixelHeight_(metrics.pixelHeight),
       clips_(scratch.clips),
-      vertices_(scratch.vertices) {
+      vertices_(scratch.vertices),
+      counts_(scratch.counts) {
     clips_.clear();
+    counts_ = {};
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
@@ -53,6 +58,7 @@ void SdlCanvas::drawBitmap(const Bitmap& bitmap, const Bounds& src, const Bounds
         SDL_FRect d{x0, y0, std::round(px(p1.x)) - x0, std::round(py(p1.y)) - y0};
         if (d.w <= 0 || d.h <= 0) return;
         SDL_RenderCopyF(renderer_, tex, &s, &d);
+        ++counts_.drawn;
         return;
     }
     float tw = static_cast<float>(bitmap.width()), th = static_cast<float>(bitmap.height());
@@ -68,6 +74,15 @@ void SdlCanvas::drawBitmap(const Bitmap& bitmap, const Bounds& src, const Bounds
     for (auto& vx : v) vx.color = c;
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, kQuad, 6);
+    ++counts_.drawn;
+}
+
+bool SdlCanvas::mayShow(const Bounds& content) {
+    // Written so that bounds that are not numbers are shown.
+    bool off = px(content.xMax) < -1 || px(content.xMin) > static_cast<float>(pixelWidth_ + 1) ||
+               py(content.yMax) < -1 || py(content.yMin) > static_cast<float>(pixelHeight_ + 1);
+    if (off) ++counts_.skipped;
+    return !off;
 }
 
 void SdlCanvas::drawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices,
@@ -83,6 +98,7 @@ void SdlCanvas::drawTriangles(const std::vector<Vertex>& vertices, const std::ve
     SDL_SetRenderDrawBlendMode(renderer_, sdlBlendMode(mode));
     SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices.data(),
                        static_cast<int>(indices.size()));
+    ++counts_.drawn;
 }
 
 void SdlCanvas::setTextureState(SDL_Texture* tex, SDL_Color c, BlendMode mode) {
