@@ -1,8 +1,11 @@
-// What drawing leaves out: objects wholly off the screen, never one that
-// shows a pixel.
+// What drawing leaves out (objects wholly off the screen, never one that
+// shows a pixel) and how it draws mirrored images (flipped blits, the pixels
+// of the same quad drawn as triangles).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <cmath>
 
 #include "engine/display/Image.hpp"
 #include "engine/display/ParticleEmitter.hpp"
@@ -98,6 +101,38 @@ TEST_F(OffScreenAndMirrored, WhatMovesOnScreenInsideASkippedGroupIsDrawn) {
     EXPECT_TRUE(runtime.service<nk::Stage>().root().needsRedraw()) << "the move must reach the stage";
     EXPECT_EQ(draw().skipped, 1u);
     EXPECT_NE(pixel(240, 100), kBlack);
+}
+
+// A mirrored image is its upright self flipped, pixel for pixel, at any
+// fractional place and scale (drawn as triangles it came out a pixel larger or
+// smaller than the upright one at some places).
+TEST_F(OffScreenAndMirrored, AMirroredImageIsItsUprightSelfFlipped) {
+    struct Case {
+        double scaleX, scaleY;
+    };
+    for (Case c : {Case{-1, 1}, Case{1, -1}, Case{-1, -1}, Case{-0.55, 1}, Case{1.3, -0.7}}) {
+        SCOPED_TRACE(testing::Message() << c.scaleX << " x " << c.scaleY);
+        auto upright = image(nullptr, 100.3, 150.3, 40, 20);
+        upright->setScale(std::abs(c.scaleX), std::abs(c.scaleY));
+        auto mirrored = image(nullptr, 300.3, 150.3, 40, 20);
+        mirrored->setScale(c.scaleX, c.scaleY);
+        auto counts = draw();
+        EXPECT_EQ(counts.drawn, 2u);
+        auto shot = renderer.capture();
+        // Both span the same pixels about their centres (100 and 300, 150), the one mirrored.
+        int lit = 0;
+        for (int y = 120; y < 182; ++y) {
+            for (int dx = -40; dx < 40; ++dx) {
+                int mx = c.scaleX < 0 ? -1 - dx : dx;
+                int my = c.scaleY < 0 ? 300 - 1 - y : y;
+                ASSERT_EQ(shot->pixel(300 + mx, my), shot->pixel(100 + dx, y)) << "at " << dx << ", " << y;
+                lit += shot->pixel(100 + dx, y) != kBlack;
+            }
+        }
+        EXPECT_GT(lit, 0);
+        upright->removeSelf();
+        mirrored->removeSelf();
+    }
 }
 
 }  // namespace
