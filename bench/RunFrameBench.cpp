@@ -7,13 +7,17 @@
 // coins (swarms as the waves manager lays them), so that enemies, bullets
 // and coins spawn and die all the time: killed, collected or taken by the
 // despawner. One frame is the runtime's frame (timers, tweens, effects,
-// physics) plus the headless drawing of the stage.
+// physics) plus the headless drawing of the stage. The scene is timed as it
+// is and at twice its size (enemies, coins, guns).
 //
-// The bare peer, timed in the same iteration: the same number of enemies,
-// bullets and coins as bodies of a bare Box2D world with a contact listener
-// (made and destroyed as the game's come and go), and every image the game
-// showed in its last frame drawn with bare SDL calls on a software renderer
-// of the same size.
+// The bare peer, timed in the same iteration: every body of the game's world
+// as a body of a bare Box2D world with the same parts, sensors, categories and
+// masks (so exactly the pairs the game tests meet), made and destroyed as the
+// game's come and go and moved where the game moved its objects, stepped with
+// a contact listener; and the SDL calls of the game's last drawing (blits,
+// flipped blits, the geometry of rotated images, particles and fills, clips and
+// texture states), recorded through a canvas and made again on a software
+// renderer of the same size.
 //
 // Then the heap allocations of 600 steady frames, by frame slot, and the
 // resident memory of the process.
@@ -25,10 +29,11 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,9 +51,8 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
 #include "engine/display/Group.hpp"
-#include "engine/display/Image.hpp"
 #include "engine/display/SdlBitmap.hpp"
-#include "engine/display/Shapes.hpp"
+#include "engine/physics/World.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/render/Renderer.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
@@ -69,12 +73,6 @@ constexpr double kScrollTime = 1500;  // the wave's: how fast coins and the batt
 constexpr int kExtraGuns = 3;
 constexpr double kExtraGunDelay = 30;  // ms between two volleys of each
 
-// What the game shows, as the bare side repeats it.
-struct Shown {
-    SDL_Texture* texture;  // null: a plain fill
-    SDL_Rect source;
-    SDL_FRect target;
-};
 struct Census {
     int enemies = 0, bullets = 0, coins = 0;
 };
@@ -87,8 +85,10 @@ struct GameScene {
     std::vector<std::shared_ptr<ContentGame::Weapon>> guns;
     Census census;
     long long spawnedEnemies = 0, spawnedCoins = 0;
+    int size;  // the scene's scale: its enemies, coins and bullets are `size` times the normal ones
+    int enemies, coins;
 
-    GameScene() {
+    explicit GameScene(int size = 1) : size(size), enemies(kEnemies * size), coins(kCoins * size) {
         // Level 1 with one long wave of its own: the scene below is the wave.
         game = bench::startLevelOne(runtime, [](nk::Table& level) {
             level.set("waves", LevelData::waves({{6000000, {"Nothing"}, 0, 200, 300, kScrollTime}}));
@@ -98,7 +98,7 @@ struct GameScene {
         game->collectSpecialWeapon("kWeaponLaser", true);
         game->specialWeaponEvent("began");
         // Guns of the player's kind beside its own, so that about 200 bullets fly.
-        for (int i = 0; i < kExtraGuns; ++i) {
+        for (int i = 0; i < (kExtraGuns + 1) * size - 1; ++i) {
             auto gun = ContentGame::Weapon::create(
                 game->layers->get("bulletLayer").as<nk::Group>(), game->player,
                 Value(Table::record({{"assets", "kWeaponMachineGun"}, {"bullet", "kBulletPlayerOrange1"}, {"damage", 1},
@@ -129,10 +129,10 @@ struct GameScene {
     }
     // The waves' part: enemies and coin swarms for what went, a few a frame.
     void replenish() {
-        for (int i = 0; i < 2 && census.enemies < kEnemies; ++i, ++census.enemies, ++spawnedEnemies) {
+        for (int i = 0; i < 2 * size && census.enemies < enemies; ++i, ++census.enemies, ++spawnedEnemies) {
             game->wavesManager->spawnEnemy(enemyMix, false);
         }
-        if (census.coins <= kCoins - kSwarmColumns * kSwarmRows) {
+        for (int swarms = 0; swarms < size && census.coins <= coins - kSwarmColumns * kSwarmRows; ++swarms) {
             const auto& s = NKScreenDimensions::screen();
             double y = s.screenTop + s.screenHeight * (0.2 + 0.6 * runtime.random());
             for (const auto& row : ContentGame::Coin::newSwarm(s.screenRight + 20, y, kSwarmColumns, kSwarmRows, 20)) {
@@ -140,6 +140,7 @@ struct GameScene {
                     coin->start({Value(kScrollTime)});
                     layer("itemLayer").insertAt(1, coin);
                     ++spawnedCoins;
+                    ++census.coins;
                 }
             }
         }
@@ -152,167 +153,330 @@ struct GameScene {
 };
 
 // ---- the same scene, bare ----
-struct BareScene : b2ContactListener {
-    b2World world{b2Vec2(0, 9.8f)};
-    std::vector<b2Body*> bodies[3];  // enemies, bullets, coins
-    std::mt19937 rng{5};
+// The game's bodies as bare Box2D bodies of the same parts (shapes, sensors,
+// categories and masks, so the same pairs meet), moved where the game's
+// objects moved, stepped with a contact listener that counts.
+struct BarePhysics : b2ContactListener {
+    struct Twin {
+        std::weak_ptr<nk::physics::Body> of;
+        b2Body* body;
+        bool seen;
+    };
+    struct Move {
+        b2Body* body;
+        b2Vec2 position;
+        float angle;
+    };
+    b2World world{b2Vec2(0, 0)};
+    std::unordered_map<const nk::physics::Body*, Twin> twins;
+    std::vector<Move> moves;  // since the last step, as the game's objects moved
+    std::vector<b2Vec2> read;  // the bodies' places after the step, as a game reads them
     long long contacts = 0;
-    SDL_Surface* target = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unordered_map<const nk::Bitmap*, SDL_Texture*> textures;
-    std::vector<Shown> shown;
-    double width = 480, height = 320;
 
+    BarePhysics() {
+        world.SetContactListener(this);
+        moves.reserve(4096);
+        read.reserve(4096);
+    }
     void BeginContact(b2Contact*) override { ++contacts; }
 
-    explicit BareScene(const nk::DisplayMetrics& m) : width(m.pixelWidth), height(m.pixelHeight) {
-        world.SetContactListener(this);
-        target = SDL_CreateRGBSurfaceWithFormat(0, m.pixelWidth, m.pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = SDL_CreateSoftwareRenderer(target);
-        for (auto& b : bodies) b.reserve(1024);
-        shown.reserve(4096);
+    b2Body* make(const nk::physics::Body& of, const nk::DisplayObject& object) {
+        using namespace nk::physics;
+        b2BodyDef def;
+        def.type = of.bodyType() == BodyType::Static      ? b2_staticBody
+                   : of.bodyType() == BodyType::Kinematic ? b2_kinematicBody
+                                                          : b2_dynamicBody;
+        def.position = b2Vec2(toMetres(object.x()), toMetres(object.y()));
+        def.angle = toRadians(object.rotation());
+        def.gravityScale = static_cast<float>(of.gravityScale());
+        def.fixedRotation = of.isFixedRotation();
+        def.enabled = of.isActive();
+        b2Body* body = world.CreateBody(&def);
+        for (const BodyPart& p : of.parts()) {
+            b2PolygonShape polygon;
+            b2CircleShape circle;
+            b2FixtureDef fd;
+            if (!p.shape.empty()) {
+                b2Vec2 vertices[b2_maxPolygonVertices];
+                int n = static_cast<int>(p.shape.size() / 2);
+                for (int v = 0; v < n; ++v) vertices[v] = b2Vec2(toMetres(p.shape[2 * v]), toMetres(p.shape[2 * v + 1]));
+                polygon.Set(vertices, n);
+                fd.shape = &polygon;
+            } else {
+                circle.m_radius = toMetres(p.radius);
+                fd.shape = &circle;
+            }
+            fd.density = static_cast<float>(p.density);
+            fd.isSensor = p.isSensor;
+            fd.filter.categoryBits = p.filter.categoryBits;
+            fd.filter.maskBits = p.filter.maskBits;
+            fd.filter.groupIndex = p.filter.groupIndex;
+            body->CreateFixture(&fd);
+        }
+        return body;
     }
-    ~BareScene() {
-        for (auto& [bitmap, texture] : textures) SDL_DestroyTexture(texture);
+    // The game's world as it stands: bodies made and destroyed as the game's
+    // came and went, the moves of its objects kept for the next step.
+    void match(const nk::physics::World& game) {
+        auto g = game.gravity();
+        world.SetGravity(b2Vec2(static_cast<float>(g.x), static_cast<float>(g.y)));
+        for (auto& [key, twin] : twins) twin.seen = false;
+        moves.clear();
+        for (const auto& body : game.bodies()) {
+            auto object = body->object();
+            if (body->removed() || !object) continue;
+            auto [it, fresh] = twins.try_emplace(body.get(), Twin{body, nullptr, true});
+            if (!fresh && it->second.of.lock() != body) {  // another body at a freed address
+                world.DestroyBody(it->second.body);
+                it->second = Twin{body, nullptr, true};
+            }
+            Twin& twin = it->second;
+            twin.seen = true;
+            if (!twin.body) {
+                twin.body = make(*body, *object);
+                continue;
+            }
+            b2Vec2 at(nk::physics::toMetres(object->x()), nk::physics::toMetres(object->y()));
+            float angle = nk::physics::toRadians(object->rotation());
+            if (at != twin.body->GetPosition() || angle != twin.body->GetAngle()) moves.push_back({twin.body, at, angle});
+            auto v = body->linearVelocity();
+            twin.body->SetLinearVelocity(b2Vec2(nk::physics::toMetres(v.x), nk::physics::toMetres(v.y)));
+            twin.body->SetEnabled(body->isActive());
+        }
+        std::erase_if(twins, [this](auto& entry) {
+            if (entry.second.seen) return false;
+            world.DestroyBody(entry.second.body);
+            return true;
+        });
+    }
+    void step() {
+        for (const Move& m : moves) {
+            m.body->SetTransform(m.position, m.angle);
+            m.body->SetAwake(true);
+        }
+        world.Step(static_cast<float>(nk::physics::World::kStepSeconds), 8, 3);
+        read.clear();
+        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+            if (b->GetType() != b2_staticBody && b->IsAwake()) read.push_back(b->GetPosition());
+        }
+    }
+};
+
+// The SDL calls of one drawing of the game's stage, recorded through a canvas
+// (what is off the screen is skipped as the game skips it): blits, flipped
+// blits, geometry (rotated images, particle batches, filled shapes) and clips,
+// with the texture states they need.
+struct BareDrawing : nk::Canvas {
+    struct Call {
+        enum class Kind { Copy, FlippedCopy, Geometry, Clip, NoClip } kind;
+        SDL_Texture* texture = nullptr;
+        SDL_Color color{255, 255, 255, 255};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Rect source{};
+        SDL_FRect target{};
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        int firstVertex = 0, vertices = 0, firstIndex = 0, indices = 0;
+        SDL_Rect clip{};
+    };
+    struct Texture {
+        std::weak_ptr<const nk::Bitmap> of;
+        SDL_Texture* texture;
+    };
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    double scale, originX, originY;
+    int width, height;
+    std::unordered_map<const nk::Bitmap*, Texture> textures;
+    std::vector<Call> calls;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<SDL_Rect> clips;
+
+    explicit BareDrawing(const nk::DisplayMetrics& m)
+        : scale(m.scale), originX(m.originX), originY(m.originY), width(m.pixelWidth), height(m.pixelHeight) {
+        target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(target);
+        calls.reserve(4096);
+        vertices.reserve(1 << 16);
+        indices.reserve(1 << 17);
+    }
+    ~BareDrawing() override {
+        for (auto& [bitmap, t] : textures) SDL_DestroyTexture(t.texture);
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(target);
     }
-    static b2Vec2 meters(double x, double y) { return b2Vec2(static_cast<float>(x / 30), static_cast<float>(y / 30)); }
+    float px(double x) const { return static_cast<float>((x - originX) * scale); }
+    float py(double y) const { return static_cast<float>((y - originY) * scale); }
+    static Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+    static SDL_Color sdl(nk::Color c) { return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}; }
+    static SDL_BlendMode sdl(nk::BlendMode mode) {
+        switch (mode) {
+            case nk::BlendMode::Normal: return SDL_BLENDMODE_BLEND;
+            case nk::BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+            case nk::BlendMode::Add:
+            case nk::BlendMode::Screen: return SDL_BLENDMODE_ADD;
+        }
+        return SDL_BLENDMODE_BLEND;
+    }
+    SDL_Texture* textureOf(const nk::Bitmap& bitmap) {
+        auto& t = textures[&bitmap];
+        if (t.texture && t.of.lock().get() == &bitmap) return t.texture;
+        if (t.texture) SDL_DestroyTexture(t.texture);
+        t = {bitmap.weak_from_this(), SDL_CreateTextureFromSurface(renderer, nk::surfaceOf(bitmap))};
+        return t.texture;
+    }
+    void record(const nk::Group& root) {
+        calls.clear();
+        vertices.clear();
+        indices.clear();
+        clips.clear();
+        root.draw(*this, 1.0);
+    }
 
-    b2Body* make(int kind) {
-        std::uniform_real_distribution<double> uy(20, height - 20);
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position = meters(kind == 1 ? width / 2 : width + 20, uy(rng));
-        def.gravityScale = 0;
-        def.fixedRotation = true;
-        b2Body* body = world.CreateBody(&def);
-        b2FixtureDef fd;
-        b2CircleShape circle;
-        b2PolygonShape box;
-        if (kind == 0) {
-            box.SetAsBox(30 / 30.f, 15 / 30.f);
-            fd.shape = &box;
-        } else {
-            circle.m_radius = (kind == 1 ? 4 : 16) / 30.f;
-            fd.shape = &circle;
+    void drawBitmap(const nk::Bitmap& bitmap, const nk::Bounds& src, const nk::Bounds& dst, const nk::Matrix& m,
+                    nk::Color tint, nk::BlendMode mode) override {
+        if (tint.a <= 0) return;
+        Call c{Call::Kind::Copy, textureOf(bitmap), sdl(tint), sdl(mode)};
+        c.source = {static_cast<int>(std::lround(src.xMin)), static_cast<int>(std::lround(src.yMin)),
+                    static_cast<int>(std::lround(src.width())), static_cast<int>(std::lround(src.height()))};
+        nk::Point p0 = m.apply(dst.xMin, dst.yMin), p1 = m.apply(dst.xMax, dst.yMax);
+        if (m.axisAligned() && m.a > 0 && m.d > 0) {
+            float x0 = std::round(px(p0.x)), y0 = std::round(py(p0.y));
+            c.target = {x0, y0, std::round(px(p1.x)) - x0, std::round(py(p1.y)) - y0};
+            if (c.target.w > 0 && c.target.h > 0) calls.push_back(c);
+            return;
         }
-        fd.isSensor = kind != 0;
-        fd.density = 1;
-        fd.filter.categoryBits = static_cast<std::uint16_t>(1u << kind);
-        fd.filter.maskBits = kind == 0 ? 0x6 : 0x1;
-        body->CreateFixture(&fd);
-        double speed[] = {-60, rng() % 2 ? 400.0 : -400.0, -100};
-        body->SetLinearVelocity(meters(speed[kind], 0));
-        return body;
+        if (m.axisAligned() && m.a != 0 && m.d != 0) {
+            c.kind = Call::Kind::FlippedCopy;
+            float x0 = px(p0.x), y0 = py(p0.y), x1 = px(p1.x), y1 = py(p1.y);
+            c.target = {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+            c.flip = static_cast<SDL_RendererFlip>((m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0));
+            calls.push_back(c);
+            return;
+        }
+        c.kind = Call::Kind::Geometry;
+        c.firstVertex = static_cast<int>(vertices.size());
+        float tw = static_cast<float>(bitmap.width()), th = static_cast<float>(bitmap.height());
+        float u0 = static_cast<float>(src.xMin) / tw, u1 = static_cast<float>(src.xMax) / tw;
+        float v0 = static_cast<float>(src.yMin) / th, v1 = static_cast<float>(src.yMax) / th;
+        const double corners[4][2] = {{dst.xMin, dst.yMin}, {dst.xMax, dst.yMin}, {dst.xMax, dst.yMax}, {dst.xMin, dst.yMax}};
+        const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        for (int k = 0; k < 4; ++k) {
+            nk::Point q = m.apply(corners[k][0], corners[k][1]);
+            vertices.push_back({{px(q.x), py(q.y)}, c.color, {uv[k][0], uv[k][1]}});
+        }
+        c.vertices = 4;
+        c.firstIndex = static_cast<int>(indices.size());
+        for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(i);
+        c.indices = 6;
+        calls.push_back(c);
     }
-    // As many bodies of each kind as the game has.
-    void match(const Census& c) {
-        int wanted[] = {c.enemies, c.bullets, c.coins};
-        for (int k = 0; k < 3; ++k) {
-            while (static_cast<int>(bodies[k].size()) < wanted[k]) bodies[k].push_back(make(k));
-            while (static_cast<int>(bodies[k].size()) > wanted[k]) {
-                world.DestroyBody(bodies[k].back());
-                bodies[k].pop_back();
-            }
-        }
+    void drawTriangles(const std::vector<nk::Vertex>& vs, const std::vector<int>& is, const nk::Bitmap* bitmap,
+                       nk::BlendMode mode) override {
+        if (vs.empty() || is.empty()) return;
+        Call c{Call::Kind::Geometry, bitmap ? textureOf(*bitmap) : nullptr, {255, 255, 255, 255}, sdl(mode)};
+        float tw = bitmap ? static_cast<float>(bitmap->width()) : 1, th = bitmap ? static_cast<float>(bitmap->height()) : 1;
+        c.firstVertex = static_cast<int>(vertices.size());
+        for (const nk::Vertex& v : vs) vertices.push_back({{px(v.x), py(v.y)}, sdl(v.color), {v.u / tw, v.v / th}});
+        c.vertices = static_cast<int>(vs.size());
+        c.firstIndex = static_cast<int>(indices.size());
+        indices.insert(indices.end(), is.begin(), is.end());
+        c.indices = static_cast<int>(is.size());
+        calls.push_back(c);
     }
-    void step() {
-        world.Step(1.0f / 60, 8, 3);
-        for (auto& kind : bodies) {
-            for (b2Body* b : kind) {
-                double x = b->GetPosition().x * 30.0;
-                if (x < -40 || x > width + 40) b->SetTransform(meters(x < 0 ? width + 20 : -20, b->GetPosition().y * 30), 0);
-            }
-        }
+    void pushClip(const nk::Bounds& content) override {
+        SDL_Rect r{static_cast<int>(std::lround(px(content.xMin))), static_cast<int>(std::lround(py(content.yMin))), 0, 0};
+        r.w = static_cast<int>(std::lround(px(content.xMax))) - r.x;
+        r.h = static_cast<int>(std::lround(py(content.yMax))) - r.y;
+        if (!clips.empty()) SDL_IntersectRect(&clips.back(), &r, &r);
+        clips.push_back(r);
+        calls.push_back({Call::Kind::Clip});
+        calls.back().clip = r;
+    }
+    void popClip() override {
+        if (!clips.empty()) clips.pop_back();
+        calls.push_back({clips.empty() ? Call::Kind::NoClip : Call::Kind::Clip});
+        if (!clips.empty()) calls.back().clip = clips.back();
+    }
+    double pixelScale() const override { return scale; }
+    bool mayShow(const nk::Bounds& b) override {
+        return !(px(b.xMax) < -1 || px(b.xMin) > static_cast<float>(width + 1) || py(b.yMax) < -1 ||
+                 py(b.yMin) > static_cast<float>(height + 1));
+    }
+
+    // The recorded calls, with the texture states changed only where they change.
+    void draw() {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        for (const Shown& s : shown) {
-            if (s.texture) {
-                SDL_RenderCopyF(renderer, s.texture, &s.source, &s.target);
-            } else {
-                SDL_SetRenderDrawColor(renderer, 40, 40, 40, 128);
-                SDL_RenderFillRectF(renderer, &s.target);
+        SDL_Texture* lastTexture = nullptr;
+        SDL_Color lastColor{};
+        SDL_BlendMode lastBlend = SDL_BLENDMODE_NONE;
+        auto state = [&](const Call& c) {
+            if (!c.texture || (c.texture == lastTexture && c.blend == lastBlend &&
+                               std::memcmp(&c.color, &lastColor, sizeof lastColor) == 0))
+                return;
+            SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(c.texture, c.color.a);
+            SDL_SetTextureBlendMode(c.texture, c.blend);
+            lastTexture = c.texture;
+            lastColor = c.color;
+            lastBlend = c.blend;
+        };
+        for (const Call& c : calls) {
+            switch (c.kind) {
+                case Call::Kind::Copy:
+                    state(c);
+                    SDL_RenderCopyF(renderer, c.texture, &c.source, &c.target);
+                    break;
+                case Call::Kind::FlippedCopy:
+                    state(c);
+                    SDL_RenderCopyExF(renderer, c.texture, &c.source, &c.target, 0, nullptr, c.flip);
+                    break;
+                case Call::Kind::Geometry:
+                    state(c);
+                    SDL_SetRenderDrawBlendMode(renderer, c.blend);
+                    SDL_RenderGeometry(renderer, c.texture, vertices.data() + c.firstVertex, c.vertices,
+                                       indices.data() + c.firstIndex, c.indices);
+                    break;
+                case Call::Kind::Clip: SDL_RenderSetClipRect(renderer, &c.clip); break;
+                case Call::Kind::NoClip: SDL_RenderSetClipRect(renderer, nullptr); break;
             }
         }
         SDL_RenderFlush(renderer);
     }
-    SDL_Texture* textureOf(const nk::Bitmap& bitmap) {
-        auto [it, fresh] = textures.try_emplace(&bitmap, nullptr);
-        if (fresh) {
-            it->second = SDL_CreateTextureFromSurface(renderer, nk::surfaceOf(bitmap));
-            SDL_SetTextureBlendMode(it->second, SDL_BLENDMODE_BLEND);
-        }
-        return it->second;
+};
+
+struct BareScene {
+    BarePhysics physics;
+    BareDrawing drawing;
+    explicit BareScene(const nk::DisplayMetrics& m) : drawing(m) {}
+    void match(nk::Runtime& runtime) {
+        physics.match(runtime.service<nk::physics::World>());
+        drawing.record(runtime.service<nk::Stage>().root());
     }
-    // A strip of the scenery: copies of its image side by side over the box,
-    // as many as the fill's offset and span show (one copy high).
-    void tiles(const nk::ImageFill& fill, const nk::Bounds& box, double scale) {
-        SDL_Texture* texture = textureOf(*fill.bitmap);
-        double spanX = fill.scaleX * box.width(), w = fill.bitmap->width(), h = fill.bitmap->height();
-        if (spanX <= 0) return;
-        double left = box.xMin + box.width() / 2 + (fill.x - 0.5) * spanX;
-        left -= std::ceil((left - box.xMin) / spanX) * spanX;
-        for (double x = left; x < box.xMax; x += spanX) {
-            double x0 = std::max(x, box.xMin), x1 = std::min(x + spanX, box.xMax);
-            SDL_Rect source{static_cast<int>((x0 - x) / spanX * w), 0, std::max(1, static_cast<int>((x1 - x0) / spanX * w)),
-                            static_cast<int>(h)};
-            shown.push_back({texture, source,
-                             {static_cast<float>(x0 * scale), static_cast<float>(box.yMin * scale),
-                              static_cast<float>((x1 - x0) * scale), static_cast<float>(box.height() * scale)}});
-        }
-    }
-    // What the game's stage shows now: its images and, as plain fills, its other visible leaves.
-    void look(const nk::Group& group, double scale) {
-        for (const auto& child : group.children()) {
-            if (!child->isVisible() || child->alpha() <= 0) continue;
-            if (auto* g = dynamic_cast<const nk::Group*>(child.get())) {
-                look(*g, scale);
-                continue;
-            }
-            nk::Bounds b = child->contentBounds();
-            if (b.width() <= 0 || b.height() <= 0) continue;
-            SDL_FRect to{static_cast<float>(b.xMin * scale), static_cast<float>(b.yMin * scale),
-                         static_cast<float>(b.width() * scale), static_cast<float>(b.height() * scale)};
-            if (to.x > width || to.y > height || to.x + to.w < 0 || to.y + to.h < 0) continue;
-            if (auto* shape = dynamic_cast<const nk::Shape*>(child.get()); shape && shape->imageFill() &&
-                                                                          shape->imageFill()->bitmap) {
-                tiles(*shape->imageFill(), b, scale);
-                continue;
-            }
-            Shown s{nullptr, {}, to};
-            if (auto* image = dynamic_cast<const nk::Image*>(child.get()); image && image->sheet()) {
-                s.texture = textureOf(*image->sheet()->bitmap());
-                if (const nk::SheetFrame* f = image->sheetFrame()) {
-                    s.source = {static_cast<int>(f->x), static_cast<int>(f->y), static_cast<int>(f->width),
-                                static_cast<int>(f->height)};
-                } else {
-                    s.source = {0, 0, static_cast<int>(to.w), static_cast<int>(to.h)};
-                }
-            }
-            shown.push_back(s);
-        }
+    void step() {
+        physics.step();
+        drawing.draw();
     }
 };
 
 struct Figures {
     double ours = 0, bare = 0;
     Census mean;
-    double shown = 0;
-    long long enemies = 0, coins = 0;
+    double calls = 0, skipped = 0;
+    long long enemies = 0, coins = 0, contacts = 0;
 };
-Figures gFigures;
+std::map<int, Figures> gFigures;  // by the scene's size
 
 void BM_RunFrame(benchmark::State& state) {
-    GameScene scene;
-    const auto& stage = scene.runtime.service<nk::Stage>();
-    BareScene bare(stage.metrics());
-    double scale = stage.metrics().pixelWidth / stage.metrics().contentWidth;
+    GameScene scene(static_cast<int>(state.range(0)));
+    auto& renderer = scene.runtime.service<nk::Renderer>();
+    BareScene bare(scene.runtime.service<nk::Stage>().metrics());
     auto mirror = [&] {
         scene.count();
-        bare.match(scene.census);
-        bare.shown.clear();
-        bare.look(scene.runtime.service<nk::Stage>().root(), scale);
+        bare.match(scene.runtime);
     };
     for (int i = 0; i < kFrames; ++i) {  // warm: the scene filled, pools and caches in place
         scene.step();
@@ -320,37 +484,43 @@ void BM_RunFrame(benchmark::State& state) {
         bare.step();
     }
     long long enemiesBefore = scene.spawnedEnemies, coinsBefore = scene.spawnedCoins;
-    double enemies = 0, bullets = 0, coins = 0, shown = 0;
+    long long contactsBefore = bare.physics.contacts;
+    double enemies = 0, bullets = 0, coins = 0, calls = 0, skipped = 0;
     bench::PairedTiming timing;
     for (auto _ : state) {
         timing.iteration(state, [&] { scene.step(); }, [&] { bare.step(); });
+        calls += static_cast<double>(renderer.lastDrawCounts().drawn);
+        skipped += static_cast<double>(renderer.lastDrawCounts().skipped);
         mirror();
         enemies += scene.census.enemies;
         bullets += scene.census.bullets;
         coins += scene.census.coins;
-        shown += static_cast<double>(bare.shown.size());
     }
     timing.report(state, "bare");
     double n = static_cast<double>(state.iterations());
     state.counters["enemies"] = enemies / n;
     state.counters["bullets"] = bullets / n;
     state.counters["coins"] = coins / n;
-    gFigures.ours = state.counters["us"];
-    gFigures.bare = state.counters["bare_us"];
-    gFigures.mean = {static_cast<int>(enemies / n + 0.5), static_cast<int>(bullets / n + 0.5),
-                     static_cast<int>(coins / n + 0.5)};
-    gFigures.shown = shown / n;
-    gFigures.enemies = scene.spawnedEnemies - enemiesBefore;
-    gFigures.coins = scene.spawnedCoins - coinsBefore;
+    Figures& f = gFigures[scene.size];
+    f.ours = state.counters["us"];
+    f.bare = state.counters["bare_us"];
+    f.mean = {static_cast<int>(enemies / n + 0.5), static_cast<int>(bullets / n + 0.5),
+              static_cast<int>(coins / n + 0.5)};
+    f.calls = calls / n;
+    f.skipped = skipped / n;
+    f.enemies = scene.spawnedEnemies - enemiesBefore;
+    f.coins = scene.spawnedCoins - coinsBefore;
+    f.contacts = bare.physics.contacts - contactsBefore;
 }
-BENCHMARK(BM_RunFrame)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+// The normal scene, and twice it.
+BENCHMARK(BM_RunFrame)->Arg(1)->Arg(2)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 // The heap allocations and the time of 600 steady frames, by the frame's
 // slots: each hook added after start-up runs last in its slot, so what falls
 // between two of them is the next slot's (the waves' spawns and the drawing
 // are measured apart).
-void reportSlots() {
-    GameScene scene;
+void reportSlots(int size) {
+    GameScene scene(size);
     for (int i = 0; i < kFrames; ++i) {
         scene.count();
         scene.step();
@@ -389,8 +559,9 @@ void reportSlots() {
     }
     long long total = 0;
     for (long long a : allocations) total += a;
-    std::printf("heap allocations in %d steady frames: %lld, %.1f per frame (target 0); by slot, with the time:\n",
-                kFrames, total, static_cast<double>(total) / kFrames);
+    std::printf("heap allocations in %d steady frames at %dx the scene: %lld, %.1f per frame (target 0); by slot, "
+                "with the time:\n",
+                kFrames, size, total, static_cast<double>(total) / kFrames);
     for (int p = 0; p < kSlots + 2; ++p) {
         std::printf("  %-42s %8lld allocations  %8.0f us a frame\n", names[p], allocations[p],
                     seconds[p] * 1e6 / kFrames);
@@ -413,16 +584,18 @@ long residentKb(const char* field) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (gFigures.bare > 0) {
-        const Figures& f = gFigures;
-        std::printf("a frame of the game: %.0f us, the same scene bare (Box2D, SDL) %.0f us, ratio %.2f (target <= 1.5)\n",
-                    f.ours, f.bare, f.ours / f.bare);
-        std::printf("  on the average %d enemies, %d bullets, %d coins (asked: %d, %d, %d), %.0f things drawn; "
-                    "%lld enemies and %lld coins spawned in %d frames\n",
-                    f.mean.enemies, f.mean.bullets, f.mean.coins, kEnemies, kBullets, kCoins, f.shown, f.enemies,
-                    f.coins, kFrames);
+    for (const auto& [size, f] : gFigures) {
+        if (f.bare <= 0) continue;
+        std::printf("a frame of the game at %dx the scene: %.0f us, the same scene bare (Box2D, SDL) %.0f us, "
+                    "ratio %.2f (target <= 1.5)\n",
+                    size, f.ours, f.bare, f.ours / f.bare);
+        std::printf("  on the average %d enemies, %d bullets, %d coins (asked: %d, %d, %d), %.0f SDL draw calls, "
+                    "%.0f objects off the screen skipped; %lld enemies and %lld coins spawned, %lld bare contacts "
+                    "in %d frames\n",
+                    f.mean.enemies, f.mean.bullets, f.mean.coins, kEnemies * size, kBullets * size, kCoins * size,
+                    f.calls, f.skipped, f.enemies, f.coins, f.contacts, kFrames);
     }
-    reportSlots();
+    for (int size : {1, 2}) reportSlots(size);
     std::printf("resident memory: %.1f MB now, %.1f MB at the peak (target <= 150 MB)\n", residentKb("VmRSS:") / 1024.0,
                 residentKb("VmHWM:") / 1024.0);
     benchmark::Shutdown();

@@ -43,19 +43,17 @@ double msIn(double ms) { return ms > 0 ? std::min(ms, 86400000.0) : 0; }
 }  // namespace
 
 void AudioSource::setPitch(double pitch) {
-    if (alive_.lock() && playing()) mixer_->setPitch(channel_, pitch);
+    if (mixer_) mixer_->setPitch(play_, pitch);
 }
 
-double AudioSource::pitch() const { return alive_.lock() && playing() ? mixer_->pitch(channel_) : 1; }
+double AudioSource::pitch() const { return mixer_ ? mixer_->pitch(play_) : 1; }
 
-bool AudioSource::playing() const {
-    if (!alive_.lock()) return false;
-    std::lock_guard guard(mixer_->lock_);
-    const auto& c = mixer_->channels_[channel_];
-    return c.state == MixChannels::State::Playing && c.generation == generation_;
-}
+bool AudioSource::playing() const { return mixer_ && mixer_->playing(play_); }
 
 Mixer::Mixer(Runtime& runtime) : runtime_(runtime), keepingHistory_(runtime.options().audioHistory) {
+    // Every channel's end in one frame, in either list, without growing them.
+    ended_.reserve(kChannels);
+    due_.reserve(kChannels);
     mixedFrames_ = framesAt(runtime_.now());
     frameHook_ = runtime_.addFrameHook(FramePhase::Events, [this](const FrameInfo&) {
         followClock();
@@ -65,6 +63,7 @@ Mixer::Mixer(Runtime& runtime) : runtime_(runtime), keepingHistory_(runtime.opti
 
 Mixer::~Mixer() {
     runtime_.removeFrameHook(frameHook_);
+    for (auto& s : sources_) s->mixer_ = nullptr;
     if (!opened_) return;
     std::lock_guard guard(deviceMutex);
     if (pulled == this) {
@@ -194,16 +193,42 @@ int Mixer::play(const AudioHandlePtr& sound, PlayRequest request) {
     return channel;
 }
 
+PlayHandle Mixer::handle(int channel) const {
+    if (!valid(channel)) return {};
+    std::lock_guard guard(lock_);
+    return {channel, channels_[channel].generation};
+}
+
 AudioSourcePtr Mixer::source(int channel) {
-    auto s = std::make_shared<AudioSource>();
-    s->alive_ = alive_;
+    // An object only the mixer holds is no one's handle any more.
+    auto free = std::find_if(sources_.begin(), sources_.end(), [](const auto& s) { return s.use_count() == 1; });
+    AudioSourcePtr s = free != sources_.end() ? *free : sources_.emplace_back(std::make_shared<AudioSource>());
     s->mixer_ = this;
-    s->channel_ = channel;
-    if (valid(channel)) {
-        std::lock_guard guard(lock_);
-        s->generation_ = channels_[channel].generation;
-    }
+    s->play_ = handle(channel);
+    if (!s->play_) s->play_.channel = channel;  // out of range: a handle of nothing
     return s;
+}
+
+bool Mixer::current(PlayHandle play) const {
+    if (!valid(play.channel)) return false;
+    const auto& c = channels_[play.channel];
+    return c.state == MixChannels::State::Playing && c.generation == play.generation;
+}
+
+bool Mixer::playing(PlayHandle play) const {
+    std::lock_guard guard(lock_);
+    return current(play);
+}
+
+void Mixer::setPitch(PlayHandle play, double pitch) {
+    if (!(pitch > 0)) return;
+    std::lock_guard guard(lock_);
+    if (current(play)) channels_[play.channel].pitch = pitchIn(pitch);
+}
+
+double Mixer::pitch(PlayHandle play) const {
+    std::lock_guard guard(lock_);
+    return current(play) ? channels_[play.channel].pitch : 1;
 }
 
 void Mixer::end(int channel, bool completed) {
@@ -337,17 +362,17 @@ void Mixer::followClock() {
 }
 
 void Mixer::deliverEnded() {
-    std::vector<std::pair<std::function<void(const PlayEnded&)>, PlayEnded>> due;
     {
         std::lock_guard guard(lock_);
         for (int c = 1; c <= kChannels; ++c) {
             if (channels_[c].state == MixChannels::State::Ended) end(c, channels_[c].completed);
         }
         if (ended_.empty()) return;
-        due.swap(ended_);
+        due_.swap(ended_);
     }
-    // A completion may play again, on this very channel.
-    for (auto& [callback, how] : due) callback(how);
+    // A completion may play again, on this very channel (its end waits in ended_).
+    for (auto& [callback, how] : due_) callback(how);
+    due_.clear();
 }
 
 }  // namespace nk

@@ -65,22 +65,31 @@ struct PlayRequest {
     std::function<void(const PlayEnded&)> onComplete;
 };
 
-// The playing source of one play: its pitch can change while it plays. Once
-// the play has ended it changes nothing.
+// One play of a channel, by value: the channel and the channel's generation
+// when the play began. Once that play has ended (and the channel maybe plays
+// something else) the handle is stale, and the mixer's calls on it do nothing.
+struct PlayHandle {
+    int channel = 0;  // 0: no play
+    std::uint64_t generation = 0;
+    explicit operator bool() const { return channel != 0; }
+};
+
+// A play's handle as an object, for records and scripts: its pitch can change
+// while it plays; once the play has ended, or the mixer has gone, it changes
+// nothing. The mixer recycles the objects nobody else holds, so asking for one
+// per play allocates nothing in steady state.
 class AudioSource : public Object {
 public:
     void setPitch(double pitch);
     double pitch() const;
-    int channel() const { return channel_; }
+    int channel() const { return play_.channel; }
     bool playing() const;
     std::string typeName() const override { return "AudioSource"; }
 
 private:
     friend class Mixer;
-    std::weak_ptr<bool> alive_;
-    Mixer* mixer_ = nullptr;
-    int channel_ = 0;
-    std::uint64_t generation_ = 0;
+    Mixer* mixer_ = nullptr;  // cleared when the mixer goes
+    PlayHandle play_;
 };
 using AudioSourcePtr = std::shared_ptr<AudioSource>;
 
@@ -108,7 +117,13 @@ public:
     // The channel it plays on, 0 when refused (no sound, the channel asked
     // for is busy or out of range, no free channel).
     int play(const AudioHandlePtr& sound, PlayRequest request);
+    // The channel's current play (a null handle for a channel out of range).
+    PlayHandle handle(int channel) const;
     AudioSourcePtr source(int channel);
+    // On a stale handle: nothing, false and 1.
+    bool playing(PlayHandle play) const;
+    void setPitch(PlayHandle play, double pitch);
+    double pitch(PlayHandle play) const;
 
     // Per channel: 1 when it acted, 0 when the channel was not playing, -1
     // for a channel number out of range.
@@ -141,11 +156,11 @@ public:
     const std::vector<MixerEvent>& history() const { return history_; }
 
 private:
-    friend class AudioSource;
     AudioHandlePtr load(const std::filesystem::path& file, bool stream);
     bool openDevice();
     bool valid(int channel) const { return channel >= 1 && channel <= kChannels; }
     bool busy(int channel) const;
+    bool current(PlayHandle play) const;  // under the lock
     void end(int channel, bool completed);
     void note(MixerEvent::Kind kind, int channel, const std::string& file, double volume, double fadeMs);
     void followClock();
@@ -160,7 +175,10 @@ private:
     std::function<void(const PlayEnded&)> onComplete_[kChannels + 1];
     std::string files_[kChannels + 1];
     std::shared_ptr<const Clip> clips_[kChannels + 1];  // kept while a channel plays them
-    std::vector<std::pair<std::function<void(const PlayEnded&)>, PlayEnded>> ended_;
+    using Ended = std::vector<std::pair<std::function<void(const PlayEnded&)>, PlayEnded>>;
+    Ended ended_;
+    Ended due_;  // being delivered; both keep their capacity
+    std::vector<AudioSourcePtr> sources_;  // every source object made, for reuse
     long long mixedFrames_ = 0;  // frames mixed on the clock
     std::vector<std::int16_t> scratch_;
     bool capturing_ = false;
@@ -168,7 +186,6 @@ private:
     bool keepingHistory_ = false;
     std::vector<MixerEvent> history_;
     std::uint64_t frameHook_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // expires with the mixer
 };
 
 }  // namespace nk

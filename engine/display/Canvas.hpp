@@ -29,6 +29,13 @@ public:
     virtual void popClip() = 0;
     // Pixels per content point (texts render at this density).
     virtual double pixelScale() const = 0;
+    // Whether anything drawn within the content rectangle may show; objects
+    // that draw within their bounds are skipped when it answers false. A
+    // canvas that cannot tell answers true.
+    virtual bool mayShow(const Bounds& content) {
+        (void)content;
+        return true;
+    }
 };
 
 }  // namespace nk

@@ -283,8 +283,14 @@ void DisplayObject::markRedraw() {
 }
 
 void DisplayObject::draw(Canvas& canvas, double parentAlpha) const {
-    redraw_ = false;
     double a = parentAlpha * alpha_;
+    if (visible_ && a > 0 && drawsWithinBounds() && !canvas.mayShow(contentBounds())) {
+        // Off the screen; what it holds must not stay marked, or its later
+        // changes would stop there and never reach the stage.
+        settleRedraw();
+        return;
+    }
+    redraw_ = false;
     if (!visible_ || a <= 0) return;
     if (mask_) {
         canvas.pushClip(maskClip());

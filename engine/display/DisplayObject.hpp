@@ -92,6 +92,10 @@ public:
 
     // The geometry in the object's own coordinates (anchor applied, transform not).
     virtual Bounds localBounds() const { return {}; }
+    // Whether everything the object draws lies within its localBounds, so that
+    // the stage may leave it undrawn while those bounds are off the screen. A
+    // subclass that draws beyond them (or cannot tell) answers false.
+    virtual bool drawsWithinBounds() const { return false; }
     // Whether a point in local coordinates lies on the object.
     virtual bool hitLocal(double lx, double ly) const { return localBounds().contains(lx, ly); }
     bool isGroup() const { return isGroup_; }
@@ -173,6 +177,8 @@ protected:
     virtual void drawSelf(Canvas& canvas, double alpha) const { (void)canvas; (void)alpha; }
     // Removal of subclass state (children of a group) before "finalize".
     virtual void finalizeChildren() {}
+    // Counts the object (and what it holds) as drawn, when drawing skipped it.
+    virtual void settleRedraw() const { redraw_ = false; }
     bool isGroup_ = false;
 
 private:

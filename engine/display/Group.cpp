@@ -67,9 +67,11 @@ Bounds Group::localBounds() const {
     if (boundsStale_) {
         Bounds b;
         boxes_.clear();
+        childrenWithinBounds_ = true;
         for (const auto& c : children_) {
             boxes_.push_back(c->localMatrix().applyBounds(c->localBounds()));
             b.add(boxes_.back());
+            childrenWithinBounds_ = childrenWithinBounds_ && c->drawsWithinBounds();
         }
         bounds_ = b;
         boundsStale_ = false;
@@ -84,6 +86,13 @@ void Group::childBoundsChanged() {
 
 void Group::drawSelf(Canvas& canvas, double alpha) const {
     for (const auto& c : children_) c->draw(canvas, alpha);
+}
+
+void Group::settleRedraw() const {
+    // An unmarked object holds no marked one: marks always reach the root.
+    if (!redraw_) return;
+    redraw_ = false;
+    for (const auto& c : children_) c->settleRedraw();
 }
 
 void Group::finalizeChildren() {

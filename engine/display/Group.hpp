@@ -40,6 +40,11 @@ public:
         return boxes_;
     }
     bool hitLocal(double, double) const override { return false; }  // hit through children
+    // When every child does: then the bounds are exact, and an off-screen group is skipped whole.
+    bool drawsWithinBounds() const override {
+        localBounds();
+        return childrenWithinBounds_;
+    }
     double width() const override { return localBounds().width(); }
     double height() const override { return localBounds().height(); }
     bool setFillColor(const Paint&) override { return false; }
@@ -47,6 +52,7 @@ public:
 protected:
     void drawSelf(Canvas& canvas, double alpha) const override;
     void finalizeChildren() override;
+    void settleRedraw() const override;
 
 private:
     friend class DisplayObject;
@@ -57,6 +63,7 @@ private:
     mutable Bounds bounds_;
     mutable std::vector<Bounds> boxes_;
     mutable bool boundsStale_ = true;
+    mutable bool childrenWithinBounds_ = true;  // cached with the bounds
 };
 
 using GroupPtr = std::shared_ptr<Group>;

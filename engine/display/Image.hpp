@@ -31,6 +31,7 @@ public:
     Color tint() const { return tint_; }
 
     Bounds localBounds() const override;
+    bool drawsWithinBounds() const override { return true; }
     const std::shared_ptr<ImageSheet>& sheet() const { return sheet_; }
     int frameIndex() const { return frame_; }
     const SheetFrame* sheetFrame() const { return sheet_ ? sheet_->frame(frame_) : nullptr; }

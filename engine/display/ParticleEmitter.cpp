@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Error.hpp"
+#include "engine/core/ListenerList.hpp"
 #include "engine/display/ImageFiles.hpp"
 
 namespace nk {
@@ -19,30 +20,29 @@ public:
         hook_ = runtime.addFrameHook(FramePhase::EnterFrame, [this](const FrameInfo& f) { stepAll(f.delta / 1000.0); });
     }
     ~ParticleStepper() { runtime_.removeFrameHook(hook_); }
-    void add(const std::shared_ptr<ParticleEmitter>& emitter) { emitters_.push_back(emitter); }
+    void add(const std::shared_ptr<ParticleEmitter>& emitter) { emitters_.add(emitter); }
 
 private:
+    static bool gone(const std::weak_ptr<ParticleEmitter>& w) {
+        auto e = w.lock();
+        return !e || e->removed();
+    }
     void stepAll(double seconds) {
-        bool gone = false;
-        for (const auto& w : emitters_) {
+        bool anyGone = false;
+        emitters_.walk([&](const std::weak_ptr<ParticleEmitter>& w) {
             auto e = w.lock();
             if (!e || e->removed()) {
-                gone = true;
-                continue;
+                anyGone = true;
+                return;
             }
             if (seconds > 0 && e->state() != ParticleEmitter::State::Paused) e->step(seconds);
-        }
-        if (gone) {
-            std::erase_if(emitters_, [](const std::weak_ptr<ParticleEmitter>& w) {
-                auto e = w.lock();
-                return !e || e->removed();
-            });
-        }
+        });
+        if (anyGone) emitters_.removeIf(gone);
     }
 
     Runtime& runtime_;
     Runtime::HookId hook_ = 0;
-    std::vector<std::weak_ptr<ParticleEmitter>> emitters_;
+    ListenerList<std::weak_ptr<ParticleEmitter>> emitters_;
 };
 
 float clamp01(double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); }

@@ -15,6 +15,31 @@ Body::Body(World& world, const DisplayObjectPtr& object)
 
 Body::~Body() = default;
 
+std::vector<BodyPart> Body::parts() const {
+    std::vector<BodyPart> out(b2_ ? partCount_ : 0);
+    for (b2Fixture* f = b2_ ? b2_->GetFixtureList() : nullptr; f; f = f->GetNext()) {
+        std::size_t index = f->GetUserData().pointer;  // its position among the parts given, from 1
+        if (index == 0 || index > out.size()) continue;
+        BodyPart& p = out[index - 1];
+        if (f->GetType() == b2Shape::e_polygon) {
+            const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
+            for (int i = 0; i < polygon->m_count; ++i) {
+                p.shape.push_back(toPoints(polygon->m_vertices[i].x));
+                p.shape.push_back(toPoints(polygon->m_vertices[i].y));
+            }
+        } else {
+            p.radius = toPoints(f->GetShape()->m_radius);
+        }
+        p.density = f->GetDensity();
+        p.friction = f->GetFriction();
+        p.bounce = f->GetRestitution();
+        const b2Filter& filter = f->GetFilterData();
+        p.filter = {filter.categoryBits, filter.maskBits, filter.groupIndex};
+        p.isSensor = f->IsSensor();
+    }
+    return out;
+}
+
 void Body::removeSelf() {
     if (world_ && b2_) world_->removeBody(*this);
 }

@@ -15,6 +15,7 @@
 #include "engine/core/Properties.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/display/DisplayObject.hpp"
+#include "engine/physics/BodyPart.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Units.hpp"
 
@@ -41,6 +42,8 @@ public:
     // The object the body is attached to; null once it is gone.
     DisplayObjectPtr object() const { return object_.lock(); }
     std::size_t partCount() const { return partCount_; }
+    // The parts as the world made them, in the order they were given (none once removed).
+    std::vector<BodyPart> parts() const;
 
     BodyType bodyType() const;
     void setBodyType(BodyType type);

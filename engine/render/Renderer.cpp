@@ -99,6 +99,8 @@ void Renderer::drawFrame(bool present) {
     if (draws_ % 120 == 0) releaseUnusedTextures();
 }
 
+const DrawCounts& Renderer::lastDrawCounts() const { return scratch_->counts; }
+
 std::size_t Renderer::textureMemory() const {
     std::size_t bytes = 0;
     for (const auto& t : textures_) {

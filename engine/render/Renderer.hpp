@@ -19,6 +19,13 @@ namespace nk {
 
 struct SdlCanvasScratch;
 
+// What one drawing did: the SDL draw calls it made, and the objects it left
+// undrawn because they lay wholly off the screen.
+struct DrawCounts {
+    std::size_t drawn = 0;
+    std::size_t skipped = 0;
+};
+
 class Renderer {
 public:
     explicit Renderer(Runtime& runtime);
@@ -48,6 +55,7 @@ public:
     // Adds an overlay of the hybrid mode.
     void addOverlay(DrawOverlay overlay) { overlays_.push_back(std::move(overlay)); }
     std::uint64_t drawCount() const { return draws_; }
+    const DrawCounts& lastDrawCounts() const;
 
 private:
     // The window and the canvas reach the SDL side; nothing else does.

@@ -1,6 +1,8 @@
 #include "engine/render/SdlCanvas.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/display/Bitmap.hpp"
 #include "engine/render/Renderer.hpp"
@@ -29,9 +31,13 @@ SdlCanvas::SdlCanvas(Renderer& owner, SDL_Renderer* renderer, const DisplayMetri
       scale_(metrics.scale),
       originX_(metrics.originX),
       originY_(metrics.originY),
+      pixelWidth_(metrics.pixelWidth),
+      pixelHeight_(metrics.pixelHeight),
       clips_(scratch.clips),
-      vertices_(scratch.vertices) {
+      vertices_(scratch.vertices),
+      counts_(scratch.counts) {
     clips_.clear();
+    counts_ = {};
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
@@ -41,18 +47,26 @@ void SdlCanvas::drawBitmap(const Bitmap& bitmap, const Bounds& src, const Bounds
     if (!tex || tint.a <= 0) return;
     SDL_Color c = sdlColor(tint);
     setTextureState(tex, c, mode);
-    if (m.axisAligned() && m.a > 0 && m.d > 0) {
-        // The fast path: a scaled blit. Its edges are rounded to whole pixels,
-        // as a GPU rasterises them: SDL's software renderer truncates the
-        // position and the width apart, which left a one-pixel gap between
-        // strips that meet at a fractional pixel.
+    if (m.axisAligned() && m.a != 0 && m.d != 0) {
+        // The fast path: a scaled blit, flipped where the transform mirrors.
+        // Its edges are rounded to whole pixels, as a GPU rasterises them:
+        // SDL's software renderer truncates the position and the width apart,
+        // which left a one-pixel gap between strips that meet at a fractional pixel.
         Point p0 = m.apply(dst.xMin, dst.yMin), p1 = m.apply(dst.xMax, dst.yMax);
+        int flip = (p1.x < p0.x ? SDL_FLIP_HORIZONTAL : 0) | (p1.y < p0.y ? SDL_FLIP_VERTICAL : 0);
+        if (p1.x < p0.x) std::swap(p0.x, p1.x);
+        if (p1.y < p0.y) std::swap(p0.y, p1.y);
         SDL_Rect s{static_cast<int>(std::lround(src.xMin)), static_cast<int>(std::lround(src.yMin)),
                    static_cast<int>(std::lround(src.width())), static_cast<int>(std::lround(src.height()))};
         float x0 = std::round(px(p0.x)), y0 = std::round(py(p0.y));
         SDL_FRect d{x0, y0, std::round(px(p1.x)) - x0, std::round(py(p1.y)) - y0};
         if (d.w <= 0 || d.h <= 0) return;
-        SDL_RenderCopyF(renderer_, tex, &s, &d);
+        if (flip) {
+            SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        } else {
+            SDL_RenderCopyF(renderer_, tex, &s, &d);
+        }
+        ++counts_.drawn;
         return;
     }
     float tw = static_cast<float>(bitmap.width()), th = static_cast<float>(bitmap.height());
@@ -68,6 +82,15 @@ void SdlCanvas::drawBitmap(const Bitmap& bitmap, const Bounds& src, const Bounds
     for (auto& vx : v) vx.color = c;
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, kQuad, 6);
+    ++counts_.drawn;
+}
+
+bool SdlCanvas::mayShow(const Bounds& content) {
+    // Written so that bounds that are not numbers are shown.
+    bool off = px(content.xMax) < -1 || px(content.xMin) > static_cast<float>(pixelWidth_ + 1) ||
+               py(content.yMax) < -1 || py(content.yMin) > static_cast<float>(pixelHeight_ + 1);
+    if (off) ++counts_.skipped;
+    return !off;
 }
 
 void SdlCanvas::drawTriangles(const std::vector<Vertex>& vertices, const std::vector<int>& indices,
@@ -83,6 +106,7 @@ void SdlCanvas::drawTriangles(const std::vector<Vertex>& vertices, const std::ve
     SDL_SetRenderDrawBlendMode(renderer_, sdlBlendMode(mode));
     SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices.data(),
                        static_cast<int>(indices.size()));
+    ++counts_.drawn;
 }
 
 void SdlCanvas::setTextureState(SDL_Texture* tex, SDL_Color c, BlendMode mode) {

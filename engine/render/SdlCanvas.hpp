@@ -7,6 +7,7 @@
 
 #include "engine/display/Canvas.hpp"
 #include "engine/display/Stage.hpp"
+#include "engine/render/Renderer.hpp"
 
 namespace nk {
 
@@ -16,6 +17,7 @@ class Renderer;
 struct SdlCanvasScratch {
     std::vector<Bounds> clips;
     std::vector<SDL_Vertex> vertices;
+    DrawCounts counts;  // of the last drawing
 };
 
 class SdlCanvas : public Canvas {
@@ -28,6 +30,8 @@ public:
     void pushClip(const Bounds& content) override;
     void popClip() override;
     double pixelScale() const override { return scale_; }
+    // False for a rectangle wholly off the pixels (a pixel's margin kept for rounding).
+    bool mayShow(const Bounds& content) override;
 
 private:
     float px(double x) const { return static_cast<float>((x - originX_) * scale_); }
@@ -38,8 +42,10 @@ private:
     Renderer& owner_;
     SDL_Renderer* renderer_;
     double scale_, originX_, originY_;
+    int pixelWidth_, pixelHeight_;
     std::vector<Bounds>& clips_;  // pixel rectangles
     std::vector<SDL_Vertex>& vertices_;
+    DrawCounts& counts_;
     SDL_Texture* lastTexture_ = nullptr;  // the state last given to it
     SDL_Color lastColor_{};
     BlendMode lastMode_ = BlendMode::Normal;

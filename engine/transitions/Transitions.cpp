@@ -92,7 +92,7 @@ TransitionHandlePtr Transitions::start(const std::shared_ptr<PropertyTarget>& ta
         h->properties_.push_back(std::move(p));
     }
     h->params_ = std::move(params);
-    if (target) running_.push_back(h);
+    if (target) running_.add(h);
     else h->cancelled_ = true;
     return h;
 }
@@ -119,7 +119,9 @@ void Transitions::cancel(TransitionHandle& h) {
 void Transitions::discard(TransitionHandle& h) { h.cancelled_ = true; }
 
 std::size_t Transitions::activeCount() const {
-    return std::count_if(running_.begin(), running_.end(), [](const auto& h) { return !h->finished(); });
+    std::size_t n = 0;
+    running_.forEachLive([&n](const TransitionHandlePtr& h) { n += h->finished() ? 0 : 1; });
+    return n;
 }
 
 void Transitions::step(TransitionHandle& h, double now) {
@@ -177,17 +179,10 @@ void Transitions::step(TransitionHandle& h, double now) {
 }
 
 void Transitions::advance(double now) {
-    ++advancing_;
-    // Transitions started by the listeners wait for the next frame.
-    const std::size_t n = running_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        TransitionHandlePtr h = running_[i];
-        if (h->finished() || h->paused_) continue;
-        step(*h, now);
-    }
-    if (--advancing_ == 0) {
-        std::erase_if(running_, [](const auto& h) { return h->finished(); });
-    }
+    running_.walk([&](const TransitionHandlePtr& h) {
+        if (!h->finished() && !h->paused_) step(*h, now);
+    });
+    if (!running_.walking()) running_.removeIf([](const TransitionHandlePtr& h) { return h->finished(); });
 }
 
 }  // namespace nk

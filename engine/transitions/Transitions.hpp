@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ListenerList.hpp"
 #include "engine/core/Properties.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/transitions/Easing.hpp"
@@ -104,8 +105,9 @@ private:
 
     Runtime& runtime_;
     std::uint64_t hook_;
-    std::vector<TransitionHandlePtr> running_;  // creation order; the engine keeps running ones alive
-    int advancing_ = 0;
+    // Creation order; the engine keeps running ones alive. Transitions started
+    // by the listeners of a frame wait for the next frame.
+    ListenerList<TransitionHandlePtr> running_;
 };
 
 }  // namespace nk

@@ -1,4 +1,5 @@
-// Mixing is the audio device's callback: it must never allocate.
+// Mixing is the audio device's callback: it must never allocate; nor do plays,
+// their sources and their completions once the mixer has seen as many at once.
 #include <gtest/gtest.h>
 
 #include "engine/audio/Mixer.hpp"
@@ -27,4 +28,35 @@ TEST(MixAllocation, MixingSixteenChannelsOnePitchedAllocatesNothing) {
     for (int i = 0; i < 8; ++i) mixer.mix(buffer.data(), 1024);
     EXPECT_EQ(window.count(), 0);
     EXPECT_FALSE(mixer.isPlaying(1)) << "a channel that played out inside the window";
+}
+
+TEST(MixAllocation, PlaysWithSourcesAndCompletionsAllocateNothingInSteadyState) {
+    auto options = testsupport::optionsWithPrivateResources();
+    options.audioHistory = false;
+    nk::Runtime runtime{options};
+    auto& mixer = runtime.service<nk::Mixer>();
+    auto file = runtime.directory(nk::Directory::Resource) / "shot.wav";
+    testsupport::writeTone(file, 440, 0.02);
+    auto sound = mixer.loadSound(file);
+    int completed = 0;
+    std::vector<nk::AudioSourcePtr> held;  // as callers keep them, then let go
+    held.reserve(8);
+    auto round = [&] {
+        for (int i = 0; i < 8; ++i) {
+            nk::PlayRequest r;
+            r.pitch = 1 + i * 0.1;
+            r.onComplete = [&completed](const nk::PlayEnded&) { ++completed; };
+            int channel = mixer.play(sound, std::move(r));
+            ASSERT_GT(channel, 0);
+            held.push_back(mixer.source(channel));
+            held.back()->setPitch(1.1);
+        }
+        held.clear();
+        runtime.runFor(50, 10);
+    };
+    round();
+    testsupport::AllocationWindow window;
+    for (int i = 0; i < 5; ++i) round();
+    EXPECT_EQ(window.count(), 0);
+    EXPECT_EQ(completed, 6 * 8);
 }

@@ -174,6 +174,53 @@ TEST_F(MixerTest, ASourceOfAnEndedPlayChangesNothingOnTheChannelsNextPlay) {
     EXPECT_DOUBLE_EQ(mixer.pitch(channel), 1);
 }
 
+TEST_F(MixerTest, AStaleHandleDoesNothingOnTheChannelsNextPlay) {
+    auto t = tone(440, 0.1);
+    int channel = mixer.play(t, request());
+    nk::PlayHandle old = mixer.handle(channel);
+    runTo(200);
+    ASSERT_EQ(mixer.play(t, request()), channel);
+    nk::PlayHandle now = mixer.handle(channel);
+    EXPECT_NE(old.generation, now.generation);
+    mixer.setPitch(old, 2);
+    EXPECT_FALSE(mixer.playing(old));
+    EXPECT_DOUBLE_EQ(mixer.pitch(old), 1);
+    EXPECT_DOUBLE_EQ(mixer.pitch(channel), 1);
+    mixer.setPitch(now, 1.5);
+    EXPECT_TRUE(mixer.playing(now));
+    EXPECT_DOUBLE_EQ(mixer.pitch(now), 1.5);
+    EXPECT_FALSE(mixer.handle(0) || mixer.handle(nk::Mixer::kChannels + 1));
+}
+
+TEST_F(MixerTest, SourceObjectsAreReusedOnlyOnceNobodyHoldsThem) {
+    auto t = tone(440, 1);
+    auto held = mixer.source(mixer.play(t, request()));
+    const nk::AudioSource* released = mixer.source(mixer.play(t, request())).get();
+    auto again = mixer.source(mixer.play(t, request()));
+    EXPECT_EQ(again.get(), released);
+    EXPECT_NE(again.get(), held.get());
+    EXPECT_EQ(held->channel(), 1);
+    EXPECT_EQ(again->channel(), 3);
+    again->setPitch(1.5);
+    EXPECT_DOUBLE_EQ(mixer.pitch(2), 1) << "the released object's old play";
+    EXPECT_DOUBLE_EQ(mixer.pitch(3), 1.5);
+}
+
+TEST(MixerLifetime, ASourceThatOutlivesItsMixerChangesNothing) {
+    nk::AudioSourcePtr source;
+    {
+        nk::Runtime runtime{testsupport::optionsWithPrivateResources()};
+        auto& mixer = runtime.service<nk::Mixer>();
+        auto file = runtime.directory(nk::Directory::Resource) / "tone.wav";
+        testsupport::writeTone(file, 440, 1);
+        source = mixer.source(mixer.play(mixer.loadSound(file), nk::PlayRequest{}));
+        ASSERT_TRUE(source->playing());
+    }
+    source->setPitch(2);
+    EXPECT_FALSE(source->playing());
+    EXPECT_DOUBLE_EQ(source->pitch(), 1);
+}
+
 TEST_F(MixerTest, PausedChannelsHoldTheirPlaceAndAreSilent) {
     mixer.play(tone(440, 0.3), request());
     runTo(100);

@@ -231,6 +231,18 @@ TEST_F(PhysicsWorld, BodyPartRecordsGiveEveryField) {
     auto body = world.addBody(object, BodyType::Dynamic, nk::Values{record, nk::Table::record({{"radius", 3}})});
     EXPECT_EQ(body->partCount(), 2u);
     EXPECT_FALSE(body->isSensor());  // only one of the two parts is
+    // The parts as made, in the order given.
+    auto made = body->parts();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].shape.size(), 8u);
+    EXPECT_FLOAT_EQ(static_cast<float>(made[0].density), 2.5f);
+    EXPECT_TRUE(made[0].isSensor);
+    EXPECT_EQ(made[0].filter.categoryBits, 32768);
+    EXPECT_EQ(made[0].filter.groupIndex, -2);
+    EXPECT_TRUE(made[1].shape.empty());
+    EXPECT_NEAR(made[1].radius, 3, 1e-5);
+    EXPECT_EQ(made[1].filter.maskBits, 0xFFFF);
+    EXPECT_FALSE(made[1].isSensor);
     body->setSensor(true);
     EXPECT_TRUE(body->isSensor());
 }

@@ -133,6 +133,38 @@ TEST_F(TransitionsTest, ParameterRecordsNameEasingsAndListeners) {
     EXPECT_EQ(seen, Value(record));
 }
 
+// A listener may cancel transitions later in the frame's list and start new
+// ones: the cancelled are not moved again, the new ones move from the next frame.
+TEST_F(TransitionsTest, ListenersThatCancelAndStartTransitionsMidFrame) {
+    auto later = Table::record({{"x", 0}});
+    auto started = Table::record({{"x", 0}});
+    TransitionParams slow;
+    slow.set("x", 1000).time = 1000;
+    TransitionParams first;
+    first.set("x", 100).time = 100;
+    nk::TransitionHandlePtr cancelled, made;
+    first.onComplete = [&] {
+        transitions.cancel(*cancelled);
+        TransitionParams next;
+        next.set("x", 100).time = 100;
+        made = transitions.to(std::make_shared<nk::TableProperties>(started), next);
+    };
+    transitions.to(target, first);
+    cancelled = transitions.to(std::make_shared<nk::TableProperties>(later), logged(slow));
+    runMs(100);
+    EXPECT_DOUBLE_EQ(x(), 100);
+    EXPECT_DOUBLE_EQ(later->get("x").asNumber(), 99);  // not moved in the frame that cancelled it
+    EXPECT_EQ(events.back(), "cancel");
+    EXPECT_DOUBLE_EQ(started->get("x").asNumber(), 0);
+    EXPECT_EQ(transitions.activeCount(), 1u);
+    runMs(1);
+    EXPECT_DOUBLE_EQ(started->get("x").asNumber(), 1);
+    runMs(1000);
+    EXPECT_TRUE(made->completed());
+    EXPECT_DOUBLE_EQ(later->get("x").asNumber(), 99);
+    EXPECT_EQ(transitions.activeCount(), 0u);
+}
+
 // A target that is an object is not kept alive by its transitions.
 class Box : public nk::Object, public nk::PropertyTarget {
 public:
