@@ -135,13 +135,12 @@ struct GameScene {
         if (census.coins <= kCoins - kSwarmColumns * kSwarmRows) {
             const auto& s = NKScreenDimensions::screen();
             double y = s.screenTop + s.screenHeight * (0.2 + 0.6 * runtime.random());
-            for (const auto& row : ContentGame::Coin::newSwarm(s.screenRight + 20, y, kSwarmColumns, kSwarmRows, 20)) {
-                for (const auto& coin : row) {
-                    coin->start({Value(kScrollTime)});
-                    layer("itemLayer").insertAt(1, coin);
-                    ++spawnedCoins;
-                }
-            }
+            ContentGame::Coin::laySwarm(game->pools->swarmCoins(), s.screenRight + 20, y, kSwarmColumns, kSwarmRows, 20,
+                                        [&](const std::shared_ptr<ContentGame::Pickup>& coin) {
+                                            coin->start({Value(kScrollTime)});
+                                            layer("itemLayer").insertAt(1, coin);
+                                            ++spawnedCoins;
+                                        });
         }
     }
     void step() {

@@ -262,14 +262,17 @@ void EnemyController::throwDrops(Vehicle& enemy) {
     double cx = c["x"].asNumber(0), cy = c["y"].asNumber(0);
     double ex = enemy.x(), ey = enemy.y();
     auto items = itemLayer_.lock();
+    // The run's pools when the enemy is the waves manager's; a controller made alone builds its drops.
+    auto manager = wavesManager_.lock();
+    RunPools* pools = manager ? &manager->pools() : nullptr;
 
     if (willDropItem_) {
-        auto list = PickupConfigs::list();
-        auto n = static_cast<long long>(list->length());
-        auto pickup = Pickup::create(list->get(static_cast<double>(nk::rt().random(1, n))));
+        auto n = static_cast<long long>(PickupConfigs::list()->length());
+        auto index = static_cast<std::size_t>(nk::rt().random(1, n));
+        auto pickup = pools ? pools->drop(index).take()
+                            : Pickup::create(PickupConfigs::list()->get(static_cast<double>(index)));
         pickup->setPosition(ex + cx, ey + cy);
         if (items) items->insert(pickup);
-        auto manager = wavesManager_.lock();
         Value scrollTime = manager && manager->currentWave() ? manager->currentWave()->get("scrollTime") : Value();
         pickup->start({scrollTime});
     }
@@ -297,7 +300,8 @@ void EnemyController::throwDrops(Vehicle& enemy) {
         double d = std::sqrt(vy * vy - 2 * g * distY);
         double flight = Constants::kPhysicsTimeFactor * (vy + d) / g;
         double vx = distX / flight;
-        auto thrown = gem ? Gem::create(true) : Coin::create(true);
+        auto thrown = pools ? (gem ? pools->thrownGems() : pools->thrownCoins()).take()
+                            : (gem ? Gem::create(true) : Coin::create(true));
         thrown->setPosition(x0, y0);
         if (items) items->insertAt(1, thrown);
         thrown->start();

@@ -119,6 +119,8 @@ void Game::build(ContentStack&) {
     waves.level = level;
     waves.player = player;
     waves.bosses = bosses;
+    pools = std::make_shared<RunPools>();
+    waves.pools = pools;
     waves.callbacks = {count(&Game::enemyCreation), count(&Game::enemyKill), count(&Game::bossCreation),
                        count(&Game::bossKill)};
     wavesManager = WavesManager::create(std::move(waves));

@@ -2,6 +2,7 @@
 
 #include "Constants.hpp"
 #include "Screens/ContentGame/PickupConfigs.hpp"
+#include "Screens/ContentGame/PickupPool.hpp"
 #include "Screens/ContentGame/ScreenGameStylesheet.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Error.hpp"
@@ -21,6 +22,7 @@ using nk::Value;
 namespace physics = nk::physics;
 
 constexpr double kBuiltScale = 0.01;
+const std::string kSequence = "animation";
 constexpr double kGrowTime = 1000, kShowTime = 100;
 constexpr long long kDriftMin = 10, kDriftMax = 30;  // default downward speed, points per second
 constexpr double kFactorLow = 0.5, kFactorHigh = 0.75;
@@ -75,8 +77,8 @@ void Pickup::build() {
         if (!indexes.empty()) {
             double time = config_->get("time").isNumber() ? config_->get("time").asNumber()
                                                            : kFrameTime * static_cast<double>(indexes.size());
-            sprite_ = nk::Sprite::create(sheet, {nk::Sprite::ofFrames("animation", std::move(indexes), time, 0)});
-            sprite_->setSequence("animation");
+            sprite_ = nk::Sprite::create(sheet, {nk::Sprite::ofFrames(kSequence, std::move(indexes), time, 0)});
+            sprite_->setSequence(kSequence);
             image_ = sprite_;
             record().set("isSprite", true);
         }
@@ -97,15 +99,20 @@ void Pickup::build() {
     body_->setActive(false);
 }
 
+// The arguments are kept in a list of the pick-up's own, which a reused pick-up fills again.
 void Pickup::start(const nk::Values& args) {
-    startArgs_ = args;
+    startArgs_.assign(args.begin(), args.end());
+    gameObject_start();
+}
+
+void Pickup::start(std::initializer_list<nk::Value> args) {
+    startArgs_.assign(args);
     gameObject_start();
 }
 
 void Pickup::onStart() {
-    nk::Values args = std::move(startArgs_);
+    startHandler_(*this, startArgs_);
     startArgs_.clear();
-    startHandler_(*this, args);
 }
 
 void Pickup::playAnimation() {
@@ -202,9 +209,26 @@ void Pickup::pullTowards(const nk::DisplayObjectPtr& magnet) {
     });
 }
 
-void Pickup::die() {
+void Pickup::die() { stopAndRemove(); }
+
+void Pickup::stopAndRemove() {
     gameObject_stop();
-    if (!removed()) removeSelf();
+    if (removed() || parked_) return;
+    auto pool = pool_.lock();
+    if (!pool) return removeSelf();
+    resetToBuilt();
+    pool->park(std::static_pointer_cast<Pickup>(self()));
+}
+
+void Pickup::resetToBuilt() {
+    setVisible(false);
+    gameObject().cancelAllTransitions();
+    setRotation(0);
+    setScale(kBuiltScale, kBuiltScale);
+    setAlpha(0);
+    body_->setLinearVelocity(0, 0);
+    body_->setGravityScale(0);
+    if (sprite_) sprite_->setSequence(kSequence);
 }
 
 void Pickup::onStop() {

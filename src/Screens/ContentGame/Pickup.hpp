@@ -21,6 +21,7 @@
 
 namespace ContentGame {
 
+class PickupPool;
 class Vehicle;
 
 class Pickup : public RunGroup {
@@ -44,10 +45,14 @@ public:
     // Starts with the arguments of its start handler: (initialScrollTime,
     // verticalVelocity) for the default one.
     void start(const nk::Values& args = {});
+    void start(std::initializer_list<nk::Value> args);
     // Horizontal speed from a scroll time in ms; the vertical speed stays.
     void setScrollTime(double scrollTime);
-    // Stops the pick-up and removes it from the display.
+    // Stops the pick-up and removes it from the display, or, when a pool built
+    // it, resets it to its first state and parks it there.
     void die();
+    void stopAndRemove() override;
+    bool parked() const { return parked_; }
 
     // The steps start handlers are made of.
     void defaultStart(const nk::Values& args);
@@ -65,7 +70,9 @@ public:
     bool tracking() const { return collisionsTracker_.has_value(); }
 
 private:
+    friend class PickupPool;
     void build();
+    void resetToBuilt();
     void onStart() override;
     void onStop() override;
     void onPause() override;
@@ -83,6 +90,9 @@ private:
     nk::ListenerId contactListener_ = 0;
     std::optional<std::set<std::weak_ptr<nk::physics::Body>, std::owner_less<>>> collisionsTracker_;
     std::shared_ptr<nk::physics::TouchJoint> joint_;
+    // Weak: a pick-up left in a layer may outlive the run that pooled it.
+    std::weak_ptr<PickupPool> pool_;
+    bool parked_ = false;
 };
 
 // Sends {"kHudEffect"}(name, x, y).

@@ -76,6 +76,7 @@ std::shared_ptr<WavesManager> WavesManager::create(Params params) {
     m->player_ = params.player;
     m->bosses_ = std::move(params.bosses);
     m->callbacks_ = std::move(params.callbacks);
+    m->pools_ = params.pools ? std::move(params.pools) : std::make_shared<RunPools>();
 
     m->installGameObject();
     return m;
@@ -327,12 +328,11 @@ void WavesManager::spawnCoin(const nk::TablePtr& spawnConfig) {
     auto rows = static_cast<int>(drawBetween(c["kCoinRowsMin"], c["kCoinRowsMax"]));
     auto items = layer("itemLayer");
     Value scrollTime = waveField("scrollTime");
-    for (const auto& row : Coin::newSwarm(s.screenRight + kCoinStartOffset, y, columns, rows, kCoinSpacing)) {
-        for (const auto& coin : row) {
-            coin->start({scrollTime});
-            if (items) items->insertAt(1, coin);
-        }
-    }
+    Coin::laySwarm(pools_->swarmCoins(), s.screenRight + kCoinStartOffset, y, columns, rows, kCoinSpacing,
+                   [&](const std::shared_ptr<Pickup>& coin) {
+                       coin->start({scrollTime});
+                       if (items) items->insertAt(1, coin);
+                   });
     startSpawnCoinTimer(spawnConfig);
 }
 

@@ -19,6 +19,7 @@
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
 #include "Screens/ContentGame/RunObject.hpp"
+#include "Screens/ContentGame/RunPools.hpp"
 
 namespace ContentGame {
 
@@ -43,6 +44,7 @@ public:
         std::shared_ptr<Vehicle> player;
         std::set<std::string> bosses;  // enemy type keys
         Callbacks callbacks;
+        std::shared_ptr<RunPools> pools;  // the run's; null: the manager's own
     };
 
     // Checks that every wave names known spawn configurations (stops with a
@@ -86,6 +88,7 @@ public:
     const std::shared_ptr<Vehicle>& player() const { return player_; }
     const nk::TablePtr& layers() const { return layers_; }
     const nk::TablePtr& level() const { return level_; }
+    RunPools& pools() { return *pools_; }
     bool running() const { return iterator_.has_value(); }
     int amountOfEnemyTimers = 0, amountOfObstacleTimers = 0, amountOfCoinTimers = 0;
 
@@ -111,6 +114,7 @@ private:
     std::shared_ptr<Vehicle> player_;
     std::set<std::string> bosses_;
     Callbacks callbacks_;
+    std::shared_ptr<RunPools> pools_;
     std::optional<std::size_t> iterator_;  // the place of the next wave entry, from 1
     nk::TablePtr currentWave_;
     bool wonSent_ = false;
