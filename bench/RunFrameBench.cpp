@@ -135,7 +135,7 @@ struct GameScene {
         if (census.coins <= kCoins - kSwarmColumns * kSwarmRows) {
             const auto& s = NKScreenDimensions::screen();
             double y = s.screenTop + s.screenHeight * (0.2 + 0.6 * runtime.random());
-            ContentGame::Coin::laySwarm(game->pools->swarmCoins(), s.screenRight + 20, y, kSwarmColumns, kSwarmRows, 20,
+            ContentGame::Coin::laySwarm([&] { return game->pools->swarmCoin(); }, s.screenRight + 20, y, kSwarmColumns, kSwarmRows, 20,
                                         [&](const std::shared_ptr<ContentGame::Pickup>& coin) {
                                             coin->start({Value(kScrollTime)});
                                             layer("itemLayer").insertAt(1, coin);

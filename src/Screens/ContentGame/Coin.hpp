@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Screens/ContentGame/Pickup.hpp"
-#include "Screens/ContentGame/PickupPool.hpp"
 
 namespace ContentGame::Coin {
 
@@ -23,12 +22,12 @@ std::shared_ptr<Pickup> create(bool noIngameListener = false);
 // rows centred on y, `spacing` apart both ways. The coins are not started.
 using Swarm = std::vector<std::vector<std::shared_ptr<Pickup>>>;
 Swarm newSwarm(double x, double y, int columns, int rows, double spacing);
-// The same swarm, its coins taken from `pool`: visit(coin) in the same order, each placed and not started.
-template <class Visit>
-void laySwarm(PickupPool& pool, double x, double y, int columns, int rows, double spacing, Visit&& visit) {
+// The same swarm, its coins from `take()`: visit(coin) in the same order, each placed and not started.
+template <class Take, class Visit>
+void laySwarm(Take&& take, double x, double y, int columns, int rows, double spacing, Visit&& visit) {
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < columns; ++j) {
-            auto coin = pool.take();
+            auto coin = take();
             placeInSwarm(*coin, x, y, i, j, rows, spacing);
             visit(coin);
         }

@@ -269,7 +269,7 @@ void EnemyController::throwDrops(Vehicle& enemy) {
     if (willDropItem_) {
         auto n = static_cast<long long>(PickupConfigs::list()->length());
         auto index = static_cast<std::size_t>(nk::rt().random(1, n));
-        auto pickup = pools ? pools->drop(index).take()
+        auto pickup = pools ? pools->drop(index)
                             : Pickup::create(PickupConfigs::list()->get(static_cast<double>(index)));
         pickup->setPosition(ex + cx, ey + cy);
         if (items) items->insert(pickup);
@@ -300,7 +300,7 @@ void EnemyController::throwDrops(Vehicle& enemy) {
         double d = std::sqrt(vy * vy - 2 * g * distY);
         double flight = Constants::kPhysicsTimeFactor * (vy + d) / g;
         double vx = distX / flight;
-        auto thrown = pools ? (gem ? pools->thrownGems() : pools->thrownCoins()).take()
+        auto thrown = pools ? (gem ? pools->thrownGem() : pools->thrownCoin())
                             : (gem ? Gem::create(true) : Coin::create(true));
         thrown->setPosition(x0, y0);
         if (items) items->insertAt(1, thrown);

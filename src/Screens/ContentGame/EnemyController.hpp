@@ -61,6 +61,8 @@ public:
     std::shared_ptr<Vehicle> enemy() const { return enemy_.lock(); }
     const std::shared_ptr<nk::physics::TouchJoint>& joint() const { return joint_; }
     bool willDropItem() const { return willDropItem_; }
+    // A reused enemy's draw of its drop, before its start.
+    void setWillDropItem(bool willDrop) { willDropItem_ = willDrop; }
     bool isBoss() const { return isBoss_; }
 
     // An offset (dx, dy) from the wall clock: a point on an ellipse of the

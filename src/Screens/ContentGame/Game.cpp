@@ -377,7 +377,7 @@ void Game::checkVehicleDestroyed(const std::shared_ptr<Vehicle>& vehicle) {
     auto effect = NKTable::copy(HudEffectConfigs::catalogue()->get("kScoreLabel").asTable());
     effect->get("text").asTable()->set("label", std::to_string(static_cast<long long>(amount)));
     NKNotification::defaultCenter().notify(Value(Table::list({"kHudEffect"})), {Value(effect), vehicle->x(), vehicle->y()});
-    vehicle->removeSelf();
+    vehicle->stopAndRemove();
     if (vehicle->assets() == "kEnemyFlyingFortress") wavesManager->stopWaveTimers();
 }
 

@@ -2,7 +2,6 @@
 
 #include "Constants.hpp"
 #include "Screens/ContentGame/PickupConfigs.hpp"
-#include "Screens/ContentGame/PickupPool.hpp"
 #include "Screens/ContentGame/ScreenGameStylesheet.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Error.hpp"
@@ -213,11 +212,10 @@ void Pickup::die() { stopAndRemove(); }
 
 void Pickup::stopAndRemove() {
     gameObject_stop();
-    if (removed() || parked_) return;
-    auto pool = pool_.lock();
-    if (!pool) return removeSelf();
+    if (removed() || parked()) return;
+    if (!pooled()) return removeSelf();
     resetToBuilt();
-    pool->park(std::static_pointer_cast<Pickup>(self()));
+    park(std::static_pointer_cast<Pickup>(self()));
 }
 
 void Pickup::resetToBuilt() {

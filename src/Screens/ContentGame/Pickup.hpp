@@ -15,16 +15,16 @@
 #include <set>
 
 #include "Screens/ContentGame/RunGroup.hpp"
+#include "Screens/ContentGame/RunPool.hpp"
 #include "engine/display/Sprite.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/physics/Joint.hpp"
 
 namespace ContentGame {
 
-class PickupPool;
 class Vehicle;
 
-class Pickup : public RunGroup {
+class Pickup : public RunGroup, public Pooled<Pickup> {
 public:
     static constexpr const char* kModulePath = "Screens.ContentGame.Pickup";
     static constexpr double kRadius = 16;
@@ -52,7 +52,6 @@ public:
     // it, resets it to its first state and parks it there.
     void die();
     void stopAndRemove() override;
-    bool parked() const { return parked_; }
 
     // The steps start handlers are made of.
     void defaultStart(const nk::Values& args);
@@ -70,7 +69,6 @@ public:
     bool tracking() const { return collisionsTracker_.has_value(); }
 
 private:
-    friend class PickupPool;
     void build();
     void resetToBuilt();
     void onStart() override;
@@ -90,9 +88,6 @@ private:
     nk::ListenerId contactListener_ = 0;
     std::optional<std::set<std::weak_ptr<nk::physics::Body>, std::owner_less<>>> collisionsTracker_;
     std::shared_ptr<nk::physics::TouchJoint> joint_;
-    // Weak: a pick-up left in a layer may outlive the run that pooled it.
-    std::weak_ptr<PickupPool> pool_;
-    bool parked_ = false;
 };
 
 // Sends {"kHudEffect"}(name, x, y).

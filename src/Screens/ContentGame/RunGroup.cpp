@@ -15,7 +15,12 @@ void RunGroup::installGameObject() {
     using NKGameObject::GameObject;
     auto of = [](GameObject& o) { return o.owner().as<RunGroup>(); };
     NKGameObject::Callbacks callbacks;
-    callbacks.onStart = [of](GameObject& o, const nk::Values&) { if (auto g = of(o)) g->onStart(); };
+    callbacks.onStart = [of](GameObject& o, const nk::Values&) {
+        if (auto g = of(o)) {
+            ++g->starts_;
+            g->onStart();
+        }
+    };
     callbacks.onStop = [of](GameObject& o, const nk::Values&) { if (auto g = of(o)) g->onStop(); };
     callbacks.onPause = [of](GameObject& o, const nk::Values&) { if (auto g = of(o)) g->onPause(); };
     callbacks.onResume = [of](GameObject& o, const nk::Values&) { if (auto g = of(o)) g->onResume(); };

@@ -3,6 +3,7 @@
 // object that obeys the run objects' broadcasts (`kGameObjectNotifications`),
 // with its lifecycle as virtual functions, and listeners on the run's signal
 // paths {"kIngame", phase} that go with the stop.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     // Stops the object and takes it off the display (the despawner's end of
     // everything it meets); objects that are reused override it.
     virtual void stopAndRemove();
+    // How many times it started: a pooled object that starts again is a new
+    // object to whatever met it before (the generation of its handle).
+    std::uint64_t starts() const { return starts_; }
 
 protected:
     // Call once the object is held by a shared_ptr.
@@ -45,6 +49,7 @@ protected:
 private:
     NKGameObject::GameObjectPtr gameObject_;
     std::vector<nk::TablePtr> definitions_;
+    std::uint64_t starts_ = 0;
 };
 
 }  // namespace ContentGame

@@ -27,6 +27,7 @@ namespace {
 using nk::Value;
 namespace physics = nk::physics;
 
+const std::string kLoopSequence = "loop";
 constexpr double kSpriteTime = 100;        // ms of a whole loop when a record gives none
 constexpr double kLayerBodyRadius = 10;
 constexpr double kMagnetDensity = 1e-09;
@@ -88,8 +89,8 @@ std::shared_ptr<nk::Sprite> Vehicle::loopSprite(const std::shared_ptr<nk::ImageS
                                                 const Value& frames, double time) {
     auto indexes = NKUtil::frameIndexesFromImageSheetByName(info, frames);
     if (indexes.empty()) nk::stopWith("ERROR : Vehicle : new - no frames of \"" + assets() + "\" on its sheet");
-    auto sprite = nk::Sprite::create(sheet, {nk::Sprite::ofFrames("loop", std::move(indexes), time, 0)});
-    sprite->setSequence("loop");
+    auto sprite = nk::Sprite::create(sheet, {nk::Sprite::ofFrames(kLoopSequence, std::move(indexes), time, 0)});
+    sprite->setSequence(kLoopSequence);
     sprites_.push_back(sprite);
     tinted_.push_back(sprite);
     return sprite;
@@ -241,6 +242,25 @@ void Vehicle::die() {
     if (controllerOnDeath) controllerOnDeath();
     gameObject_stop();
     notifyIngame("vehicleDestroyed", {Value(self())});
+}
+
+void Vehicle::stopAndRemove() {
+    gameObject_stop();
+    if (removed() || parked()) return;
+    // Layer groups leave the display at the stop for good: such a vehicle is built again.
+    if (!pooled() || !layers_.empty()) return removeSelf();
+    resetToBuilt();
+    park(std::static_pointer_cast<Vehicle>(self()));
+}
+
+void Vehicle::resetToBuilt() {
+    setVisible(false);
+    gameObject().cancelAllTransitions();
+    for (const auto& image : tinted_) image->setFillColor(nk::Color{1, 1, 1, 1});
+    for (const auto& s : sprites_) s->setSequence(kLoopSequence);
+    body_->setLinearVelocity(0, 0);
+    invulnerable = false;
+    setInitialHp();
 }
 
 void Vehicle::setInitialHp() {

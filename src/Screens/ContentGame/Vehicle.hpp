@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Screens/ContentGame/RunGroup.hpp"
+#include "Screens/ContentGame/RunPool.hpp"
 #include "engine/display/Sprite.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/physics/Joint.hpp"
@@ -25,7 +26,7 @@ class Emitter;
 
 namespace ContentGame {
 
-class Vehicle : public RunGroup {
+class Vehicle : public RunGroup, public Pooled<Vehicle> {
 public:
     static constexpr const char* kModulePath = "Screens.ContentGame.Vehicle";
     // What touching a vehicle whose configuration names no `collisionDamage` costs: every hit point.
@@ -37,6 +38,9 @@ public:
     void modifyNormalHp(double diff);
     void modifyObstacleHp(double diff);
     void die();
+    // Stops the vehicle and takes it off the display; a pooled one without
+    // layer groups is reset to its first state and parked instead.
+    void stopAndRemove() override;
     void setInitialHp();
     void updateMagnet(double radius);
     void deactivateMagnet();
@@ -70,6 +74,7 @@ public:
 
 private:
     void build(const nk::TablePtr& gameLayers);
+    void resetToBuilt();
     void buildBody();
     void buildMagnet();
     void buildLifeBar();

@@ -14,6 +14,7 @@
 #include <optional>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 
 #include "engine/core/Value.hpp"
@@ -78,6 +79,8 @@ public:
 
     // "kEnemy" followed by a suffix drawn from the weight map.
     static std::string drawEnemyType(const nk::TablePtr& distribution);
+    // The suffix drawn (one draw, as drawEnemyType makes it).
+    static nk::Value drawEnemySuffix(const nk::TablePtr& distribution);
     // A real number from [min, max) of a gap record {min, max}.
     static double drawGapSize(const nk::Value& range);
     // True when some enemy controller answers the roll call.
@@ -104,6 +107,13 @@ private:
     // raised, a one-shot timer named after the kind and the counter.
     void arm(const char* kind, int& counter, const nk::Value& range, std::function<void()> fire);
     nk::GroupPtr layer(const char* name) const;
+    // What the manager keeps of each enemy kind it spawned, by suffix.
+    struct EnemyKind {
+        nk::Value key;  // "kEnemy" + suffix
+        bool boss = false;
+    };
+    const EnemyKind& enemyKind(const nk::Value& suffix);
+    std::shared_ptr<Vehicle> buildEnemy(const std::string& key);
     // A field of the current wave; nil outside a wave.
     nk::Value waveField(const char* key) const;
 
@@ -115,6 +125,7 @@ private:
     std::set<std::string> bosses_;
     Callbacks callbacks_;
     std::shared_ptr<RunPools> pools_;
+    std::unordered_map<nk::Value, EnemyKind, nk::ValueHash> enemyKinds_;
     std::optional<std::size_t> iterator_;  // the place of the next wave entry, from 1
     nk::TablePtr currentWave_;
     bool wonSent_ = false;
