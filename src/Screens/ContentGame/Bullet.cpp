@@ -9,6 +9,7 @@
 #include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Geometry.hpp"
+#include "Screens/ContentGame/BodyKind.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
@@ -105,6 +106,9 @@ void Bullet::build() {
     insert(image_);
     Value radius = c["bulletHitboxRadii"][id];
     radius_ = radius.isNumber() && radius.asNumber() > 0 ? radius.asNumber() : 1;
+    Value effects = c["bulletHitEffectFrames"];
+    hitEffect_ = effects[config_->get("assets")];
+    if (hitEffect_.isNil()) hitEffect_ = effects["default"];
     collisionsTracker_.reserve(kTrackerRoom);
     buildBody();
 }
@@ -119,6 +123,7 @@ void Bullet::buildBody() {
     body_ = nk::rt().service<physics::World>().addBody(self(), physics::BodyType::Dynamic, {part});
     body_->setGravityScale(0);
     body_->setActive(false);
+    setKind(*body_, BodyKind::Bullet);
 }
 
 std::optional<double> Bullet::damage() {
@@ -172,23 +177,16 @@ void Bullet::onContact(const physics::CollisionEvent& e) {
     if (penetrates_) return;
     auto other = e.otherObject();
     if (!other) return;
-    const Value& id = other->record().get("bodyId");
-    std::string_view kind = id.isString() ? std::string_view(id.asString()) : std::string_view();
-    bool obstacle = kind == "kBodyObstacle";
-    if (!obstacle && kind != "kBodyVehicle") return;
+    BodyKind kind = kindOf(e.other);
+    bool obstacle = kind == BodyKind::Obstacle;
+    if (!obstacle && kind != BodyKind::Vehicle) return;
     NKAudio::playSound(NKAudioConfig::sound(hitSound(*other, obstacle)));
     bool rightward = body_->linearVelocity().x > 0;
     double scale = rightward ? 1 : -1;
     double hitX = x() + (rightward ? kHitOffset : -kHitOffset), hitY = y();
-    std::weak_ptr<Bullet> weak = std::static_pointer_cast<Bullet>(self());
-    soon([weak, hitX, hitY, scale] {
-        auto b = weak.lock();
-        if (!b) return;
-        Value effects = constants()["bulletHitEffectFrames"];
-        Value effect = effects[b->config_->get("assets")];
-        if (effect.isNil()) effect = effects["default"];
-        NKNotification::defaultCenter().notify(Value(nk::Table::list({"kHudEffect"})), {effect, hitX, hitY, scale});
-        b->stopAndRemove();
+    soon([this, hitX, hitY, scale] {
+        NKNotification::defaultCenter().notify(hudEffectSignal(), {hitEffect_, hitX, hitY, scale});
+        stopAndRemove();
     });
 }
 

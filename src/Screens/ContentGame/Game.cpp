@@ -376,7 +376,7 @@ void Game::checkVehicleDestroyed(const std::shared_ptr<Vehicle>& vehicle) {
     addScore(boss ? "bosses" : "enemies", amount);
     auto effect = NKTable::copy(HudEffectConfigs::catalogue()->get("kScoreLabel").asTable());
     effect->get("text").asTable()->set("label", std::to_string(static_cast<long long>(amount)));
-    NKNotification::defaultCenter().notify(Value(Table::list({"kHudEffect"})), {Value(effect), vehicle->x(), vehicle->y()});
+    NKNotification::defaultCenter().notify(hudEffectSignal(), {Value(effect), vehicle->x(), vehicle->y()});
     vehicle->stopAndRemove();
     if (vehicle->assets() == "kEnemyFlyingFortress") wavesManager->stopWaveTimers();
 }
@@ -536,7 +536,7 @@ void Game::spawnSurvivor() {
             ++g->savedSurvivors;
             g->addScore("survivors", constants()["kSurvivorScore"].asNumber() * g->scoreMultiplier);
             g->showSurvivors();
-            NKNotification::defaultCenter().notify(Value(Table::list({"kHudEffect"})),
+            NKNotification::defaultCenter().notify(hudEffectSignal(),
                                                    {Value("kSurvivorCollected"), g->player->x() + 40, g->player->y()});
         }
         if (pickup) pickup->die();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Constants.hpp"
+#include "Screens/ContentGame/BodyKind.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "engine/core/Error.hpp"
@@ -82,6 +83,7 @@ std::shared_ptr<Obstacle> Obstacle::create(const Params& params, nk::Group* pare
     o->body_ = nk::rt().service<nk::physics::World>().addBody(o, nk::physics::BodyType::Dynamic, {part});
     o->body_->setGravityScale(0);
     o->body_->setActive(false);
+    setKind(*o->body_, BodyKind::Obstacle);
     o->record().set("bodyId", "kBodyObstacle");
     o->setX(NKScreenDimensions::screen().screenRight + bounds.width() / 2 + 1);
     return o;
@@ -147,6 +149,7 @@ std::shared_ptr<Wall> Wall::create(nk::Group* parent) {
     w->body_ = nk::rt().service<nk::physics::World>().addBody(w, nk::physics::BodyType::Static, parts);
     w->body_->setGravityScale(0);
     w->body_->setActive(false);
+    setKind(*w->body_, BodyKind::Wall);
     w->record().set("bodyId", "kBodyWall");
     return w;
 }

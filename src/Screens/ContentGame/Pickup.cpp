@@ -6,6 +6,7 @@
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/display/Stage.hpp"
+#include "Screens/ContentGame/BodyKind.hpp"
 #include "engine/physics/World.hpp"
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
@@ -41,8 +42,7 @@ bool usable(const Value& config) {
 }  // namespace
 
 void hudEffect(const char* name, double x, double y) {
-    static const Value signal(nk::Table::list({"kHudEffect"}));
-    NKNotification::defaultCenter().notify(signal, {Value(name), x, y});
+    NKNotification::defaultCenter().notify(hudEffectSignal(), {Value(name), x, y});
 }
 
 std::shared_ptr<Pickup> Pickup::create(const Value& config) {
@@ -162,14 +162,14 @@ void Pickup::onContact(const physics::CollisionEvent& e) {
     if (!collisionsTracker_->insert(e.other).second) return;
     auto other = e.otherObject();
     if (!other) return;
-    std::string kind = other->record().get("bodyId").asString("");
-    if (kind == "kBodyVehicle") {
+    BodyKind kind = kindOf(e.other);
+    if (kind == BodyKind::Vehicle) {
         std::weak_ptr<Vehicle> player = std::dynamic_pointer_cast<Vehicle>(other);
         std::weak_ptr<Pickup> weak = std::static_pointer_cast<Pickup>(self());
         gameObject().startTimer(Value("collectAction"), 0, [weak, player](const NKPausableTimer::TimerEvent&) {
             if (auto p = weak.lock()) p->collect(player.lock());
         });
-    } else if (kind == "kBodyMagnet" && !joint_) {
+    } else if (kind == BodyKind::Magnet && !joint_) {
         pullTowards(other);
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display/Group.hpp"
@@ -13,10 +14,12 @@
 
 namespace ContentGame {
 
-// The signal path {"kIngame", phase}.
-nk::Value ingameSignal(const std::string& phase);
+// The signal path {"kIngame", phase}, made once per runtime.
+nk::Value ingameSignal(std::string_view phase);
 // Sends {"kIngame", phase}(args) on the default center.
-nk::Values notifyIngame(const std::string& phase, const nk::Values& args);
+nk::Values notifyIngame(std::string_view phase, const nk::Values& args);
+// The signal path {"kHudEffect"}, made once per runtime.
+const nk::Value& hudEffectSignal();
 
 class RunGroup : public nk::Group {
 public:
@@ -44,7 +47,10 @@ protected:
     void stopListening();
     // Runs `effect` from an anonymous 0 ms timer of the game object (never inside
     // a collision callback), so a stop drops it.
-    void soon(std::function<void()> effect);
+    template <class F>
+    void soon(F effect) {
+        gameObject_->startTimer(0, [effect = std::move(effect)](const NKPausableTimer::TimerEvent&) { effect(); });
+    }
 
 private:
     NKGameObject::GameObjectPtr gameObject_;

@@ -9,6 +9,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/physics/Units.hpp"
+#include "Screens/ContentGame/BodyKind.hpp"
 #include "engine/physics/World.hpp"
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
@@ -187,6 +188,7 @@ void Vehicle::buildBody() {
     body_->setGravityScale(0);
     body_->setFixedRotation(true);
     body_->setActive(false);
+    setKind(*body_, BodyKind::Vehicle);
 }
 
 void Vehicle::buildMagnet() {
@@ -209,10 +211,9 @@ std::shared_ptr<Vehicle> Vehicle::ofMagnet(nk::DisplayObject& magnet) {
 }
 
 void Vehicle::effect(const char* name, double scale) {
-    Value signal(nk::Table::list({"kHudEffect"}));
     nk::Values args{Value(name), x(), y()};
     if (scale != 1) args.insert(args.end(), {scale, scale});
-    NKNotification::defaultCenter().notify(signal, args);
+    NKNotification::defaultCenter().notify(hudEffectSignal(), args);
 }
 
 void Vehicle::modifyNormalHp(double diff) {
@@ -304,6 +305,7 @@ void Vehicle::updateMagnet(double radius) {
         auto& world = nk::rt().service<physics::World>();
         auto magnetBody = world.addBody(magnet_, physics::BodyType::Dynamic, {part});
         magnetBody->setGravityScale(0);
+        setKind(*magnetBody, BodyKind::Magnet);
         magnetBody->setFixedRotation(true);
         magnetJoint_ = world.newPivotJoint(*body_, *magnetBody, x(), y());
         nk::TransitionParams show;
@@ -328,19 +330,16 @@ void Vehicle::onContact(const physics::CollisionEvent& e) {
     if (!collisionsTracker_->insert({e.other, flight}).second) return;
     if (invulnerable) return;
     if (!other) return;
-    std::string kind = other->record().get("bodyId").asString("");
-    std::weak_ptr<Vehicle> weak = std::static_pointer_cast<Vehicle>(self());
     auto later = [&](double damage, bool obstacle) {
-        soon([weak, damage, obstacle] {
-            if (auto v = weak.lock()) obstacle ? v->modifyObstacleHp(-damage) : v->modifyNormalHp(-damage);
-        });
+        soon([this, damage, obstacle] { obstacle ? modifyObstacleHp(-damage) : modifyNormalHp(-damage); });
     };
-    if (kind == "kBodyObstacle") {
+    BodyKind kind = kindOf(e.other);
+    if (kind == BodyKind::Obstacle) {
         NKAudio::playSound(NKAudioConfig::sound("Collision"));
         later(1, true);
-    } else if (kind == "kBodyBullet") {
+    } else if (kind == BodyKind::Bullet) {
         later(numberOr(other->record().get("damage"), 0), false);
-    } else if (kind == "kBodyVehicle") {
+    } else if (kind == BodyKind::Vehicle) {
         NKAudio::playSound(NKAudioConfig::sound("Collision"));
         later(numberOr(other->record().get("config")["collisionDamage"], kLethalCollisionDamage), false);
     }
