@@ -5,6 +5,7 @@
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ContentGame/RunConstants.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
@@ -25,9 +26,10 @@ using nk::Value;
 namespace physics = nk::physics;
 
 constexpr std::size_t kTrackerRoom = 4;
-const char* const kRotationTransition = "kRotationTransition";
+// Ids made once: a longer text would be copied into the heap at every stop.
+const Value kRotationTransition("kRotationTransition");
 
-Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
+const Value& constants() { return configConstants(); }
 
 // Collision bits from data: a whole number that fits, else none.
 std::uint16_t bitsOf(const Value& v) {
@@ -39,8 +41,9 @@ std::uint16_t bitsOf(const Value& v) {
 // that carries a main gun (or, before it has one, the player's asset id).
 const char* hitSound(nk::DisplayObject& other, bool obstacle) {
     if (obstacle) return "BulletHitObstacle";
+    static const Value kPlayerAssets("playerValidAssets");  // made once: the text is too long to copy for free
     bool player = other.record().get("weapon").truthy() ||
-                  constants()["playerValidAssets"][other.record().get("config")["assets"]].truthy();
+                  constants()[kPlayerAssets][other.record().get("config")["assets"]].truthy();
     return player ? "BulletHitPlayer" : "BulletHitEnemy";
 }
 
@@ -151,7 +154,7 @@ void Bullet::onStart() {
 void Bullet::onStop() {
     body_->removeCollisionListener(contactListener_);
     contactListener_ = 0;
-    gameObject().cancelTransition(Value(kRotationTransition));
+    gameObject().cancelTransition(kRotationTransition);
     record().set("damage", Value());
     body_->setActive(false);
     collisionsTracker_.clear();
@@ -166,7 +169,7 @@ void Bullet::rotate(std::optional<double> time) {
     spin.delta = true;
     spin.time = time.value_or(kDefaultSpinTime);
     spin.iterations = -1;
-    gameObject().transitionTo(image_, std::move(spin), Value(kRotationTransition));
+    gameObject().transitionTo(image_, std::move(spin), kRotationTransition);
 }
 
 void Bullet::onContact(const physics::CollisionEvent& e) {
@@ -180,7 +183,7 @@ void Bullet::onContact(const physics::CollisionEvent& e) {
     BodyKind kind = kindOf(e.other);
     bool obstacle = kind == BodyKind::Obstacle;
     if (!obstacle && kind != BodyKind::Vehicle) return;
-    NKAudio::playSound(NKAudioConfig::sound(hitSound(*other, obstacle)));
+    NKAudio::playSound(runSound(hitSound(*other, obstacle)));
     bool rightward = body_->linearVelocity().x > 0;
     double scale = rightward ? 1 : -1;
     double hitX = x() + (rightward ? kHitOffset : -kHitOffset), hitY = y();

@@ -8,11 +8,13 @@
 #include "Screens/ContentGame/Coin.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/PickupConfigs.hpp"
+#include "Screens/ContentGame/RunConstants.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "Screens/ContentGame/WavesManager.hpp"
 #include "Screens/ContentGame/Weapon.hpp"
+#include "engine/core/Runtime.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -25,8 +27,10 @@ namespace {
 using nk::Value;
 namespace physics = nk::physics;
 
-Value constants() { return NKRequire::require(ScreenGameConstants::kModulePath); }
+const Value& constants() { return screenGameConstants(); }
 double uniform() { return nk::rt().random(); }
+// Made once: a longer text would be copied into the heap at every spawn.
+const Value kInvulnerabilityTimer("enemyInvulnerability");
 
 enum class Then { Leave, ScrollOut, Circle, Patrol, Hold };
 
@@ -56,7 +60,11 @@ constexpr Entry kEntries[] = {
     {"kEnemyMegaTank", Entry::Y::Bottom, 55, 0, 160, 25, 200, 1500, 1000, Then::Patrol, 0},
     {"kEnemyFlyingFortress", Entry::Y::Centre, 2, 0, 223, 40, EC::kMaxForce, 1900, 1000, Then::Hold, 0},
 };
-constexpr double kFortressStart = 223;  // beyond the right edge, and its post as far inside
+constexpr double kFortressStart = 223;
+
+struct StartedControllers {
+    std::size_t count = 0;
+};  // beyond the right edge, and its post as far inside
 
 const Entry& entryOf(const std::string& id) {
     for (const Entry& e : kEntries)
@@ -119,6 +127,8 @@ void EnemyController::onStart(const nk::Values&) {
     enemy->body()->setSensor(true);
     enemy->body()->setLinearDamping(constants()["kEnemyDamping"].asNumber(0));
     NKNotification::defaultCenter().registerDefinition(listener_);
+    ++nk::rt().service<StartedControllers>().count;
+    answering_ = true;
     enter(*enemy);
 }
 
@@ -146,7 +156,7 @@ void EnemyController::enter(Vehicle& enemy) {
 
     enemy.invulnerable = true;
     std::weak_ptr<Vehicle> weakEnemy = std::static_pointer_cast<Vehicle>(enemy.self());
-    gameObject().startTimer(Value("enemyInvulnerability"), e.invulnerableFor, [weakEnemy](const auto&) {
+    gameObject().startTimer(kInvulnerabilityTimer, e.invulnerableFor, [weakEnemy](const auto&) {
         if (auto v = weakEnemy.lock()) v->invulnerable = false;
     });
     std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
@@ -225,6 +235,14 @@ std::function<nk::Point()> EnemyController::makeOrbit(double offX, double offY, 
     };
 }
 
+// One that goes while started no longer answers either.
+EnemyController::~EnemyController() {
+    if (!answering_ || !nk::Runtime::hasCurrent()) return;
+    if (auto* started = nk::rt().findService<StartedControllers>()) --started->count;
+}
+
+std::size_t EnemyController::startedCount() { return nk::rt().service<StartedControllers>().count; }
+
 void EnemyController::setSpeed(double speed) {
     if (onSetSpeed_) onSetSpeed_(speed);
 }
@@ -252,6 +270,8 @@ void EnemyController::onStop() {
     auto enemy = enemy_.lock();
     if (enemy) enemy->invulnerable = false;
     NKNotification::defaultCenter().deregisterDefinition(listener_);
+    if (answering_) --nk::rt().service<StartedControllers>().count;
+    answering_ = false;
     startWeapons(false);
     removeTouchJoint();
 }

@@ -15,6 +15,8 @@
 namespace ContentGame {
 
 namespace {
+// Made once: a longer text would be copied into the heap at every column.
+const nk::Value kObstacleTransition("obstacleTransition");
 std::string tilesImage() { return std::string(Constants::generalResourcesFolder) + "Tiles-sheet.png"; }
 std::string tilesInfo() { return std::string(Constants::generalResourcesPath) + "Tiles-sheet"; }
 
@@ -101,7 +103,7 @@ void Obstacle::setScrollTime(std::optional<double> speed) {
     nk::TransitionParams params;
     params.set("x", target);
     params.time = time;
-    gameObject().transitionTo(self(), std::move(params), nk::Value("obstacleTransition"));
+    gameObject().transitionTo(self(), std::move(params), kObstacleTransition);
 }
 
 void Obstacle::onStart() {

@@ -23,6 +23,8 @@ namespace physics = nk::physics;
 
 constexpr double kBuiltScale = 0.01;
 const std::string kSequence = "animation";
+// Made once: a longer text would be copied into the heap at every pull.
+const Value kMagnetJointTimer("createMagnetJoint");
 constexpr double kGrowTime = 1000, kShowTime = 100;
 constexpr long long kDriftMin = 10, kDriftMax = 30;  // default downward speed, points per second
 constexpr double kFactorLow = 0.5, kFactorHigh = 0.75;
@@ -185,7 +187,7 @@ void Pickup::pullTowards(const nk::DisplayObjectPtr& magnet) {
     std::weak_ptr<Vehicle> vehicle = owner;
     nk::Point remembered = owner ? nk::Point{owner->x(), owner->y()} : nk::Point{magnet->x(), magnet->y()};
     std::weak_ptr<Pickup> weak = std::static_pointer_cast<Pickup>(self());
-    gameObject().startTimer(Value("createMagnetJoint"), 0, [weak, velocity, vehicle, remembered](const auto&) {
+    gameObject().startTimer(kMagnetJointTimer, 0, [weak, velocity, vehicle, remembered](const auto&) {
         auto p = weak.lock();
         if (!p || p->removed() || p->joint_) return;
         auto& world = nk::rt().service<physics::World>();

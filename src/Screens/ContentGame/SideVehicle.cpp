@@ -6,6 +6,7 @@
 
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
+#include "Screens/ContentGame/RunConstants.hpp"
 #include "Screens/ContentGame/RunObject.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
@@ -30,7 +31,7 @@ struct Slot {
 constexpr Slot kSlots[] = {{0, -30, 0}, {0, 30, 0.25}, {0, -60, 0.5}, {0, 60, 1}};
 constexpr Slot kExtraSlot = {0, 0, 0};
 
-Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
+const Value& constants() { return configConstants(); }
 
 // The animation of every drone asset id, made once per runtime.
 struct DroneSequences {

@@ -5,6 +5,7 @@
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ContentGame/RunConstants.hpp"
 #include "assets/ScreenGame/GameShapes.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/display/Stage.hpp"
@@ -29,6 +30,8 @@ using nk::Value;
 namespace physics = nk::physics;
 
 const std::string kLoopSequence = "loop";
+// Made once: a longer text would be copied into the heap at every use.
+const Value kMagnetTransition("magnetTransition");
 constexpr double kSpriteTime = 100;        // ms of a whole loop when a record gives none
 constexpr double kLayerBodyRadius = 10;
 constexpr double kMagnetDensity = 1e-09;
@@ -36,7 +39,7 @@ constexpr double kMagnetSizeUnit = 80;     // radius at which the particles keep
 constexpr double kMagnetShowTime = 600, kMagnetHideTime = 100, kTintTime = 500;
 const std::vector<double> kDamageFlash = {1, 0.25, 0.25, 1}, kObstacleFlash = {0.25, 0.25, 1, 1};
 
-Value constants() { return NKRequire::require("Configs.ConfigConstants"); }
+const Value& constants() { return configConstants(); }
 
 // The shape table at the run's scale, built once per runtime.
 struct RunShapes {
@@ -237,7 +240,7 @@ void Vehicle::modifyObstacleHp(double diff) {
 }
 
 void Vehicle::die() {
-    NKAudio::playSound(NKAudioConfig::sound(constants()["vehicleDeathSounds"][assets()].asString("")));
+    NKAudio::playSound(runSound(constants()["vehicleDeathSounds"][assets()].asString("")));
     effect("kSmoke", 1);
     effect("kExplosion", 1);
     if (controllerOnDeath) controllerOnDeath();
@@ -311,14 +314,14 @@ void Vehicle::updateMagnet(double radius) {
         nk::TransitionParams show;
         show.set("alpha", 1).set("startParticleSize", total / kMagnetSizeUnit * loaded);
         show.time = kMagnetShowTime;
-        gameObject().transitionTo(magnet_, std::move(show), Value("magnetTransition"));
+        gameObject().transitionTo(magnet_, std::move(show), kMagnetTransition);
         activeMagnet_ = total;
     } else {
         magnet_->setNumber("startParticleSize", loaded);
         nk::TransitionParams hide;
         hide.set("alpha", 0);
         hide.time = kMagnetHideTime;
-        gameObject().transitionTo(magnet_, std::move(hide), Value("magnetTransition"));
+        gameObject().transitionTo(magnet_, std::move(hide), kMagnetTransition);
         activeMagnet_.reset();
     }
 }
@@ -335,12 +338,12 @@ void Vehicle::onContact(const physics::CollisionEvent& e) {
     };
     BodyKind kind = kindOf(e.other);
     if (kind == BodyKind::Obstacle) {
-        NKAudio::playSound(NKAudioConfig::sound("Collision"));
+        NKAudio::playSound(runSound("Collision"));
         later(1, true);
     } else if (kind == BodyKind::Bullet) {
         later(numberOr(other->record().get("damage"), 0), false);
     } else if (kind == BodyKind::Vehicle) {
-        NKAudio::playSound(NKAudioConfig::sound("Collision"));
+        NKAudio::playSound(runSound("Collision"));
         later(numberOr(other->record().get("config")["collisionDamage"], kLethalCollisionDamage), false);
     }
 }

@@ -8,6 +8,7 @@
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/EnemyController.hpp"
 #include "Screens/ContentGame/Obstacle.hpp"
+#include "Screens/ContentGame/RunConstants.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/TunableRanges.hpp"
@@ -28,7 +29,7 @@ namespace {
 using nk::Value;
 constexpr double kCoinBandTop = 0.1, kCoinBandHeight = 0.8;  // of the visible height
 
-Value constants() { return NKRequire::require(ScreenGameConstants::kModulePath); }
+const Value& constants() { return screenGameConstants(); }
 
 nk::TablePtr spawnTable() { return NKRequire::require(SpawnConfigs::kModulePath).asTable(); }
 
@@ -117,10 +118,8 @@ void WavesManager::loadNextWave() {
     notifyIngame("scrollTimeChanged", {wave->get("scrollTime")});
 }
 
-bool WavesManager::anyEnemyAlive() {
-    static const Value ping = ingameSignal("kEnemyPing");
-    return !NKNotification::defaultCenter().notify(ping).empty();
-}
+// The roll call's answer without the call: a controller answers from its start to its stop.
+bool WavesManager::anyEnemyAlive() { return EnemyController::startedCount() > 0; }
 
 void WavesManager::win() {
     if (wonSent_) return;

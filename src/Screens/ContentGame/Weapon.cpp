@@ -5,6 +5,7 @@
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ContentGame/RunConstants.hpp"
 #include "Screens/ContentGame/ShootPatterns.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Error.hpp"
@@ -22,9 +23,12 @@ namespace {
 
 using nk::Value;
 
+// Timer ids made once: a longer text would be copied into the heap at every volley.
+const Value kBurstTimerId(Weapon::kBurstTimer), kFlameTimerId(Weapon::kFlameTimer);
+
 constexpr double kFlameGrowTime = 300, kFlameFadeTime = 100, kFlameScale = 2.5;
 
-Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
+const Value& constants() { return configConstants(); }
 
 // The doubled key of a doubled special weapon, else the key itself.
 Value keyOf(nk::Table& config, const char* key, bool doubled) {
@@ -174,7 +178,7 @@ void Weapon::scheduleVolley(std::size_t volley) {
     double delay = volley == 0 ? p.firstDelay : p.gaps[volley - 1];
     if (p.gapsOfShootDelay) delay *= shootDelay_;
     std::weak_ptr<Weapon> weak = std::static_pointer_cast<Weapon>(shared_from_this());
-    gameObject().startTimer(Value(p.flame ? kFlameTimer : kBurstTimer), delay,
+    gameObject().startTimer(p.flame ? kFlameTimerId : kBurstTimerId, delay,
                             [weak, volley](const NKPausableTimer::TimerEvent&) {
                                 auto w = weak.lock();
                                 if (!w || !w->active_) return;
@@ -189,7 +193,7 @@ void Weapon::fireVolley(std::size_t volley) {
     if (!p.sound.empty() && (!p.soundOnce || volley == 0)) {
         std::string_view sound = p.sound;
         if (!p.soundIfBullet.empty() && bulletConfig_->get("assets").asString("") != p.soundIfBullet) sound = p.otherSound;
-        NKAudio::playSound(NKAudioConfig::sound(std::string(sound)));
+        NKAudio::playSound(runSound(sound));
     }
     for (double angle : p.anglesOf(volley)) {
         if (p.jitter > 0) angle += p.jitter * (2 * nk::rt().random() - 1);
