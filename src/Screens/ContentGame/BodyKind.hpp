@@ -4,6 +4,7 @@
 // keeps the text form (`bodyId`) for lookups by field.
 #include <memory>
 
+#include "engine/display/DisplayObject.hpp"
 #include "engine/physics/Body.hpp"
 
 namespace ContentGame {
@@ -12,8 +13,8 @@ enum class BodyKind { None, Vehicle, Bullet, Obstacle, Wall, Magnet };
 
 inline void setKind(nk::physics::Body& body, BodyKind kind) { body.setKind(static_cast<int>(kind)); }
 
-inline BodyKind kindOf(const std::shared_ptr<nk::physics::Body>& body) {
-    return body ? static_cast<BodyKind>(body->kind()) : BodyKind::None;
-}
+// The body's kind; a body whose builder named none (one made from a script)
+// takes it from its object's `bodyId` once, and keeps it.
+BodyKind kindOf(const std::shared_ptr<nk::physics::Body>& body, nk::DisplayObject& object);
 
 }  // namespace ContentGame

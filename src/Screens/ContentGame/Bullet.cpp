@@ -25,7 +25,6 @@ namespace {
 using nk::Value;
 namespace physics = nk::physics;
 
-constexpr std::size_t kTrackerRoom = 4;
 // Ids made once: a longer text would be copied into the heap at every stop.
 const Value kRotationTransition("kRotationTransition");
 
@@ -112,7 +111,6 @@ void Bullet::build() {
     Value effects = c["bulletHitEffectFrames"];
     hitEffect_ = effects[config_->get("assets")];
     if (hitEffect_.isNil()) hitEffect_ = effects["default"];
-    collisionsTracker_.reserve(kTrackerRoom);
     buildBody();
 }
 
@@ -142,8 +140,7 @@ void Bullet::gameObject_start(double damage) {
 
 void Bullet::onStart() {
     if (!body_ || body_->removed()) buildBody();
-    collisionsTracker_.clear();
-    tracking_ = true;
+    collisionsTracker_.open();
     // Each flight is a new bullet to what it meets, also to those that met its body before.
     record().set("flight", ++flights_);
     body_->setActive(true);
@@ -157,8 +154,7 @@ void Bullet::onStop() {
     gameObject().cancelTransition(kRotationTransition);
     record().set("damage", Value());
     body_->setActive(false);
-    collisionsTracker_.clear();
-    tracking_ = false;
+    collisionsTracker_.close();
 }
 
 void Bullet::rotate(std::optional<double> time) {
@@ -173,14 +169,12 @@ void Bullet::rotate(std::optional<double> time) {
 }
 
 void Bullet::onContact(const physics::CollisionEvent& e) {
-    if (e.phase != physics::CollisionPhase::Began || !tracking_) return;
-    for (const auto& met : collisionsTracker_)
-        if (!met.owner_before(e.other) && !e.other.owner_before(met)) return;
-    collisionsTracker_.push_back(e.other);
+    if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_.isOpen()) return;
+    if (!collisionsTracker_.remember(e.other)) return;
     if (penetrates_) return;
     auto other = e.otherObject();
     if (!other) return;
-    BodyKind kind = kindOf(e.other);
+    BodyKind kind = kindOf(e.other, *other);
     bool obstacle = kind == BodyKind::Obstacle;
     if (!obstacle && kind != BodyKind::Vehicle) return;
     NKAudio::playSound(runSound(hitSound(*other, obstacle)));

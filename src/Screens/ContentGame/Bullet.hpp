@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "Screens/ContentGame/ContactMemory.hpp"
 #include "Screens/ContentGame/RunGroup.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/physics/Body.hpp"
@@ -85,8 +86,7 @@ private:
     std::shared_ptr<nk::physics::Body> body_;
     nk::ListenerId contactListener_ = 0;
     // The bodies met since the start (a bullet meets few; the room stays for its next flight).
-    std::vector<std::weak_ptr<nk::physics::Body>> collisionsTracker_;
-    bool tracking_ = false;
+    ContactMemory collisionsTracker_{4};
     std::weak_ptr<BulletPool> pool_;
     bool parked_ = false;
     friend class BulletPool;

@@ -155,26 +155,22 @@ void EnemyController::enter(Vehicle& enemy) {
     for (const auto& group : enemy.layers()) group->setPosition(x, y);
 
     enemy.invulnerable = true;
-    std::weak_ptr<Vehicle> weakEnemy = std::static_pointer_cast<Vehicle>(enemy.self());
-    gameObject().startTimer(kInvulnerabilityTimer, e.invulnerableFor, [weakEnemy](const auto&) {
-        if (auto v = weakEnemy.lock()) v->invulnerable = false;
+    // The controller's own timers end with its stop and with it: they capture it plainly.
+    gameObject().startTimer(kInvulnerabilityTimer, e.invulnerableFor, [this](const auto&) {
+        if (auto v = enemy_.lock()) v->invulnerable = false;
     });
-    std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
-    gameObject().startTimer(e.weaponsAfter, [weak](const auto&) {
-        if (auto c = weak.lock()) c->startWeapons(true);
-    });
+    gameObject().startTimer(e.weaponsAfter, [this](const auto&) { startWeapons(true); });
 
     if (e.then == Then::ScrollOut) {
-        onSetSpeed_ = [weak](double speed) {
-            auto c = weak.lock();
-            auto v = c ? c->enemy_.lock() : nullptr;
-            auto despawner = c ? c->despawner_.lock() : nullptr;
+        onSetSpeed_ = [this](double speed) {
+            auto v = enemy_.lock();
+            auto despawner = despawner_.lock();
             if (!v || !despawner) return;
             double left = despawner->left;
             nk::TransitionParams path;
             path.set("x", left);
             path.time = speed == 0 ? kStillTime : std::abs(left - v->x()) / std::abs(speed);
-            c->gameObject().transitionTo(v, std::move(path), Value("towerTransition"));
+            gameObject().transitionTo(v, std::move(path), Value("towerTransition"));
         };
         auto background = background_.lock();
         onSetSpeed_(background && background->maxSpeed() ? *background->maxSpeed() : 0);
@@ -186,9 +182,7 @@ void EnemyController::enter(Vehicle& enemy) {
     nk::Point post{postX, y};
     switch (e.then) {
         case Then::Leave:
-            gameObject().startTimer(Value("enemyOut"), kLeaveAfter, [weak, force = e.leaveForce](const auto&) {
-                if (auto c = weak.lock()) c->leave(force);
-            });
+            gameObject().startTimer(Value("enemyOut"), kLeaveAfter, [this, force = e.leaveForce](const auto&) { leave(force); });
             break;
         case Then::Circle: {
             bool clockwise = uniform() < 0.5;
@@ -197,8 +191,8 @@ void EnemyController::enter(Vehicle& enemy) {
             break;
         }
         case Then::Patrol:
-            gameObject().startTimer(kMegaTankPatrolAfter, [weak, post](const auto&) {
-                if (auto c = weak.lock()) c->orbit(makeOrbit(0, 0, kMegaTankRadiusX, 0, kMegaTankPeriod, true, 0), post);
+            gameObject().startTimer(kMegaTankPatrolAfter, [this, post](const auto&) {
+                orbit(makeOrbit(0, 0, kMegaTankRadiusX, 0, kMegaTankPeriod, true, 0), post);
             });
             break;
         default: break;
@@ -207,21 +201,16 @@ void EnemyController::enter(Vehicle& enemy) {
 
 void EnemyController::leave(double force) {
     removeTouchJoint();
-    std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
-    gameObject().startTimer(Value("enemyOut"), kLeavePeriod, [weak, force](const auto&) {
-        auto c = weak.lock();
-        auto v = c ? c->enemy_.lock() : nullptr;
-        if (v) v->body()->applyForce(force, 0, v->x(), v->y());
+    gameObject().startTimer(Value("enemyOut"), kLeavePeriod, [this, force](const auto&) {
+        if (auto v = enemy_.lock()) v->body()->applyForce(force, 0, v->x(), v->y());
     }, 0);
 }
 
 void EnemyController::orbit(std::function<nk::Point()> offset, nk::Point post) {
-    std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
-    gameObject().startTimer(Value("orbit"), kRetargetPeriod, [weak, offset = std::move(offset), post](const auto&) {
-        auto c = weak.lock();
-        if (!c || !c->joint_) return;
+    gameObject().startTimer(Value("orbit"), kRetargetPeriod, [this, offset = std::move(offset), post](const auto&) {
+        if (!joint_) return;
         nk::Point d = offset();
-        c->joint_->setTarget(post.x + d.x, post.y + d.y);
+        joint_->setTarget(post.x + d.x, post.y + d.y);
     }, 0);
 }
 

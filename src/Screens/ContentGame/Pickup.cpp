@@ -121,7 +121,7 @@ void Pickup::playAnimation() {
 }
 
 void Pickup::beginContacts() {
-    collisionsTracker_.emplace();
+    collisionsTracker_.open();
     body_->setActive(true);
     if (!contactListener_)
         contactListener_ = body_->addCollisionListener([this](const physics::CollisionEvent& e) { onContact(e); });
@@ -160,17 +160,16 @@ void Pickup::setScrollTime(double scrollTime) {
 }
 
 void Pickup::onContact(const physics::CollisionEvent& e) {
-    if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_) return;
-    if (!collisionsTracker_->insert(e.other).second) return;
+    if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_.isOpen()) return;
+    if (!collisionsTracker_.remember(e.other)) return;
     auto other = e.otherObject();
     if (!other) return;
-    BodyKind kind = kindOf(e.other);
+    BodyKind kind = kindOf(e.other, *other);
     if (kind == BodyKind::Vehicle) {
         std::weak_ptr<Vehicle> player = std::dynamic_pointer_cast<Vehicle>(other);
-        std::weak_ptr<Pickup> weak = std::static_pointer_cast<Pickup>(self());
-        gameObject().startTimer(Value("collectAction"), 0, [weak, player](const NKPausableTimer::TimerEvent&) {
-            if (auto p = weak.lock()) p->collect(player.lock());
-        });
+        // Its own timers end with its stop and with it: they capture it plainly.
+        gameObject().startTimer(Value("collectAction"), 0,
+                                [this, player](const NKPausableTimer::TimerEvent&) { collect(player.lock()); });
     } else if (kind == BodyKind::Magnet && !joint_) {
         pullTowards(other);
     }
@@ -184,28 +183,27 @@ void Pickup::collect(const std::shared_ptr<Vehicle>& player) {
 void Pickup::pullTowards(const nk::DisplayObjectPtr& magnet) {
     physics::Vec velocity = body_->linearVelocity();
     std::shared_ptr<Vehicle> owner = Vehicle::ofMagnet(*magnet);
+    // Weak: the magnet's vehicle is another object, which may go before the pull ends.
     std::weak_ptr<Vehicle> vehicle = owner;
     nk::Point remembered = owner ? nk::Point{owner->x(), owner->y()} : nk::Point{magnet->x(), magnet->y()};
-    std::weak_ptr<Pickup> weak = std::static_pointer_cast<Pickup>(self());
-    gameObject().startTimer(kMagnetJointTimer, 0, [weak, velocity, vehicle, remembered](const auto&) {
-        auto p = weak.lock();
-        if (!p || p->removed() || p->joint_) return;
+    // Its own timers end with its stop and with it: they capture it plainly.
+    gameObject().startTimer(kMagnetJointTimer, 0, [this, velocity, vehicle, remembered](const auto&) {
+        if (removed() || joint_) return;
         auto& world = nk::rt().service<physics::World>();
-        p->joint_ = world.newTouchJoint(*p->body_, p->x(), p->y());
-        p->joint_->setMaxForce(kMagnetMaxForce);
-        p->joint_->setFrequency(kMagnetFrequency);
-        p->joint_->setDampingRatio(kMagnetDampingRatio);
-        p->joint_->setTarget(remembered.x, remembered.y);
-        p->body_->setGravityScale(0);
-        p->gameObject().startTimer(Value("magnetVelocity"), kMagnetVelocityDelay, [weak, velocity](const auto&) {
-            if (auto q = weak.lock(); q && !q->removed()) q->body_->setLinearVelocity(velocity.x, velocity.y);
+        joint_ = world.newTouchJoint(*body_, x(), y());
+        joint_->setMaxForce(kMagnetMaxForce);
+        joint_->setFrequency(kMagnetFrequency);
+        joint_->setDampingRatio(kMagnetDampingRatio);
+        joint_->setTarget(remembered.x, remembered.y);
+        body_->setGravityScale(0);
+        gameObject().startTimer(Value("magnetVelocity"), kMagnetVelocityDelay, [this, velocity](const auto&) {
+            if (!removed()) body_->setLinearVelocity(velocity.x, velocity.y);
         });
-        p->gameObject().startTimer(Value("magnetTarget"), kMagnetPeriod, [weak, vehicle, remembered](const auto&) {
-            auto q = weak.lock();
-            if (!q || !q->joint_ || q->joint_->removed()) return;
+        gameObject().startTimer(Value("magnetTarget"), kMagnetPeriod, [this, vehicle, remembered](const auto&) {
+            if (!joint_ || joint_->removed()) return;
             auto v = vehicle.lock();
-            if (v && !v->removed()) q->joint_->setTarget(v->x(), v->y());
-            else q->joint_->setTarget(remembered.x, remembered.y);
+            if (v && !v->removed()) joint_->setTarget(v->x(), v->y());
+            else joint_->setTarget(remembered.x, remembered.y);
         }, kMagnetUpdates);
     });
 }
@@ -241,7 +239,7 @@ void Pickup::onStop() {
     if (contactListener_) body_->removeCollisionListener(contactListener_);
     contactListener_ = 0;
     body_->setActive(false);
-    collisionsTracker_.reset();
+    collisionsTracker_.close();
 }
 
 void Pickup::onPause() {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 
+#include "Screens/ContentGame/ContactMemory.hpp"
 #include "Screens/ContentGame/RunGroup.hpp"
 #include "Screens/ContentGame/RunPool.hpp"
 #include "engine/display/Sprite.hpp"
@@ -66,7 +67,7 @@ public:
     const std::shared_ptr<nk::DisplayObject>& image() const { return image_; }
     const std::shared_ptr<nk::physics::Body>& body() const { return body_; }
     const std::shared_ptr<nk::physics::TouchJoint>& joint() const { return joint_; }
-    bool tracking() const { return collisionsTracker_.has_value(); }
+    bool tracking() const { return collisionsTracker_.isOpen(); }
 
 private:
     void build();
@@ -86,7 +87,7 @@ private:
     std::shared_ptr<nk::Sprite> sprite_;
     std::shared_ptr<nk::physics::Body> body_;
     nk::ListenerId contactListener_ = 0;
-    std::optional<std::set<std::weak_ptr<nk::physics::Body>, std::owner_less<>>> collisionsTracker_;
+    ContactMemory collisionsTracker_{4};
     std::shared_ptr<nk::physics::TouchJoint> joint_;
 };
 

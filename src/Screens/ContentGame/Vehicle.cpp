@@ -327,16 +327,16 @@ void Vehicle::updateMagnet(double radius) {
 }
 
 void Vehicle::onContact(const physics::CollisionEvent& e) {
-    if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_) return;
+    if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_.isOpen()) return;
     auto other = e.otherObject();
     double flight = other ? numberOr(other->record().get("flight"), 0) : 0;
-    if (!collisionsTracker_->insert({e.other, flight}).second) return;
+    if (!collisionsTracker_.remember(e.other, flight)) return;
     if (invulnerable) return;
     if (!other) return;
     auto later = [&](double damage, bool obstacle) {
         soon([this, damage, obstacle] { obstacle ? modifyObstacleHp(-damage) : modifyNormalHp(-damage); });
     };
-    BodyKind kind = kindOf(e.other);
+    BodyKind kind = kindOf(e.other, *other);
     if (kind == BodyKind::Obstacle) {
         NKAudio::playSound(runSound("Collision"));
         later(1, true);
@@ -368,7 +368,7 @@ void Vehicle::onStart() {
         magnet_->toBack();
     }
     if (specialWeaponSilence) specialWeaponSilence(false);
-    collisionsTracker_.emplace();
+    collisionsTracker_.open();
     setInitialHp();
     contactListener_ = body_->addCollisionListener([this](const physics::CollisionEvent& e) { onContact(e); });
     updateMagnet(0);
@@ -389,7 +389,7 @@ void Vehicle::onStop() {
     body_->removeCollisionListener(contactListener_);
     contactListener_ = 0;
     body_->setActive(false);
-    collisionsTracker_.reset();
+    collisionsTracker_.close();
 }
 
 void Vehicle::onPause() {

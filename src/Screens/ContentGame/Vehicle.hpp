@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "Screens/ContentGame/ContactMemory.hpp"
 #include "Screens/ContentGame/RunGroup.hpp"
 #include "Screens/ContentGame/RunPool.hpp"
 #include "engine/display/Sprite.hpp"
@@ -87,6 +88,7 @@ private:
     std::shared_ptr<nk::Sprite> loopSprite(const std::shared_ptr<nk::ImageSheet>& sheet, const nk::Value& info,
                                            const nk::Value& frames, double time);
 
+    static constexpr std::size_t kContactRoom = 32;  // bullets and columns met in one life, mostly
     nk::TablePtr config_;
     double normalHp_ = 0, obstacleHp_ = 0;
     std::vector<std::shared_ptr<nk::Sprite>> sprites_;
@@ -97,17 +99,7 @@ private:
     std::shared_ptr<NKLifeBar::LifeBar> lifeBar_;
     std::shared_ptr<nk::physics::Body> body_;
     nk::ListenerId contactListener_ = 0;
-    // A body met, with the number of the flight it was on: a pooled bullet's body flies again as a new bullet.
-    struct Met {
-        std::weak_ptr<nk::physics::Body> body;
-        double flight;
-        bool operator<(const Met& o) const {
-            if (body.owner_before(o.body)) return true;
-            if (o.body.owner_before(body)) return false;
-            return flight < o.flight;
-        }
-    };
-    std::optional<std::set<Met>> collisionsTracker_;
+    ContactMemory collisionsTracker_{kContactRoom};
     std::shared_ptr<NKParticleLoader::Emitter> magnet_;
     std::optional<double> activeMagnet_;
     std::shared_ptr<nk::physics::PivotJoint> magnetJoint_;

@@ -156,9 +156,9 @@ void Weapon::onStart(const nk::Values&) {
     active_ = true;
     if (!pattern_) return;
     if (!silent_) shoot();
-    std::weak_ptr<Weapon> weak = std::static_pointer_cast<Weapon>(shared_from_this());
-    gameObject().startTimer(Value(kShootTimer), shootDelay_, [weak](const NKPausableTimer::TimerEvent&) {
-        if (auto w = weak.lock(); w && !w->silent_) w->shoot();
+    // The weapon's own timers end with its stop and with it: they capture it plainly.
+    gameObject().startTimer(Value(kShootTimer), shootDelay_, [this](const NKPausableTimer::TimerEvent&) {
+        if (!silent_) shoot();
     }, 0);
 }
 
@@ -177,13 +177,11 @@ void Weapon::scheduleVolley(std::size_t volley) {
     if (volley >= p.volleys()) return;
     double delay = volley == 0 ? p.firstDelay : p.gaps[volley - 1];
     if (p.gapsOfShootDelay) delay *= shootDelay_;
-    std::weak_ptr<Weapon> weak = std::static_pointer_cast<Weapon>(shared_from_this());
     gameObject().startTimer(p.flame ? kFlameTimerId : kBurstTimerId, delay,
-                            [weak, volley](const NKPausableTimer::TimerEvent&) {
-                                auto w = weak.lock();
-                                if (!w || !w->active_) return;
-                                w->fireVolley(volley);
-                                w->scheduleVolley(volley + 1);
+                            [this, volley](const NKPausableTimer::TimerEvent&) {
+                                if (!active_) return;
+                                fireVolley(volley);
+                                scheduleVolley(volley + 1);
                             });
 }
 

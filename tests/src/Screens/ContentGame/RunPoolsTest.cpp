@@ -96,13 +96,15 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, RunPoolsTest, ::testing::ValuesIn(kKinds),
 
 class RunPickupPools : public wavestest::WavesFixture {};
 
-// A pick-up's face: its record, scale, alpha, visibility, body and state.
-std::string faceOf(Pickup& p) {
+// A pick-up's face: its record, scale, alpha, visibility, body and state (a
+// started drop's speed is a draw of its own, left out then).
+std::string faceOf(Pickup& p, bool withSpeed = true) {
     std::string face = p.record().get("isSprite").toString() + " " + p.config()->get("frames").toString();
     face += " scale=" + std::to_string(p.xScale()) + " alpha=" + std::to_string(p.alpha());
     face += p.isVisible() ? " shown" : " hidden";
     face += p.body()->isActive() ? " active" : " inactive";
-    face += " v=" + std::to_string(p.body()->linearVelocity().x) + "," + std::to_string(p.body()->linearVelocity().y);
+    if (withSpeed)
+        face += " v=" + std::to_string(p.body()->linearVelocity().x) + "," + std::to_string(p.body()->linearVelocity().y);
     face += " gravity=" + std::to_string(p.body()->gravityScale());
     face += p.isAlive() ? " alive" : " stopped";
     return face;
@@ -125,7 +127,7 @@ TEST_F(RunPickupPools, EveryPickupComesBackFromItsPoolAsItFirstCame) {
         first->setPosition(screen().centerX, screen().centerY);
         first->start({1500.0});
         step(30);
-        std::string started = faceOf(*first);
+        std::string started = faceOf(*first, false);
         // Thrown: falling, as an enemy throws it.
         first->body()->setGravityScale(1);
         first->body()->setLinearVelocity(40, -80);
@@ -140,7 +142,7 @@ TEST_F(RunPickupPools, EveryPickupComesBackFromItsPoolAsItFirstCame) {
         second->setPosition(screen().centerX, screen().centerY);
         second->start({1500.0});
         step(30);
-        EXPECT_EQ(faceOf(*second), started);
+        EXPECT_EQ(faceOf(*second, false), started);
         second->stopAndRemove();
     }
 }
