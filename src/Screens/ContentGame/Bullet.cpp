@@ -5,7 +5,6 @@
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
-#include "Screens/ContentGame/RunConstants.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
@@ -28,7 +27,7 @@ namespace physics = nk::physics;
 // Ids made once: a longer text would be copied into the heap at every stop.
 const Value kRotationTransition("kRotationTransition");
 
-const Value& constants() { return configConstants(); }
+Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
 
 // Collision bits from data: a whole number that fits, else none.
 std::uint16_t bitsOf(const Value& v) {
@@ -177,7 +176,7 @@ void Bullet::onContact(const physics::CollisionEvent& e) {
     BodyKind kind = kindOf(e.other, *other);
     bool obstacle = kind == BodyKind::Obstacle;
     if (!obstacle && kind != BodyKind::Vehicle) return;
-    NKAudio::playSound(runSound(hitSound(*other, obstacle)));
+    NKAudio::playSound(NKAudioConfig::sound(hitSound(*other, obstacle)));
     bool rightward = body_->linearVelocity().x > 0;
     double scale = rightward ? 1 : -1;
     double hitX = x() + (rightward ? kHitOffset : -kHitOffset), hitY = y();

@@ -1,7 +1,6 @@
 #include "Screens/ContentGame/Coin.hpp"
 
 #include "NKConfig/NKAudioConfig.hpp"
-#include "Screens/ContentGame/RunConstants.hpp"
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 
@@ -16,10 +15,10 @@ nk::TablePtr payingConfig(const Value& frames, const char* signal, const char* e
     auto action = nk::makeFunction([signal, effect, sound, soundFirst](const nk::Values& args) {
         auto pickup = nk::arg(args, 0).as<Pickup>();
         if (!pickup) return nk::Values{};
-        if (soundFirst) NKAudio::playSound(runSound(sound));
+        if (soundFirst) NKAudio::playSound(NKAudioConfig::sound(sound));
         notifyIngame(signal, {});
         hudEffect(effect, pickup->x(), pickup->y());
-        if (!soundFirst) NKAudio::playSound(runSound(sound));
+        if (!soundFirst) NKAudio::playSound(NKAudioConfig::sound(sound));
         pickup->die();
         return nk::Values{};
     }, "collectAction");

@@ -8,7 +8,6 @@
 #include "Screens/ContentGame/Coin.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/PickupConfigs.hpp"
-#include "Screens/ContentGame/RunConstants.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
@@ -27,7 +26,7 @@ namespace {
 using nk::Value;
 namespace physics = nk::physics;
 
-const Value& constants() { return screenGameConstants(); }
+Value constants() { return NKRequire::require(ScreenGameConstants::kModulePath); }
 double uniform() { return nk::rt().random(); }
 // Made once: a longer text would be copied into the heap at every spawn.
 const Value kInvulnerabilityTimer("enemyInvulnerability");

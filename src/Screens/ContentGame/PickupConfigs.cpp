@@ -5,7 +5,6 @@
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentGame/Pickup.hpp"
 #include "Screens/ContentGame/PlayerNormalController.hpp"
-#include "Screens/ContentGame/RunConstants.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
@@ -58,7 +57,7 @@ nk::TablePtr configOf(const Drop& drop) {
         auto pickup = nk::arg(args, 0).as<Pickup>();
         auto player = std::dynamic_pointer_cast<Vehicle>(nk::arg(args, 1).as<nk::DisplayObject>());
         if (!pickup) return nk::Values{};
-        NKAudio::playSound(runSound(drop.sound));
+        NKAudio::playSound(NKAudioConfig::sound(drop.sound));
         if (player && drop.before) drop.before(*player);
         if (player && drop.label) hudEffect(drop.label, player->x(), player->y() - kLabelRise);
         hudEffect("kDebris", pickup->x(), pickup->y());

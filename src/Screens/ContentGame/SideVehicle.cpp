@@ -6,7 +6,6 @@
 
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
-#include "Screens/ContentGame/RunConstants.hpp"
 #include "Screens/ContentGame/RunObject.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
@@ -31,7 +30,7 @@ struct Slot {
 constexpr Slot kSlots[] = {{0, -30, 0}, {0, 30, 0.25}, {0, -60, 0.5}, {0, 60, 1}};
 constexpr Slot kExtraSlot = {0, 0, 0};
 
-const Value& constants() { return configConstants(); }
+Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
 
 // The animation of every drone asset id, made once per runtime.
 struct DroneSequences {

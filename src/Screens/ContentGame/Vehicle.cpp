@@ -5,7 +5,6 @@
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
-#include "Screens/ContentGame/RunConstants.hpp"
 #include "assets/ScreenGame/GameShapes.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/display/Stage.hpp"
@@ -39,7 +38,7 @@ constexpr double kMagnetSizeUnit = 80;     // radius at which the particles keep
 constexpr double kMagnetShowTime = 600, kMagnetHideTime = 100, kTintTime = 500;
 const std::vector<double> kDamageFlash = {1, 0.25, 0.25, 1}, kObstacleFlash = {0.25, 0.25, 1, 1};
 
-const Value& constants() { return configConstants(); }
+Value constants() { return NKRequire::require("Configs.ConfigConstants"); }
 
 // The shape table at the run's scale, built once per runtime.
 struct RunShapes {
@@ -240,7 +239,7 @@ void Vehicle::modifyObstacleHp(double diff) {
 }
 
 void Vehicle::die() {
-    NKAudio::playSound(runSound(constants()["vehicleDeathSounds"][assets()].asString("")));
+    NKAudio::playSound(NKAudioConfig::sound(constants()["vehicleDeathSounds"][assets()].asString("")));
     effect("kSmoke", 1);
     effect("kExplosion", 1);
     if (controllerOnDeath) controllerOnDeath();
@@ -338,12 +337,12 @@ void Vehicle::onContact(const physics::CollisionEvent& e) {
     };
     BodyKind kind = kindOf(e.other, *other);
     if (kind == BodyKind::Obstacle) {
-        NKAudio::playSound(runSound("Collision"));
+        NKAudio::playSound(NKAudioConfig::sound("Collision"));
         later(1, true);
     } else if (kind == BodyKind::Bullet) {
         later(numberOr(other->record().get("damage"), 0), false);
     } else if (kind == BodyKind::Vehicle) {
-        NKAudio::playSound(runSound("Collision"));
+        NKAudio::playSound(NKAudioConfig::sound("Collision"));
         later(numberOr(other->record().get("config")["collisionDamage"], kLethalCollisionDamage), false);
     }
 }

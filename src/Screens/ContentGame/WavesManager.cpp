@@ -8,7 +8,6 @@
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/EnemyController.hpp"
 #include "Screens/ContentGame/Obstacle.hpp"
-#include "Screens/ContentGame/RunConstants.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/TunableRanges.hpp"
@@ -29,7 +28,7 @@ namespace {
 using nk::Value;
 constexpr double kCoinBandTop = 0.1, kCoinBandHeight = 0.8;  // of the visible height
 
-const Value& constants() { return screenGameConstants(); }
+Value constants() { return NKRequire::require(ScreenGameConstants::kModulePath); }
 
 nk::TablePtr spawnTable() { return NKRequire::require(SpawnConfigs::kModulePath).asTable(); }
 

@@ -5,7 +5,6 @@
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
-#include "Screens/ContentGame/RunConstants.hpp"
 #include "Screens/ContentGame/ShootPatterns.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Error.hpp"
@@ -28,7 +27,7 @@ const Value kBurstTimerId(Weapon::kBurstTimer), kFlameTimerId(Weapon::kFlameTime
 
 constexpr double kFlameGrowTime = 300, kFlameFadeTime = 100, kFlameScale = 2.5;
 
-const Value& constants() { return configConstants(); }
+Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
 
 // The doubled key of a doubled special weapon, else the key itself.
 Value keyOf(nk::Table& config, const char* key, bool doubled) {
@@ -191,7 +190,7 @@ void Weapon::fireVolley(std::size_t volley) {
     if (!p.sound.empty() && (!p.soundOnce || volley == 0)) {
         std::string_view sound = p.sound;
         if (!p.soundIfBullet.empty() && bulletConfig_->get("assets").asString("") != p.soundIfBullet) sound = p.otherSound;
-        NKAudio::playSound(runSound(sound));
+        NKAudio::playSound(NKAudioConfig::sound(std::string(sound)));
     }
     for (double angle : p.anglesOf(volley)) {
         if (p.jitter > 0) angle += p.jitter * (2 * nk::rt().random() - 1);
