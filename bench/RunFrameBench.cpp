@@ -135,14 +135,13 @@ struct GameScene {
         for (int swarms = 0; swarms < size && census.coins <= coins - kSwarmColumns * kSwarmRows; ++swarms) {
             const auto& s = NKScreenDimensions::screen();
             double y = s.screenTop + s.screenHeight * (0.2 + 0.6 * runtime.random());
-            for (const auto& row : ContentGame::Coin::newSwarm(s.screenRight + 20, y, kSwarmColumns, kSwarmRows, 20)) {
-                for (const auto& coin : row) {
-                    coin->start({Value(kScrollTime)});
-                    layer("itemLayer").insertAt(1, coin);
-                    ++spawnedCoins;
-                    ++census.coins;
-                }
-            }
+            ContentGame::Coin::laySwarm([&] { return game->pools->swarmCoin(); }, s.screenRight + 20, y, kSwarmColumns, kSwarmRows, 20,
+                                        [&](const std::shared_ptr<ContentGame::Pickup>& coin) {
+                                            coin->start({Value(kScrollTime)});
+                                            layer("itemLayer").insertAt(1, coin);
+                                            ++spawnedCoins;
+                                            ++census.coins;
+                                        });
         }
     }
     void step() {

@@ -20,11 +20,13 @@ namespace nk {
 class SlotPool {
 public:
     SlotPool() = default;
+    // Slots of `slotSize` bytes from the start, whatever the first request.
+    explicit SlotPool(std::size_t slotSize) : size_(rounded(slotSize)) {}
     SlotPool(const SlotPool&) = delete;
     SlotPool& operator=(const SlotPool&) = delete;
 
     void* take(std::size_t size) {
-        if (size_ == 0) size_ = (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+        if (size_ == 0) size_ = rounded(size);
         if (size > size_) return ::operator new(size);
         if (!free_) grow();
         Slot* s = free_;
@@ -39,6 +41,9 @@ public:
     }
 
 private:
+    static std::size_t rounded(std::size_t size) {
+        return (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    }
     struct Slot {
         Slot* next;
     };

@@ -73,6 +73,11 @@ public:
     void applyTorque(double newtonMetres);
     void applyAngularImpulse(double impulse);
 
+    // What the body is to the game that made it (the game numbers its kinds;
+    // 0 until it says), so that contact handlers switch on a number.
+    int kind() const { return kind_; }
+    void setKind(int kind) { kind_ = kind; }
+
     using CollisionListener = std::function<void(const CollisionEvent&)>;
     using ListenerId = std::uint64_t;
     ListenerId addCollisionListener(CollisionListener listener);
@@ -94,6 +99,7 @@ private:
     nk::ListenerId removalListener_ = 0;  // the object's "finalize" listener that removes the body
     std::size_t index_ = 0;       // position in the world's list
     std::size_t partCount_ = 0;
+    int kind_ = 0;
     // The object's transform as last exchanged with the body, to see moves.
     double x_ = 0, y_ = 0, rotation_ = 0;
 

@@ -177,28 +177,25 @@ void Center::deregister(const std::string& event, const Value& observer, const F
     });
 }
 
+// Walks the tree, not the record: a stop looks up its few phases in every
+// registered tree, so nothing here may copy a key or a list.
 bool Center::removeFromTree(PhaseTree& tree, const TablePtr& record, const Value& observer) {
-    for (const auto& [phase, v] : record->entries()) {
-        PhaseNode* node = tree.find(phase);
-        if (!node) continue;
-        if (auto* h = std::get_if<Handler>(node); h && v.isFunction()) {
-            bool same = h->fn == v && (!h->hasObserver || (!observer.isNil() && h->observer.refersTo(observer)));
-            if (same) {
-                std::erase_if(tree.phases, [&phase = phase](const auto& p) { return p.first == phase; });
-            }
-        } else if (auto* sub = std::get_if<std::shared_ptr<PhaseTree>>(node); sub && v.isTable()) {
-            if (removeFromTree(**sub, v.asTable(), observer)) {
-                std::erase_if(tree.phases, [&phase = phase](const auto& p) { return p.first == phase; });
-            }
+    std::erase_if(tree.phases, [&](auto& entry) {
+        auto& [phase, node] = entry;
+        Value v = record->get(phase);
+        if (auto* h = std::get_if<Handler>(&node)) {
+            return v.isFunction() && h->fn == v && (!h->hasObserver || (!observer.isNil() && h->observer.refersTo(observer)));
         }
-    }
+        auto& sub = std::get<std::shared_ptr<PhaseTree>>(node);
+        return v.isTable() && removeFromTree(*sub, v.asTable(), observer);
+    });
     return tree.phases.empty();
 }
 
 void Center::deregisterDefinition(const TablePtr& definition, const Value& observer) {
     if (!definition) return;
-    for (const auto& [key, v] : definition->entries()) {
-        if (!key.isString()) continue;
+    definition->forEach([&](const Value& key, const Value& v) {
+        if (!key.isString()) return;
         const std::string& event = key.asString();
         if (v.isFunction()) {
             deregister(event, observer, v.asFunction());
@@ -206,7 +203,7 @@ void Center::deregisterDefinition(const TablePtr& definition, const Value& obser
             const TablePtr& record = v.asTable();
             removeWhere(event, [&](Entry& e) { return e.tree && removeFromTree(*e.tree, record, observer); });
         }
-    }
+    });
 }
 
 void Center::deregisterArgs(const Value& a, const Value& b, const Value& c) {

@@ -39,9 +39,11 @@ double now() { return nk::rt().now(); }
 
 }  // namespace
 
-const std::shared_ptr<nk::SlotPool>& listenerSlots() {
-    static const auto slots = std::make_shared<nk::SlotPool>();
-    return slots;
+const std::shared_ptr<nk::SlotPool>& listenerSlots(std::size_t sizeIndex) {
+    static const std::shared_ptr<nk::SlotPool> slots[] = {std::make_shared<nk::SlotPool>(kListenerSlotSizes[0]),
+                                                          std::make_shared<nk::SlotPool>(kListenerSlotSizes[1]),
+                                                          std::make_shared<nk::SlotPool>(kListenerSlotSizes[2])};
+    return slots[sizeIndex];
 }
 
 double speed() { return state().speed; }
@@ -58,8 +60,8 @@ nk::TablePtr TimerEvent::toTable() const {
 }
 
 void Listener::operator()(const TimerEvent& event) const {
-    if (fn_ && *fn_) {
-        (*fn_)(event);
+    if (fn_) {
+        fn_->call(event);
     } else if (value_.isFunction()) {
         value_.call({event.toTable()});
     } else if (value_.isTable()) {

@@ -3,8 +3,11 @@
 // paused and resumed with the time its interval had left, and cancelled.
 // `NKTimer` builds the system-wide delayed call and the per-object timer
 // controls on these handles.
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/SlotPool.hpp"
@@ -15,8 +18,11 @@ namespace NKPausableTimer {
 
 class TimerHandle;
 
-// The slots that the listeners' shared functions take (one pool for the process).
-const std::shared_ptr<nk::SlotPool>& listenerSlots();
+// The slots that the listeners' callables take, by size (pools for the
+// process): a capture of a few pointers and numbers fits, so a timer armed at
+// every shot or contact allocates nothing once the pools have grown.
+inline constexpr std::size_t kListenerSlotSizes[] = {96, 192, 384};
+const std::shared_ptr<nk::SlotPool>& listenerSlots(std::size_t sizeIndex);
 
 // The expiry event, with the handle's `name` and `userData` (nil when it has none).
 struct TimerEvent {
@@ -35,19 +41,47 @@ class Listener {
 public:
     Listener() = default;
     template <class F, class = std::enable_if_t<std::is_invocable_v<F, const TimerEvent&>>>
-    Listener(F f)
-        : fn_(std::allocate_shared<const std::function<void(const TimerEvent&)>>(
-              nk::SlotAllocator<std::function<void(const TimerEvent&)>>(listenerSlots()), std::move(f))) {}
+    Listener(F f) : fn_(hold(std::move(f))) {}
     Listener(nk::Value value) : value_(std::move(value)) {}
     Listener(nk::FunctionPtr fn) : value_(std::move(fn)) {}
     Listener(nk::TablePtr record) : value_(std::move(record)) {}
 
-    bool present() const { return (fn_ && *fn_) || !value_.isNil(); }
+    bool present() const { return fn_ || !value_.isNil(); }
     void operator()(const TimerEvent& event) const;
 
 private:
+    template <class T>
+    struct IsStdFunction : std::false_type {};
+    template <class R, class... A>
+    struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
+    struct Callable {
+        virtual ~Callable() = default;
+        virtual void call(const TimerEvent& event) const = 0;
+    };
+    template <class F>
+    struct CallableOf final : Callable {
+        explicit CallableOf(F fn) : f(std::move(fn)) {}
+        void call(const TimerEvent& event) const override { f(event); }
+        F f;
+    };
+    // The callable and its shared block in the smallest slots that hold both
+    // (the block's counts and allocator are within the margin); a larger one
+    // goes to the heap.
+    template <class F>
+    static std::shared_ptr<const Callable> hold(F f) {
+        using C = CallableOf<F>;
+        constexpr std::size_t kBlockMargin = 48;
+        if constexpr (IsStdFunction<F>::value) {
+            if (!f) return nullptr;  // an empty std::function is no listener
+        }
+        for (std::size_t i = 0; i < std::size(kListenerSlotSizes); ++i) {
+            if (sizeof(C) + kBlockMargin <= kListenerSlotSizes[i])
+                return std::allocate_shared<const C>(nk::SlotAllocator<C>(listenerSlots(i)), std::move(f));
+        }
+        return std::make_shared<const C>(std::move(f));
+    }
     // Shared, so that copying a listener at every expiry allocates nothing.
-    std::shared_ptr<const std::function<void(const TimerEvent&)>> fn_;
+    std::shared_ptr<const Callable> fn_;
     nk::Value value_;
 };
 

@@ -170,6 +170,12 @@ void TimerControls::stopAllTimers() {
         if (auto h = weak.lock()) h->cancel();
     }
     for (auto& [key, h] : paused) h->cancel();
+    // The maps keep their buckets for the next start: an object that stops and
+    // starts again (a pooled one) arms its timers without a new bucket array.
+    running.clear();
+    paused.clear();
+    if (timers_.empty()) timers_.swap(running);
+    if (pausedTimers_.empty()) pausedTimers_.swap(paused);
 }
 
 TimerHandlePtr TimerControls::timer(const Value& id) const {

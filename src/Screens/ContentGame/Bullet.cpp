@@ -9,6 +9,7 @@
 #include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Geometry.hpp"
+#include "Screens/ContentGame/BodyKind.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
@@ -23,8 +24,8 @@ namespace {
 using nk::Value;
 namespace physics = nk::physics;
 
-constexpr std::size_t kTrackerRoom = 4;
-const char* const kRotationTransition = "kRotationTransition";
+// Ids made once: a longer text would be copied into the heap at every stop.
+const Value kRotationTransition("kRotationTransition");
 
 Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
 
@@ -38,8 +39,9 @@ std::uint16_t bitsOf(const Value& v) {
 // that carries a main gun (or, before it has one, the player's asset id).
 const char* hitSound(nk::DisplayObject& other, bool obstacle) {
     if (obstacle) return "BulletHitObstacle";
+    static const Value kPlayerAssets("playerValidAssets");  // made once: the text is too long to copy for free
     bool player = other.record().get("weapon").truthy() ||
-                  constants()["playerValidAssets"][other.record().get("config")["assets"]].truthy();
+                  constants()[kPlayerAssets][other.record().get("config")["assets"]].truthy();
     return player ? "BulletHitPlayer" : "BulletHitEnemy";
 }
 
@@ -105,7 +107,9 @@ void Bullet::build() {
     insert(image_);
     Value radius = c["bulletHitboxRadii"][id];
     radius_ = radius.isNumber() && radius.asNumber() > 0 ? radius.asNumber() : 1;
-    collisionsTracker_.reserve(kTrackerRoom);
+    Value effects = c["bulletHitEffectFrames"];
+    hitEffect_ = effects[config_->get("assets")];
+    if (hitEffect_.isNil()) hitEffect_ = effects["default"];
     buildBody();
 }
 
@@ -119,6 +123,7 @@ void Bullet::buildBody() {
     body_ = nk::rt().service<physics::World>().addBody(self(), physics::BodyType::Dynamic, {part});
     body_->setGravityScale(0);
     body_->setActive(false);
+    setKind(*body_, BodyKind::Bullet);
 }
 
 std::optional<double> Bullet::damage() {
@@ -134,8 +139,7 @@ void Bullet::gameObject_start(double damage) {
 
 void Bullet::onStart() {
     if (!body_ || body_->removed()) buildBody();
-    collisionsTracker_.clear();
-    tracking_ = true;
+    collisionsTracker_.open();
     // Each flight is a new bullet to what it meets, also to those that met its body before.
     record().set("flight", ++flights_);
     body_->setActive(true);
@@ -146,11 +150,10 @@ void Bullet::onStart() {
 void Bullet::onStop() {
     body_->removeCollisionListener(contactListener_);
     contactListener_ = 0;
-    gameObject().cancelTransition(Value(kRotationTransition));
+    gameObject().cancelTransition(kRotationTransition);
     record().set("damage", Value());
     body_->setActive(false);
-    collisionsTracker_.clear();
-    tracking_ = false;
+    collisionsTracker_.close();
 }
 
 void Bullet::rotate(std::optional<double> time) {
@@ -161,34 +164,25 @@ void Bullet::rotate(std::optional<double> time) {
     spin.delta = true;
     spin.time = time.value_or(kDefaultSpinTime);
     spin.iterations = -1;
-    gameObject().transitionTo(image_, std::move(spin), Value(kRotationTransition));
+    gameObject().transitionTo(image_, std::move(spin), kRotationTransition);
 }
 
 void Bullet::onContact(const physics::CollisionEvent& e) {
-    if (e.phase != physics::CollisionPhase::Began || !tracking_) return;
-    for (const auto& met : collisionsTracker_)
-        if (!met.owner_before(e.other) && !e.other.owner_before(met)) return;
-    collisionsTracker_.push_back(e.other);
+    if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_.isOpen()) return;
+    if (!collisionsTracker_.remember(e.other)) return;
     if (penetrates_) return;
     auto other = e.otherObject();
     if (!other) return;
-    const Value& id = other->record().get("bodyId");
-    std::string_view kind = id.isString() ? std::string_view(id.asString()) : std::string_view();
-    bool obstacle = kind == "kBodyObstacle";
-    if (!obstacle && kind != "kBodyVehicle") return;
+    BodyKind kind = kindOf(e.other, *other);
+    bool obstacle = kind == BodyKind::Obstacle;
+    if (!obstacle && kind != BodyKind::Vehicle) return;
     NKAudio::playSound(NKAudioConfig::sound(hitSound(*other, obstacle)));
     bool rightward = body_->linearVelocity().x > 0;
     double scale = rightward ? 1 : -1;
     double hitX = x() + (rightward ? kHitOffset : -kHitOffset), hitY = y();
-    std::weak_ptr<Bullet> weak = std::static_pointer_cast<Bullet>(self());
-    soon([weak, hitX, hitY, scale] {
-        auto b = weak.lock();
-        if (!b) return;
-        Value effects = constants()["bulletHitEffectFrames"];
-        Value effect = effects[b->config_->get("assets")];
-        if (effect.isNil()) effect = effects["default"];
-        NKNotification::defaultCenter().notify(Value(nk::Table::list({"kHudEffect"})), {effect, hitX, hitY, scale});
-        b->stopAndRemove();
+    soon([this, hitX, hitY, scale] {
+        NKNotification::defaultCenter().notify(hudEffectSignal(), {hitEffect_, hitX, hitY, scale});
+        stopAndRemove();
     });
 }
 

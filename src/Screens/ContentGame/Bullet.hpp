@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "Screens/ContentGame/ContactMemory.hpp"
 #include "Screens/ContentGame/RunGroup.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/physics/Body.hpp"
@@ -81,11 +82,11 @@ private:
     double armedDamage_ = 0;
     double flights_ = 0;
     std::shared_ptr<nk::Image> image_;
+    nk::Value hitEffect_;  // the HUD effect of a hit, from the constants of its asset
     std::shared_ptr<nk::physics::Body> body_;
     nk::ListenerId contactListener_ = 0;
     // The bodies met since the start (a bullet meets few; the room stays for its next flight).
-    std::vector<std::weak_ptr<nk::physics::Body>> collisionsTracker_;
-    bool tracking_ = false;
+    ContactMemory collisionsTracker_{4};
     std::weak_ptr<BulletPool> pool_;
     bool parked_ = false;
     friend class BulletPool;

@@ -48,13 +48,17 @@ std::shared_ptr<Pickup> create(bool noIngameListener) {
     return coin;
 }
 
+void placeInSwarm(Pickup& coin, double x, double y, int row, int column, int rows, double spacing) {
+    coin.setPosition(x + column * spacing, y + (row - (rows - 1) / 2.0) * spacing);
+}
+
 Swarm newSwarm(double x, double y, int columns, int rows, double spacing) {
     Swarm swarm;
     for (int i = 0; i < rows; ++i) {
         auto& row = swarm.emplace_back();
         for (int j = 0; j < columns; ++j) {
             auto coin = create();
-            coin->setPosition(x + j * spacing, y + (i - (rows - 1) / 2.0) * spacing);
+            placeInSwarm(*coin, x, y, i, j, rows, spacing);
             row.push_back(coin);
         }
     }

@@ -52,12 +52,14 @@ void Despawner::onStart() {
         if (e.phase != nk::physics::CollisionPhase::Began) return;
         auto object = e.otherObject();
         if (!object) return;
-        // A pooled bullet may fly again before this runs: only the flight that came here goes.
-        double flight = object->record().get("flight").asNumber(0);
+        // A pooled object may start again before this runs: only the start that came here goes.
+        auto run = std::dynamic_pointer_cast<RunGroup>(object);
+        std::uint64_t start = run ? run->starts() : 0;
         std::weak_ptr<nk::DisplayObject> other = object;
-        soon([other, flight] {
+        soon([other, start] {
             auto o = other.lock();
-            if (o && o->record().get("flight").asNumber(0) == flight) ContentGame::stopAndRemove(o);
+            auto r = std::dynamic_pointer_cast<RunGroup>(o);
+            if (o && (r ? r->starts() : 0) == start) ContentGame::stopAndRemove(o);
         });
     });
 }

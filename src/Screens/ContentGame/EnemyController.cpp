@@ -13,6 +13,7 @@
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "Screens/ContentGame/WavesManager.hpp"
 #include "Screens/ContentGame/Weapon.hpp"
+#include "engine/core/Runtime.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -27,6 +28,8 @@ namespace physics = nk::physics;
 
 Value constants() { return NKRequire::require(ScreenGameConstants::kModulePath); }
 double uniform() { return nk::rt().random(); }
+// Made once: a longer text would be copied into the heap at every spawn.
+const Value kInvulnerabilityTimer("enemyInvulnerability");
 
 enum class Then { Leave, ScrollOut, Circle, Patrol, Hold };
 
@@ -56,7 +59,11 @@ constexpr Entry kEntries[] = {
     {"kEnemyMegaTank", Entry::Y::Bottom, 55, 0, 160, 25, 200, 1500, 1000, Then::Patrol, 0},
     {"kEnemyFlyingFortress", Entry::Y::Centre, 2, 0, 223, 40, EC::kMaxForce, 1900, 1000, Then::Hold, 0},
 };
-constexpr double kFortressStart = 223;  // beyond the right edge, and its post as far inside
+constexpr double kFortressStart = 223;
+
+struct StartedControllers {
+    std::size_t count = 0;
+};  // beyond the right edge, and its post as far inside
 
 const Entry& entryOf(const std::string& id) {
     for (const Entry& e : kEntries)
@@ -119,6 +126,8 @@ void EnemyController::onStart(const nk::Values&) {
     enemy->body()->setSensor(true);
     enemy->body()->setLinearDamping(constants()["kEnemyDamping"].asNumber(0));
     NKNotification::defaultCenter().registerDefinition(listener_);
+    ++nk::rt().service<StartedControllers>().count;
+    answering_ = true;
     enter(*enemy);
 }
 
@@ -145,26 +154,22 @@ void EnemyController::enter(Vehicle& enemy) {
     for (const auto& group : enemy.layers()) group->setPosition(x, y);
 
     enemy.invulnerable = true;
-    std::weak_ptr<Vehicle> weakEnemy = std::static_pointer_cast<Vehicle>(enemy.self());
-    gameObject().startTimer(Value("enemyInvulnerability"), e.invulnerableFor, [weakEnemy](const auto&) {
-        if (auto v = weakEnemy.lock()) v->invulnerable = false;
+    // The controller's own timers end with its stop and with it: they capture it plainly.
+    gameObject().startTimer(kInvulnerabilityTimer, e.invulnerableFor, [this](const auto&) {
+        if (auto v = enemy_.lock()) v->invulnerable = false;
     });
-    std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
-    gameObject().startTimer(e.weaponsAfter, [weak](const auto&) {
-        if (auto c = weak.lock()) c->startWeapons(true);
-    });
+    gameObject().startTimer(e.weaponsAfter, [this](const auto&) { startWeapons(true); });
 
     if (e.then == Then::ScrollOut) {
-        onSetSpeed_ = [weak](double speed) {
-            auto c = weak.lock();
-            auto v = c ? c->enemy_.lock() : nullptr;
-            auto despawner = c ? c->despawner_.lock() : nullptr;
+        onSetSpeed_ = [this](double speed) {
+            auto v = enemy_.lock();
+            auto despawner = despawner_.lock();
             if (!v || !despawner) return;
             double left = despawner->left;
             nk::TransitionParams path;
             path.set("x", left);
             path.time = speed == 0 ? kStillTime : std::abs(left - v->x()) / std::abs(speed);
-            c->gameObject().transitionTo(v, std::move(path), Value("towerTransition"));
+            gameObject().transitionTo(v, std::move(path), Value("towerTransition"));
         };
         auto background = background_.lock();
         onSetSpeed_(background && background->maxSpeed() ? *background->maxSpeed() : 0);
@@ -176,9 +181,7 @@ void EnemyController::enter(Vehicle& enemy) {
     nk::Point post{postX, y};
     switch (e.then) {
         case Then::Leave:
-            gameObject().startTimer(Value("enemyOut"), kLeaveAfter, [weak, force = e.leaveForce](const auto&) {
-                if (auto c = weak.lock()) c->leave(force);
-            });
+            gameObject().startTimer(Value("enemyOut"), kLeaveAfter, [this, force = e.leaveForce](const auto&) { leave(force); });
             break;
         case Then::Circle: {
             bool clockwise = uniform() < 0.5;
@@ -187,8 +190,8 @@ void EnemyController::enter(Vehicle& enemy) {
             break;
         }
         case Then::Patrol:
-            gameObject().startTimer(kMegaTankPatrolAfter, [weak, post](const auto&) {
-                if (auto c = weak.lock()) c->orbit(makeOrbit(0, 0, kMegaTankRadiusX, 0, kMegaTankPeriod, true, 0), post);
+            gameObject().startTimer(kMegaTankPatrolAfter, [this, post](const auto&) {
+                orbit(makeOrbit(0, 0, kMegaTankRadiusX, 0, kMegaTankPeriod, true, 0), post);
             });
             break;
         default: break;
@@ -197,21 +200,16 @@ void EnemyController::enter(Vehicle& enemy) {
 
 void EnemyController::leave(double force) {
     removeTouchJoint();
-    std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
-    gameObject().startTimer(Value("enemyOut"), kLeavePeriod, [weak, force](const auto&) {
-        auto c = weak.lock();
-        auto v = c ? c->enemy_.lock() : nullptr;
-        if (v) v->body()->applyForce(force, 0, v->x(), v->y());
+    gameObject().startTimer(Value("enemyOut"), kLeavePeriod, [this, force](const auto&) {
+        if (auto v = enemy_.lock()) v->body()->applyForce(force, 0, v->x(), v->y());
     }, 0);
 }
 
 void EnemyController::orbit(std::function<nk::Point()> offset, nk::Point post) {
-    std::weak_ptr<EnemyController> weak = std::static_pointer_cast<EnemyController>(shared_from_this());
-    gameObject().startTimer(Value("orbit"), kRetargetPeriod, [weak, offset = std::move(offset), post](const auto&) {
-        auto c = weak.lock();
-        if (!c || !c->joint_) return;
+    gameObject().startTimer(Value("orbit"), kRetargetPeriod, [this, offset = std::move(offset), post](const auto&) {
+        if (!joint_) return;
         nk::Point d = offset();
-        c->joint_->setTarget(post.x + d.x, post.y + d.y);
+        joint_->setTarget(post.x + d.x, post.y + d.y);
     }, 0);
 }
 
@@ -224,6 +222,14 @@ std::function<nk::Point()> EnemyController::makeOrbit(double offX, double offY, 
         return nk::Point{offX + radiusX * std::sin(theta), clockwise ? offY - dy : offY + dy};
     };
 }
+
+// One that goes while started no longer answers either.
+EnemyController::~EnemyController() {
+    if (!answering_ || !nk::Runtime::hasCurrent()) return;
+    if (auto* started = nk::rt().findService<StartedControllers>()) --started->count;
+}
+
+std::size_t EnemyController::startedCount() { return nk::rt().service<StartedControllers>().count; }
 
 void EnemyController::setSpeed(double speed) {
     if (onSetSpeed_) onSetSpeed_(speed);
@@ -252,6 +258,8 @@ void EnemyController::onStop() {
     auto enemy = enemy_.lock();
     if (enemy) enemy->invulnerable = false;
     NKNotification::defaultCenter().deregisterDefinition(listener_);
+    if (answering_) --nk::rt().service<StartedControllers>().count;
+    answering_ = false;
     startWeapons(false);
     removeTouchJoint();
 }
@@ -262,14 +270,17 @@ void EnemyController::throwDrops(Vehicle& enemy) {
     double cx = c["x"].asNumber(0), cy = c["y"].asNumber(0);
     double ex = enemy.x(), ey = enemy.y();
     auto items = itemLayer_.lock();
+    // The run's pools when the enemy is the waves manager's; a controller made alone builds its drops.
+    auto manager = wavesManager_.lock();
+    RunPools* pools = manager ? &manager->pools() : nullptr;
 
     if (willDropItem_) {
-        auto list = PickupConfigs::list();
-        auto n = static_cast<long long>(list->length());
-        auto pickup = Pickup::create(list->get(static_cast<double>(nk::rt().random(1, n))));
+        auto n = static_cast<long long>(PickupConfigs::list()->length());
+        auto index = static_cast<std::size_t>(nk::rt().random(1, n));
+        auto pickup = pools ? pools->drop(index)
+                            : Pickup::create(PickupConfigs::list()->get(static_cast<double>(index)));
         pickup->setPosition(ex + cx, ey + cy);
         if (items) items->insert(pickup);
-        auto manager = wavesManager_.lock();
         Value scrollTime = manager && manager->currentWave() ? manager->currentWave()->get("scrollTime") : Value();
         pickup->start({scrollTime});
     }
@@ -297,7 +308,8 @@ void EnemyController::throwDrops(Vehicle& enemy) {
         double d = std::sqrt(vy * vy - 2 * g * distY);
         double flight = Constants::kPhysicsTimeFactor * (vy + d) / g;
         double vx = distX / flight;
-        auto thrown = gem ? Gem::create(true) : Coin::create(true);
+        auto thrown = pools ? (gem ? pools->thrownGem() : pools->thrownCoin())
+                            : (gem ? Gem::create(true) : Coin::create(true));
         thrown->setPosition(x0, y0);
         if (items) items->insertAt(1, thrown);
         thrown->start();

@@ -51,16 +51,22 @@ public:
     static std::shared_ptr<EnemyController> create(Params params);
     static nk::Value moduleValue();
     std::string typeName() const override { return "EnemyController"; }
+    ~EnemyController() override;
 
     // Throws the drops and counts the kill (the vehicle's `die`, before it stops).
     void onDeath();
     void setSpeed(double speed);
     nk::Value enemyPingListener() { return nk::Value(shared_from_this()); }
     void removeTouchJoint();
+    // How many controllers of the runtime are between their start and their
+    // stop: those that answer the roll call, counted without asking.
+    static std::size_t startedCount();
 
     std::shared_ptr<Vehicle> enemy() const { return enemy_.lock(); }
     const std::shared_ptr<nk::physics::TouchJoint>& joint() const { return joint_; }
     bool willDropItem() const { return willDropItem_; }
+    // A reused enemy's draw of its drop, before its start.
+    void setWillDropItem(bool willDrop) { willDropItem_ = willDrop; }
     bool isBoss() const { return isBoss_; }
 
     // An offset (dx, dy) from the wall clock: a point on an ellipse of the
@@ -86,6 +92,7 @@ private:
     std::weak_ptr<ScrollingBackground> background_;
     std::weak_ptr<Vehicle> player_;
     bool willDropItem_ = false, isBoss_ = false;
+    bool answering_ = false;  // registered for the roll call and counted
     std::function<void()> onEnemyKill_, onBossKill_;
     nk::TablePtr listener_;
     std::function<void(double)> onSetSpeed_;

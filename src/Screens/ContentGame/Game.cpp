@@ -119,6 +119,8 @@ void Game::build(ContentStack&) {
     waves.level = level;
     waves.player = player;
     waves.bosses = bosses;
+    pools = std::make_shared<RunPools>();
+    waves.pools = pools;
     waves.callbacks = {count(&Game::enemyCreation), count(&Game::enemyKill), count(&Game::bossCreation),
                        count(&Game::bossKill)};
     wavesManager = WavesManager::create(std::move(waves));
@@ -374,8 +376,8 @@ void Game::checkVehicleDestroyed(const std::shared_ptr<Vehicle>& vehicle) {
     addScore(boss ? "bosses" : "enemies", amount);
     auto effect = NKTable::copy(HudEffectConfigs::catalogue()->get("kScoreLabel").asTable());
     effect->get("text").asTable()->set("label", std::to_string(static_cast<long long>(amount)));
-    NKNotification::defaultCenter().notify(Value(Table::list({"kHudEffect"})), {Value(effect), vehicle->x(), vehicle->y()});
-    vehicle->removeSelf();
+    NKNotification::defaultCenter().notify(hudEffectSignal(), {Value(effect), vehicle->x(), vehicle->y()});
+    vehicle->stopAndRemove();
     if (vehicle->assets() == "kEnemyFlyingFortress") wavesManager->stopWaveTimers();
 }
 
@@ -534,7 +536,7 @@ void Game::spawnSurvivor() {
             ++g->savedSurvivors;
             g->addScore("survivors", constants()["kSurvivorScore"].asNumber() * g->scoreMultiplier);
             g->showSurvivors();
-            NKNotification::defaultCenter().notify(Value(Table::list({"kHudEffect"})),
+            NKNotification::defaultCenter().notify(hudEffectSignal(),
                                                    {Value("kSurvivorCollected"), g->player->x() + 40, g->player->y()});
         }
         if (pickup) pickup->die();

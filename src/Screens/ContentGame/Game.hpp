@@ -80,6 +80,7 @@ public:
     nk::TablePtr layers;  // the seven layer groups by name
     std::shared_ptr<InputManager> inputManager;
     std::shared_ptr<WavesManager> wavesManager;
+    std::shared_ptr<RunPools> pools;  // the run's reusable objects, given to the waves manager
     std::shared_ptr<Weapon> specialWeapon;
     std::string specialWeaponName;
     std::shared_ptr<ScrollingBackground> background;

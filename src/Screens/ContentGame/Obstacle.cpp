@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Constants.hpp"
+#include "Screens/ContentGame/BodyKind.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "engine/core/Error.hpp"
@@ -14,6 +15,8 @@
 namespace ContentGame {
 
 namespace {
+// Made once: a longer text would be copied into the heap at every column.
+const nk::Value kObstacleTransition("obstacleTransition");
 std::string tilesImage() { return std::string(Constants::generalResourcesFolder) + "Tiles-sheet.png"; }
 std::string tilesInfo() { return std::string(Constants::generalResourcesPath) + "Tiles-sheet"; }
 
@@ -82,6 +85,7 @@ std::shared_ptr<Obstacle> Obstacle::create(const Params& params, nk::Group* pare
     o->body_ = nk::rt().service<nk::physics::World>().addBody(o, nk::physics::BodyType::Dynamic, {part});
     o->body_->setGravityScale(0);
     o->body_->setActive(false);
+    setKind(*o->body_, BodyKind::Obstacle);
     o->record().set("bodyId", "kBodyObstacle");
     o->setX(NKScreenDimensions::screen().screenRight + bounds.width() / 2 + 1);
     return o;
@@ -99,7 +103,7 @@ void Obstacle::setScrollTime(std::optional<double> speed) {
     nk::TransitionParams params;
     params.set("x", target);
     params.time = time;
-    gameObject().transitionTo(self(), std::move(params), nk::Value("obstacleTransition"));
+    gameObject().transitionTo(self(), std::move(params), kObstacleTransition);
 }
 
 void Obstacle::onStart() {
@@ -147,6 +151,7 @@ std::shared_ptr<Wall> Wall::create(nk::Group* parent) {
     w->body_ = nk::rt().service<nk::physics::World>().addBody(w, nk::physics::BodyType::Static, parts);
     w->body_->setGravityScale(0);
     w->body_->setActive(false);
+    setKind(*w->body_, BodyKind::Wall);
     w->record().set("bodyId", "kBodyWall");
     return w;
 }

@@ -6,6 +6,7 @@
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/display/Stage.hpp"
+#include "Screens/ContentGame/BodyKind.hpp"
 #include "engine/physics/World.hpp"
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
@@ -21,6 +22,9 @@ using nk::Value;
 namespace physics = nk::physics;
 
 constexpr double kBuiltScale = 0.01;
+const std::string kSequence = "animation";
+// Made once: a longer text would be copied into the heap at every pull.
+const Value kMagnetJointTimer("createMagnetJoint");
 constexpr double kGrowTime = 1000, kShowTime = 100;
 constexpr long long kDriftMin = 10, kDriftMax = 30;  // default downward speed, points per second
 constexpr double kFactorLow = 0.5, kFactorHigh = 0.75;
@@ -40,8 +44,7 @@ bool usable(const Value& config) {
 }  // namespace
 
 void hudEffect(const char* name, double x, double y) {
-    static const Value signal(nk::Table::list({"kHudEffect"}));
-    NKNotification::defaultCenter().notify(signal, {Value(name), x, y});
+    NKNotification::defaultCenter().notify(hudEffectSignal(), {Value(name), x, y});
 }
 
 std::shared_ptr<Pickup> Pickup::create(const Value& config) {
@@ -75,8 +78,8 @@ void Pickup::build() {
         if (!indexes.empty()) {
             double time = config_->get("time").isNumber() ? config_->get("time").asNumber()
                                                            : kFrameTime * static_cast<double>(indexes.size());
-            sprite_ = nk::Sprite::create(sheet, {nk::Sprite::ofFrames("animation", std::move(indexes), time, 0)});
-            sprite_->setSequence("animation");
+            sprite_ = nk::Sprite::create(sheet, {nk::Sprite::ofFrames(kSequence, std::move(indexes), time, 0)});
+            sprite_->setSequence(kSequence);
             image_ = sprite_;
             record().set("isSprite", true);
         }
@@ -97,15 +100,20 @@ void Pickup::build() {
     body_->setActive(false);
 }
 
+// The arguments are kept in a list of the pick-up's own, which a reused pick-up fills again.
 void Pickup::start(const nk::Values& args) {
-    startArgs_ = args;
+    startArgs_.assign(args.begin(), args.end());
+    gameObject_start();
+}
+
+void Pickup::start(std::initializer_list<nk::Value> args) {
+    startArgs_.assign(args);
     gameObject_start();
 }
 
 void Pickup::onStart() {
-    nk::Values args = std::move(startArgs_);
+    startHandler_(*this, startArgs_);
     startArgs_.clear();
-    startHandler_(*this, args);
 }
 
 void Pickup::playAnimation() {
@@ -113,7 +121,7 @@ void Pickup::playAnimation() {
 }
 
 void Pickup::beginContacts() {
-    collisionsTracker_.emplace();
+    collisionsTracker_.open();
     body_->setActive(true);
     if (!contactListener_)
         contactListener_ = body_->addCollisionListener([this](const physics::CollisionEvent& e) { onContact(e); });
@@ -152,18 +160,17 @@ void Pickup::setScrollTime(double scrollTime) {
 }
 
 void Pickup::onContact(const physics::CollisionEvent& e) {
-    if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_) return;
-    if (!collisionsTracker_->insert(e.other).second) return;
+    if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_.isOpen()) return;
+    if (!collisionsTracker_.remember(e.other)) return;
     auto other = e.otherObject();
     if (!other) return;
-    std::string kind = other->record().get("bodyId").asString("");
-    if (kind == "kBodyVehicle") {
+    BodyKind kind = kindOf(e.other, *other);
+    if (kind == BodyKind::Vehicle) {
         std::weak_ptr<Vehicle> player = std::dynamic_pointer_cast<Vehicle>(other);
-        std::weak_ptr<Pickup> weak = std::static_pointer_cast<Pickup>(self());
-        gameObject().startTimer(Value("collectAction"), 0, [weak, player](const NKPausableTimer::TimerEvent&) {
-            if (auto p = weak.lock()) p->collect(player.lock());
-        });
-    } else if (kind == "kBodyMagnet" && !joint_) {
+        // Its own timers end with its stop and with it: they capture it plainly.
+        gameObject().startTimer(Value("collectAction"), 0,
+                                [this, player](const NKPausableTimer::TimerEvent&) { collect(player.lock()); });
+    } else if (kind == BodyKind::Magnet && !joint_) {
         pullTowards(other);
     }
 }
@@ -176,35 +183,50 @@ void Pickup::collect(const std::shared_ptr<Vehicle>& player) {
 void Pickup::pullTowards(const nk::DisplayObjectPtr& magnet) {
     physics::Vec velocity = body_->linearVelocity();
     std::shared_ptr<Vehicle> owner = Vehicle::ofMagnet(*magnet);
+    // Weak: the magnet's vehicle is another object, which may go before the pull ends.
     std::weak_ptr<Vehicle> vehicle = owner;
     nk::Point remembered = owner ? nk::Point{owner->x(), owner->y()} : nk::Point{magnet->x(), magnet->y()};
-    std::weak_ptr<Pickup> weak = std::static_pointer_cast<Pickup>(self());
-    gameObject().startTimer(Value("createMagnetJoint"), 0, [weak, velocity, vehicle, remembered](const auto&) {
-        auto p = weak.lock();
-        if (!p || p->removed() || p->joint_) return;
+    // Its own timers end with its stop and with it: they capture it plainly.
+    gameObject().startTimer(kMagnetJointTimer, 0, [this, velocity, vehicle, remembered](const auto&) {
+        if (removed() || joint_) return;
         auto& world = nk::rt().service<physics::World>();
-        p->joint_ = world.newTouchJoint(*p->body_, p->x(), p->y());
-        p->joint_->setMaxForce(kMagnetMaxForce);
-        p->joint_->setFrequency(kMagnetFrequency);
-        p->joint_->setDampingRatio(kMagnetDampingRatio);
-        p->joint_->setTarget(remembered.x, remembered.y);
-        p->body_->setGravityScale(0);
-        p->gameObject().startTimer(Value("magnetVelocity"), kMagnetVelocityDelay, [weak, velocity](const auto&) {
-            if (auto q = weak.lock(); q && !q->removed()) q->body_->setLinearVelocity(velocity.x, velocity.y);
+        joint_ = world.newTouchJoint(*body_, x(), y());
+        joint_->setMaxForce(kMagnetMaxForce);
+        joint_->setFrequency(kMagnetFrequency);
+        joint_->setDampingRatio(kMagnetDampingRatio);
+        joint_->setTarget(remembered.x, remembered.y);
+        body_->setGravityScale(0);
+        gameObject().startTimer(Value("magnetVelocity"), kMagnetVelocityDelay, [this, velocity](const auto&) {
+            if (!removed()) body_->setLinearVelocity(velocity.x, velocity.y);
         });
-        p->gameObject().startTimer(Value("magnetTarget"), kMagnetPeriod, [weak, vehicle, remembered](const auto&) {
-            auto q = weak.lock();
-            if (!q || !q->joint_ || q->joint_->removed()) return;
+        gameObject().startTimer(Value("magnetTarget"), kMagnetPeriod, [this, vehicle, remembered](const auto&) {
+            if (!joint_ || joint_->removed()) return;
             auto v = vehicle.lock();
-            if (v && !v->removed()) q->joint_->setTarget(v->x(), v->y());
-            else q->joint_->setTarget(remembered.x, remembered.y);
+            if (v && !v->removed()) joint_->setTarget(v->x(), v->y());
+            else joint_->setTarget(remembered.x, remembered.y);
         }, kMagnetUpdates);
     });
 }
 
-void Pickup::die() {
+void Pickup::die() { stopAndRemove(); }
+
+void Pickup::stopAndRemove() {
     gameObject_stop();
-    if (!removed()) removeSelf();
+    if (removed() || parked()) return;
+    if (!pooled()) return removeSelf();
+    resetToBuilt();
+    park(std::static_pointer_cast<Pickup>(self()));
+}
+
+void Pickup::resetToBuilt() {
+    setVisible(false);
+    gameObject().cancelAllTransitions();
+    setRotation(0);
+    setScale(kBuiltScale, kBuiltScale);
+    setAlpha(0);
+    body_->setLinearVelocity(0, 0);
+    body_->setGravityScale(0);
+    if (sprite_) sprite_->setSequence(kSequence);
 }
 
 void Pickup::onStop() {
@@ -217,7 +239,7 @@ void Pickup::onStop() {
     if (contactListener_) body_->removeCollisionListener(contactListener_);
     contactListener_ = 0;
     body_->setActive(false);
-    collisionsTracker_.reset();
+    collisionsTracker_.close();
 }
 
 void Pickup::onPause() {

@@ -14,7 +14,9 @@
 #include <optional>
 #include <set>
 
+#include "Screens/ContentGame/ContactMemory.hpp"
 #include "Screens/ContentGame/RunGroup.hpp"
+#include "Screens/ContentGame/RunPool.hpp"
 #include "engine/display/Sprite.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/physics/Joint.hpp"
@@ -23,7 +25,7 @@ namespace ContentGame {
 
 class Vehicle;
 
-class Pickup : public RunGroup {
+class Pickup : public RunGroup, public Pooled<Pickup> {
 public:
     static constexpr const char* kModulePath = "Screens.ContentGame.Pickup";
     static constexpr double kRadius = 16;
@@ -44,10 +46,13 @@ public:
     // Starts with the arguments of its start handler: (initialScrollTime,
     // verticalVelocity) for the default one.
     void start(const nk::Values& args = {});
+    void start(std::initializer_list<nk::Value> args);
     // Horizontal speed from a scroll time in ms; the vertical speed stays.
     void setScrollTime(double scrollTime);
-    // Stops the pick-up and removes it from the display.
+    // Stops the pick-up and removes it from the display, or, when a pool built
+    // it, resets it to its first state and parks it there.
     void die();
+    void stopAndRemove() override;
 
     // The steps start handlers are made of.
     void defaultStart(const nk::Values& args);
@@ -62,10 +67,11 @@ public:
     const std::shared_ptr<nk::DisplayObject>& image() const { return image_; }
     const std::shared_ptr<nk::physics::Body>& body() const { return body_; }
     const std::shared_ptr<nk::physics::TouchJoint>& joint() const { return joint_; }
-    bool tracking() const { return collisionsTracker_.has_value(); }
+    bool tracking() const { return collisionsTracker_.isOpen(); }
 
 private:
     void build();
+    void resetToBuilt();
     void onStart() override;
     void onStop() override;
     void onPause() override;
@@ -81,7 +87,7 @@ private:
     std::shared_ptr<nk::Sprite> sprite_;
     std::shared_ptr<nk::physics::Body> body_;
     nk::ListenerId contactListener_ = 0;
-    std::optional<std::set<std::weak_ptr<nk::physics::Body>, std::owner_less<>>> collisionsTracker_;
+    ContactMemory collisionsTracker_{4};
     std::shared_ptr<nk::physics::TouchJoint> joint_;
 };
 

@@ -1,21 +1,47 @@
 #include "Screens/ContentGame/RunGroup.hpp"
 
+#include <map>
+
 #include "Screens/ContentGame/RunObject.hpp"
+#include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 
 namespace ContentGame {
 
-nk::Value ingameSignal(const std::string& phase) { return nk::Value(nk::Table::list({"kIngame", nk::Value(phase)})); }
+namespace {
 
-nk::Values notifyIngame(const std::string& phase, const nk::Values& args) {
+// The run's signal paths: a notify in the frame builds none.
+struct RunSignals {
+    std::map<std::string, nk::Value, std::less<>> ingame;
+    nk::Value hudEffect{nk::Table::list({"kHudEffect"})};
+};
+
+}  // namespace
+
+nk::Value ingameSignal(std::string_view phase) {
+    auto& paths = nk::rt().service<RunSignals>().ingame;
+    auto it = paths.find(phase);
+    if (it == paths.end())
+        it = paths.emplace(std::string(phase), nk::Value(nk::Table::list({"kIngame", nk::Value(phase)}))).first;
+    return it->second;
+}
+
+nk::Values notifyIngame(std::string_view phase, const nk::Values& args) {
     return NKNotification::defaultCenter().notify(ingameSignal(phase), args);
 }
+
+const nk::Value& hudEffectSignal() { return nk::rt().service<RunSignals>().hudEffect; }
 
 void RunGroup::installGameObject() {
     using NKGameObject::GameObject;
     auto of = [](GameObject& o) { return o.owner().as<RunGroup>(); };
     NKGameObject::Callbacks callbacks;
-    callbacks.onStart = [of](GameObject& o, const nk::Values&) { if (auto g = of(o)) g->onStart(); };
+    callbacks.onStart = [of](GameObject& o, const nk::Values&) {
+        if (auto g = of(o)) {
+            ++g->starts_;
+            g->onStart();
+        }
+    };
     callbacks.onStop = [of](GameObject& o, const nk::Values&) { if (auto g = of(o)) g->onStop(); };
     callbacks.onPause = [of](GameObject& o, const nk::Values&) { if (auto g = of(o)) g->onPause(); };
     callbacks.onResume = [of](GameObject& o, const nk::Values&) { if (auto g = of(o)) g->onResume(); };
@@ -44,10 +70,6 @@ void RunGroup::stopListening() {
 void RunGroup::stopAndRemove() {
     gameObject_stop();
     if (!removed()) removeSelf();
-}
-
-void RunGroup::soon(std::function<void()> effect) {
-    gameObject_->startTimer(0, [effect = std::move(effect)](const NKPausableTimer::TimerEvent&) { effect(); });
 }
 
 }  // namespace ContentGame

@@ -3,8 +3,10 @@
 // object that obeys the run objects' broadcasts (`kGameObjectNotifications`),
 // with its lifecycle as virtual functions, and listeners on the run's signal
 // paths {"kIngame", phase} that go with the stop.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display/Group.hpp"
@@ -12,10 +14,12 @@
 
 namespace ContentGame {
 
-// The signal path {"kIngame", phase}.
-nk::Value ingameSignal(const std::string& phase);
+// The signal path {"kIngame", phase}, made once per runtime.
+nk::Value ingameSignal(std::string_view phase);
 // Sends {"kIngame", phase}(args) on the default center.
-nk::Values notifyIngame(const std::string& phase, const nk::Values& args);
+nk::Values notifyIngame(std::string_view phase, const nk::Values& args);
+// The signal path {"kHudEffect"}, made once per runtime.
+const nk::Value& hudEffectSignal();
 
 class RunGroup : public nk::Group {
 public:
@@ -27,6 +31,9 @@ public:
     // Stops the object and takes it off the display (the despawner's end of
     // everything it meets); objects that are reused override it.
     virtual void stopAndRemove();
+    // How many times it started: a pooled object that starts again is a new
+    // object to whatever met it before (the generation of its handle).
+    std::uint64_t starts() const { return starts_; }
 
 protected:
     // Call once the object is held by a shared_ptr.
@@ -40,11 +47,15 @@ protected:
     void stopListening();
     // Runs `effect` from an anonymous 0 ms timer of the game object (never inside
     // a collision callback), so a stop drops it.
-    void soon(std::function<void()> effect);
+    template <class F>
+    void soon(F effect) {
+        gameObject_->startTimer(0, [effect = std::move(effect)](const NKPausableTimer::TimerEvent&) { effect(); });
+    }
 
 private:
     NKGameObject::GameObjectPtr gameObject_;
     std::vector<nk::TablePtr> definitions_;
+    std::uint64_t starts_ = 0;
 };
 
 }  // namespace ContentGame

@@ -9,6 +9,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/physics/Units.hpp"
+#include "Screens/ContentGame/BodyKind.hpp"
 #include "engine/physics/World.hpp"
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
@@ -27,6 +28,9 @@ namespace {
 using nk::Value;
 namespace physics = nk::physics;
 
+const std::string kLoopSequence = "loop";
+// Made once: a longer text would be copied into the heap at every use.
+const Value kMagnetTransition("magnetTransition");
 constexpr double kSpriteTime = 100;        // ms of a whole loop when a record gives none
 constexpr double kLayerBodyRadius = 10;
 constexpr double kMagnetDensity = 1e-09;
@@ -88,8 +92,8 @@ std::shared_ptr<nk::Sprite> Vehicle::loopSprite(const std::shared_ptr<nk::ImageS
                                                 const Value& frames, double time) {
     auto indexes = NKUtil::frameIndexesFromImageSheetByName(info, frames);
     if (indexes.empty()) nk::stopWith("ERROR : Vehicle : new - no frames of \"" + assets() + "\" on its sheet");
-    auto sprite = nk::Sprite::create(sheet, {nk::Sprite::ofFrames("loop", std::move(indexes), time, 0)});
-    sprite->setSequence("loop");
+    auto sprite = nk::Sprite::create(sheet, {nk::Sprite::ofFrames(kLoopSequence, std::move(indexes), time, 0)});
+    sprite->setSequence(kLoopSequence);
     sprites_.push_back(sprite);
     tinted_.push_back(sprite);
     return sprite;
@@ -186,6 +190,7 @@ void Vehicle::buildBody() {
     body_->setGravityScale(0);
     body_->setFixedRotation(true);
     body_->setActive(false);
+    setKind(*body_, BodyKind::Vehicle);
 }
 
 void Vehicle::buildMagnet() {
@@ -208,10 +213,9 @@ std::shared_ptr<Vehicle> Vehicle::ofMagnet(nk::DisplayObject& magnet) {
 }
 
 void Vehicle::effect(const char* name, double scale) {
-    Value signal(nk::Table::list({"kHudEffect"}));
     nk::Values args{Value(name), x(), y()};
     if (scale != 1) args.insert(args.end(), {scale, scale});
-    NKNotification::defaultCenter().notify(signal, args);
+    NKNotification::defaultCenter().notify(hudEffectSignal(), args);
 }
 
 void Vehicle::modifyNormalHp(double diff) {
@@ -241,6 +245,25 @@ void Vehicle::die() {
     if (controllerOnDeath) controllerOnDeath();
     gameObject_stop();
     notifyIngame("vehicleDestroyed", {Value(self())});
+}
+
+void Vehicle::stopAndRemove() {
+    gameObject_stop();
+    if (removed() || parked()) return;
+    // Layer groups leave the display at the stop for good: such a vehicle is built again.
+    if (!pooled() || !layers_.empty()) return removeSelf();
+    resetToBuilt();
+    park(std::static_pointer_cast<Vehicle>(self()));
+}
+
+void Vehicle::resetToBuilt() {
+    setVisible(false);
+    gameObject().cancelAllTransitions();
+    for (const auto& image : tinted_) image->setFillColor(nk::Color{1, 1, 1, 1});
+    for (const auto& s : sprites_) s->setSequence(kLoopSequence);
+    body_->setLinearVelocity(0, 0);
+    invulnerable = false;
+    setInitialHp();
 }
 
 void Vehicle::setInitialHp() {
@@ -284,43 +307,41 @@ void Vehicle::updateMagnet(double radius) {
         auto& world = nk::rt().service<physics::World>();
         auto magnetBody = world.addBody(magnet_, physics::BodyType::Dynamic, {part});
         magnetBody->setGravityScale(0);
+        setKind(*magnetBody, BodyKind::Magnet);
         magnetBody->setFixedRotation(true);
         magnetJoint_ = world.newPivotJoint(*body_, *magnetBody, x(), y());
         nk::TransitionParams show;
         show.set("alpha", 1).set("startParticleSize", total / kMagnetSizeUnit * loaded);
         show.time = kMagnetShowTime;
-        gameObject().transitionTo(magnet_, std::move(show), Value("magnetTransition"));
+        gameObject().transitionTo(magnet_, std::move(show), kMagnetTransition);
         activeMagnet_ = total;
     } else {
         magnet_->setNumber("startParticleSize", loaded);
         nk::TransitionParams hide;
         hide.set("alpha", 0);
         hide.time = kMagnetHideTime;
-        gameObject().transitionTo(magnet_, std::move(hide), Value("magnetTransition"));
+        gameObject().transitionTo(magnet_, std::move(hide), kMagnetTransition);
         activeMagnet_.reset();
     }
 }
 
 void Vehicle::onContact(const physics::CollisionEvent& e) {
-    if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_) return;
+    if (e.phase != physics::CollisionPhase::Began || !collisionsTracker_.isOpen()) return;
     auto other = e.otherObject();
     double flight = other ? numberOr(other->record().get("flight"), 0) : 0;
-    if (!collisionsTracker_->insert({e.other, flight}).second) return;
+    if (!collisionsTracker_.remember(e.other, flight)) return;
     if (invulnerable) return;
     if (!other) return;
-    std::string kind = other->record().get("bodyId").asString("");
-    std::weak_ptr<Vehicle> weak = std::static_pointer_cast<Vehicle>(self());
     auto later = [&](double damage, bool obstacle) {
-        soon([weak, damage, obstacle] {
-            if (auto v = weak.lock()) obstacle ? v->modifyObstacleHp(-damage) : v->modifyNormalHp(-damage);
-        });
+        soon([this, damage, obstacle] { obstacle ? modifyObstacleHp(-damage) : modifyNormalHp(-damage); });
     };
-    if (kind == "kBodyObstacle") {
+    BodyKind kind = kindOf(e.other, *other);
+    if (kind == BodyKind::Obstacle) {
         NKAudio::playSound(NKAudioConfig::sound("Collision"));
         later(1, true);
-    } else if (kind == "kBodyBullet") {
+    } else if (kind == BodyKind::Bullet) {
         later(numberOr(other->record().get("damage"), 0), false);
-    } else if (kind == "kBodyVehicle") {
+    } else if (kind == BodyKind::Vehicle) {
         NKAudio::playSound(NKAudioConfig::sound("Collision"));
         later(numberOr(other->record().get("config")["collisionDamage"], kLethalCollisionDamage), false);
     }
@@ -346,7 +367,7 @@ void Vehicle::onStart() {
         magnet_->toBack();
     }
     if (specialWeaponSilence) specialWeaponSilence(false);
-    collisionsTracker_.emplace();
+    collisionsTracker_.open();
     setInitialHp();
     contactListener_ = body_->addCollisionListener([this](const physics::CollisionEvent& e) { onContact(e); });
     updateMagnet(0);
@@ -367,7 +388,7 @@ void Vehicle::onStop() {
     body_->removeCollisionListener(contactListener_);
     contactListener_ = 0;
     body_->setActive(false);
-    collisionsTracker_.reset();
+    collisionsTracker_.close();
 }
 
 void Vehicle::onPause() {

@@ -11,7 +11,9 @@
 #include <set>
 #include <vector>
 
+#include "Screens/ContentGame/ContactMemory.hpp"
 #include "Screens/ContentGame/RunGroup.hpp"
+#include "Screens/ContentGame/RunPool.hpp"
 #include "engine/display/Sprite.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/physics/Joint.hpp"
@@ -25,7 +27,7 @@ class Emitter;
 
 namespace ContentGame {
 
-class Vehicle : public RunGroup {
+class Vehicle : public RunGroup, public Pooled<Vehicle> {
 public:
     static constexpr const char* kModulePath = "Screens.ContentGame.Vehicle";
     // What touching a vehicle whose configuration names no `collisionDamage` costs: every hit point.
@@ -37,6 +39,9 @@ public:
     void modifyNormalHp(double diff);
     void modifyObstacleHp(double diff);
     void die();
+    // Stops the vehicle and takes it off the display; a pooled one without
+    // layer groups is reset to its first state and parked instead.
+    void stopAndRemove() override;
     void setInitialHp();
     void updateMagnet(double radius);
     void deactivateMagnet();
@@ -70,6 +75,7 @@ public:
 
 private:
     void build(const nk::TablePtr& gameLayers);
+    void resetToBuilt();
     void buildBody();
     void buildMagnet();
     void buildLifeBar();
@@ -82,6 +88,7 @@ private:
     std::shared_ptr<nk::Sprite> loopSprite(const std::shared_ptr<nk::ImageSheet>& sheet, const nk::Value& info,
                                            const nk::Value& frames, double time);
 
+    static constexpr std::size_t kContactRoom = 32;  // bullets and columns met in one life, mostly
     nk::TablePtr config_;
     double normalHp_ = 0, obstacleHp_ = 0;
     std::vector<std::shared_ptr<nk::Sprite>> sprites_;
@@ -92,17 +99,7 @@ private:
     std::shared_ptr<NKLifeBar::LifeBar> lifeBar_;
     std::shared_ptr<nk::physics::Body> body_;
     nk::ListenerId contactListener_ = 0;
-    // A body met, with the number of the flight it was on: a pooled bullet's body flies again as a new bullet.
-    struct Met {
-        std::weak_ptr<nk::physics::Body> body;
-        double flight;
-        bool operator<(const Met& o) const {
-            if (body.owner_before(o.body)) return true;
-            if (o.body.owner_before(body)) return false;
-            return flight < o.flight;
-        }
-    };
-    std::optional<std::set<Met>> collisionsTracker_;
+    ContactMemory collisionsTracker_{kContactRoom};
     std::shared_ptr<NKParticleLoader::Emitter> magnet_;
     std::optional<double> activeMagnet_;
     std::shared_ptr<nk::physics::PivotJoint> magnetJoint_;

@@ -76,6 +76,7 @@ std::shared_ptr<WavesManager> WavesManager::create(Params params) {
     m->player_ = params.player;
     m->bosses_ = std::move(params.bosses);
     m->callbacks_ = std::move(params.callbacks);
+    m->pools_ = params.pools ? std::move(params.pools) : std::make_shared<RunPools>();
 
     m->installGameObject();
     return m;
@@ -116,10 +117,8 @@ void WavesManager::loadNextWave() {
     notifyIngame("scrollTimeChanged", {wave->get("scrollTime")});
 }
 
-bool WavesManager::anyEnemyAlive() {
-    static const Value ping = ingameSignal("kEnemyPing");
-    return !NKNotification::defaultCenter().notify(ping).empty();
-}
+// The roll call's answer without the call: a controller answers from its start to its stop.
+bool WavesManager::anyEnemyAlive() { return EnemyController::startedCount() > 0; }
 
 void WavesManager::win() {
     if (wonSent_) return;
@@ -231,18 +230,33 @@ void WavesManager::startSpawnCoinTimer(const nk::TablePtr& spawnConfig) {
     });
 }
 
-std::string WavesManager::drawEnemyType(const nk::TablePtr& distribution) {
+Value WavesManager::drawEnemySuffix(const nk::TablePtr& distribution) {
     double sum = 0;
-    for (const auto& [suffix, weight] : distribution->entries()) sum += weight.asNumber(0);
+    distribution->forEach([&](const Value&, const Value& weight) { sum += weight.asNumber(0); });
     double r = nk::rt().random() * sum;
     double running = 0;
     Value chosen;
-    for (const auto& [suffix, weight] : distribution->entries()) {
+    bool drawn = false;
+    distribution->forEach([&](const Value& suffix, const Value& weight) {
+        if (drawn) return;
         running += weight.asNumber(0);
         chosen = suffix;
-        if (running > r) break;
+        drawn = running > r;
+    });
+    return chosen;
+}
+
+std::string WavesManager::drawEnemyType(const nk::TablePtr& distribution) {
+    return "kEnemy" + drawEnemySuffix(distribution).asString("");
+}
+
+const WavesManager::EnemyKind& WavesManager::enemyKind(const Value& suffix) {
+    auto& kind = enemyKinds_[suffix];
+    if (kind.key.isNil()) {
+        kind.key = Value("kEnemy" + suffix.asString(""));
+        kind.boss = bosses_.count(kind.key.asString()) > 0;
     }
-    return "kEnemy" + chosen.asString("");
+    return kind;
 }
 
 Value WavesManager::waveField(const char* key) const { return currentWave_ ? currentWave_->get(key) : Value(); }
@@ -257,12 +271,50 @@ nk::GroupPtr WavesManager::layer(const char* name) const {
 }
 
 std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfig, bool shouldRepeat) {
-    std::string key = drawEnemyType(spawnConfig->get("enemyDistribution").asTable());
-    auto stats = NKTagsManager::getTable(key, TunableRanges::run());
-    bool boss = bosses_.count(key) > 0;
-    if (boss) call(callbacks_.bossCreation);
+    const EnemyKind& kind = enemyKind(drawEnemySuffix(spawnConfig->get("enemyDistribution").asTable()));
+    if (kind.boss) call(callbacks_.bossCreation);
     call(callbacks_.enemyCreation);
 
+    // An enemy of the kind parked by its pool comes with its controller and weapons.
+    RunPool<Vehicle>& pool = pools_->enemies(kind.key);
+    std::shared_ptr<Vehicle> vehicle = pool.take();
+    std::shared_ptr<EnemyController> controller =
+        vehicle ? vehicle->record().get("controller").as<EnemyController>() : nullptr;
+    if (!vehicle) {
+        vehicle = buildEnemy(kind.key.asString());
+        pool.adopt(*vehicle);
+    } else {
+        vehicle->gameObject_start();
+        if (auto enemies = layer("enemyLayer")) enemies->insert(vehicle);
+    }
+
+    bool willDrop = nk::rt().random() < waveField("chanceOfItemEnemy").asNumber(0);
+    if (controller) {
+        controller->setWillDropItem(willDrop);
+    } else {
+        EnemyController::Params p;
+        p.enemy = vehicle;
+        p.despawner = despawner_.lock();
+        p.itemLayer = layer("itemLayer");
+        p.bulletLayer = layer("bulletLayer");
+        p.willDropItem = willDrop;
+        p.wavesManager = std::static_pointer_cast<WavesManager>(shared_from_this());
+        p.scrollingBackground = background_.lock();
+        p.isBoss = kind.boss;
+        p.onEnemyKill = callbacks_.enemyKill;
+        p.onBossKill = callbacks_.bossKill;
+        p.player = player_;
+        controller = EnemyController::create(std::move(p));
+    }
+    controller->gameObject_start();
+
+    if (shouldRepeat) startSpawnEnemyTimer(spawnConfig);
+    return vehicle;
+}
+
+// A new enemy of the kind, started and in its layer, with its weapons.
+std::shared_ptr<Vehicle> WavesManager::buildEnemy(const std::string& key) {
+    auto stats = NKTagsManager::getTable(key, TunableRanges::run());
     double hpFactor = WaveReader::modifier(level_, key, LevelData::kHpFactor);
     double damageFactor = WaveReader::modifier(level_, key, LevelData::kDamageFactor);
     auto config = nk::Table::record({{"assets", key},
@@ -289,23 +341,6 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
         weapons->append(Value(Weapon::create(layer("bulletLayer"), vehicle, Value(weaponConfig), false, player_)));
     }
     vehicle->record().set("weapons", Value(weapons));
-
-    bool willDrop = nk::rt().random() < waveField("chanceOfItemEnemy").asNumber(0);
-    EnemyController::Params p;
-    p.enemy = vehicle;
-    p.despawner = despawner_.lock();
-    p.itemLayer = layer("itemLayer");
-    p.bulletLayer = layer("bulletLayer");
-    p.willDropItem = willDrop;
-    p.wavesManager = std::static_pointer_cast<WavesManager>(shared_from_this());
-    p.scrollingBackground = background_.lock();
-    p.isBoss = boss;
-    p.onEnemyKill = callbacks_.enemyKill;
-    p.onBossKill = callbacks_.bossKill;
-    p.player = player_;
-    EnemyController::create(std::move(p))->gameObject_start();
-
-    if (shouldRepeat) startSpawnEnemyTimer(spawnConfig);
     return vehicle;
 }
 
@@ -327,12 +362,11 @@ void WavesManager::spawnCoin(const nk::TablePtr& spawnConfig) {
     auto rows = static_cast<int>(drawBetween(c["kCoinRowsMin"], c["kCoinRowsMax"]));
     auto items = layer("itemLayer");
     Value scrollTime = waveField("scrollTime");
-    for (const auto& row : Coin::newSwarm(s.screenRight + kCoinStartOffset, y, columns, rows, kCoinSpacing)) {
-        for (const auto& coin : row) {
-            coin->start({scrollTime});
-            if (items) items->insertAt(1, coin);
-        }
-    }
+    Coin::laySwarm([this] { return pools_->swarmCoin(); }, s.screenRight + kCoinStartOffset, y, columns, rows, kCoinSpacing,
+                   [&](const std::shared_ptr<Pickup>& coin) {
+                       coin->start({scrollTime});
+                       if (items) items->insertAt(1, coin);
+                   });
     startSpawnCoinTimer(spawnConfig);
 }
 

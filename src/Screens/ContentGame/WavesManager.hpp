@@ -14,11 +14,13 @@
 #include <optional>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
 #include "Screens/ContentGame/RunObject.hpp"
+#include "Screens/ContentGame/RunPools.hpp"
 
 namespace ContentGame {
 
@@ -43,6 +45,7 @@ public:
         std::shared_ptr<Vehicle> player;
         std::set<std::string> bosses;  // enemy type keys
         Callbacks callbacks;
+        std::shared_ptr<RunPools> pools;  // the run's; null: the manager's own
     };
 
     // Checks that every wave names known spawn configurations (stops with a
@@ -76,6 +79,8 @@ public:
 
     // "kEnemy" followed by a suffix drawn from the weight map.
     static std::string drawEnemyType(const nk::TablePtr& distribution);
+    // The suffix drawn (one draw, as drawEnemyType makes it).
+    static nk::Value drawEnemySuffix(const nk::TablePtr& distribution);
     // A real number from [min, max) of a gap record {min, max}.
     static double drawGapSize(const nk::Value& range);
     // True when some enemy controller answers the roll call.
@@ -86,6 +91,7 @@ public:
     const std::shared_ptr<Vehicle>& player() const { return player_; }
     const nk::TablePtr& layers() const { return layers_; }
     const nk::TablePtr& level() const { return level_; }
+    RunPools& pools() { return *pools_; }
     bool running() const { return iterator_.has_value(); }
     int amountOfEnemyTimers = 0, amountOfObstacleTimers = 0, amountOfCoinTimers = 0;
 
@@ -101,6 +107,13 @@ private:
     // raised, a one-shot timer named after the kind and the counter.
     void arm(const char* kind, int& counter, const nk::Value& range, std::function<void()> fire);
     nk::GroupPtr layer(const char* name) const;
+    // What the manager keeps of each enemy kind it spawned, by suffix.
+    struct EnemyKind {
+        nk::Value key;  // "kEnemy" + suffix
+        bool boss = false;
+    };
+    const EnemyKind& enemyKind(const nk::Value& suffix);
+    std::shared_ptr<Vehicle> buildEnemy(const std::string& key);
     // A field of the current wave; nil outside a wave.
     nk::Value waveField(const char* key) const;
 
@@ -111,6 +124,8 @@ private:
     std::shared_ptr<Vehicle> player_;
     std::set<std::string> bosses_;
     Callbacks callbacks_;
+    std::shared_ptr<RunPools> pools_;
+    std::unordered_map<nk::Value, EnemyKind, nk::ValueHash> enemyKinds_;
     std::optional<std::size_t> iterator_;  // the place of the next wave entry, from 1
     nk::TablePtr currentWave_;
     bool wonSent_ = false;

@@ -22,6 +22,9 @@ namespace {
 
 using nk::Value;
 
+// Timer ids made once: a longer text would be copied into the heap at every volley.
+const Value kBurstTimerId(Weapon::kBurstTimer), kFlameTimerId(Weapon::kFlameTimer);
+
 constexpr double kFlameGrowTime = 300, kFlameFadeTime = 100, kFlameScale = 2.5;
 
 Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
@@ -152,9 +155,9 @@ void Weapon::onStart(const nk::Values&) {
     active_ = true;
     if (!pattern_) return;
     if (!silent_) shoot();
-    std::weak_ptr<Weapon> weak = std::static_pointer_cast<Weapon>(shared_from_this());
-    gameObject().startTimer(Value(kShootTimer), shootDelay_, [weak](const NKPausableTimer::TimerEvent&) {
-        if (auto w = weak.lock(); w && !w->silent_) w->shoot();
+    // The weapon's own timers end with its stop and with it: they capture it plainly.
+    gameObject().startTimer(Value(kShootTimer), shootDelay_, [this](const NKPausableTimer::TimerEvent&) {
+        if (!silent_) shoot();
     }, 0);
 }
 
@@ -173,13 +176,11 @@ void Weapon::scheduleVolley(std::size_t volley) {
     if (volley >= p.volleys()) return;
     double delay = volley == 0 ? p.firstDelay : p.gaps[volley - 1];
     if (p.gapsOfShootDelay) delay *= shootDelay_;
-    std::weak_ptr<Weapon> weak = std::static_pointer_cast<Weapon>(shared_from_this());
-    gameObject().startTimer(Value(p.flame ? kFlameTimer : kBurstTimer), delay,
-                            [weak, volley](const NKPausableTimer::TimerEvent&) {
-                                auto w = weak.lock();
-                                if (!w || !w->active_) return;
-                                w->fireVolley(volley);
-                                w->scheduleVolley(volley + 1);
+    gameObject().startTimer(p.flame ? kFlameTimerId : kBurstTimerId, delay,
+                            [this, volley](const NKPausableTimer::TimerEvent&) {
+                                if (!active_) return;
+                                fireVolley(volley);
+                                scheduleVolley(volley + 1);
                             });
 }
 

@@ -191,6 +191,29 @@ TEST_F(NotificationCenter, ASteadyNotifyAllocatesNothing) {
     EXPECT_EQ(heard, 20 * 2 * 50);
 }
 
+// A run's enemies each register one definition of long phase names; one that
+// stops leaves without copying anybody's tree or its own record.
+TEST_F(NotificationCenter, DeregisteringADefinitionAmongManyAllocatesNothing) {
+    int heard = 0;
+    std::vector<nk::TablePtr> definitions;
+    for (int i = 0; i < 50; ++i) {
+        auto speed = nk::makeFunction([&](const Values&) { ++heard; return Values{}; });
+        auto ping = nk::makeFunction([&](const Values&) { return Values{}; });
+        definitions.push_back(Table::record(
+            {{"kIngame", Table::record({{"scrollingBackgroundSpeedChanged", speed}, {"kEnemyPing", ping}})}}));
+        center->registerDefinition(definitions.back());
+    }
+    long allocations = 0;
+    {
+        testsupport::AllocationWindow window;
+        for (int i = 0; i < 25; ++i) center->deregisterDefinition(definitions[static_cast<std::size_t>(i * 2)]);
+        allocations = window.count();
+    }
+    EXPECT_EQ(allocations, 0);
+    center->notify(path({"kIngame", "scrollingBackgroundSpeedChanged"}));
+    EXPECT_EQ(heard, 25);  // exactly the other half still hears
+}
+
 TEST_F(NotificationCenter, RecordLevelArgumentShapes) {
     auto fn = answer("f", 1);
     auto observer = Table::make();

@@ -1,0 +1,44 @@
+#pragma once
+// The bodies a run object has met since its start, each with the flight it
+// was on (a pooled bullet's body flies again as a new bullet): a short list
+// that keeps its room, so that a reused object remembers without allocating.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Body.hpp"
+
+namespace ContentGame {
+
+class ContactMemory {
+public:
+    explicit ContactMemory(std::size_t room) { met_.reserve(room); }
+    // From the start to the stop: contacts are remembered only meanwhile.
+    void open() {
+        met_.clear();
+        open_ = true;
+    }
+    void close() {
+        met_.clear();
+        open_ = false;
+    }
+    bool isOpen() const { return open_; }
+    // True when (body, flight) was not met before; it is remembered from now on.
+    bool remember(const std::shared_ptr<nk::physics::Body>& body, double flight = 0) {
+        for (const auto& m : met_) {
+            if (m.flight == flight && !m.body.owner_before(body) && !body.owner_before(m.body)) return false;
+        }
+        met_.push_back({body, flight});
+        return true;
+    }
+
+private:
+    struct Met {
+        std::weak_ptr<nk::physics::Body> body;
+        double flight;
+    };
+    std::vector<Met> met_;
+    bool open_ = false;
+};
+
+}  // namespace ContentGame

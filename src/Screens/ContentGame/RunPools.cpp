@@ -1,0 +1,44 @@
+#include "Screens/ContentGame/RunPools.hpp"
+
+#include "Screens/ContentGame/Coin.hpp"
+#include "Screens/ContentGame/PickupConfigs.hpp"
+#include "Screens/ContentGame/Vehicle.hpp"
+
+namespace ContentGame {
+
+namespace {
+// Parked places made at once: a swarm is a few dozen coins, a wave a few dozen enemies.
+constexpr std::size_t kPickupRoom = 64, kEnemyRoom = 32;
+}  // namespace
+
+RunPools::RunPools()
+    : swarmCoins_(RunPool<Pickup>::create(kPickupRoom)),
+      thrownCoins_(RunPool<Pickup>::create(kPickupRoom)),
+      thrownGems_(RunPool<Pickup>::create(kPickupRoom)) {}
+
+template <class Make>
+std::shared_ptr<Pickup> RunPools::takeOrMake(RunPool<Pickup>& pool, Make make) {
+    if (auto p = pool.take()) return p;
+    auto p = make();
+    pool.adopt(*p);
+    return p;
+}
+
+std::shared_ptr<Pickup> RunPools::swarmCoin() { return takeOrMake(*swarmCoins_, [] { return Coin::create(false); }); }
+std::shared_ptr<Pickup> RunPools::thrownCoin() { return takeOrMake(*thrownCoins_, [] { return Coin::create(true); }); }
+std::shared_ptr<Pickup> RunPools::thrownGem() { return takeOrMake(*thrownGems_, [] { return Gem::create(true); }); }
+
+std::shared_ptr<Pickup> RunPools::drop(std::size_t index) {
+    if (drops_.size() < index) drops_.resize(index);
+    auto& pool = drops_[index - 1];
+    if (!pool) pool = RunPool<Pickup>::create(kPickupRoom);
+    return takeOrMake(*pool, [index] { return Pickup::create(PickupConfigs::list()->get(static_cast<double>(index))); });
+}
+
+RunPool<Vehicle>& RunPools::enemies(const nk::Value& kind) {
+    auto& pool = enemies_[kind];
+    if (!pool) pool = RunPool<Vehicle>::create(kEnemyRoom);
+    return *pool;
+}
+
+}  // namespace ContentGame

@@ -1,0 +1,159 @@
+// The run's pools: every kind of enemy and pick-up the waves spawn goes back
+// to its pool when it goes and comes out again as it first came, record and
+// all, so that nothing a spawn meets can tell a reused object from a new one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Screens/ContentGame/Coin.hpp"
+#include "Screens/ContentGame/PickupConfigs.hpp"
+#include "Screens/ContentGame/RunPools.hpp"
+#include "Screens/ContentGame/TunableRanges.hpp"
+#include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
+#include "nkquarnlibrary/NKTagsManager.hpp"
+#include "src/Screens/ContentGame/WavesFixture.hpp"
+
+namespace {
+
+using namespace ContentGame;
+using nk::Table;
+using nk::Value;
+
+// What a spawned enemy shows to the rest of the run, its place aside.
+std::string faceOf(Vehicle& v) {
+    std::string face = v.record().get("bodyId").toString();
+    for (const char* key : {"assets", "normalHp", "coinsOnDeath", "score", "collisionDamage", "hasLifeBar"})
+        face += std::string(" ") + key + "=" + v.config()->get(key).toString();
+    face += " hp=" + std::to_string(v.normalHp()) + "/" + std::to_string(v.obstacleHp());
+    face += v.isVisible() ? " shown" : " hidden";
+    face += v.isAlive() ? " alive" : " stopped";
+    face += v.invulnerable ? " invulnerable" : "";
+    face += " alpha=" + std::to_string(v.alpha());
+    Value weapons = v.record().get("weapons");
+    for (std::size_t i = 1; weapons.isTable() && i <= weapons.asTable()->length(); ++i) {
+        auto w = weapons[static_cast<double>(i)].as<Weapon>();
+        face += " weapon(" + w->config()->get("assets").toString() + "," + w->config()->get("damage").toString() +
+                "," + w->config()->get("shootDelay").toString() + (w->active() ? ",active)" : ",idle)");
+    }
+    Value controller = v.record().get("controller");
+    face += controller.isNil() ? " no controller" : " controlled";
+    return face;
+}
+
+struct Kind {
+    const char* suffix;
+    bool reused;  // the fortress's layer groups leave the display for good: it is built again
+};
+const Kind kKinds[] = {{"ChopperSmall", true}, {"MinionChopper", true}, {"ChopperBig", true},
+                       {"Jetpack", true},      {"Tank", true},          {"Tower", true},
+                       {"MegaChopper", true},  {"MegaTank", true},      {"FlyingFortress", false}};
+
+class RunPoolsTest : public wavestest::WavesFixture, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(RunPoolsTest, AnEnemyComesBackFromItsPoolAsItFirstCame) {
+    const Kind& kind = GetParam();
+    std::string key = std::string("kEnemy") + kind.suffix;
+    auto m = makeManager(level({{10000, {"Nothing"}, 0, 0, 0, 1500}}));
+    m->gameObject_start(hero);
+    auto spawn = Table::record({{"enemyDistribution", Table::record({{kind.suffix, 1}})}});
+
+    auto first = m->spawnEnemy(spawn, false);
+    step();
+    // The record's face is the definition's: the tunables of its kind, the body's kind as text.
+    auto stats = NKTagsManager::getTable(key, TunableRanges::run());
+    EXPECT_EQ(first->record().get("bodyId"), Value("kBodyVehicle"));
+    EXPECT_EQ(first->assets(), key);
+    EXPECT_EQ(first->config()->get("normalHp").asNumber(), stats->get("normalHp").asNumber(0));
+    EXPECT_EQ(first->config()->get("score"), stats->get("score"));
+    EXPECT_EQ(first->config()->get("coinsOnDeath"), stats->get("coinsOnDeath"));
+    Value weapons = stats->get("weapons");
+    ASSERT_EQ(first->record().get("weapons").asTable()->length(), weapons.isTable() ? weapons.asTable()->length() : 0);
+    std::string face = faceOf(*first);
+
+    // Gone as the despawner takes it, then spawned again.
+    first->stopAndRemove();
+    EXPECT_EQ(first->parked(), kind.reused);
+    EXPECT_EQ(first->removed(), !kind.reused);
+    auto second = m->spawnEnemy(spawn, false);
+    step();
+    EXPECT_EQ(second == first, kind.reused);
+    EXPECT_EQ(faceOf(*second), face);
+    EXPECT_TRUE(controllerOf(*second)->isAlive());
+
+    // Destroyed in the fight: the game takes it off (back to the pool), and the next is the same again.
+    second->die();
+    second->stopAndRemove();
+    auto third = m->spawnEnemy(spawn, false);
+    step();
+    EXPECT_EQ(third == first, kind.reused);
+    EXPECT_EQ(faceOf(*third), face);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, RunPoolsTest, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.suffix); });
+
+class RunPickupPools : public wavestest::WavesFixture {};
+
+// A pick-up's face: its record, scale, alpha, visibility, body and state (a
+// started drop's speed is a draw of its own, left out then).
+std::string faceOf(Pickup& p, bool withSpeed = true) {
+    std::string face = p.record().get("isSprite").toString() + " " + p.config()->get("frames").toString();
+    face += " scale=" + std::to_string(p.xScale()) + " alpha=" + std::to_string(p.alpha());
+    face += p.isVisible() ? " shown" : " hidden";
+    face += p.body()->isActive() ? " active" : " inactive";
+    if (withSpeed)
+        face += " v=" + std::to_string(p.body()->linearVelocity().x) + "," + std::to_string(p.body()->linearVelocity().y);
+    face += " gravity=" + std::to_string(p.body()->gravityScale());
+    face += p.isAlive() ? " alive" : " stopped";
+    return face;
+}
+
+TEST_F(RunPickupPools, EveryPickupComesBackFromItsPoolAsItFirstCame) {
+    RunPools pools;
+    std::vector<std::pair<std::string, std::function<std::shared_ptr<Pickup>()>>> kinds = {
+        {"swarm coin", [&] { return pools.swarmCoin(); }},
+        {"thrown coin", [&] { return pools.thrownCoin(); }},
+        {"thrown gem", [&] { return pools.thrownGem(); }},
+    };
+    for (std::size_t i = 1; i <= PickupConfigs::list()->length(); ++i)
+        kinds.emplace_back("drop " + std::to_string(i), [&pools, i] { return pools.drop(i); });
+    for (const auto& [name, take] : kinds) {
+        SCOPED_TRACE(name);
+        auto first = take();
+        std::string built = faceOf(*first);
+        layer("itemLayer")->insertAt(1, first);
+        first->setPosition(screen().centerX, screen().centerY);
+        first->start({1500.0});
+        step(30);
+        std::string started = faceOf(*first, false);
+        // Thrown: falling, as an enemy throws it.
+        first->body()->setGravityScale(1);
+        first->body()->setLinearVelocity(40, -80);
+        step(5);
+        first->die();
+        EXPECT_TRUE(first->parked());
+        EXPECT_FALSE(first->removed());
+        auto second = take();
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(faceOf(*second), built);
+        layer("itemLayer")->insertAt(1, second);
+        second->setPosition(screen().centerX, screen().centerY);
+        second->start({1500.0});
+        step(30);
+        EXPECT_EQ(faceOf(*second, false), started);
+        second->stopAndRemove();
+    }
+}
+
+TEST_F(RunPickupPools, APickupBuiltAloneIsRemovedAsBefore) {
+    auto coin = Coin::create();
+    layer("itemLayer")->insert(coin);
+    coin->start({1500.0});
+    coin->die();
+    EXPECT_TRUE(coin->removed());
+    EXPECT_FALSE(coin->parked());
+}
+
+}  // namespace
