@@ -17,7 +17,9 @@ const std::vector<Target>& targets() {
                                          {"particle_emitter", particleEmitter},
                                          {"store_products", storeProducts},
                                          {"shape_document", shapeDocument},
-                                         {"image_header", imageHeader}};
+                                         {"image_header", imageHeader},
+                                         {"interaction_usage", interactionUsage},
+                                         {"rating_status", ratingStatus}};
     return all;
 }
 
