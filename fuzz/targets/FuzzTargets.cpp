@@ -19,7 +19,8 @@ const std::vector<Target>& targets() {
                                          {"shape_document", shapeDocument},
                                          {"image_header", imageHeader},
                                          {"interaction_usage", interactionUsage},
-                                         {"rating_status", ratingStatus}};
+                                         {"rating_status", ratingStatus},
+                                         {"service_scenario", serviceScenario}};
     return all;
 }
 
