@@ -3,7 +3,8 @@
 // a mail account is set up (yes unless told otherwise); `showMail` keeps the
 // mail's options (to, subject, body, isBodyHtml, attachment) and, where mail
 // can be shown, shows the composer as a native alert with the subject and one
-// button "Close" (a dismissal sends nothing).
+// button "Close" (a dismissal sends nothing). A services scenario's section
+// "mailComposer" sets `canShowMail`; both calls are traced as "mailComposer".
 #include <string>
 #include <vector>
 
@@ -15,11 +16,11 @@ class Runtime;
 
 class NativeMailComposer {
 public:
-    explicit NativeMailComposer(Runtime& runtime) : runtime_(runtime) {}
+    explicit NativeMailComposer(Runtime& runtime);
     static constexpr const char* kTitle = "New Mail";
     static constexpr const char* kCloseButton = "Close";
 
-    bool canShowMail() const { return available_; }
+    bool canShowMail() const;
     void setAvailable(bool available) { available_ = available; }
     // Shows the composer for the mail; false (nothing shown) when no mail can be shown.
     bool showMail(const Value& options);

@@ -2,7 +2,8 @@
 // The platform's app-rating pop-up ("rateApp"), as a substitute: it is
 // available and shows unless told otherwise; each request keeps its options
 // (iOSAppId, nookAppEAN, androidAppPackageName, supportedAndroidStores) and
-// answers whether the pop-up was shown.
+// answers whether the pop-up was shown. A services scenario's section
+// "rateApp" sets `available` and `shown`; requests are traced as "rateApp".
 #include <vector>
 
 #include "engine/core/Value.hpp"
@@ -13,9 +14,9 @@ class Runtime;
 
 class NativeRatePopup {
 public:
-    explicit NativeRatePopup(Runtime& runtime) : runtime_(runtime) {}
+    explicit NativeRatePopup(Runtime& runtime);
 
-    bool available() const { return available_; }
+    bool available() const;
     void setAvailable(bool available) { available_ = available; }
     void setShows(bool shows) { shows_ = shows; }
     // Asks for the pop-up; true when it was shown.

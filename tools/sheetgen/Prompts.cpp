@@ -28,15 +28,16 @@ void ratingStar(cairo_t* cr, double w, double h, bool on) {
 }
 
 // The rating panel's rounded left end (mirrored for the right one) and its
-// middle strip, which tiles: the same bands from the top and bottom edges.
+// middle strip, which tiles: the same bands from the top and bottom edges,
+// slimmer than the box's so three lines of the message and the buttons fit.
 void panelBands(cairo_t* cr, double x, double w, double h) {
     cairo_rectangle(cr, x, 1.5, w, h - 3);
     fill(cr, ink::outline);
     cairo_rectangle(cr, x, 3, w, h - 6);
     fill(cr, ink::brown.shade(0.1));
-    cairo_rectangle(cr, x, 11, w, h - 22);
+    cairo_rectangle(cr, x, 8, w, h - 16);
     fill(cr, ink::brown.shade(-0.35));
-    cairo_rectangle(cr, x, 13, w, h - 26);
+    cairo_rectangle(cr, x, 9.5, w, h - 19);
     fill(cr, ink::cream);
 }
 
@@ -48,8 +49,8 @@ void panelEnd(cairo_t* cr, double w, double h) {
     };
     rounded(1.5, ink::outline);
     rounded(3, ink::brown.shade(0.1));
-    rounded(11, ink::brown.shade(-0.35));
-    rounded(13, ink::cream);
+    rounded(8, ink::brown.shade(-0.35));
+    rounded(9.5, ink::cream);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "nkquarnlibrary/NKAppTracker.hpp"
+#include "nkquarnlibrary/NKNatives/NKAppTracker.hpp"
 
 #include "engine/core/Runtime.hpp"
 

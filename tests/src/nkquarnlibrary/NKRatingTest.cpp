@@ -46,7 +46,7 @@ class VersionReset : public Rating, public ::testing::WithParamInterface<Version
 TEST_P(VersionReset, OnlyAHigherBuildClearsTheAnswers) {
     const auto& c = GetParam();
     start(c.build, c.status);
-    EXPECT_EQ(saved(), nk::json::encode(nk::json::decode(c.after)));
+    EXPECT_EQ(saved(), nk::json::encode(*nk::json::decode(c.after)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

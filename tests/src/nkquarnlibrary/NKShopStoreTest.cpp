@@ -6,7 +6,7 @@
 
 #include "StoreFixture.hpp"
 #include "engine/store/AmazonPurchasing.hpp"
-#include "nkquarnlibrary/NKAppTracker.hpp"
+#include "nkquarnlibrary/NKNatives/NKAppTracker.hpp"
 
 using storetest::StoreFixture;
 

@@ -8,7 +8,6 @@
 #include "nkquarnlibrary/NKRate.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
-#include "nkquarnlibrary/NKTable.hpp"
 
 namespace NKContentRating {
 
@@ -47,7 +46,10 @@ std::shared_ptr<Rating> Rating::create(const TablePtr& params) {
     auto r = std::make_shared<Rating>();
     r->params_ = params ? params : Table::make();
     Value defaults = NKRequire::require(NKContentRatingDefaultData::kModulePath);
-    NKTable::insertDefaultKeys(r->params_, defaults.asTable());
+    // Absent keys only: a rate alert given without a label leaves that button out.
+    for (const char* key : {"rateAlert", "stylesheet"}) {
+        if (r->params_->get(key).isNil()) r->params_->set(key, defaults[key]);
+    }
     Value style = r->params_->get("stylesheet");
     if (style.isString()) style = NKRequire::require(style.asString());
     r->style_ = style.isTable() ? style.asTable() : defaults["stylesheet"].asTable();

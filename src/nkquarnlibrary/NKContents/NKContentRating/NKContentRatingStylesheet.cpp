@@ -33,8 +33,9 @@ TablePtr build() {
                                 {"inset", 44}})},
          {"text", Table::record({{"Title", Table::record({{"font", "helvetica"}, {"size", 15},
                                                           {"color", Table::list({0, 0, 0, 1})}})}})},
-         {"positions", Table::record({{"Title", Table::record({{"x", 0}, {"y", -23}})}})},
-         {"titleWidth", 240},
+         // The message stays within three lines of the platform's wider face.
+         {"positions", Table::record({{"Title", Table::record({{"x", 0}, {"y", -21}})}})},
+         {"titleWidth", 290},
          {"button", Table::record({{"rateLaterButton", small()},
                                    {"rateCancelButton", small()},
                                    {"rateButton", feedback["button"]["ConfirmEnabled"]}})},

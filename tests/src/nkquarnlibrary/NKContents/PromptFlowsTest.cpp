@@ -232,6 +232,7 @@ TEST_F(PromptFlows, AHighRatingOpensTheRatingPanelAndLetsDoItRatesTheApp) {
     ASSERT_TRUE(panelStack) << "the game's rule opens the panel through the rate dialogue";
     auto panel = std::dynamic_pointer_cast<NKContentRating::Rating>(panelStack->peekContent());
     ASSERT_TRUE(panel);
+    run(600);  // up
     shot("rating-panel.png");
     ASSERT_EQ(panel->buttons().size(), 3u);
     EXPECT_EQ(events.back(), "displayedRateDialogue");
@@ -260,6 +261,7 @@ TEST_F(PromptFlows, APopUpThatIsNotShownPostsNoAcceptance) {
     voteWith(*f, 4);
     auto panel = std::dynamic_pointer_cast<NKContentRating::Rating>(NKRateDialogue::contentStack()->peekContent());
     ASSERT_TRUE(panel);
+    run(600);
     tap(*panel->buttons()[2]);
     EXPECT_EQ(std::count(events.begin(), events.end(), "acceptedRating"), 0);
     EXPECT_EQ(hits().back(), "Rating/Ok");

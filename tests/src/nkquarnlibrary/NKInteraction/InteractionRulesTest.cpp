@@ -25,8 +25,9 @@ constexpr double kStart = 1800000000;
 class InteractionRules : public gametest::GameRunFixture {
 protected:
     void SetUp() override {
-        runtime.setWallTime(kStart);
         GameRunFixture::SetUp();
+        // Start-up's frames moved the clock: the cases count from here.
+        runtime.setWallTime(kStart);
     }
     // A game over as the debriefing announces it; true when the prompt came.
     bool gameOver(int playCount) {
@@ -134,7 +135,7 @@ TEST_F(InteractionRules, AFunctionNamedNowhereLeavesTheCriterionWithoutItAndWarn
     auto config = nk::json::decode(R"({"criteria": {
         "played": {"target": 2, "update": "incremental", "condition": "atLeastTwice"},
         "seen": {"update": "remember", "condition": "flag", "target": false}},
-        "action": {"config": "nkquarnlibrary.NKContents.NKContentFeedback.NKContentFeedback"}})").asTable();
+        "action": {"config": "nkquarnlibrary.NKContents.NKContentFeedback.NKContentFeedback"}})")->asTable();
     auto rule = NKInteractionManager::addInteraction("custom", config);
     EXPECT_EQ(runtime.console().count("no condition function named \"atLeastTwice\""), 1u);
     EXPECT_EQ(runtime.console().count("no update function named \"remember\""), 1u);
@@ -156,7 +157,7 @@ TEST_F(InteractionRules, ARuleWithoutActionHoldsAndOpensNothing) {
 TEST_F(InteractionRules, TheParserResolvesNamesAndCopiesTheRules) {
     auto mine = Table::record({{"update", Table::record({{"twice", nk::makeFunction([](const nk::Values&) { return nk::Values{}; })}})}});
     auto rule = nk::json::decode(R"({"criteria": {"a": {"update": "twice", "condition": "multiple", "target": 2},
-                                                   "b": {"update": "unknown", "condition": "flag"}}})").asTable();
+                                                   "b": {"update": "unknown", "condition": "flag"}}})")->asTable();
     auto result = NKInteractionGTMParser::newInteractionsConfig(
         Table::record({{"gtmMacros", Table::record({{"r", rule}, {"empty", Table::make()}})}, {"actions", mine}}));
     auto a = result->get("r")["criteria"]["a"];

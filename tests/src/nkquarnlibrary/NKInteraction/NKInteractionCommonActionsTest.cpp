@@ -28,7 +28,7 @@ protected:
         runtime.setWallTime(kNow);
     }
     // A rule record from its JSON text.
-    static nk::TablePtr record(const std::string& json) { return nk::json::decode(json).asTable(); }
+    static nk::TablePtr record(const std::string& json) { return nk::json::decode(json)->asTable(); }
     static std::string text(const nk::TablePtr& data) { return nk::json::encode(Value(data)); }
 };
 
@@ -46,7 +46,7 @@ TEST_P(Updates, RecordTheEventInTheRulesRecord) {
     const auto& c = GetParam();
     auto data = record(c.before);
     actions::update()->get(c.member).call({Value(data), "e", c.value});
-    EXPECT_EQ(text(data), nk::json::encode(nk::json::decode(c.after)));
+    EXPECT_EQ(text(data), nk::json::encode(*nk::json::decode(c.after)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
