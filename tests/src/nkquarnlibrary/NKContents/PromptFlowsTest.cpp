@@ -36,6 +36,7 @@ protected:
     void SetUp() override {
         runtime.setWallTime(1800000000);
         GameRunFixture::SetUp();
+        hitsBefore = NKAnalytics::sentEventHits().size();
         for (const char* event : {"displayedFeedbackContent", "acceptedFeedback", "cancelFeedback", "displayedMailDialogue",
                                   "acceptedMail", "refusedMail", "displayedRateDialogue", "acceptedRating",
                                   "refusedRating"}) {
@@ -81,10 +82,12 @@ protected:
         for (std::size_t i = 1; i <= f.stars().size(); ++i) out += f.starLit(i) ? '*' : '.';
         return out;
     }
-    // The hits sent with category "NK-General", as "action/label[/value]".
+    // The hits sent with category "NK-General" since start-up, as "action/label[/value]".
     std::vector<std::string> hits() {
         std::vector<std::string> out;
-        for (const auto& h : NKAnalytics::sentEventHits()) {
+        const auto& sent = NKAnalytics::sentEventHits();
+        for (std::size_t i = hitsBefore; i < sent.size(); ++i) {
+            const auto& h = sent[i];
             if (h.category != "NK-General") continue;
             std::string text = h.action + "/" + h.label.toString();
             if (!h.value.isNil()) text += "/" + h.value.toString();
@@ -103,6 +106,7 @@ protected:
 
     nk::Scope scope;
     std::vector<std::string> events;
+    std::size_t hitsBefore = 0;
 };
 
 TEST_F(PromptFlows, VoteLightsWithTheFirstStarAndTheStarsFollowTheFinger) {
