@@ -38,10 +38,11 @@ TEST_F(StartupWrites, EachStoreIsWrittenAtMostOncePerEventAndOnlyWhenItChanged) 
     ASSERT_TRUE(files.watching());
     runtime.setWallTime(localTime(2026, 3, 10, 14, 23, 37));
     Main::run();
-    runtime.frame(1000.0 / 60.0);  // the analytics' install step of a first start: one 0 ms timer
     auto startup = files.take();
     EXPECT_LE(writesOf(startup, kNotifications), 1);
     EXPECT_LE(writesOf(startup, kSettings), 1);
+    runtime.frame(1000.0 / 60.0);  // a first start's install step (a 0 ms timer) notes the install
+    EXPECT_EQ(writesOf(files.take(), kSettings), 1);
 
     // A suspend cancels every reminder and schedules three, and saves the settings.
     send(nk::SystemEventType::ApplicationSuspend);
