@@ -39,7 +39,7 @@ void Prompt::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     NKCompatibleTransition::performTransition(gameObject(), self(), std::move(fadeIn), "alphaTransition");
     boxGroup_->setVisible(true);
     auto up = [this] {
-        if (stack_) NKTouchLocker::unlockTouch(*stack_);
+        if (auto s = stack_.lock()) NKTouchLocker::unlockTouch(*s);
         opened();
     };
     nk::TransitionParams grow;
@@ -59,20 +59,21 @@ void Prompt::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
 
 void Prompt::finish(std::function<void()> callback) {
     deactivate();
-    ContentStackPtr stack = stack_;
-    if (stack) NKTouchLocker::lockGlobalTouch(*stack, kTouchLockMargin);
+    if (auto stack = stack_.lock()) NKTouchLocker::lockGlobalTouch(*stack, kTouchLockMargin);
     nk::TransitionParams shrink;
     shrink.set("xScale", 0.001).set("yScale", 0.001);
     shrink.time = kCloseScaleTime;
     NKCompatibleTransition::performTransition(gameObject(), boxGroup_, std::move(shrink), "scaleTransition");
     auto done = std::make_shared<bool>(false);
-    auto closed = [this, stack, done, callback = std::move(callback)] {
+    // The stack of this close, kept when a stop forgets it first.
+    std::weak_ptr<NKContentStack::ContentStack> closing = stack_;
+    auto closed = [this, closing, done, callback = std::move(callback)] {
         if (*done) return;
         *done = true;
         // The pop may release the content: it stays alive to the end of this step.
         auto keep = self();
         setVisible(false);
-        if (stack) {
+        if (auto stack = closing.lock()) {
             NKTouchLocker::unlockTouch(*stack);
             stack->popOrStopContent(keep);
         }

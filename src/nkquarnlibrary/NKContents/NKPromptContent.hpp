@@ -9,6 +9,7 @@
 // calls the callback once. The animations run through the content's own
 // transition controls (NKCompatibleTransition).
 #include <functional>
+#include <memory>
 
 #include "engine/display/Group.hpp"
 #include "nkquarnlibrary/NKContentStack.hpp"
@@ -22,7 +23,7 @@ public:
     const nk::GroupPtr& boxGroup() const { return boxGroup_; }
     const nk::DisplayObjectPtr& background() const { return background_; }
     // The stack from start to stop.
-    const NKContentStack::ContentStackPtr& contentStack() const { return stack_; }
+    NKContentStack::ContentStackPtr contentStack() const { return stack_.lock(); }
     void finish(std::function<void()> callback = {});
 
 protected:
@@ -36,7 +37,8 @@ protected:
 private:
     nk::GroupPtr boxGroup_;
     nk::DisplayObjectPtr background_;
-    NKContentStack::ContentStackPtr stack_;
+    // Weak: the stack owns the content; a strong hold back would keep both alive.
+    std::weak_ptr<NKContentStack::ContentStack> stack_;
 };
 
 }  // namespace NKPromptContent

@@ -15,7 +15,8 @@ namespace {
 
 class InterApp : public ::testing::Test {
 protected:
-    WithBuildSettings app{nk::Value(nk::Table::record({{"dataAuthenticationKey", kTestKey}}))};
+    WithBuildSettings app{nk::Value(nk::Table::record(
+        {{"dataAuthenticationKey", kTestKey}, {"amazonStorePage", "https://www.amazon.com/gp/mas/dl/android?p="}}))};
     nk::UrlOpener& opener = app.runtime.service<nk::UrlOpener>();
 
     void SetUp() override {

@@ -151,8 +151,9 @@ void Feedback::vote() {
     Value action = params_->get("stars")[static_cast<double>(selectedIndex_)]["action"];
     NKInteractionManager::notify("acceptedFeedback");
     NKAnalytics::sendEventHit("NK-General", "Feedback", "Confirm", static_cast<double>(selectedIndex_));
-    ContentStackPtr ownStack = contentStack();
-    finish([this, action, ownStack] { runAction(action, ownStack); });
+    // Weak, as the prompt's own hold: the stack owns the prompt.
+    std::weak_ptr<NKContentStack::ContentStack> ownStack = contentStack();
+    finish([this, action, ownStack] { runAction(action, ownStack.lock()); });
 }
 
 void Feedback::runAction(const Value& action, const ContentStackPtr& ownStack) {
