@@ -16,6 +16,7 @@ void load() {
     r.setGlobal("configNK", nk::Table::record({{"debug", kDebugBuild || r.options().debug},
                                                {"appstoreID", kAppstoreID},
                                                {"androidBundle", kAndroidBundle},
+                                               {"nookAppEAN", kNookAppEAN},
                                                {"libPath", "nkquarnlibrary."},
                                                {"libConfigPath", "NKConfig."},
                                                {"libAssetsFolder", "nkquarnlibrary/NKAssets/"},

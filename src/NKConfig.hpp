@@ -10,6 +10,8 @@ namespace NKConfig {
 // The build's store identifiers.
 inline constexpr const char* kAppstoreID = "1047391852";
 inline constexpr const char* kAndroidBundle = "com.nkquarn.plumesofdorvane";
+// The Nook store's id of the app (a placeholder until the app is listed there).
+inline constexpr const char* kNookAppEAN = "2940000000000";
 
 // The store's product identifiers of the products sold through the store; the
 // one build targets one store, whichever it is.

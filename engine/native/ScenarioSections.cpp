@@ -15,6 +15,9 @@ const std::vector<ScenarioSection>& scenarioSections() {
           {"dialogs", T::Table, "dialog responses by action"},
           {"pageSize", T::Number, "friends per page"},
           {"delayMs", T::Number, "the delay of every Graph answer"}}},
+        {"mailComposer", {{"canShowMail", T::Boolean, "whether a mail account is set up"}}},
+        {"rateApp", {{"available", T::Boolean, "whether the platform offers its rating pop-up"},
+                     {"shown", T::Boolean, "whether a request shows the pop-up"}}},
     };
     return sections;
 }

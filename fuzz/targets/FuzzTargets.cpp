@@ -18,6 +18,8 @@ const std::vector<Target>& targets() {
                                          {"store_products", storeProducts},
                                          {"shape_document", shapeDocument},
                                          {"image_header", imageHeader},
+                                         {"interaction_usage", interactionUsage},
+                                         {"rating_status", ratingStatus},
                                          {"service_scenario", serviceScenario}};
     return all;
 }

@@ -28,4 +28,5 @@ void registerModules(nk::ModuleLoader& loader) {
     registerPagesModules(loader);
     registerScreensModules(loader);
     registerOldModules(loader);
+    registerEngagementModules(loader);
 }

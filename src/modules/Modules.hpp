@@ -34,3 +34,4 @@ void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery,
 void registerPagesModules(nk::ModuleLoader& loader);  // scroll pages, their model and controllers, the map scroll
 void registerScreensModules(nk::ModuleLoader& loader);  // popup base, backdrop, pause, revive, missing credit, debriefing, the game content
 void registerOldModules(nk::ModuleLoader& loader);  // earlier module versions of the library's old folder
+void registerEngagementModules(nk::ModuleLoader& loader);  // interaction rules, feedback and rating prompts, mail

@@ -1,18 +1,24 @@
 #pragma once
-// NKStoreRedirector: `redirect(params)` shows the platform's rate-this-app
-// store popup for the app named by `params` (`appleID`, `nookAppEAN`,
-// `bundleID`), offering the Google store, or the Amazon store when that is
-// the active one. This platform has no such popup; in an Amazon build the
-// Amazon store's page for `bundleID` is opened instead.
+// NKStoreRedirector: the platform's app-rating pop-up ("rateApp") for an app
+// of the stores, with the Amazon store's web page as the fallback of an Amazon
+// build whose platform shows no pop-up. The page's address is the build
+// setting "amazonStorePage" (an https address; the package name follows it).
+// `redirect(params)` does this for another app (`appleID`, `nookAppEAN`,
+// `bundleID`).
 #include <string>
 
 #include "engine/core/Value.hpp"
 
 namespace NKStoreRedirector {
 
-// The Amazon store's web page of an app, followed by its package name (a build setting).
-inline constexpr const char* kAmazonStorePage = "https://www.amazon.com/gp/mas/dl/android?p=";
+inline constexpr const char* kAmazonStorePageSetting = "amazonStorePage";
 
+struct AppIds {
+    nk::Value appleID, nookAppEAN, bundleID;
+};
+
+// Asks for the pop-up; answers whether the pop-up or the fallback page was shown.
+bool showRatingPopup(const AppIds& ids);
 void redirect(const nk::Value& params);
 
 nk::Value moduleValue();

@@ -7,6 +7,7 @@
 #include "StartupFixture.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/SystemEvents.hpp"
+#include "engine/native/RatePopup.hpp"
 #include "engine/native/UrlOpener.hpp"
 #include "engine/net/Http.hpp"
 #include "nkquarnlibrary/NKAds.hpp"
@@ -127,8 +128,14 @@ TEST_F(Services, URLsCarryTheirParametersAndAnOpeningURLIsPosted) {
     EXPECT_EQ(posted[1].asTable()->entries().size(), 0u);
 }
 
-TEST_F(Services, TheStoreRedirectorOpensTheAmazonPageOnlyInAnAmazonBuild) {
+TEST_F(Services, TheStoreRedirectorFallsBackOnTheAmazonPageOnlyInAnAmazonBuild) {
+    NKRequire::require("NKConfig");
     auto params = nk::Value(nk::Table::record({{"bundleID", "com.example.other"}}));
+    auto& popup = runtime.service<nk::NativeRatePopup>();
+    NKStoreRedirector::redirect(params);
+    ASSERT_EQ(popup.requests().size(), 1u);
+    EXPECT_EQ(popup.requests()[0]["androidAppPackageName"].asString(), "com.example.other");
+    popup.setShows(false);
     NKStoreRedirector::redirect(params);
     EXPECT_TRUE(runtime.service<nk::UrlOpener>().opened().empty());
     runtime.global("NKStore").asTable()->set("google", false);

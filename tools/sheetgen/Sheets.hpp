@@ -26,6 +26,8 @@ art::SheetSpec endMessageSheet();
 art::SheetSpec iconsSheet();
 art::SheetSpec gallerySheet();
 art::SheetSpec galleryInputSheet();
+art::SheetSpec feedbackSheet();
+art::SheetSpec ratingTilesSheet();
 
 // Plain images (not in sheets), written straight into the resource directory.
 void writeMasks(const std::filesystem::path& resourceDir);

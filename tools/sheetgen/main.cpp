@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
                                   contentMapSheet,       contentSettingsSheet, contentTutorialSheet,
                                   popupDailyRewardSheet, popupShopSheet,        endMessageSheet,
                                   iconsSheet,            gallerySheet,
-                                  galleryInputSheet};
+                                  galleryInputSheet,     feedbackSheet,        ratingTilesSheet};
         for (Builder build : sheets) art::buildSheet(build(), out);
         writeMasks(out);
         writeLaunchImages(out);

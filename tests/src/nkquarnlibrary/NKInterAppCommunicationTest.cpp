@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/SystemEvents.hpp"
+#include "engine/native/RatePopup.hpp"
 #include "engine/native/UrlOpener.hpp"
 #include "nkquarnlibrary/NKDataAuth.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
@@ -14,7 +15,8 @@ namespace {
 
 class InterApp : public ::testing::Test {
 protected:
-    WithBuildSettings app{nk::Value(nk::Table::record({{"dataAuthenticationKey", kTestKey}}))};
+    WithBuildSettings app{nk::Value(nk::Table::record(
+        {{"dataAuthenticationKey", kTestKey}, {"amazonStorePage", "https://www.amazon.com/gp/mas/dl/android?p="}}))};
     nk::UrlOpener& opener = app.runtime.service<nk::UrlOpener>();
 
     void SetUp() override {
@@ -52,6 +54,7 @@ TEST_F(InterApp, TheOtherAppReceivesASignedRecordItCanAuthenticate) {
 
 TEST_F(InterApp, AnAppThatIsNotInstalledLeadsToItsStorePage) {
     app.runtime.setGlobal("NKStore", nk::Table::record({{"amazon", true}}));
+    app.runtime.service<nk::NativeRatePopup>().setShows(false);  // the store page is the fallback
     opener.setAnswerer([](const std::string& url) { return url.rfind("sisterapp://", 0) != 0; });
     redirect("sister", "x");
     ASSERT_EQ(opener.opened().size(), 2u);
