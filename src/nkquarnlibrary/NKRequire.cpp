@@ -77,8 +77,14 @@ nk::Value lookup(const std::string& requested) {
         }
     }
     if (!parts.version.empty()) {
-        auto old = tryLoad(std::string(kOldFolder) + parts.name + "-" + parts.version);
+        std::string oldPath = std::string(kOldFolder) + parts.name + "-" + parts.version;
+        auto old = tryLoad(oldPath);
         if (old.found) return old.value;
+        // An old version that is there but fails is that failure, never its successor.
+        if (loader().isRegistered(oldPath)) {
+            console.print(old.message);
+            return {};
+        }
     }
     auto full = tryLoad(fullPath);
     if (full.found) return full.value;
