@@ -13,10 +13,10 @@ namespace {
 // The first product database, transition registry and trials manager.
 void registerOldEconomyModules(nk::ModuleLoader& loader) {
     using moduleloaders::loadThen;
+    using moduleloaders::value;
     loader.registerModule(NKProductsDBv1::kModulePath, loadThen(&NKProductsDBv1::load, &NKProductsDBv1::moduleValue));
     loader.registerModule(NKTransitionv1::kModulePath, loadThen(&NKTransitionv1::load, &NKTransitionv1::moduleValue));
-    loader.registerModule(NKTrialsManagerv1::kModulePath,
-                          loadThen(&NKTrialsManagerv1::load, &NKTrialsManagerv1::moduleValue));
+    loader.registerModule(NKTrialsManagerv1::kModulePath, value(&NKTrialsManagerv1::moduleValue));
 }
 
 }  // namespace

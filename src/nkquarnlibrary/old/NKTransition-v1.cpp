@@ -121,6 +121,8 @@ std::size_t registeredCount() {
     return std::count_if(registry.begin(), registry.end(), [](const auto& weak) { return !weak.expired(); });
 }
 
+std::size_t registrySize() { return state().registry.size(); }
+
 void addTransitionControlsToTable(const nk::TablePtr& object) {
     if (!object) return;
     auto controls = std::make_shared<NKTransition::TransitionControls>();

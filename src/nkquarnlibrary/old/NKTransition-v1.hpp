@@ -31,6 +31,8 @@ void load();
 void cancelAll();
 // Handles the registry holds that still exist.
 std::size_t registeredCount();
+// Its entries, those that have gone included until it next grows.
+std::size_t registrySize();
 
 // Gives `object` `transitions` and the three controls, called on the object.
 void addTransitionControlsToTable(const nk::TablePtr& object);
