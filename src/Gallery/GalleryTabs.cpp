@@ -5,6 +5,7 @@
 #include "Gallery/InputTab.hpp"
 #include "Gallery/ListsTab.hpp"
 #include "Gallery/MetersTab.hpp"
+#include "Gallery/OldEconomyTab.hpp"
 #include "Gallery/PagesTab.hpp"
 #include "Gallery/TabViewTab.hpp"
 
@@ -19,6 +20,7 @@ const std::vector<Row>& rows() {
         {"Meters", &MetersTab::module},
         {"Pages & map", &PagesTab::module},
         {"Input", &InputTab::module},
+        {"OldEconomy", &OldEconomyTab::module},
     };
     return table;
 }

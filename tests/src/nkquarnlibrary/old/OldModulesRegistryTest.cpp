@@ -1,0 +1,72 @@
+// The registry finds the first versions of the product database, the
+// transition registry and the trials manager by versioned name, silently and
+// never their successors; a real start-up loads none of the old folder.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Main.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/old/NKProductsDB-v1.hpp"
+#include "nkquarnlibrary/old/NKTransition-v1.hpp"
+#include "nkquarnlibrary/old/NKTrialsManager-v1.hpp"
+#include "src/StartupFixture.hpp"
+
+namespace {
+
+struct Lookup {
+    const char* name;
+    const char* requested;
+    const char* oldPath;
+    const char* successor;
+};
+
+const Lookup kLookups[] = {
+    {"ProductsByName", "NKProductsDB-v1", NKProductsDBv1::kModulePath, "nkquarnlibrary.NKProductsDB"},
+    {"ProductsInTheLibrary", "nkquarnlibrary.NKProductsDB-v1", NKProductsDBv1::kModulePath,
+     "nkquarnlibrary.NKProductsDB"},
+    {"ProductsByOldPath", NKProductsDBv1::kModulePath, NKProductsDBv1::kModulePath, "nkquarnlibrary.NKProductsDB"},
+    {"TransitionsByName", "NKTransition-v1", NKTransitionv1::kModulePath, "nkquarnlibrary.NKTransition"},
+    {"TransitionsInTheLibrary", "nkquarnlibrary.NKTransition-v1", NKTransitionv1::kModulePath,
+     "nkquarnlibrary.NKTransition"},
+    {"TransitionsByOldPath", NKTransitionv1::kModulePath, NKTransitionv1::kModulePath, "nkquarnlibrary.NKTransition"},
+    {"TrialsByName", "NKTrialsManager-v1", NKTrialsManagerv1::kModulePath, "nkquarnlibrary.NKTrialsManager"},
+    {"TrialsInTheLibrary", "nkquarnlibrary.NKTrialsManager-v1", NKTrialsManagerv1::kModulePath,
+     "nkquarnlibrary.NKTrialsManager"},
+    {"TrialsByOldPath", NKTrialsManagerv1::kModulePath, NKTrialsManagerv1::kModulePath,
+     "nkquarnlibrary.NKTrialsManager"},
+};
+
+class OldModuleLookup : public startuptest::StartupFixture, public ::testing::WithParamInterface<Lookup> {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        NKRequire::require("NKConfig");
+        NKRequire::install();
+        runtime.console().clear();
+    }
+};
+
+TEST_P(OldModuleLookup, GivesTheOldModuleSilently) {
+    const Lookup& l = GetParam();
+    nk::Value found = NKRequire::require(l.requested);
+    ASSERT_TRUE(found.isTable());
+    auto direct = loader().load(l.oldPath);
+    ASSERT_TRUE(direct.found);
+    EXPECT_EQ(found, direct.value);
+    EXPECT_EQ(NKRequire::require(l.requested), found) << "kept";
+    EXPECT_TRUE(runtime.console().lines().empty()) << runtime.console().lines().front();
+    if (loader().isLoaded(l.successor)) EXPECT_NE(found, loader().load(l.successor).value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OldModuleLookup, ::testing::ValuesIn(kLookups),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using startuptest::StartupFixture;
+
+TEST_F(StartupFixture, RealStartUpLoadsNothingOfTheOldFolder) {
+    Main::run();
+    for (const auto& path : loader().loadOrder()) EXPECT_NE(path.rfind(NKRequire::kOldFolder, 0), 0u) << path;
+}
+
+}  // namespace
