@@ -7,6 +7,7 @@
 #include "Gallery/GalleryTab.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Scope.hpp"
+#include "engine/display/Group.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
 #include "engine/time/TimerService.hpp"

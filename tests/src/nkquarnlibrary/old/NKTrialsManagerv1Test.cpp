@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Error.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
@@ -48,7 +49,7 @@ protected:
     static double credit() { return NKCredits::getCredits(kLives); }
     // The record as the settings file holds it now.
     static double savedLastUpdateTime() {
-        auto saved = nlohmann::json::parse(persistence_test::fileText(NKSettingsFile::kFileName), nullptr, false);
+        auto saved = nlohmann::json::parse(persistence_test::fileText(NKSettings::kFileName), nullptr, false);
         return saved.is_object() && saved.contains(v1::kSettingsKey) ? saved[v1::kSettingsKey].value("lastUpdateTime", 0.0)
                                                                      : 0;
     }
@@ -91,8 +92,12 @@ TEST_P(TrialsStep, ChangesTheCreditAsTheRulesSay) {
     if (s.call == Step::Check) v1::check();
     if (s.call == Step::Update) v1::update(s.steps);
     EXPECT_EQ(credit(), s.after);
-    if (s.timeToUpdate) EXPECT_EQ(v1::timeToUpdate(), *s.timeToUpdate);
-    if (s.timeToFull) EXPECT_EQ(v1::timeToFullTrials(), *s.timeToFull);
+    if (s.timeToUpdate) {
+        EXPECT_EQ(v1::timeToUpdate(), *s.timeToUpdate);
+    }
+    if (s.timeToFull) {
+        EXPECT_EQ(v1::timeToFullTrials(), *s.timeToFull);
+    }
     EXPECT_EQ(v1::isMaxed(), s.maxed);
 }
 

@@ -56,7 +56,9 @@ TEST_P(OldModuleLookup, GivesTheOldModuleSilently) {
     EXPECT_EQ(found, direct.value);
     EXPECT_EQ(NKRequire::require(l.requested), found) << "kept";
     EXPECT_TRUE(runtime.console().lines().empty()) << runtime.console().lines().front();
-    if (loader().isLoaded(l.successor)) EXPECT_NE(found, loader().load(l.successor).value);
+    if (loader().isLoaded(l.successor)) {
+        EXPECT_NE(found, loader().load(l.successor).value) << "never the successor";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OldModuleLookup, ::testing::ValuesIn(kLookups),
