@@ -59,6 +59,17 @@ nk::TablePtr configured() {
 
 nk::TablePtr fieldsOf(const nk::Value& product) { return NKProductClass::fieldsOf(product, kColumns); }
 
+// Reads rows of "data.db": a row the record class refuses, or a failing
+// query, stops naming the file.
+template <class Read>
+auto fromFile(const char* function, Read read) {
+    try {
+        return read();
+    } catch (const nk::Error& e) {
+        nk::stop(kModule, function, std::string(NKDB::kFileName) + ": " + e.what());
+    }
+}
+
 nk::Value withFunctions(const nk::Value& record) {
     addProductFunctions(record.asTable());
     return record;
@@ -94,7 +105,7 @@ nk::Value getProduct(const nk::Value& name) {
     if (!name.isString()) return {};
     nk::Value record = configured()->get(name);
     if (record.isTable()) return withFunctions(record);
-    return nk::Value(products()->findBy("name", name).next());
+    return fromFile("getProduct", [&] { return nk::Value(products()->findBy("name", name).next()); });
 }
 
 nk::Value getProductForId(const nk::Value& storeId) {
@@ -102,14 +113,16 @@ nk::Value getProductForId(const nk::Value& storeId) {
     for (const auto& [key, record] : configured()->entries()) {
         if (record.isTable() && record["productId"] == storeId) return withFunctions(record);
     }
-    return nk::Value(products()->findBy("productId", storeId).next());
+    return fromFile("getProductForId", [&] { return nk::Value(products()->findBy("productId", storeId).next()); });
 }
 
 nk::TablePtr getIAPProductsList() {
-    auto ids = nk::Table::make();
-    auto rows = products()->find("productId <> ''");
-    for (auto row = rows.next(); row; row = rows.next()) ids->append(row->get("productId"));
-    return ids;
+    return fromFile("getIAPProductsList", [] {
+        auto ids = nk::Table::make();
+        auto rows = products()->find("productId <> ''");
+        for (auto row = rows.next(); row; row = rows.next()) ids->append(row->get("productId"));
+        return ids;
+    });
 }
 
 void addProductFunctions(const nk::TablePtr& record) {

@@ -231,6 +231,13 @@ TEST_F(ProductsDBv1, BadProductValuesStopWithTheirMessages) {
     EXPECT_THAT(v1, ::testing::HasSubstr("productId"));
     NKRequire::require(NKProductsDB::kModulePath);
     EXPECT_EQ(stopMessage([&] { NKProductsDB::addProductFunctions(wrongType()); }), v1);
+
+    // A row of "data.db" whose list column holds a number.
+    auto db = nk::sqlite::Database::open(NKDB::path());
+    ASSERT_TRUE(db->execute("insert into product (name, purchaseCredits) values ('damaged', '5')"));
+    std::string row = stopMessage([] { NKProductsDBv1::getProduct(Value("damaged")); });
+    EXPECT_THAT(row, ::testing::StartsWith("ERROR : NKProductsDB : getProduct - data.db: "));
+    EXPECT_THAT(row, ::testing::HasSubstr("purchaseCredits"));
 }
 
 // Either version reads the rows of a table the other made, each in its own
