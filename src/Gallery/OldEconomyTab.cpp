@@ -62,20 +62,20 @@ public:
                  {"skin", Table::record({{"purchaseCredits", credits("kCreditGallerySkin", 1)},
                                          {"chargeCredits", credits(kCoins, 300)}})}}));
         }
-        coins_ = label("", 16, -60, -62);
+        coins_ = label("", 16, -140, -62);
         insert(coins_);
-        insert(button("+100 coins", 80, -62, [this] {
+        insert(button("+100 coins", 60, -62, [this] {
             NKCredits::addCredits(kCoins, 100);
             report_("coins " + std::to_string(coinCount()));
             refresh();
         }));
         double y = -14;
         for (const char* name : {"noAds", "skin"}) {
-            Row row{name, label("", 14, -130, y), label("", 14, 140, y)};
+            Row row{name, label("", 14, -215, y), label("", 14, 175, y)};
             row.title->setAnchor(0, 0.5);
             insert(row.title);
             insert(row.owned);
-            insert(button("buy with coins", 50, y, [this, name] { buy(name); }));
+            insert(button("buy with coins", 60, y, [this, name] { buy(name); }));
             rows_.push_back(row);
             y += 46;
         }

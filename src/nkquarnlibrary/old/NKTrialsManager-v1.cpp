@@ -72,7 +72,11 @@ void update(const nk::Value& steps) {
 
 double timeToUpdate() { return manager("timeToUpdate").timeToUpdate(); }
 bool isMaxed() { return manager("isMaxed").isMaxed(); }
-double timeToFullTrials() { return manager("timeToFullTrials").timeToFullTrials(); }
+// A credit above the maximum is full too.
+double timeToFullTrials() {
+    auto& m = manager("timeToFullTrials");
+    return m.isMaxed() ? 0 : m.timeToFullTrials();
+}
 
 nk::Value moduleValue() {
     auto& st = state();

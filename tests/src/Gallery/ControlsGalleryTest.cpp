@@ -157,6 +157,7 @@ bool shownOnScreen(const nk::DisplayObject& o) {
 TEST_F(GalleryScreen, TwelveTabsKeepLegibleLabelsAndEveryTabIsReachedByATap) {
     std::vector<GalleryTabs::Row> rows = GalleryTabs::rows();
     for (const char* name : {"Settings", "Achievements", "Store", "Level map", "Credits"}) {
+        if (rows.size() == 12) break;
         rows.push_back({name, rows.front().module});
         auto module = rows.front().module;
         runtime.service<nk::ModuleLoader>().registerModule(GalleryTabs::modulePath(name),

@@ -47,12 +47,12 @@ double meanX(const nk::Bitmap& shot, int y0, int y1, int r, int g, int b) {
 
 TEST(OldEconomyTabExecutable, AProductBoughtInOneRunIsOwnedInTheNext) {
     auto dir = freshDir("gallery-old-products");
-    // "+100 coins" at (320, 87), noAds' "buy with coins" at (290, 135).
+    // "+100 coins" at (300, 87), noAds' "buy with coins" at (300, 135).
     GameRun first = runDemo(dir, "products",
-                            "300 tap 290 135\n"
-                            "400 tap 320 87\n"
-                            "500 tap 320 87\n"
-                            "600 tap 290 135\n"
+                            "300 tap 300 135\n"
+                            "400 tap 300 87\n"
+                            "500 tap 300 87\n"
+                            "600 tap 300 135\n"
                             "700 screenshot " + (dir / "bought.png").string() + "\n",
                             800);
     ASSERT_EQ(first.status, 0) << first.output;
@@ -61,7 +61,7 @@ TEST(OldEconomyTabExecutable, AProductBoughtInOneRunIsOwnedInTheNext) {
                                         "not enough coins for noAds", "coins 100", "coins 200", "bought noAds"}));
     EXPECT_TRUE(std::filesystem::exists(dir / "docs" / "data.db"));
 
-    GameRun second = runDemo(dir, "products", "300 tap 290 135\n", 400);
+    GameRun second = runDemo(dir, "products", "300 tap 300 135\n", 400);
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(galleryLines(second.output),
               (std::vector<std::string>{"loaded NKProductsDB-v1", "noAds owned", "tab OldEconomy, demo products",

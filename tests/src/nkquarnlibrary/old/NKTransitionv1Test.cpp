@@ -25,11 +25,11 @@ protected:
     Value module() { return v1::moduleValue(); }
 
     std::shared_ptr<nk::Rect> square() { return onStage(nk::Rect::create(10, 10)); }
-    // A tween of the object's x to 100 over 1000 ms through the module's `to`.
+    // A tween of the object's x to 100 (over 1000 ms unless `params` says) through the module's `to`.
     Value moveRight(const nk::DisplayObjectPtr& o, const Value& add = {}, nk::TablePtr params = nullptr) {
         if (!params) params = Table::make();
         params->set("x", 100);
-        params->set("time", 1000);
+        if (params->get("time").isNil()) params->set("time", 1000);
         return module()["to"].call1({Value(o), Value(params), add});
     }
     static nk::TransitionHandlePtr handle(const Value& v) { return v.as<TransitionHandle>(); }
