@@ -65,15 +65,15 @@ void cancelHandle(const Value& v) {
     if (auto h = handleOf(v)) NKTransition::platform().cancel(*h);
 }
 
-void keepOriginals(const State& st) {
+void keepOriginals() {
     auto old = NKOldFunctions::record();
     old->set("transitionTo", nk::makeFunction1([](const nk::Values& a) { return tween(state().to, a); }, "transitionTo"));
     old->set("transitionFrom",
              nk::makeFunction1([](const nk::Values& a) { return tween(state().from, a); }, "transitionFrom"));
     old->set("transitionDissolve",
              nk::makeFunction1([](const nk::Values& a) { return dissolve(state().dissolve, a); }, "transitionDissolve"));
-    old->set("transitionCancel", nk::makeFunction([cancel = st.cancel](const nk::Values& a) {
-        if (auto h = handleOf(nk::arg(a, 0))) cancel(*h);
+    old->set("transitionCancel", nk::makeFunction([](const nk::Values& a) {
+        if (auto h = handleOf(nk::arg(a, 0))) state().cancel(*h);
         return nk::Values{};
     }, "transitionCancel"));
 }
@@ -87,7 +87,7 @@ void load() {
     st.from = platform.fromOperation();
     st.dissolve = platform.dissolveOperation();
     st.cancel = platform.cancelOperation();
-    keepOriginals(st);
+    keepOriginals();
     platform.replace(
         [](const auto& target, nk::TransitionParams p) {
             auto handle = state().to(target, std::move(p));
