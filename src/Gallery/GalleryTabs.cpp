@@ -6,6 +6,7 @@
 #include "Gallery/ListsTab.hpp"
 #include "Gallery/MetersTab.hpp"
 #include "Gallery/OldEconomyTab.hpp"
+#include "Gallery/OldStylesTab.hpp"
 #include "Gallery/PagesTab.hpp"
 #include "Gallery/TabViewTab.hpp"
 
@@ -20,6 +21,7 @@ const std::vector<Row>& rows() {
         {"Meters", &MetersTab::module},
         {"Pages & map", &PagesTab::module},
         {"Input", &InputTab::module},
+        {"OldStyles", &OldStylesTab::module},
         {"OldEconomy", &OldEconomyTab::module},
     };
     return table;

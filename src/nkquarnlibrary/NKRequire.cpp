@@ -77,11 +77,10 @@ nk::Value lookup(const std::string& requested) {
         }
     }
     if (!parts.version.empty()) {
-        std::string oldPath = std::string(kOldFolder) + parts.name + "-" + parts.version;
-        auto old = tryLoad(oldPath);
+        auto old = tryLoad(std::string(kOldFolder) + parts.name + "-" + parts.version);
         if (old.found) return old.value;
-        // An old version that is there but fails is that failure, never its successor.
-        if (loader().isRegistered(oldPath)) {
+        // An old version that is there but does not load never hands over to another version.
+        if (!old.missing) {
             console.print(old.message);
             return {};
         }

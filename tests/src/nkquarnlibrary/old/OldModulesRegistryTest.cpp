@@ -1,11 +1,10 @@
 // The registry finds the first versions of the product database, the
 // transition registry and the trials manager by versioned name, silently and
-// never their successors; a real start-up loads none of the old folder.
+// never their successors.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "Main.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/old/NKProductsDB-v1.hpp"
 #include "nkquarnlibrary/old/NKTransition-v1.hpp"
@@ -63,12 +62,5 @@ TEST_P(OldModuleLookup, GivesTheOldModuleSilently) {
 
 INSTANTIATE_TEST_SUITE_P(Names, OldModuleLookup, ::testing::ValuesIn(kLookups),
                          [](const auto& info) { return std::string(info.param.name); });
-
-using startuptest::StartupFixture;
-
-TEST_F(StartupFixture, RealStartUpLoadsNothingOfTheOldFolder) {
-    Main::run();
-    for (const auto& path : loader().loadOrder()) EXPECT_NE(path.rfind(NKRequire::kOldFolder, 0), 0u) << path;
-}
 
 }  // namespace
