@@ -15,7 +15,7 @@
 #include "nkquarnlibrary/ExternalLibraries/RecordPersistence.hpp"
 #include "nkquarnlibrary/NKDB.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
-#include "nkquarnlibrary/old/NKProductsDB-v1.hpp"
+#include "nkquarnlibrary/old/NKProductsDBV1.hpp"
 #include "targets/FuzzRuntime.hpp"
 #include "targets/FuzzTargets.hpp"
 
@@ -53,7 +53,7 @@ void writeRows(const std::string& text, const std::string& path) {
 
 void ask(const nk::Value& product, const char* question, const nk::Values& more = {}) {
     try {
-        NKProductsDBv1::ask(product, question, more);
+        NKProductsDBV1::ask(product, question, more);
     } catch (const nk::Error&) {
         // A refusal with the module's message.
     }
@@ -70,9 +70,9 @@ void exercise(const nk::Value& product) {
             ask(product, question, {nk::Value(credit)});
         }
     }
-    NKProductsDBv1::buyProduct(product);
-    NKProductsDBv1::buyProduct(product, true);
-    NKProductsDBv1::getProduct(name);
+    NKProductsDBV1::buyProduct(product);
+    NKProductsDBV1::buyProduct(product, true);
+    NKProductsDBV1::getProduct(name);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void productsDatabase(const std::uint8_t* data, std::size_t size) {
         try {
             auto rows = RecordPersistence::recordClass("Product")->find();
             for (auto row = rows.next(); row; row = rows.next()) exercise(nk::Value(row));
-            NKProductsDBv1::getIAPProductsList();
+            NKProductsDBV1::getIAPProductsList();
         } catch (const nk::Error&) {
             // A row the record class refuses: its type error.
         }

@@ -13,9 +13,9 @@
 #include "engine/time/TimerService.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
-#include "nkquarnlibrary/old/NKProductsDB-v1.hpp"
-#include "nkquarnlibrary/old/NKTransition-v1.hpp"
-#include "nkquarnlibrary/old/NKTrialsManager-v1.hpp"
+#include "nkquarnlibrary/old/NKProductsDBV1.hpp"
+#include "nkquarnlibrary/old/NKTransitionV1.hpp"
+#include "nkquarnlibrary/old/NKTrialsManagerV1.hpp"
 
 namespace OldEconomyTab {
 
@@ -55,8 +55,8 @@ public:
     explicit ProductsDemo(Report report) : report_(std::move(report)) {}
 
     void build() {
-        if (NKProductsDBv1::getProduct(Value("noAds")).isNil()) {
-            NKProductsDBv1::createDB(Table::record(
+        if (NKProductsDBV1::getProduct(Value("noAds")).isNil()) {
+            NKProductsDBV1::createDB(Table::record(
                 {{"noAds", Table::record({{"purchaseCredits", credits("kCreditGalleryNoAds", 1)},
                                           {"chargeCredits", credits(kCoins, 200)}})},
                  {"skin", Table::record({{"purchaseCredits", credits("kCreditGallerySkin", 1)},
@@ -91,9 +91,9 @@ private:
         std::shared_ptr<nk::Text> title, owned;
     };
 
-    static Value product(const char* name) { return NKProductsDBv1::getProduct(Value(name)); }
+    static Value product(const char* name) { return NKProductsDBV1::getProduct(Value(name)); }
     static bool owned(const char* name) {
-        return NKProductsDBv1::ask(product(name), "alreadyBoughtProduct").truthy();
+        return NKProductsDBV1::ask(product(name), "alreadyBoughtProduct").truthy();
     }
     static long coinCount() { return std::lround(NKCredits::getCredits(kCoins)); }
 
@@ -101,7 +101,7 @@ private:
         Value p = product(name);
         if (owned(name)) {
             report_(std::string(name) + " already owned");
-        } else if (NKProductsDBv1::buyProduct(p)) {
+        } else if (NKProductsDBV1::buyProduct(p)) {
             report_(std::string("bought ") + name);
         } else {
             report_(std::string("not enough coins for ") + name);
@@ -112,7 +112,7 @@ private:
     void refresh() {
         coins_->setText("coins: " + std::to_string(coinCount()));
         for (const auto& row : rows_) {
-            Value price = NKProductsDBv1::ask(product(row.name), "quantityChargeCredit", {Value(kCoins)});
+            Value price = NKProductsDBV1::ask(product(row.name), "quantityChargeCredit", {Value(kCoins)});
             row.title->setText(std::string(row.name) + ", " + std::to_string(std::lround(price.asNumber(0))) +
                                " coins");
             bool has = owned(row.name);
@@ -138,7 +138,7 @@ public:
     explicit TrialsDemo(Report report) : report_(std::move(report)) {}
 
     void build() {
-        NKTrialsManagerv1::init(Table::record({{"trialsCredit", kTrials}}));
+        NKTrialsManagerV1::init(Table::record({{"trialsCredit", kTrials}}));
         count_ = label("", 28, 0, -46);
         next_ = label("", 14, 0, -12);
         insert(count_);
@@ -161,10 +161,10 @@ public:
 private:
     // Shows the credit and the time to the next step; reports a change, or every time when asked.
     void check(bool always) {
-        NKTrialsManagerv1::check();
+        NKTrialsManagerV1::check();
         long trials = std::lround(NKCredits::getCredits(kTrials));
-        long next = std::lround(std::fmax(0, NKTrialsManagerv1::timeToUpdate()));
-        std::string text = NKTrialsManagerv1::isMaxed() ? "full" : "next in " + std::to_string(next) + " s";
+        long next = std::lround(std::fmax(0, NKTrialsManagerV1::timeToUpdate()));
+        std::string text = NKTrialsManagerV1::isMaxed() ? "full" : "next in " + std::to_string(next) + " s";
         if (always || trials != shown_) report_("trials " + std::to_string(trials) + ", " + text);
         shown_ = trials;
         count_->setText("trials " + std::to_string(trials));
@@ -188,7 +188,7 @@ nk::DisplayObjectPtr trials(const Report& report) {
 nk::DisplayObjectPtr transitions(const Report& report) {
     auto group = nk::Group::create();
     if (!loadOld("NKTransition-v1", report)) return group;
-    Value to = NKTransitionv1::moduleValue()["to"];
+    Value to = NKTransitionV1::moduleValue()["to"];
     const nk::Color colours[] = {{0.98f, 0.76f, 0.2f, 1}, {0.35f, 0.78f, 0.42f, 1}, {0.4f, 0.6f, 0.95f, 1}};
     for (int i = 0; i < 3; ++i) {
         double y = -56 + i * 32;
@@ -201,7 +201,7 @@ nk::DisplayObjectPtr transitions(const Report& report) {
         to.call({Value(square), Value(Table::record({{"x", 150}, {"time", 3000}})), Value(added)});
     }
     group->insert(button("cancel all", 0, 56, [report] {
-        NKTransitionv1::cancelAll();
+        NKTransitionV1::cancelAll();
         report("cancelled all");
     }));
     return group;

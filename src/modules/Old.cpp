@@ -4,10 +4,10 @@
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Loaders.hpp"
 #include "modules/Modules.hpp"
-#include "nkquarnlibrary/old/NKProductsDB-v1.hpp"
+#include "nkquarnlibrary/old/NKProductsDBV1.hpp"
 #include "nkquarnlibrary/old/NKStyleV1.hpp"
-#include "nkquarnlibrary/old/NKTransition-v1.hpp"
-#include "nkquarnlibrary/old/NKTrialsManager-v1.hpp"
+#include "nkquarnlibrary/old/NKTransitionV1.hpp"
+#include "nkquarnlibrary/old/NKTrialsManagerV1.hpp"
 
 namespace {
 
@@ -19,9 +19,9 @@ void registerOldStyleBuilder(nk::ModuleLoader& loader) {
 void registerOldEconomyModules(nk::ModuleLoader& loader) {
     using moduleloaders::loadThen;
     using moduleloaders::value;
-    loader.registerModule(NKProductsDBv1::kModulePath, loadThen(&NKProductsDBv1::load, &NKProductsDBv1::moduleValue));
-    loader.registerModule(NKTransitionv1::kModulePath, loadThen(&NKTransitionv1::load, &NKTransitionv1::moduleValue));
-    loader.registerModule(NKTrialsManagerv1::kModulePath, value(&NKTrialsManagerv1::moduleValue));
+    loader.registerModule(NKProductsDBV1::kModulePath, loadThen(&NKProductsDBV1::load, &NKProductsDBV1::moduleValue));
+    loader.registerModule(NKTransitionV1::kModulePath, loadThen(&NKTransitionV1::load, &NKTransitionV1::moduleValue));
+    loader.registerModule(NKTrialsManagerV1::kModulePath, value(&NKTrialsManagerV1::moduleValue));
 }
 
 }  // namespace

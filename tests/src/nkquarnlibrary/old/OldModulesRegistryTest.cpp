@@ -6,9 +6,9 @@
 #include <string>
 
 #include "nkquarnlibrary/NKRequire.hpp"
-#include "nkquarnlibrary/old/NKProductsDB-v1.hpp"
-#include "nkquarnlibrary/old/NKTransition-v1.hpp"
-#include "nkquarnlibrary/old/NKTrialsManager-v1.hpp"
+#include "nkquarnlibrary/old/NKProductsDBV1.hpp"
+#include "nkquarnlibrary/old/NKTransitionV1.hpp"
+#include "nkquarnlibrary/old/NKTrialsManagerV1.hpp"
 #include "src/StartupFixture.hpp"
 
 namespace {
@@ -21,18 +21,18 @@ struct Lookup {
 };
 
 const Lookup kLookups[] = {
-    {"ProductsByName", "NKProductsDB-v1", NKProductsDBv1::kModulePath, "nkquarnlibrary.NKProductsDB"},
-    {"ProductsInTheLibrary", "nkquarnlibrary.NKProductsDB-v1", NKProductsDBv1::kModulePath,
+    {"ProductsByName", "NKProductsDB-v1", NKProductsDBV1::kModulePath, "nkquarnlibrary.NKProductsDB"},
+    {"ProductsInTheLibrary", "nkquarnlibrary.NKProductsDB-v1", NKProductsDBV1::kModulePath,
      "nkquarnlibrary.NKProductsDB"},
-    {"ProductsByOldPath", NKProductsDBv1::kModulePath, NKProductsDBv1::kModulePath, "nkquarnlibrary.NKProductsDB"},
-    {"TransitionsByName", "NKTransition-v1", NKTransitionv1::kModulePath, "nkquarnlibrary.NKTransition"},
-    {"TransitionsInTheLibrary", "nkquarnlibrary.NKTransition-v1", NKTransitionv1::kModulePath,
+    {"ProductsByOldPath", NKProductsDBV1::kModulePath, NKProductsDBV1::kModulePath, "nkquarnlibrary.NKProductsDB"},
+    {"TransitionsByName", "NKTransition-v1", NKTransitionV1::kModulePath, "nkquarnlibrary.NKTransition"},
+    {"TransitionsInTheLibrary", "nkquarnlibrary.NKTransition-v1", NKTransitionV1::kModulePath,
      "nkquarnlibrary.NKTransition"},
-    {"TransitionsByOldPath", NKTransitionv1::kModulePath, NKTransitionv1::kModulePath, "nkquarnlibrary.NKTransition"},
-    {"TrialsByName", "NKTrialsManager-v1", NKTrialsManagerv1::kModulePath, "nkquarnlibrary.NKTrialsManager"},
-    {"TrialsInTheLibrary", "nkquarnlibrary.NKTrialsManager-v1", NKTrialsManagerv1::kModulePath,
+    {"TransitionsByOldPath", NKTransitionV1::kModulePath, NKTransitionV1::kModulePath, "nkquarnlibrary.NKTransition"},
+    {"TrialsByName", "NKTrialsManager-v1", NKTrialsManagerV1::kModulePath, "nkquarnlibrary.NKTrialsManager"},
+    {"TrialsInTheLibrary", "nkquarnlibrary.NKTrialsManager-v1", NKTrialsManagerV1::kModulePath,
      "nkquarnlibrary.NKTrialsManager"},
-    {"TrialsByOldPath", NKTrialsManagerv1::kModulePath, NKTrialsManagerv1::kModulePath,
+    {"TrialsByOldPath", NKTrialsManagerV1::kModulePath, NKTrialsManagerV1::kModulePath,
      "nkquarnlibrary.NKTrialsManager"},
 };
 

@@ -1,4 +1,4 @@
-#include "nkquarnlibrary/old/NKTrialsManager-v1.hpp"
+#include "nkquarnlibrary/old/NKTrialsManagerV1.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "nkquarnlibrary/NKTable.hpp"
 #include "nkquarnlibrary/NKTrialsManager.hpp"
 
-namespace NKTrialsManagerv1 {
+namespace NKTrialsManagerV1 {
 
 namespace {
 
@@ -102,4 +102,4 @@ nk::Value moduleValue() {
     return st.module;
 }
 
-}  // namespace NKTrialsManagerv1
+}  // namespace NKTrialsManagerV1

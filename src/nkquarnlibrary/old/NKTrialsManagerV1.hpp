@@ -12,7 +12,7 @@
 // due. The interval and time-to-full arithmetic is NKTrialsManager's.
 #include "engine/core/Value.hpp"
 
-namespace NKTrialsManagerv1 {
+namespace NKTrialsManagerV1 {
 
 inline constexpr const char* kModulePath = "nkquarnlibrary.old.NKTrialsManager-v1";
 inline constexpr const char* kSettingsKey = "kTrialsManagerKey";
@@ -35,4 +35,4 @@ double timeToFullTrials();
 // The module's record: the operations and, after `init`, `params`.
 nk::Value moduleValue();
 
-}  // namespace NKTrialsManagerv1
+}  // namespace NKTrialsManagerV1

@@ -15,7 +15,7 @@
 #include "engine/db/Sqlite.hpp"
 #include "nkquarnlibrary/NKDB.hpp"
 #include "nkquarnlibrary/NKProductsDB.hpp"
-#include "nkquarnlibrary/old/NKProductsDB-v1.hpp"
+#include "nkquarnlibrary/old/NKProductsDBV1.hpp"
 #include "tests/src/nkquarnlibrary/EconomyFixture.hpp"
 
 namespace {
@@ -25,7 +25,7 @@ using nk::Table;
 using nk::Value;
 using Credits = std::vector<std::pair<const char*, double>>;
 
-class ProductsDBv1 : public EconomyFixture {
+class ProductsDBV1 : public EconomyFixture {
 protected:
     void SetUp() override {
         EconomyFixture::SetUp();
@@ -34,7 +34,7 @@ protected:
     void load() { ASSERT_TRUE(NKRequire::require("NKProductsDB-v1").isTable()); }
 
     static Value ask(const Value& product, const char* method, const nk::Values& more = {}) {
-        return NKProductsDBv1::ask(product, method, more);
+        return NKProductsDBV1::ask(product, method, more);
     }
     static void setCredits(const Credits& credits) {
         for (const auto& [name, q] : credits) NKCredits::setCredits(name, q);
@@ -106,7 +106,7 @@ const PurchaseCase kPurchases[] = {
      {{"coins", 300}, {"gems", 1}, {"skin", 0}}},
 };
 
-class ProductPurchase : public ProductsDBv1,
+class ProductPurchase : public ProductsDBV1,
                         public ::testing::WithParamInterface<std::tuple<PurchaseCase, bool>> {
 protected:
     // The product as the module answers it: configured, or a row made by createDB.
@@ -115,11 +115,11 @@ protected:
         auto fields = c.product();
         std::string name = fields->get("name").asString();
         if (asRow) {
-            NKProductsDBv1::createDB(Table::record({{name, fields}}));
+            NKProductsDBV1::createDB(Table::record({{name, fields}}));
         } else {
-            NKProductsDBv1::addNewProduct(fields);
+            NKProductsDBV1::addNewProduct(fields);
         }
-        Value p = NKProductsDBv1::getProduct(Value(name));
+        Value p = NKProductsDBV1::getProduct(Value(name));
         EXPECT_EQ(p.isTable(), !asRow) << "a row is a Product object, a configured product its record";
         return p;
     }
@@ -132,7 +132,7 @@ TEST_P(ProductPurchase, IsReadBackFromTheCredits) {
     Value p = product();
     if (c.purchase != PurchaseCase::None) {
         EXPECT_FALSE(ask(p, "alreadyBoughtProduct").truthy()) << "not bought before the purchase";
-        EXPECT_EQ(NKProductsDBv1::buyProduct(p, c.purchase == PurchaseCase::FromStore), c.answer);
+        EXPECT_EQ(NKProductsDBV1::buyProduct(p, c.purchase == PurchaseCase::FromStore), c.answer);
     }
     EXPECT_EQ(ask(p, "alreadyBoughtProduct").truthy(), c.bought);
     EXPECT_EQ(ask(p, "getPurchaseCount"), Value(c.count));
@@ -146,88 +146,88 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProductPurchase, ::testing::Combine(::testing::V
                                     (std::get<1>(info.param) ? "_Row" : "_Configured");
                          });
 
-TEST_F(ProductsDBv1, LoadingMakesTheSixColumnTableAndRebindsTheGlobals) {
+TEST_F(ProductsDBV1, LoadingMakesTheSixColumnTableAndRebindsTheGlobals) {
     load();
     EXPECT_EQ(columns(NKDB::path()), (std::vector<std::string>{"id", "purchaseCredits", "chargeCredits", "productId",
                                                                "consumable", "disableAnalytics", "name"}));
-    EXPECT_EQ(runtime.global("NKProducts"), NKProductsDBv1::moduleValue());
+    EXPECT_EQ(runtime.global("NKProducts"), NKProductsDBV1::moduleValue());
     EXPECT_TRUE(runtime.global("Product").isObject());
     EXPECT_FALSE(loader().isLoaded(NKProductsDB::kModulePath)) << "the successor is never loaded";
 }
 
-TEST_F(ProductsDBv1, ConfiguredProductIsTheRecordItselfAndHidesTheRow) {
+TEST_F(ProductsDBV1, ConfiguredProductIsTheRecordItselfAndHidesTheRow) {
     load();
-    NKProductsDBv1::createDB(Table::record({{"skin", Table::record({{"productId", "from.row"}})}}));
+    NKProductsDBV1::createDB(Table::record({{"skin", Table::record({{"productId", "from.row"}})}}));
     auto record = Table::record({{"name", "skin"}, {"productId", "from.config"}});
-    NKProductsDBv1::addNewProduct(record);
-    Value p = NKProductsDBv1::getProduct(Value("skin"));
+    NKProductsDBV1::addNewProduct(record);
+    Value p = NKProductsDBV1::getProduct(Value("skin"));
     EXPECT_EQ(p, Value(record)) << "kept, not copied";
     EXPECT_TRUE(record->get("getPurchaseCount").isFunction()) << "the methods are installed on the record";
-    EXPECT_EQ(NKProductsDBv1::getProductForId(Value("from.config")), Value(record));
-    EXPECT_EQ(NKProductsDBv1::getProductForId(Value("from.row")).as<RecordPersistence::Record>()->get("name"),
+    EXPECT_EQ(NKProductsDBV1::getProductForId(Value("from.config")), Value(record));
+    EXPECT_EQ(NKProductsDBV1::getProductForId(Value("from.row")).as<RecordPersistence::Record>()->get("name"),
               Value("skin"));
 }
 
-TEST_F(ProductsDBv1, ConfiguredProductsAreTheAppsTableWhenItHasOne) {
+TEST_F(ProductsDBV1, ConfiguredProductsAreTheAppsTableWhenItHasOne) {
     auto configured = Table::make();
     runtime.setGlobal("configNKProducts", configured);
     load();
     auto record = Table::record({{"name", "gift"}});
-    NKProductsDBv1::addNewProduct(record);
+    NKProductsDBV1::addNewProduct(record);
     EXPECT_EQ(configured->get("gift"), Value(record));
     configured->set("pack", Table::record({{"name", "pack"}, {"consumable", true}}));
-    EXPECT_FALSE(ask(NKProductsDBv1::getProduct(Value("pack")), "alreadyBoughtProduct").truthy());
+    EXPECT_FALSE(ask(NKProductsDBV1::getProduct(Value("pack")), "alreadyBoughtProduct").truthy());
 }
 
-TEST_F(ProductsDBv1, StoreListHoldsRowsWithAStoreIdOnly) {
+TEST_F(ProductsDBV1, StoreListHoldsRowsWithAStoreIdOnly) {
     load();
-    NKProductsDBv1::createDB(Table::record({{"a", Table::record({{"productId", "id.a"}})},
+    NKProductsDBV1::createDB(Table::record({{"a", Table::record({{"productId", "id.a"}})},
                                             {"empty", Table::record({{"productId", ""}})},
                                             {"none", Table::make()},
                                             {"b", Table::record({{"productId", "id.b"}})}}));
-    NKProductsDBv1::addNewProduct(Table::record({{"name", "configured"}, {"productId", "id.configured"}}));
-    auto list = NKProductsDBv1::getIAPProductsList();
+    NKProductsDBV1::addNewProduct(Table::record({{"name", "configured"}, {"productId", "id.configured"}}));
+    auto list = NKProductsDBV1::getIAPProductsList();
     EXPECT_EQ(list->length(), 2u);
     EXPECT_EQ(list->get(1), Value("id.a"));
     EXPECT_EQ(list->get(2), Value("id.b"));
 }
 
-TEST_F(ProductsDBv1, CreatingTwiceStoresTwiceAndTheFirstRowAnswers) {
+TEST_F(ProductsDBV1, CreatingTwiceStoresTwiceAndTheFirstRowAnswers) {
     load();
     auto products = Table::record({{"skin", Table::record({{"productId", "id.skin"}})}});
-    NKProductsDBv1::createDB(products);
-    NKProductsDBv1::createDB(products);
+    NKProductsDBV1::createDB(products);
+    NKProductsDBV1::createDB(products);
     auto db = nk::sqlite::Database::open(NKDB::path());
     auto count = db->prepare("select count(*) from product where name='skin'");
     ASSERT_TRUE(count.stepRow());
     EXPECT_EQ(count.columnText(0).value_or(""), "2");
-    auto row = NKProductsDBv1::getProduct(Value("skin")).as<RecordPersistence::Record>();
+    auto row = NKProductsDBV1::getProduct(Value("skin")).as<RecordPersistence::Record>();
     ASSERT_TRUE(row);
     EXPECT_EQ(row->get("id"), Value(1));
     EXPECT_EQ(row->get("disableAnalytics"), Value(false)) << "an absent flag is stored as false";
 }
 
-TEST_F(ProductsDBv1, NothingAsksForNothing) {
+TEST_F(ProductsDBV1, NothingAsksForNothing) {
     load();
     for (const Value& missing : {Value(), Value("unknown"), Value(7)}) {
-        EXPECT_TRUE(NKProductsDBv1::getProduct(missing).isNil());
-        EXPECT_TRUE(NKProductsDBv1::getProductForId(missing).isNil());
+        EXPECT_TRUE(NKProductsDBV1::getProduct(missing).isNil());
+        EXPECT_TRUE(NKProductsDBV1::getProductForId(missing).isNil());
     }
-    EXPECT_FALSE(NKProductsDBv1::buyProduct(Value()));
+    EXPECT_FALSE(NKProductsDBV1::buyProduct(Value()));
 }
 
-TEST_F(ProductsDBv1, BadProductValuesStopWithTheirMessages) {
+TEST_F(ProductsDBV1, BadProductValuesStopWithTheirMessages) {
     load();
     auto noQuantity = Table::record({{"name", "skin"},
                                      {"chargeCredits", Table::list({Value(Table::record({{"name", "coins"}}))})}});
-    NKProductsDBv1::addNewProduct(noQuantity);
-    EXPECT_EQ(stopMessage([] { ask(NKProductsDBv1::getProduct(Value("skin")), "quantityChargeCredit", {Value("coins")}); }),
+    NKProductsDBV1::addNewProduct(noQuantity);
+    EXPECT_EQ(stopMessage([] { ask(NKProductsDBV1::getProduct(Value("skin")), "quantityChargeCredit", {Value("coins")}); }),
               "ERROR : NKProduct : quantityChargeCredits - no quantity found for a chargeCredit already defined");
 
     // The record class's own type error, the same as the successor's.
     auto wrongType = [] { return Table::record({{"name", "odd"}, {"productId", Table::make()}}); };
-    NKProductsDBv1::addNewProduct(wrongType());
-    std::string v1 = stopMessage([] { NKProductsDBv1::getProduct(Value("odd")); });
+    NKProductsDBV1::addNewProduct(wrongType());
+    std::string v1 = stopMessage([] { NKProductsDBV1::getProduct(Value("odd")); });
     EXPECT_THAT(v1, ::testing::HasSubstr("productId"));
     NKRequire::require(NKProductsDB::kModulePath);
     EXPECT_EQ(stopMessage([&] { NKProductsDB::addProductFunctions(wrongType()); }), v1);
@@ -235,16 +235,16 @@ TEST_F(ProductsDBv1, BadProductValuesStopWithTheirMessages) {
     // A row of "data.db" whose list column holds a number.
     auto db = nk::sqlite::Database::open(NKDB::path());
     ASSERT_TRUE(db->execute("insert into product (name, purchaseCredits) values ('damaged', '5')"));
-    std::string row = stopMessage([] { NKProductsDBv1::getProduct(Value("damaged")); });
+    std::string row = stopMessage([] { NKProductsDBV1::getProduct(Value("damaged")); });
     EXPECT_THAT(row, ::testing::StartsWith("ERROR : NKProductsDB : getProduct - data.db: "));
     EXPECT_THAT(row, ::testing::HasSubstr("purchaseCredits"));
 }
 
 // Either version reads the rows of a table the other made, each in its own
 // run on one documents folder.
-TEST_F(ProductsDBv1, EachVersionReadsTheOthersTable) {
+TEST_F(ProductsDBV1, EachVersionReadsTheOthersTable) {
     load();
-    NKProductsDBv1::createDB(Table::record({{"skin", Table::record({{"productId", "id.skin"},
+    NKProductsDBV1::createDB(Table::record({{"skin", Table::record({{"productId", "id.skin"},
                                                                     {"purchaseCredits", credits({{"skin", 1}})}})}}));
     NKCredits::setCredits("skin", 1);
     {
@@ -268,13 +268,13 @@ TEST_F(ProductsDBv1, EachVersionReadsTheOthersTable) {
     NKRequire::install();
     load();
     EXPECT_EQ(columns(NKDB::path()).size(), 9u) << "the successor's table stays as it is";
-    Value row = NKProductsDBv1::getProductForId(Value("id.pack"));
+    Value row = NKProductsDBV1::getProductForId(Value("id.pack"));
     ASSERT_FALSE(row.isNil());
     EXPECT_FALSE(ask(row, "alreadyBoughtProduct").truthy());
     EXPECT_EQ(ask(row, "getPurchaseCount"), Value(0));
 }
 
-TEST_F(ProductsDBv1, DamagedDatabaseFileGivesNothingWithTheLayersMessage) {
+TEST_F(ProductsDBV1, DamagedDatabaseFileGivesNothingWithTheLayersMessage) {
     std::ofstream(NKDB::path()) << "this is no database, only text that fills more than one header's worth of bytes "
                                    "so that SQLite reads it as a file of its own and refuses it";
     runtime.console().clear();
@@ -284,7 +284,7 @@ TEST_F(ProductsDBv1, DamagedDatabaseFileGivesNothingWithTheLayersMessage) {
     EXPECT_THAT(printed, ::testing::HasSubstr("error loading module 'nkquarnlibrary.old.NKProductsDB-v1'"));
     EXPECT_THAT(printed, ::testing::HasSubstr("not a database"));
     EXPECT_FALSE(loader().isLoaded(NKProductsDB::kModulePath));
-    EXPECT_NE(runtime.global("NKProducts"), NKProductsDBv1::moduleValue());
+    EXPECT_NE(runtime.global("NKProducts"), NKProductsDBV1::moduleValue());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "engine/core/Value.hpp"
 
-namespace NKProductsDBv1 {
+namespace NKProductsDBV1 {
 
 inline constexpr const char* kModulePath = "nkquarnlibrary.old.NKProductsDB-v1";
 
@@ -49,4 +49,4 @@ nk::Value ask(const nk::Value& product, const char* method, const nk::Values& mo
 
 nk::Value moduleValue();
 
-}  // namespace NKProductsDBv1
+}  // namespace NKProductsDBV1

@@ -18,7 +18,7 @@
 #include "engine/core/Value.hpp"
 #include "engine/transitions/Transitions.hpp"
 
-namespace NKTransitionv1 {
+namespace NKTransitionV1 {
 
 inline constexpr const char* kModulePath = "nkquarnlibrary.old.NKTransition-v1";
 
@@ -40,4 +40,4 @@ void addTransitionControlsToTable(const nk::TablePtr& object);
 // {to, from, dissolve, cancel, cancelAll, addTransitionControlsToTable}.
 nk::Value moduleValue();
 
-}  // namespace NKTransitionv1
+}  // namespace NKTransitionV1

@@ -1,4 +1,4 @@
-#include "nkquarnlibrary/old/NKTransition-v1.hpp"
+#include "nkquarnlibrary/old/NKTransitionV1.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -10,7 +10,7 @@
 #include "nkquarnlibrary/NKOldFunctions.hpp"
 #include "nkquarnlibrary/NKTransition.hpp"
 
-namespace NKTransitionv1 {
+namespace NKTransitionV1 {
 
 namespace {
 
@@ -183,4 +183,4 @@ nk::Value moduleValue() {
     return st.module;
 }
 
-}  // namespace NKTransitionv1
+}  // namespace NKTransitionV1

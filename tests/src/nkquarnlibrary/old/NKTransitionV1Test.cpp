@@ -9,17 +9,17 @@
 #include "engine/display/Shapes.hpp"
 #include "nkquarnlibrary/NKScrollList.hpp"
 #include "nkquarnlibrary/NKTransition.hpp"
-#include "nkquarnlibrary/old/NKTransition-v1.hpp"
+#include "nkquarnlibrary/old/NKTransitionV1.hpp"
 #include "tests/support/ControlsHarness.hpp"
 
 namespace {
 
-namespace v1 = NKTransitionv1;
+namespace v1 = NKTransitionV1;
 using nk::Table;
 using nk::TransitionHandle;
 using nk::Value;
 
-class Transitionv1 : public testsupport::ControlsHarness {
+class TransitionV1 : public testsupport::ControlsHarness {
 protected:
     void load() { ASSERT_TRUE(NKRequire::require("NKTransition-v1").isTable()); }
     Value module() { return v1::moduleValue(); }
@@ -35,7 +35,7 @@ protected:
     static nk::TransitionHandlePtr handle(const Value& v) { return v.as<TransitionHandle>(); }
 };
 
-TEST_F(Transitionv1, CancelAllStopsRegisteredTweensAndAddFalseRunsOn) {
+TEST_F(TransitionV1, CancelAllStopsRegisteredTweensAndAddFalseRunsOn) {
     load();
     auto registered = square(), absent = square(), unregistered = square();
     moveRight(registered);
@@ -49,7 +49,7 @@ TEST_F(Transitionv1, CancelAllStopsRegisteredTweensAndAddFalseRunsOn) {
     EXPECT_EQ(unregistered->x(), 100);
 }
 
-TEST_F(Transitionv1, SecondCancelAllHandsTheSameHandlesAgainAndNoListenerRunsTwice) {
+TEST_F(TransitionV1, SecondCancelAllHandsTheSameHandlesAgainAndNoListenerRunsTwice) {
     // The cancel that stands when the module loads is the one it wraps.
     auto& engine = NKTransition::platform();
     std::vector<TransitionHandle*> cancelled;
@@ -76,7 +76,7 @@ TEST_F(Transitionv1, SecondCancelAllHandsTheSameHandlesAgainAndNoListenerRunsTwi
     EXPECT_EQ(listenerCalls, 2);
 }
 
-TEST_F(Transitionv1, EveryCallersTweenIsRegisteredWhileItIsHeld) {
+TEST_F(TransitionV1, EveryCallersTweenIsRegisteredWhileItIsHeld) {
     load();
     auto list = onStage(NKScrollList::newHorizontalScrollList(
         Table::record({{"numItems", 10}, {"itemCallback", rects(60, 20)}, {"centerX", 160}, {"centerY", 240}})));
@@ -92,7 +92,7 @@ TEST_F(Transitionv1, EveryCallersTweenIsRegisteredWhileItIsHeld) {
     EXPECT_EQ(list->getItems().front()->contentBounds().xMin, stopped) << "cancel all reached it";
 }
 
-TEST_F(Transitionv1, RegistryLastsAsLongAsTheLiveTweens) {
+TEST_F(TransitionV1, RegistryLastsAsLongAsTheLiveTweens) {
     load();
     auto o = square();
     for (int round = 0; round < 100; ++round) {
@@ -103,7 +103,7 @@ TEST_F(Transitionv1, RegistryLastsAsLongAsTheLiveTweens) {
     EXPECT_LE(v1::registrySize(), 128u) << "handles that have gone make room for new ones";
 }
 
-TEST_F(Transitionv1, OldRecordHoldsThePlatformsOwnFunctions) {
+TEST_F(TransitionV1, OldRecordHoldsThePlatformsOwnFunctions) {
     load();
     Value old = runtime.global("NK")["old"];
     for (const char* name : {"transitionTo", "transitionFrom", "transitionDissolve", "transitionCancel"}) {
@@ -127,7 +127,7 @@ TEST_F(Transitionv1, OldRecordHoldsThePlatformsOwnFunctions) {
     EXPECT_EQ(cancelled->x(), 0);
 }
 
-TEST_F(Transitionv1, ControlsKeepTweensUnderIdsOrPositions) {
+TEST_F(TransitionV1, ControlsKeepTweensUnderIdsOrPositions) {
     load();
     auto object = Table::make();
     runtime.global("addTransitionControlsToTable").call({Value(object)});
@@ -160,7 +160,7 @@ TEST_F(Transitionv1, ControlsKeepTweensUnderIdsOrPositions) {
               "ERROR : NKTransition : startTransition - expected a tween handle");
 }
 
-TEST_F(Transitionv1, CancelTakesAMissingHandleWithoutEffect) {
+TEST_F(TransitionV1, CancelTakesAMissingHandleWithoutEffect) {
     load();
     module()["cancel"].call({});
     module()["cancel"].call({Value(7)});

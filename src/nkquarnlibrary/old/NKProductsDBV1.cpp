@@ -1,4 +1,4 @@
-#include "nkquarnlibrary/old/NKProductsDB-v1.hpp"
+#include "nkquarnlibrary/old/NKProductsDBV1.hpp"
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
@@ -7,7 +7,7 @@
 #include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 
-namespace NKProductsDBv1 {
+namespace NKProductsDBV1 {
 
 namespace {
 
@@ -198,4 +198,4 @@ nk::Value moduleValue() {
     return m;
 }
 
-}  // namespace NKProductsDBv1
+}  // namespace NKProductsDBV1

@@ -13,22 +13,22 @@
 #include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
-#include "nkquarnlibrary/old/NKTrialsManager-v1.hpp"
+#include "nkquarnlibrary/old/NKTrialsManagerV1.hpp"
 #include "src/StartupFixture.hpp"
 #include "tests/src/nkquarnlibrary/PersistenceTestSupport.hpp"
 
 namespace {
 
-namespace v1 = NKTrialsManagerv1;
+namespace v1 = NKTrialsManagerV1;
 using nk::Table;
 using nk::Value;
 
 constexpr double T0 = 1800000000;
 constexpr const char* kLives = "kCreditLives";
 
-class TrialsManagerv1 : public startuptest::StartupFixture {
+class TrialsManagerV1 : public startuptest::StartupFixture {
 protected:
-    TrialsManagerv1() : StartupFixture(atT0()) {}
+    TrialsManagerV1() : StartupFixture(atT0()) {}
     static nk::RuntimeOptions atT0() {
         auto o = nk::RuntimeOptions::forTests();
         o.wallClockStart = T0;
@@ -82,7 +82,7 @@ const Step kSteps[] = {
     {"AboveTheMaximumStaysByCheck", 60, 1, 50, 100, Step::Check, {}, 60, 10, 0, true},
 };
 
-class TrialsStep : public TrialsManagerv1, public ::testing::WithParamInterface<Step> {};
+class TrialsStep : public TrialsManagerV1, public ::testing::WithParamInterface<Step> {};
 
 TEST_P(TrialsStep, ChangesTheCreditAsTheRulesSay) {
     const Step& s = GetParam();
@@ -104,7 +104,7 @@ TEST_P(TrialsStep, ChangesTheCreditAsTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(Cases, TrialsStep, ::testing::ValuesIn(kSteps),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TrialsManagerv1, InitCompletesTheCallersRecordAndTheGlobalNamesTheCredit) {
+TEST_F(TrialsManagerV1, InitCompletesTheCallersRecordAndTheGlobalNamesTheCredit) {
     auto given = Table::make();
     EXPECT_THROW(v1::init(given), nk::Error);
     try {
@@ -122,7 +122,7 @@ TEST_F(TrialsManagerv1, InitCompletesTheCallersRecordAndTheGlobalNamesTheCredit)
     EXPECT_TRUE(given->get("minTrials").isNil()) << "no minimum";
 }
 
-TEST_F(TrialsManagerv1, FullCreditRestartsTheIntervalOnlyWhenAStepIsDue) {
+TEST_F(TrialsManagerV1, FullCreditRestartsTheIntervalOnlyWhenAStepIsDue) {
     v1::init(params());
     NKCredits::setCredits(kLives, 50);
     secondsLater(5);
@@ -143,7 +143,7 @@ TEST_F(TrialsManagerv1, FullCreditRestartsTheIntervalOnlyWhenAStepIsDue) {
     EXPECT_EQ(credit(), 49);
 }
 
-TEST_F(TrialsManagerv1, SecondInitKeepsTheStoredTime) {
+TEST_F(TrialsManagerV1, SecondInitKeepsTheStoredTime) {
     v1::init(params());
     NKCredits::setCredits(kLives, 0);
     secondsLater(30);
@@ -154,7 +154,7 @@ TEST_F(TrialsManagerv1, SecondInitKeepsTheStoredTime) {
     EXPECT_EQ(v1::timeToUpdate(), 60);
 }
 
-TEST_F(TrialsManagerv1, ClockSetBackWaitsUntilAStepHasPassedAgain) {
+TEST_F(TrialsManagerV1, ClockSetBackWaitsUntilAStepHasPassedAgain) {
     v1::init(params());
     NKCredits::setCredits(kLives, 0);
     secondsLater(-100);
@@ -169,7 +169,7 @@ TEST_F(TrialsManagerv1, ClockSetBackWaitsUntilAStepHasPassedAgain) {
     EXPECT_EQ(credit(), 1);
 }
 
-TEST_F(TrialsManagerv1, SettingsFileHoldsTheRecordAfterEveryWriteAndARestartCountsOn) {
+TEST_F(TrialsManagerV1, SettingsFileHoldsTheRecordAfterEveryWriteAndARestartCountsOn) {
     v1::init(params());
     NKCredits::setCredits(kLives, 0);
     EXPECT_EQ(savedLastUpdateTime(), T0);
