@@ -14,6 +14,33 @@ std::function<void()> listenerOf(const Value& fn, const Value& argument) {
     return [fn, argument] { fn.call({argument}); };
 }
 
+// The two alphas of a cross-dissolve as the properties of one target; the
+// objects are held weakly, so one that has gone is left alone.
+class DissolvePair : public PropertyTarget {
+public:
+    static constexpr std::string_view kSource = "srcAlpha";
+    static constexpr std::string_view kDestination = "dstAlpha";
+
+    DissolvePair(const std::shared_ptr<DisplayObject>& src, const std::shared_ptr<DisplayObject>& dst)
+        : src_(src), dst_(dst) {}
+    bool getNumber(std::string_view name, double& out) const override {
+        auto object = side(name);
+        return object && object->getNumber("alpha", out);
+    }
+    bool setNumber(std::string_view name, double value) override {
+        auto object = side(name);
+        return object && object->setNumber("alpha", value);
+    }
+
+private:
+    std::shared_ptr<DisplayObject> side(std::string_view name) const {
+        if (name == kSource) return src_.lock();
+        if (name == kDestination) return dst_.lock();
+        return nullptr;
+    }
+    std::weak_ptr<DisplayObject> src_, dst_;
+};
+
 }  // namespace
 
 TransitionParams TransitionParams::fromTable(const TablePtr& params, const Value& listenerArgument) {
@@ -53,18 +80,34 @@ TransitionParams TransitionParams::fromTable(const TablePtr& params, const Value
     return p;
 }
 
-Transitions::Transitions(Runtime& runtime) : runtime_(runtime) {
+Transitions::Transitions(Runtime& runtime)
+    : to_([this](const auto& target, TransitionParams p) { return start(target, std::move(p), false); }),
+      from_([this](const auto& target, TransitionParams p) { return start(target, std::move(p), true); }),
+      dissolve_([this](const auto& src, const auto& dst, double duration, double delay) {
+          return startDissolve(src, dst, duration, delay);
+      }),
+      cancel_([this](TransitionHandle& h) { cancelNow(h); }),
+      runtime_(runtime) {
     hook_ = runtime_.addFrameHook(FramePhase::Transitions, [this](const FrameInfo& f) { advance(f.time); });
 }
 
 Transitions::~Transitions() { runtime_.removeFrameHook(hook_); }
 
-TransitionHandlePtr Transitions::to(const std::shared_ptr<PropertyTarget>& target, TransitionParams params) {
-    return start(target, std::move(params), false);
+void Transitions::replace(Tween to, Tween from, Dissolve dissolve, Cancel cancel) {
+    to_ = std::move(to);
+    from_ = std::move(from);
+    dissolve_ = std::move(dissolve);
+    cancel_ = std::move(cancel);
 }
 
-TransitionHandlePtr Transitions::from(const std::shared_ptr<PropertyTarget>& target, TransitionParams params) {
-    return start(target, std::move(params), true);
+TransitionHandlePtr Transitions::startDissolve(const std::shared_ptr<DisplayObject>& src,
+                                               const std::shared_ptr<DisplayObject>& dst, double duration,
+                                               double delay) {
+    TransitionParams p;
+    p.time = duration;
+    p.delay = delay;
+    p.set(std::string(DissolvePair::kSource), 0).set(std::string(DissolvePair::kDestination), 1);
+    return start(std::make_shared<DissolvePair>(src, dst), std::move(p), false);
 }
 
 TransitionHandlePtr Transitions::start(const std::shared_ptr<PropertyTarget>& target, TransitionParams params,
@@ -109,7 +152,7 @@ void Transitions::resume(TransitionHandle& h) {
     h.pausedTotal_ += runtime_.now() - h.pausedAt_;
 }
 
-void Transitions::cancel(TransitionHandle& h) {
+void Transitions::cancelNow(TransitionHandle& h) {
     if (h.finished()) return;
     h.cancelled_ = true;
     auto onCancel = h.params_.onCancel;

@@ -76,6 +76,13 @@ using TransitionHandlePtr = std::shared_ptr<TransitionHandle>;
 
 class Transitions {
 public:
+    using Tween = std::function<TransitionHandlePtr(const std::shared_ptr<PropertyTarget>& target,
+                                                    TransitionParams params)>;
+    using Dissolve = std::function<TransitionHandlePtr(const std::shared_ptr<DisplayObject>& src,
+                                                       const std::shared_ptr<DisplayObject>& dst, double duration,
+                                                       double delay)>;
+    using Cancel = std::function<void(TransitionHandle& handle)>;
+
     explicit Transitions(Runtime& runtime);
     ~Transitions();
     Transitions(const Transitions&) = delete;
@@ -85,23 +92,50 @@ public:
     // object) is held weakly: once it has gone, or has been removed from the
     // display, its transition ends without a call. Any other target (a
     // record's adaptor) is held by the transition.
-    TransitionHandlePtr to(const std::shared_ptr<PropertyTarget>& target, TransitionParams params);
+    TransitionHandlePtr to(const std::shared_ptr<PropertyTarget>& target, TransitionParams params) {
+        return to_(target, std::move(params));
+    }
     // From the values in `params` to the target's current values; the target
     // takes the `params` values at once.
-    TransitionHandlePtr from(const std::shared_ptr<PropertyTarget>& target, TransitionParams params);
+    TransitionHandlePtr from(const std::shared_ptr<PropertyTarget>& target, TransitionParams params) {
+        return from_(target, std::move(params));
+    }
+    // The cross-dissolve: `src`'s alpha to 0 and `dst`'s to 1 over `duration`
+    // ms after `delay` ms, as one transition (either object may be missing;
+    // one that has gone is left alone).
+    TransitionHandlePtr dissolve(const std::shared_ptr<DisplayObject>& src, const std::shared_ptr<DisplayObject>& dst,
+                                 double duration, double delay = 0) {
+        return dissolve_(src, dst, duration, delay);
+    }
 
     // Ended or cancelled transitions ignore these.
     void pause(TransitionHandle& handle);
     void resume(TransitionHandle& handle);
-    void cancel(TransitionHandle& handle);   // calls onCancel
+    void cancel(TransitionHandle& handle) { cancel_(handle); }  // calls onCancel
     void discard(TransitionHandle& handle);  // ends it without any call
+
+    // The operations as they stand (the platform's own until replaced), so
+    // the library can wrap them; every caller of to, from, dissolve and
+    // cancel goes through them.
+    const Tween& toOperation() const { return to_; }
+    const Tween& fromOperation() const { return from_; }
+    const Dissolve& dissolveOperation() const { return dissolve_; }
+    const Cancel& cancelOperation() const { return cancel_; }
+    void replace(Tween to, Tween from, Dissolve dissolve, Cancel cancel);
 
     std::size_t activeCount() const;
     void advance(double now);
 
 private:
     TransitionHandlePtr start(const std::shared_ptr<PropertyTarget>& target, TransitionParams params, bool from);
+    TransitionHandlePtr startDissolve(const std::shared_ptr<DisplayObject>& src,
+                                      const std::shared_ptr<DisplayObject>& dst, double duration, double delay);
+    void cancelNow(TransitionHandle& h);
     void step(TransitionHandle& h, double now);
+
+    Tween to_, from_;
+    Dissolve dissolve_;
+    Cancel cancel_;
 
     Runtime& runtime_;
     std::uint64_t hook_;

@@ -20,7 +20,8 @@ const std::vector<Target>& targets() {
                                          {"image_header", imageHeader},
                                          {"interaction_usage", interactionUsage},
                                          {"rating_status", ratingStatus},
-                                         {"service_scenario", serviceScenario}};
+                                         {"service_scenario", serviceScenario},
+                                         {"products_database", productsDatabase}};
     return all;
 }
 

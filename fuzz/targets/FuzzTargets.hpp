@@ -34,6 +34,7 @@ void imageHeader(const std::uint8_t* data, std::size_t size);
 void interactionUsage(const std::uint8_t* data, std::size_t size);
 void ratingStatus(const std::uint8_t* data, std::size_t size);
 void serviceScenario(const std::uint8_t* data, std::size_t size);
+void productsDatabase(const std::uint8_t* data, std::size_t size);
 
 const std::vector<Target>& targets();
 

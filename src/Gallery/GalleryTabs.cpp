@@ -5,6 +5,7 @@
 #include "Gallery/InputTab.hpp"
 #include "Gallery/ListsTab.hpp"
 #include "Gallery/MetersTab.hpp"
+#include "Gallery/OldEconomyTab.hpp"
 #include "Gallery/OldStylesTab.hpp"
 #include "Gallery/PagesTab.hpp"
 #include "Gallery/TabViewTab.hpp"
@@ -21,6 +22,7 @@ const std::vector<Row>& rows() {
         {"Pages & map", &PagesTab::module},
         {"Input", &InputTab::module},
         {"OldStyles", &OldStylesTab::module},
+        {"OldEconomy", &OldEconomyTab::module},
     };
     return table;
 }

@@ -8,6 +8,7 @@
 #include "engine/native/WebPopup.hpp"
 #include "engine/net/Http.hpp"
 #include "nkquarnlibrary/NKDevices.hpp"
+#include "nkquarnlibrary/NKOldFunctions.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 
 namespace NKInternet {
@@ -35,26 +36,11 @@ void answered(bool reachable) {
     }
 }
 
-nk::TablePtr oldRecord() {
-    auto& runtime = nk::rt();
-    nk::Value nk = runtime.global("NK");
-    if (!nk.isTable()) {
-        nk = nk::Table::make();
-        runtime.setGlobal("NK", nk);
-    }
-    nk::Value old = nk.asTable()->get("old");
-    if (!old.isTable()) {
-        old = nk::Table::make();
-        nk.asTable()->set("old", old);
-    }
-    return old.asTable();
-}
-
 void wrapWebPopup() {
     auto& popup = nk::rt().service<nk::WebPopup>();
     nk::WebPopup::Show platformShow = popup.showOperation();
     nk::WebPopup::Cancel platformCancel = popup.cancelOperation();
-    auto old = oldRecord();
+    auto old = NKOldFunctions::record();
     old->set("showWebPopup", nk::makeFunction([platformShow](const nk::Values& a) {
         platformShow({nk::arg(a, 0).asNumber(), nk::arg(a, 1).asNumber(), nk::arg(a, 2).asNumber(),
                       nk::arg(a, 3).asNumber(), nk::arg(a, 4).asString(""), nk::arg(a, 5)});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.hpp"
+#include "nkquarnlibrary/NKOldFunctions.hpp"
 #include "nkquarnlibrary/NKTimer.hpp"
 
 namespace NKPausableTimer {
@@ -201,19 +202,8 @@ void cancelAllTimers() {
 }
 
 Value load() {
-    auto& rt = nk::rt();
-    Value nk = rt.global("NK");
-    if (!nk.isTable()) {
-        nk = nk::Table::make();
-        rt.setGlobal("NK", nk);
-    }
-    Value old = nk.asTable()->get("old");
-    if (!old.isTable()) {
-        old = nk::Table::make();
-        nk.asTable()->set("old", old);
-    }
     // The platform's own timer functions, on platform timer ids.
-    auto& t = *old.asTable();
+    auto& t = *NKOldFunctions::record();
     t.set("timerPerformWithDelay", nk::makeFunction1([](const Values& a) {
               Value listener = nk::arg(a, 1);
               auto id = platform().performWithDelay(

@@ -1,14 +1,11 @@
 #include "nkquarnlibrary/NKProductsDB.hpp"
 
-#include <functional>
-#include <utility>
-#include <vector>
-
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKDB.hpp"
+#include "nkquarnlibrary/NKProductClass.hpp"
 #include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
@@ -17,9 +14,6 @@ namespace NKProductsDB {
 
 namespace {
 
-using RecordPersistence::Record;
-using RecordPersistence::RecordPtr;
-
 const char* const kModule = "NKProductsDB";
 
 const char* const kCreateTable =
@@ -27,18 +21,16 @@ const char* const kCreateTable =
     " chargeCredits CHAR, productId CHAR, consumable CHAR, disableAnalytics CHAR, name CHAR,"
     " purchaseCount INTEGER)";
 
-struct Column {
-    const char* name;
-    const char* type;
-    bool coerce;
-};
 // The persisted attributes of `Product`, in declaration order.
-const Column kColumns[] = {
+const NKProductClass::Columns kColumns = {
     {"purchaseCredits", "serializable", true}, {"extraCredits", "serializable", true},
     {"chargeCredits", "serializable", true},   {"consumable", "bool", true},
     {"productId", "string", false},            {"name", "string", false},
     {"purchaseCount", "number", false},        {"disableAnalytics", "bool", true},
 };
+
+const NKProductClass::Methods kMethods = NKProductClass::creditRules(&NKProductClass::grantedCreditsHeld);
+const NKProductClass::Definition kDefinition{kModule, kColumns, kMethods, kCreateTable};
 
 struct State {
     RecordPersistence::RecordClassPtr product;
@@ -54,104 +46,13 @@ const RecordPersistence::RecordClassPtr& products() {
     return cls;
 }
 
-// The product fields of a Product object as a plain record, the form the
-// catalogue's credit rules read.
-nk::TablePtr fieldsOf(Record& object) {
-    auto fields = nk::Table::make();
-    for (const auto& c : kColumns) fields->set(c.name, object.get(c.name));
-    return fields;
-}
-
-RecordPtr productObject(const nk::Value& v) {
-    auto object = v.as<Record>();
-    return object && object->classDef()->name() == kClassName ? object : nullptr;
-}
+using NKProductClass::productObject;
 
 // What the credit movers and the count read: a row's fields, or the record itself.
-nk::TablePtr fieldsOf(const nk::Value& product) {
-    if (auto object = productObject(product)) return fieldsOf(*object);
-    return product.isTable() ? product.asTable() : nullptr;
-}
+nk::TablePtr fieldsOf(const nk::Value& product) { return NKProductClass::fieldsOf(product, kColumns); }
 
-bool bought(const nk::TablePtr& fields) {
-    nk::Value list = fields->get("purchaseCredits");
-    if (!list.isTable()) return true;
-    const auto& credits = list.asTable();
-    for (std::size_t i = 1; i <= credits->length(); ++i) {
-        nk::Value entry = credits->get(static_cast<double>(i));
-        if (entry.isTable() && NKCredits::getCredits(entry["name"].asString("")) == 0) return false;
-    }
-    return true;
-}
-
-bool canBuy(const nk::TablePtr& fields) {
-    if (fields->get("consumable").truthy()) return NKProducts::hasEnoughChargedCredits(fields);
-    return !bought(fields) && NKProducts::hasEnoughChargedCredits(fields);
-}
-
-// The product methods, answered from a product's fields and the call's
-// arguments after the product.
-using Method = std::function<nk::Value(const nk::TablePtr& fields, const nk::Values& args)>;
-std::string creditArg(const nk::Values& args) { return nk::arg(args, 1).asString(""); }
-
-const std::vector<std::pair<const char*, Method>>& methods() {
-    static const std::vector<std::pair<const char*, Method>> all = {
-        {"alreadyBoughtProduct", [](const nk::TablePtr& f, const nk::Values&) { return nk::Value(bought(f)); }},
-        {"purchasedCreditsOfType", [](const nk::TablePtr& f, const nk::Values& a) {
-             return nk::Value(NKProducts::purchasedCreditsOfType(f, creditArg(a)));
-         }},
-        {"chargedCreditsOfType", [](const nk::TablePtr& f, const nk::Values& a) {
-             return nk::Value(NKProducts::chargedCreditsOfType(f, creditArg(a)));
-         }},
-        {"hasEnoughChargedCredits",
-         [](const nk::TablePtr& f, const nk::Values&) { return nk::Value(NKProducts::hasEnoughChargedCredits(f)); }},
-        {"canBuyProductWithCredits", [](const nk::TablePtr& f, const nk::Values&) { return nk::Value(canBuy(f)); }},
-        {"productIsCreditPurchaseable", [](const nk::TablePtr& f, const nk::Values&) {
-             return nk::Value(NKProducts::productIsCreditPurchaseable(f));
-         }},
-        {"productIsIAP", [](const nk::TablePtr& f, const nk::Values&) { return nk::Value(NKProducts::productIsIAP(f)); }},
-        {"quantityChargeCredit", [](const nk::TablePtr& f, const nk::Values& a) {
-             return NKProducts::quantityChargeCredit(f, creditArg(a));
-         }},
-    };
-    return all;
-}
-
-// A method of `Product` objects: the object it is called with answers.
-nk::Value objectMethod(const char* name, const Method& method) {
-    return nk::makeFunction1([method, name](const nk::Values& a) {
-        auto object = productObject(nk::arg(a, 0));
-        if (!object) nk::stop(kModule, name, "expected a Product object as argument #1");
-        return method(fieldsOf(*object), a);
-    }, name);
-}
-
-// The product's own method of that name, called with the product first.
 nk::Value ask(const nk::Value& product, const char* name, const nk::Values& more = {}) {
-    nk::Value method;
-    if (auto object = productObject(product)) {
-        method = object->get(name);
-    } else if (product.isTable()) {
-        method = product.asTable()->get(name);
-    }
-    if (!method.isFunction()) nk::stop(kModule, name, "the product has no method " + std::string(name));
-    nk::Values args{product};
-    args.insert(args.end(), more.begin(), more.end());
-    return method.call1(args);
-}
-
-void declareProduct() {
-    auto& st = state();
-    st.product = RecordPersistence::persistent(kClassName);
-    st.product->establishConnection("sqlite3", NKDB::path());
-    for (const auto& c : kColumns) {
-        st.product->hasP(c.name, nk::Table::record({{"is", "rw"}, {"isa", c.type}, {"coerce", c.coerce}}));
-    }
-    for (const auto& [name, method] : methods()) {
-        nk::Value fn = objectMethod(name, method);
-        st.product->kitClass()->addComputed(name, {[fn](ObjectModel::Instance&) { return fn; }, nullptr});
-    }
-    st.product->execute(kCreateTable);
+    return NKProductClass::ask(kModule, product, name, more);
 }
 
 nk::TablePtr tableArg(const nk::Values& a) {
@@ -165,13 +66,8 @@ void load() {
     NKRequire::require(NKDB::kModulePath);
     NKRequire::require("nkquarnlibrary.NKCredits");
     auto& st = state();
-    declareProduct();
-    if (!st.exitHandler) {
-        st.exitHandler = nk::rt().service<nk::SystemEvents>().add([](const nk::SystemEvent& e) {
-            auto& cls = state().product;
-            if (e.type == nk::SystemEventType::ApplicationExit && cls) cls->closeConnection();
-        });
-    }
+    st.product = NKProductClass::declare(kDefinition);
+    NKProductClass::closeOnExit(st.exitHandler, [] { return state().product; });
     nk::rt().setGlobal("NKProducts", moduleValue());
 }
 
@@ -219,18 +115,7 @@ double chargedCreditsOfType(const nk::Value& p, const std::string& credit) {
 }
 
 void addProductFunctions(const nk::TablePtr& record) {
-    if (!record) return;
-    // Copies, so that a list changed in place later is not seen either.
-    auto values = nk::Table::make();
-    for (const auto& c : kColumns) {
-        nk::Value v = record->get(c.name);
-        values->set(c.name, v.isTable() ? nk::Value(NKTable::copy(v.asTable())) : v);
-    }
-    RecordPtr snapshot = products()->newObject(values);
-    nk::TablePtr fields = fieldsOf(*snapshot);
-    for (const auto& [name, method] : methods()) {
-        record->set(name, nk::makeFunction1([fields, method = method](const nk::Values& a) { return method(fields, a); }, name));
-    }
+    NKProductClass::addProductFunctions(kDefinition, products(), record);
 }
 
 void addNewProduct(const nk::TablePtr& record) {

@@ -24,7 +24,6 @@
 namespace NKProductsDB {
 
 inline constexpr const char* kModulePath = "nkquarnlibrary.NKProductsDB";
-inline constexpr const char* kClassName = "Product";
 
 // Declares `Product` on "data.db", creates the table when missing, closes the
 // connection on "applicationExit" and binds the global `NKProducts`.

@@ -2,6 +2,7 @@
 
 #include "engine/display/DeviceProfile.hpp"
 #include "engine/display/Stage.hpp"
+#include "nkquarnlibrary/NKOldFunctions.hpp"
 
 namespace NKScreenDimensions {
 
@@ -11,13 +12,6 @@ struct State {
     Screen screen;
 };
 
-nk::TablePtr subRecord(const nk::TablePtr& parent, const char* key) {
-    nk::Value v = parent->get(key);
-    if (v.isTable()) return v.asTable();
-    auto t = nk::Table::make();
-    parent->set(key, t);
-    return t;
-}
 }  // namespace
 
 void load() {
@@ -26,10 +20,7 @@ void load() {
     state.loaded = true;
     auto& stage = nk::rt().service<nk::Stage>();
 
-    nk::Value nkGlobal = nk::rt().global("NK");
-    nk::TablePtr nkRecord = nkGlobal.isTable() ? nkGlobal.asTable() : nk::Table::make();
-    nk::rt().setGlobal("NK", nkRecord);
-    nk::TablePtr old = subRecord(nkRecord, "old");
+    nk::TablePtr old = NKOldFunctions::record();
 
     Screen& s = state.screen;
     const auto& m = stage.metrics();

@@ -48,8 +48,11 @@ public:
     nk::TransitionHandlePtr transition(const nk::Value& id) const;
     std::size_t heldCount() const;  // entries whose handle still exists
 
-private:
+    // What a tween moves for a target value: a display object itself, a
+    // record through its numeric fields; null for anything else.
     static std::shared_ptr<nk::PropertyTarget> propertiesOf(const nk::Value& target);
+
+private:
     nk::Value nextFreePosition() const;
     nk::Value store(const nk::TransitionHandlePtr& handle, const nk::Value& id);
     std::vector<std::pair<nk::Value, std::weak_ptr<nk::TransitionHandle>>> transitions_;

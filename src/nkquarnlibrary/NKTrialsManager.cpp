@@ -40,13 +40,17 @@ std::shared_ptr<Manager> Manager::create(const nk::Value& params) {
     return std::make_shared<Manager>(table);
 }
 
-Manager::Manager(nk::TablePtr params) : params_(std::move(params)) {}
+Manager::Manager(nk::TablePtr params, std::string fallbackKey)
+    : params_(std::move(params)), fallbackKey_(std::move(fallbackKey)) {}
 
 double Manager::number(const char* name) const {
     nk::Value v = params_->get(name);
     return v.isNumber() ? v.asNumber() : 0;
 }
-std::string Manager::key() const { return params_->get("key").toString(); }
+std::string Manager::key() const {
+    nk::Value k = params_->get("key");
+    return k.isNil() ? fallbackKey_ : k.toString();
+}
 std::string Manager::credit() const { return params_->get("trialsCredit").toString(); }
 
 nk::TablePtr Manager::record() const {

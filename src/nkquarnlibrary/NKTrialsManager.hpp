@@ -7,6 +7,7 @@
 // {lastUpdateTime} under the settings key `key`, so refills accrue while the
 // app is closed. A manager holds only its parameters.
 #include <memory>
+#include <string>
 
 #include "engine/core/Value.hpp"
 
@@ -18,7 +19,8 @@ public:
     // trialsCredit ("kCreditTrials"), trialsForUpdate (1), maxTrials (50),
     // minTrials (0), updateTime (10 seconds).
     static std::shared_ptr<Manager> create(const nk::Value& params = {});
-    explicit Manager(nk::TablePtr params);
+    // `fallbackKey` is the settings key when `params` names none.
+    explicit Manager(nk::TablePtr params, std::string fallbackKey = {});
     std::string typeName() const override { return "NKTrialsManager"; }
 
     // Creates the record at now when the settings store has none, and saves it.
@@ -69,6 +71,7 @@ private:
     void setLastUpdateTime(double time);
 
     nk::TablePtr params_;
+    std::string fallbackKey_;
 };
 
 using ManagerPtr = std::shared_ptr<Manager>;

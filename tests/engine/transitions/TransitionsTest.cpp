@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/display/Shapes.hpp"
 #include "engine/transitions/Easing.hpp"
 #include "engine/transitions/Transitions.hpp"
 
@@ -189,6 +190,67 @@ TEST_F(TransitionsTest, AnObjectTargetThatHasGoneEndsItsTransitionSilently) {
     runMs(1000);
     EXPECT_EQ(events, (std::vector<std::string>{"start 0"}));
     EXPECT_EQ(transitions.activeCount(), 0u);
+}
+
+TEST_F(TransitionsTest, DissolveFadesOneObjectOutAndTheOtherInAfterItsDelay) {
+    auto src = nk::Rect::create(10, 10), dst = nk::Rect::create(10, 10);
+    dst->setAlpha(0);
+    auto h = transitions.dissolve(src, dst, 1000, 200);
+    struct Moment {
+        int ms;
+        double src, dst;
+    };
+    int at = 0;
+    for (const Moment& m : {Moment{200, 1, 0}, Moment{700, 0.5, 0.5}, Moment{1200, 0, 1}}) {
+        runMs(m.ms - at);
+        at = m.ms;
+        EXPECT_NEAR(src->alpha(), m.src, 1e-3) << "at " << m.ms << " ms";
+        EXPECT_NEAR(dst->alpha(), m.dst, 1e-3) << "at " << m.ms << " ms";
+    }
+    runMs(1);
+    EXPECT_TRUE(h->completed());
+}
+
+TEST_F(TransitionsTest, DissolveOfAMissingOrVanishedObjectMovesTheOther) {
+    auto dst = nk::Rect::create(10, 10);
+    dst->setAlpha(0);
+    auto src = nk::Rect::create(10, 10);
+    transitions.dissolve(src, dst, 100);
+    src.reset();
+    transitions.dissolve(nullptr, nullptr, 100);
+    runMs(101);
+    EXPECT_EQ(dst->alpha(), 1);
+}
+
+// Replaced operations are what every caller of to, from, dissolve and cancel reaches.
+TEST_F(TransitionsTest, ReplacedOperationsSeeEveryCall) {
+    auto platformTo = transitions.toOperation();
+    auto platformFrom = transitions.fromOperation();
+    auto platformDissolve = transitions.dissolveOperation();
+    auto platformCancel = transitions.cancelOperation();
+    transitions.replace(
+        [&](const auto& t, TransitionParams p) {
+            events.push_back("to");
+            return platformTo(t, std::move(p));
+        },
+        [&](const auto& t, TransitionParams p) {
+            events.push_back("from");
+            return platformFrom(t, std::move(p));
+        },
+        [&](const auto& a, const auto& b, double duration, double delay) {
+            events.push_back("dissolve");
+            return platformDissolve(a, b, duration, delay);
+        },
+        [&](nk::TransitionHandle& h) {
+            events.push_back("cancel");
+            platformCancel(h);
+        });
+    auto h = transitions.to(target, TransitionParams{}.set("x", 100));
+    transitions.from(target, TransitionParams{}.set("alpha", 0));
+    transitions.dissolve(nk::Rect::create(1, 1), nk::Rect::create(1, 1), 10);
+    transitions.cancel(*h);
+    EXPECT_EQ(events, (std::vector<std::string>{"to", "from", "dissolve", "cancel"}));
+    EXPECT_TRUE(h->cancelled());
 }
 
 TEST(Easing, EveryCurveStartsAtBAndEndsAtBPlusC) {
