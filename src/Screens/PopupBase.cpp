@@ -4,6 +4,7 @@
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
 #include "nkquarnlibrary/NKTouchLocker.hpp"
 
 namespace PopupBase {
@@ -12,13 +13,40 @@ using NKContentStack::ContentStack;
 using NKContentStack::ContentStackPtr;
 using NKContentStack::kTouchLockMargin;
 
-std::shared_ptr<Popup> Popup::create() {
+namespace {
+
+nk::TablePtr recordOr(const nk::Value& v) { return v.isTable() ? v.asTable() : nk::Table::make(); }
+
+// The lifecycle call's arguments as a content receives them: the stack, then the rest.
+nk::Values lifecycleArgs(const ContentStackPtr& stack, const nk::Values& rest) {
+    nk::Values out{stack ? nk::Value(stack) : nk::Value()};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+}  // namespace
+
+nk::Values PopArgs::values() const {
+    if (!hook && extra.empty()) return {};
+    nk::Values out{hook ? nk::Value(hook) : nk::Value()};
+    out.insert(out.end(), extra.begin(), extra.end());
+    return out;
+}
+
+std::shared_ptr<Popup> Popup::create(const nk::Value& config) {
     auto popup = std::make_shared<Popup>();
-    popup->buildBase();
+    popup->buildBase(config);
     return popup;
 }
 
-void Popup::buildBase(NKGameObject::Notifications notifications) {
+void Popup::buildBase(const nk::Value& config) {
+    config_ = config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make();
+    callbacks_ = recordOr(config_->get("gameObjectCallbacks"));
+    nk::Value broadcasts = config_->get("gameObjectNotifications");
+    NKGameObject::Notifications notifications;
+    notifications.pause = broadcasts["pause"];
+    notifications.resume = broadcasts["resume"];
+    notifications.stop = broadcasts["stop"];
     const auto& screen = NKScreenDimensions::screen();
     setPosition(screen.centerX, screen.centerY);
     // The catcher covers the screen in the popup's own coordinates, whose origin is the centre.
@@ -52,16 +80,29 @@ void Popup::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     grow.onComplete = unlock;
     grow.onCancel = unlock;
     gameObject().transitionTo(self(), std::move(grow));
+    callConfigured("onStart", lifecycleArgs(stack, rest));
     opened();
 }
 
 void Popup::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
     closed(rest);
+    callConfigured("onStop", lifecycleArgs(stack, rest));
     Content::onStop(stack, rest);
     stack_.reset();
 }
 
-void Popup::finish(std::function<void()> callback, nk::Values popArgs) {
+void Popup::onPause(const nk::Values& args) { callConfigured("onPause", args); }
+void Popup::onResume(const nk::Values& args) { callConfigured("onResume", args); }
+
+void Popup::callConfigured(const char* name, const nk::Values& args) {
+    nk::Value callback = callbacks_ ? callbacks_->get(name) : nk::Value();
+    if (!callback.isFunction()) return;
+    nk::Values withPopup{nk::Value(self())};
+    withPopup.insert(withPopup.end(), args.begin(), args.end());
+    callback.call(withPopup);
+}
+
+void Popup::finish(std::function<void()> callback, PopArgs popArgs) {
     if (closing_ || !stack_) return;
     closing_ = true;
     std::weak_ptr<ContentStack> weakStack = stack_;
@@ -72,7 +113,7 @@ void Popup::finish(std::function<void()> callback, nk::Values popArgs) {
     fadeOut.set("alpha", 0);
     fadeOut.time = kCloseTime;
     fadeOut.transition = nk::easing::inBack;
-    fadeOut.onComplete = [weakStack, swallow, callback = std::move(callback), popArgs = std::move(popArgs)] {
+    fadeOut.onComplete = [weakStack, swallow, callback = std::move(callback), popArgs = popArgs.values()] {
         auto s = weakStack.lock();
         if (s) {
             NKTouchLocker::unlockTouch(*s);
@@ -98,8 +139,8 @@ nk::FunctionPtr notifyHook(const char* signal, nk::Values args) {
 }
 
 nk::Value moduleValue() {
-    return NKContentStack::contentModule([](ContentStack&, const nk::Values&) -> nk::DisplayObjectPtr {
-        return Popup::create();
+    return NKContentStack::contentModule([](ContentStack&, const nk::Values& args) -> nk::DisplayObjectPtr {
+        return Popup::create(nk::arg(args, 0));
     });
 }
 

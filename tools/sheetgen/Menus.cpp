@@ -426,7 +426,7 @@ SheetSpec popupDailyRewardSheet() {
 }
 
 SheetSpec popupShopSheet() {
-    SheetSpec s = sheet("PopupShop-sheet", "assets/PopupShop", 512, 88);
+    SheetSpec s = sheet("PopupShop-sheet", "assets/PopupShop", 512, 136);
     auto& f = s.frames;
     addButtonPair(f, "bt_buy", 60, 32, [](cairo_t* cr, double w, double h, bool p) {
         double cy = ui::button(cr, w, h, ui::kGreen, p);
@@ -440,7 +440,8 @@ SheetSpec popupShopSheet() {
             gemPile(cr, w, h, i + (i > 2) * (i - 2));
         }));
     }
-    f.push_back(frame("list_box", 200, 52, [](cairo_t* cr, double w, double h) {
+    // One strip per shop row: the rows stand 50 points apart in a 450-point box.
+    f.push_back(frame("list_box", 390, 46, [](cairo_t* cr, double w, double h) {
         roundedRect(cr, 1, 1, w - 2, h - 2, 10);
         shade(cr, ink::cream, 1.5);
     }));

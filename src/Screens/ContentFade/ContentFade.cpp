@@ -131,6 +131,42 @@ void leaveUnderFade(const NKContentStack::ContentStackPtr& stack, const nk::Disp
     stack->pushContentAndStart(nk::Value(fadeFile), {nk::Value(fadeParams)});
 }
 
+void Screen::enterUnderFade(std::function<void()> onBack, std::function<void()> onFadeOut) {
+    NKTouchLocker::lockLocalTouch(*this, NKContentStack::kTouchLockMargin);
+    if (onBack) setBackKeyListener(std::move(onBack));
+    onFadeOut_ = std::move(onFadeOut);
+}
+
+void Screen::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
+    Content::onStart(stack, rest);
+    contentStack_ = stack;
+    if (!stack) return;
+    auto params = nk::Table::record({{"fadeOutTime", kScreenFadeTime}});
+    if (onFadeOut_) {
+        std::weak_ptr<nk::DisplayObject> weak = self();
+        params->set("onFadeOut", nk::makeFunction([weak, then = onFadeOut_](const nk::Values&) {
+            // A screen that has gone meanwhile starts nothing.
+            if (weak.lock()) then();
+            return nk::Values{};
+        }, "screenEntered"));
+    }
+    stack->pushContentAndStart(nk::Value(Constants::fadeFromBlackContentScriptFile), {nk::Value(params)});
+}
+
+void Screen::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
+    contentStack_.reset();
+    Content::onStop(stack, rest);
+}
+
+void Screen::leaveUnderFade(std::string next, std::function<nk::Value()> params,
+                            std::function<void(nk::DisplayObject&)> whenCovered) {
+    ContentStackPtr stack = contentStack_;
+    deactivate();
+    ContentFade::leaveUnderFade(stack, self(), Constants::fadeToBlackContentScriptFile,
+                                nk::Table::record({{"fadeInTime", kScreenFadeTime}}), std::move(next), std::move(params),
+                                std::move(whenCovered));
+}
+
 namespace {
 
 nk::TablePtr paramsArg(const nk::Values& args) {

@@ -4,7 +4,9 @@
 #include "Configs/ConfigTexts.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ScreenParts.hpp"
+#include "Constants.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
+#include "nkquarnlibrary/NKGameObject.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 
 namespace PopupMissingCredit {
@@ -12,6 +14,12 @@ namespace PopupMissingCredit {
 using nk::Table;
 using nk::Value;
 using NKContentStack::ContentStack;
+
+namespace {
+
+void play(const char* sound) { NKAudio::playSound(NKAudioConfig::sound(sound)); }
+
+}  // namespace
 
 std::string titleFor(const std::string& credit) {
     Value name = NKRequire::require(ConfigTexts::kModulePath)["creditNames"][credit];
@@ -21,6 +29,8 @@ std::string titleFor(const std::string& credit) {
 std::shared_ptr<MissingCredit> MissingCredit::create(const Value& params) {
     auto m = std::make_shared<MissingCredit>();
     m->missingCredit = params["missingCredit"].asString("kCreditHardCurrency");
+    Value path = NKRequire::require(ConfigConstants::kModulePath)["creditShopDataPath"][m->missingCredit];
+    m->shopDataPath = path.asString("");
     m->buildBase();
     m->build();
     return m;
@@ -31,26 +41,52 @@ void MissingCredit::build() {
     auto close = [weak] {
         if (auto m = weak.lock()) m->backButtonEvent();
     };
+    auto getMore = [weak] {
+        if (auto m = weak.lock()) m->shopButtonEvent();
+    };
     insert(ScreenParts::generalBox(260, 220, 0, 0));
     insert(ScreenParts::text({titleFor(missingCredit), 29, "Cream", 0, -62}));
     Value frame = NKRequire::require(ConfigConstants::kModulePath)["creditMissingImages"][missingCredit];
     if (frame.isString()) {
         if (auto image = ScreenParts::generalImage(frame.asString(), 0, -4)) insert(image);
     }
-    okButton = ScreenParts::generalButton("OK", "OK", close, 0, 62);
-    insert(okButton);
+    shopButton = ScreenParts::generalButton("Green", "GET MORE!", getMore, 0, 62, kShopLabelSize);
+    insert(shopButton);
     closeButton = ScreenParts::generalButton("Close", "", close, 122, -102);
     insert(closeButton);
     setBackKeyListener(close);
 }
 
-void MissingCredit::opened() { NKAudio::playSound(NKAudioConfig::sound("PopupOpen")); }
+void MissingCredit::opened() { play("PopupOpen"); }
 
 void MissingCredit::backButtonEvent() {
     if (closing()) return;
     deactivate();
-    NKAudio::playSound(NKAudioConfig::sound("PopupClose"));
+    play("PopupClose");
     finish();
+}
+
+void MissingCredit::shopButtonEvent() {
+    if (closing() || !stack()) return;
+    deactivate();
+    play("Button");
+    Value data = shopDataPath.empty() ? Value() : NKRequire::require(shopDataPath);
+    auto shop = data.isTable() ? stack()->pushUnderContent(this, Value(Constants::popupShopScriptFile), {data}) : nullptr;
+    if (!shop) {
+        // Nothing hidden may stay under the popup to swallow touches: it closes as by its close button.
+        play("PopupClose");
+        finish();
+        return;
+    }
+    std::weak_ptr<ContentStack> weakStack = stack();
+    std::weak_ptr<nk::DisplayObject> weakShop = shop;
+    finish([weakStack, weakShop] {
+        auto s = weakStack.lock();
+        auto placed = weakShop.lock();
+        if (!s || !placed || !s->getIndexOfContent(placed.get())) return;
+        play("Shop");
+        if (auto object = NKGameObject::of(Value(placed))) object->gameObject_start(s->withStack({}));
+    });
 }
 
 nk::Value moduleValue() {

@@ -5,6 +5,7 @@
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
+#include "Screens/PopupRevive/PopupReviveStylesheet.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/display/Group.hpp"
@@ -14,6 +15,7 @@
 #include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKShop.hpp"
+#include "nkquarnlibrary/NKStyle.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget_button.hpp"
 
 namespace PopupRevive {
@@ -68,13 +70,16 @@ void Revive::build() {
             if (auto r = weak.lock()) ((*r).*event)();
         };
     };
-    box = ScreenParts::generalBox(260, 220, 0, -28);
+    auto looks = PopupReviveStylesheet::sheet();
+    box = NKStyle::newBox(Table::record({{"style", looks->get("box")["Panel"]}, {"width", 260}, {"height", 220},
+                                         {"x", 0}, {"y", -28}}));
     insert(box);
     insert(ScreenParts::text({"Revive?", 40, "Cream", 0, -90, true}));
     auto price = static_cast<long long>(NKProducts::chargedCreditsOfType(product, kHardCurrency));
     acceptButton = ScreenParts::generalButton("Green", acceptLabel(price), on(&Revive::acceptButtonEvent), 0, -6);
     insert(acceptButton);
-    gemIcon = ScreenParts::generalImage("gem", gemX(*this, acceptButton, price), -6);
+    gemIcon = NKStyle::newImage(looks->get("image")["Gem"]);
+    gemIcon->setPosition(gemX(*this, acceptButton, price), -6);
     insert(gemIcon);
     declineButton = ScreenParts::generalButton("Red", "NO THANKS", on(&Revive::declineButtonEvent), 0, 122);
     insert(declineButton);
@@ -112,12 +117,12 @@ void Revive::acceptButtonEvent() {
 void Revive::declineButtonEvent() {
     if (closing()) return;
     play("PopupClose");
-    finish({}, {Value(onStopLastPopupFinish())});
+    finish({}, {onStopLastPopupFinish()});
 }
 
 void Revive::didBuy(const Value& bought) {
     if (bought["name"].asString("") != kProductRevive) return;
-    finish({}, {Value(onStopLastPopupRevive())});
+    finish({}, {onStopLastPopupRevive()});
 }
 
 nk::FunctionPtr onStopLastPopupRevive() { return PopupBase::notifyHook("kResumeGame", {Value(), Value(true)}); }
