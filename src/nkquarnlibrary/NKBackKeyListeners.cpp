@@ -66,6 +66,15 @@ void insertBackKeyListener(const Listener& listener, long long index) {
     list.insert(list.begin() + (at - 1), listener);
 }
 
+void insertBackKeyListener(nk::Scope& scope, const Listener& listener, long long index) {
+    if (!listener) return;
+    insertBackKeyListener(listener, index);
+    // The list belongs to the runtime; a scope that outlives it has nothing left to remove.
+    scope.hold([listener] {
+        if (nk::Runtime::hasCurrent()) removeFirst(listener);
+    });
+}
+
 void removeBackKeyListener(const Listener& listener) {
     if (!listener) {
         state().listeners.clear();

@@ -6,6 +6,7 @@
 // listener is reached. One list per runtime.
 #include <string>
 
+#include "engine/core/Scope.hpp"
 #include "engine/core/Value.hpp"
 
 namespace NKBackKeyListeners {
@@ -18,6 +19,8 @@ void insertBackKeyListener(const Listener& listener, long long index = 1);
 // Removes the first occurrence; with no routine, empties the list.
 void removeBackKeyListener(const Listener& listener = nullptr);
 void addBackKeyListener(const Listener& listener);
+// Inserts as above; the listener is taken out again when `scope` ends.
+void insertBackKeyListener(nk::Scope& scope, const Listener& listener, long long index = 1);
 void addHomeBackKeyListener();
 void removeHomeBackKeyListener();
 void addConfirmExit();

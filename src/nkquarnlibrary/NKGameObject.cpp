@@ -92,6 +92,7 @@ struct Lifecycle {
         if (o.gameObject_onStop) o.gameObject_onStop(o, args);
         o.stopAllTimers();
         o.cancelAllTransitions();
+        o.scope().cancelAll();
         o.stopListening(GameObject::Broadcast::Pause);
         o.stopListening(GameObject::Broadcast::Stop);
     }
@@ -344,6 +345,7 @@ void GameObject::gameObject_insert(const GameObjectPtr& child, InsertOptions opt
 void GameObject::fallSilent() {
     stopAllTimers();
     discardAllTransitions();
+    scope_.cancelAll();
     stopListening(Broadcast::Pause);
     stopListening(Broadcast::Resume);
     stopListening(Broadcast::Stop);

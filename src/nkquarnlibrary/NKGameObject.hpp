@@ -4,7 +4,9 @@
 // ("kStateDead", "kStateAlive", "kStatePaused"), runs its owner's callbacks
 // with the arguments given, carries its own timers and transitions, holds a
 // weak set of child game objects and obeys up to three broadcast names on a
-// notification center.
+// notification center. Its scope (engine/core/Scope) holds every other
+// registration the object makes and ends them when it stops, falls silent or
+// goes, so callbacks registered through it capture the object plainly.
 //
 // Orders: start and resume run the object's callback before its children;
 // pause and stop run the children first. Every routine runs while the
@@ -14,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Scope.hpp"
 #include "engine/core/Value.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKStateMachine.hpp"
@@ -76,8 +79,11 @@ public:
     bool isAlive() const { return state() == nk::Value(kStateAlive); }
     bool isPaused() const { return state() == nk::Value(kStatePaused); }
 
+    // The registrations the object made through its scope end when it stops.
+    nk::Scope& scope() { return scope_; }
+
     // Ends its timers and transitions without calls and drops its broadcast
-    // registrations (what the removal of its display object does).
+    // and scope registrations (what the removal of its display object does).
     void fallSilent();
 
     // The live children, in insertion order.
@@ -104,6 +110,7 @@ private:
     bool ownsItself_ = false;
     NKStateMachine::Machine machine_;
     std::vector<std::weak_ptr<GameObject>> children_;
+    nk::Scope scope_;
 };
 
 // Installs the features on `object` (a record or an nk::Object). A record

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/ListenerList.hpp"
+#include "engine/core/Scope.hpp"
 #include "engine/core/Value.hpp"
 #include "nkquarnlibrary/WeakValue.hpp"
 
@@ -133,6 +134,16 @@ inline CenterPtr newCenter() { return Center::create(); }
 // The default center of the running runtime (created on first use).
 Center& defaultCenter();
 const CenterPtr& defaultCenterPtr();
+// Registers `fn` (center, args...) for `event` on `center`; the registration
+// ends with `scope`. Returns the registered function.
+template <class F>
+nk::FunctionPtr listen(nk::Scope& scope, const CenterPtr& center, const std::string& event, F&& fn) {
+    auto method = center->registerListener(event, std::forward<F>(fn));
+    scope.hold([weak = std::weak_ptr<Center>(center), event, method] {
+        if (auto c = weak.lock()) c->deregister(event, method);
+    });
+    return method;
+}
 // A function that notifies `name` on `subject` with its arguments.
 nk::FunctionPtr signal(const CenterPtr& subject, const std::string& name);
 

@@ -6,6 +6,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Group.hpp"
+#include "nkquarnlibrary/NKBackKeyListeners.hpp"
 #include "nkquarnlibrary/NKGameObject.hpp"
 
 namespace {
@@ -197,13 +198,21 @@ TEST_F(GameObjects, StoppingEndsTimersTransitionsAndRegistrations) {
     nk::TransitionParams p;
     p.set("x", 100).onCancel = [&] { cancelled = true; };
     o->transitionTo(std::make_shared<nk::TableProperties>(record), p, "move");
+    NKNotification::listen(o->scope(), center, "kScore", [&](const Values&) {
+        ++fired;
+        return Values{};
+    });
+    auto backKey = nk::makeFunction([](const Values&) { return Values{}; });
+    NKBackKeyListeners::insertBackKeyListener(o->scope(), backKey);
     runtime.frame(50);
     o->gameObject_stop();
     runtime.frame(1000);
+    center->notify("kScore");
     EXPECT_EQ(fired, 0);
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(o->timerCount() + o->pausedTimerCount(), 0u);
-    EXPECT_FALSE(center->hasEvent("kPause") || center->hasEvent("kStop"));
+    EXPECT_FALSE(center->hasEvent("kPause") || center->hasEvent("kStop") || center->hasEvent("kScore"));
+    EXPECT_TRUE(NKBackKeyListeners::listeners().empty());
 }
 
 TEST_F(GameObjects, PausingHoldsTimersAndTransitionsWhereTheyStand) {
@@ -290,12 +299,17 @@ TEST_F(GameObjects, ADisplayObjectCarriesAGameObjectThatFallsSilentWhenItIsRemov
     p.set("x", 100).onComplete = [&] { ++calls; };
     p.onCancel = [&] { ++calls; };
     o->transitionTo(group, p);
+    NKNotification::listen(o->scope(), center, "kScore", [&](const Values&) {
+        ++calls;
+        return Values{};
+    });
     runtime.frame(5);
     group->removeSelf();
     runtime.frame(1000);
     center->notify("kPause");
+    center->notify("kScore");
     EXPECT_EQ(calls, 0);
-    EXPECT_FALSE(center->hasEvent("kPause"));
+    EXPECT_FALSE(center->hasEvent("kPause") || center->hasEvent("kScore"));
     EXPECT_LT(group->x(), 100);
 }
 
