@@ -1,5 +1,6 @@
 #include "Screens/PopupBase.hpp"
 
+#include "engine/core/Scope.hpp"
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
@@ -61,7 +62,6 @@ void Popup::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     Content::onStart(stack, rest);
     stack_ = stack;
     closing_ = false;
-    std::weak_ptr<ContentStack> weakStack = stack;
     if (stack) NKTouchLocker::lockGlobalTouch(*stack, kTouchLockMargin);
     setScale(0.001, 0.001);
     setAlpha(0);
@@ -69,9 +69,9 @@ void Popup::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     fadeIn.set("alpha", 1);
     fadeIn.time = kOpenTime;
     gameObject().transitionTo(self(), std::move(fadeIn));
-    auto unlock = [weakStack] {
-        if (auto s = weakStack.lock()) NKTouchLocker::unlockTouch(*s);
-    };
+    // Cancelled by the popup's stop, after the stack was let go: the stack is not the popup's.
+    std::function<void()> unlock = [] {};
+    if (stack) unlock = nk::whileAlive(stack, [](ContentStack& s) { NKTouchLocker::unlockTouch(s); });
     nk::TransitionParams grow;
     grow.set("xScale", 1).set("yScale", 1);
     grow.time = kOpenTime;
@@ -105,21 +105,19 @@ void Popup::callConfigured(const char* name, const nk::Values& args) {
 void Popup::finish(std::function<void()> callback, PopArgs popArgs) {
     if (closing_ || !stack_) return;
     closing_ = true;
-    std::weak_ptr<ContentStack> weakStack = stack_;
     NKTouchLocker::lockGlobalTouch(*stack_, kTouchLockMargin);
-    NKBackKeyListeners::insertBackKeyListener(swallowBackKey_);
-    nk::FunctionPtr swallow = swallowBackKey_;
+    NKBackKeyListeners::insertBackKeyListener(gameObject().scope(), swallowBackKey_);
     nk::TransitionParams fadeOut;
     fadeOut.set("alpha", 0);
     fadeOut.time = kCloseTime;
     fadeOut.transition = nk::easing::inBack;
-    fadeOut.onComplete = [weakStack, swallow, callback = std::move(callback), popArgs = popArgs.values()] {
-        auto s = weakStack.lock();
-        if (s) {
-            NKTouchLocker::unlockTouch(*s);
-            s->popContent(popArgs);
-        }
-        NKBackKeyListeners::removeBackKeyListener(swallow);
+    // A transition of the popup's own: it ends with the popup, so it calls the popup plainly.
+    fadeOut.onComplete = [this, callback = std::move(callback), popArgs = popArgs.values()] {
+        auto keep = self();  // the pop lets go of the popup; the close still has its last steps
+        ContentStackPtr s = stack_;
+        NKTouchLocker::unlockTouch(*s);
+        s->popContent(popArgs);
+        NKBackKeyListeners::removeBackKeyListener(swallowBackKey_);
         if (callback) callback();
     };
     gameObject().transitionTo(self(), std::move(fadeOut));

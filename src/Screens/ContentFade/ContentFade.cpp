@@ -143,10 +143,10 @@ void Screen::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     if (!stack) return;
     auto params = nk::Table::record({{"fadeOutTime", kScreenFadeTime}});
     if (onFadeOut_) {
-        std::weak_ptr<nk::DisplayObject> weak = self();
-        params->set("onFadeOut", nk::makeFunction([weak, then = onFadeOut_](const nk::Values&) {
-            // A screen that has gone meanwhile starts nothing.
-            if (weak.lock()) then();
+        // The fade is another content: a screen that has gone meanwhile starts nothing.
+        auto entered = nk::whileAlive(std::static_pointer_cast<Screen>(self()), [](Screen& screen) { screen.onFadeOut_(); });
+        params->set("onFadeOut", nk::makeFunction([entered](const nk::Values&) {
+            entered();
             return nk::Values{};
         }, "screenEntered"));
     }

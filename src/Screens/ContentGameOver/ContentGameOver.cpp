@@ -100,12 +100,8 @@ void GameOver::build() {
         medalY += 68;
     }
 
-    std::weak_ptr<GameOver> weak = std::static_pointer_cast<GameOver>(self());
-    auto on = [weak](void (GameOver::*event)()) {
-        return [weak, event] {
-            if (auto g = weak.lock()) ((*g).*event)();
-        };
-    };
+    // The screen's own controls go with it: they call it plainly.
+    auto on = [this](void (GameOver::*event)()) { return [this, event] { (this->*event)(); }; };
     continueButton = ScreenParts::generalButton("Green", "CONTINUE", on(&GameOver::continueButtonEvent),
                                                 s.screenRight - 96, s.screenBottom - 34, 24);
     insert(continueButton);

@@ -37,13 +37,9 @@ std::shared_ptr<MissingCredit> MissingCredit::create(const Value& params) {
 }
 
 void MissingCredit::build() {
-    std::weak_ptr<MissingCredit> weak = std::static_pointer_cast<MissingCredit>(self());
-    auto close = [weak] {
-        if (auto m = weak.lock()) m->backButtonEvent();
-    };
-    auto getMore = [weak] {
-        if (auto m = weak.lock()) m->shopButtonEvent();
-    };
+    // The popup's own buttons and back-key handler go with it: they call it plainly.
+    auto close = [this] { backButtonEvent(); };
+    auto getMore = [this] { shopButtonEvent(); };
     insert(ScreenParts::generalBox(260, 220, 0, 0));
     insert(ScreenParts::text({titleFor(missingCredit), 29, "Cream", 0, -62}));
     Value frame = NKRequire::require(ConfigConstants::kModulePath)["creditMissingImages"][missingCredit];
@@ -78,15 +74,12 @@ void MissingCredit::shopButtonEvent() {
         finish();
         return;
     }
-    std::weak_ptr<ContentStack> weakStack = stack();
-    std::weak_ptr<nk::DisplayObject> weakShop = shop;
-    finish([weakStack, weakShop] {
-        auto s = weakStack.lock();
-        auto placed = weakShop.lock();
-        if (!s || !placed || !s->getIndexOfContent(placed.get())) return;
+    // Runs once the popup has gone: the stack and the shop on it are not the popup's.
+    finish(nk::whileAlive(stack(), [shop](ContentStack& s) {
+        if (!s.getIndexOfContent(shop.get())) return;
         play("Shop");
-        if (auto object = NKGameObject::of(Value(placed))) object->gameObject_start(s->withStack({}));
-    });
+        if (auto object = NKGameObject::of(Value(shop))) object->gameObject_start(s.withStack({}));
+    }));
 }
 
 nk::Value moduleValue() {

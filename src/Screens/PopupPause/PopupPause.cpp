@@ -40,12 +40,8 @@ std::shared_ptr<Pause> Pause::create() {
 }
 
 void Pause::build() {
-    std::weak_ptr<Pause> weak = std::static_pointer_cast<Pause>(self());
-    auto on = [weak](void (Pause::*event)()) {
-        return [weak, event] {
-            if (auto p = weak.lock()) ((*p).*event)();
-        };
-    };
+    // The popup's own controls and back-key handler go with it: they call it plainly.
+    auto on = [this](void (Pause::*event)()) { return [this, event] { (this->*event)(); }; };
     // The gradient behind the toggles reaches up to the title: it goes in first, behind everything.
     auto gradient = NKStyle::newImage(PopupPauseStylesheet::sheet()->get("image")["Gradient"]);
     gradient->setScale(0.7, 0.7);

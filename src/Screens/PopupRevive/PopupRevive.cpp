@@ -64,12 +64,8 @@ std::shared_ptr<Revive> Revive::create(const Value& params) {
 }
 
 void Revive::build() {
-    std::weak_ptr<Revive> weak = std::static_pointer_cast<Revive>(self());
-    auto on = [weak](void (Revive::*event)()) {
-        return [weak, event] {
-            if (auto r = weak.lock()) ((*r).*event)();
-        };
-    };
+    // The popup's own controls go with it: they call it plainly.
+    auto on = [this](void (Revive::*event)()) { return [this, event] { (this->*event)(); }; };
     auto looks = PopupReviveStylesheet::sheet();
     box = NKStyle::newBox(Table::record({{"style", looks->get("box")["Panel"]}, {"width", 260}, {"height", 220},
                                          {"x", 0}, {"y", -28}}));
@@ -83,23 +79,21 @@ void Revive::build() {
     insert(gemIcon);
     declineButton = ScreenParts::generalButton("Red", "NO THANKS", on(&Revive::declineButtonEvent), 0, 122);
     insert(declineButton);
-    didBuyListener_ = nk::makeFunction([weak](const nk::Values& a) {
-        if (auto r = weak.lock()) r->didBuy(nk::arg(a, 1));
-        return nk::Values{};
-    }, "PopupRevive.didBuy");
 }
 
 void Revive::opened() {
     NKNotification::defaultCenter().notify(Value(Table::list({"kPauseGame"})), {Value(stack()), Value(true)});
-    NKNotification::defaultCenter().registerListener(NKShop::kNotificationDidBuy, didBuyListener_);
+    // Through the popup's scope: the listener ends when the popup stops.
+    didBuyListener = NKNotification::listen(gameObject().scope(), NKNotification::defaultCenterPtr(),
+                                            NKShop::kNotificationDidBuy, [this](const nk::Values& a) {
+                                                didBuy(nk::arg(a, 1));
+                                                return nk::Values{};
+                                            });
     play("PopupOpen");
     play("ReviveLoop");
 }
 
-void Revive::closed(const nk::Values&) {
-    NKNotification::defaultCenter().deregister(NKShop::kNotificationDidBuy, didBuyListener_);
-    NKAudio::stopSound(NKAudioConfig::sound("ReviveLoop"));
-}
+void Revive::closed(const nk::Values&) { NKAudio::stopSound(NKAudioConfig::sound("ReviveLoop")); }
 
 void Revive::acceptButtonEvent() {
     if (closing() || !stack()) return;

@@ -70,17 +70,11 @@ void Shop::build(const Value& params) {
     std::size_t count = cells.isTable() ? cells.asTable()->rawLength() : 0;
     for (std::size_t i = 1; i <= count; ++i) addCell(i, cells[Value(static_cast<double>(i))]);
 
-    std::weak_ptr<Shop> weak = std::static_pointer_cast<Shop>(self());
-    auto close = [weak] {
-        if (auto s = weak.lock()) s->closeButtonEvent();
-    };
+    // The popup's own buttons and back-key handler go with it: they call it plainly.
+    auto close = [this] { closeButtonEvent(); };
     closeButton = ScreenParts::generalButton("Close", "", close, kBoxWidth / 2 - 8, -kBoxHeight / 2 + 8);
     insert(closeButton);
     setBackKeyListener(close);
-    productsLoaded_ = nk::makeFunction([weak](const nk::Values&) {
-        if (auto s = weak.lock()) s->onlineProductsLoadedListener();
-        return nk::Values{};
-    }, "PopupShop.onlineProductsLoaded");
 }
 
 void Shop::addCell(std::size_t index, const Value& cell) {
@@ -104,10 +98,9 @@ void Shop::addCell(std::size_t index, const Value& cell) {
     auto price = rowText(sheet, "Price", priceText(storeId), kPriceX, y);
     insert(price);
 
-    std::weak_ptr<Shop> weak = std::static_pointer_cast<Shop>(self());
     std::size_t row = products.size();
-    auto release = nk::makeFunction1([weak, row](const nk::Values&) {
-        if (auto s = weak.lock()) s->buyButtonEvent(row);
+    auto release = nk::makeFunction1([this, row](const nk::Values&) {
+        buyButtonEvent(row);
         return Value(true);
     }, "PopupShop.buy");
     auto buy = NKStyle::newButton(Table::record(
@@ -124,11 +117,12 @@ void Shop::addCell(std::size_t index, const Value& cell) {
 void Shop::opened() {
     setVisible(true);
     NKNotification::defaultCenter().notify(Value(Table::list({"kPauseGame"})), {Value(stack()), Value(true)});
-    NKNotification::defaultCenter().registerListener(kNotificationLoadedOnlineProducts, productsLoaded_);
-}
-
-void Shop::closed(const nk::Values&) {
-    NKNotification::defaultCenter().deregister(kNotificationLoadedOnlineProducts, productsLoaded_);
+    // Through the popup's scope: the listener ends when the popup stops.
+    NKNotification::listen(gameObject().scope(), NKNotification::defaultCenterPtr(), kNotificationLoadedOnlineProducts,
+                           [this](const nk::Values&) {
+                               onlineProductsLoadedListener();
+                               return nk::Values{};
+                           });
 }
 
 void Shop::onlineProductsLoadedListener() {

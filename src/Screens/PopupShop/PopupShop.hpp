@@ -40,12 +40,10 @@ public:
 
 protected:
     void opened() override;
-    void closed(const nk::Values& popArgs) override;
 
 private:
     void build(const nk::Value& params);
     void addCell(std::size_t index, const nk::Value& cell);
-    nk::FunctionPtr productsLoaded_;
 };
 
 // The store's localized price of `storeId`, or "" while the store has not given it.

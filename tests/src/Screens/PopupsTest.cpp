@@ -168,19 +168,29 @@ TEST_P(PopupClosing, RunsItsHookOnceAfterThePopupLeftWithTheBackKeyAndTapsSwallo
     EXPECT_EQ(heard.size(), 1u);
 }
 
+template <class P>
+std::shared_ptr<P> topPopup() {
+    return std::dynamic_pointer_cast<P>(Main::globalStack()->peekContent());
+}
+// An action on the popup on top, while it is still the top.
+template <class P>
+std::function<void(Popups&)> onTop(void (P::*action)()) {
+    return [action](Popups&) {
+        if (auto p = topPopup<P>()) (*p.*action)();
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PauseAndRevive, PopupClosing,
     ::testing::Values(
-        Closing{"PauseResume", "pause", [](Popups&) { if (auto p = std::dynamic_pointer_cast<PopupPause::Pause>(Main::globalStack()->peekContent())) p->resumeButtonEvent(); },
-                "kResumeGame", Value(), Value()},
+        Closing{"PauseResume", "pause", onTop(&PopupPause::Pause::resumeButtonEvent), "kResumeGame", Value(), Value()},
         Closing{"PauseBackKey", "pause", [](Popups&) { NKBackKeyListeners::dispatch("up", "back"); }, "kResumeGame",
                 Value(), Value()},
-        Closing{"PauseQuit", "pause", [](Popups&) { if (auto p = std::dynamic_pointer_cast<PopupPause::Pause>(Main::globalStack()->peekContent())) p->exitButtonEvent(); },
-                "kExitGame", Value(), Value(false)},
-        Closing{"ReviveNoThanks", "revive", [](Popups&) { if (auto r = std::dynamic_pointer_cast<PopupRevive::Revive>(Main::globalStack()->peekContent())) r->declineButtonEvent(); },
-                "kResumeGame", Value(), Value(false)},
-        Closing{"ReviveBought", "revive", [](Popups&) { if (auto r = std::dynamic_pointer_cast<PopupRevive::Revive>(Main::globalStack()->peekContent())) r->acceptButtonEvent(); },
-                "kResumeGame", Value(), Value(true)}),
+        Closing{"PauseQuit", "pause", onTop(&PopupPause::Pause::exitButtonEvent), "kExitGame", Value(), Value(false)},
+        Closing{"ReviveNoThanks", "revive", onTop(&PopupRevive::Revive::declineButtonEvent), "kResumeGame", Value(),
+                Value(false)},
+        Closing{"ReviveBought", "revive", onTop(&PopupRevive::Revive::acceptButtonEvent), "kResumeGame", Value(),
+                Value(true)}),
     [](const ::testing::TestParamInfo<Closing>& info) { return std::string(info.param.name); });
 
 TEST_F(Popups, AfterThePauseClosedTheBackKeyReachesTheRunAgain) {
