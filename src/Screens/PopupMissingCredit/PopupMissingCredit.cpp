@@ -41,7 +41,8 @@ void MissingCredit::build() {
     auto close = [this] { backButtonEvent(); };
     auto getMore = [this] { shopButtonEvent(); };
     insert(ScreenParts::generalBox(260, 220, 0, 0));
-    insert(ScreenParts::text({titleFor(missingCredit), 29, "Cream", 0, -62}));
+    // Clear of the close button on the corner above it.
+    insert(ScreenParts::text({titleFor(missingCredit), 29, "Cream", 0, -58}));
     Value frame = NKRequire::require(ConfigConstants::kModulePath)["creditMissingImages"][missingCredit];
     if (frame.isString()) {
         if (auto image = ScreenParts::generalImage(frame.asString(), 0, -4)) insert(image);

@@ -42,6 +42,12 @@ namespace {
 using nk::Table;
 using nk::Value;
 
+// The name of a table's case.
+template <class Case>
+void printCase(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // One notification the run heard from a popup's hook, and the stack as it stood then.
 struct Heard {
     std::string signal;
@@ -56,7 +62,7 @@ protected:
         runtime.service<nk::Mixer>().keepHistory();
         for (const char* signal : {"kResumeGame", "kExitGame"}) {
             listeners.push_back(NKNotification::defaultCenter().registerListener(signal, [this, signal](const nk::Values& a) {
-                heard.push_back({signal, nk::Values(a.begin() + 1, a.end()), contents()});
+                heard.push_back({signal, nk::Values(a.begin() + 1, a.end()), overHome()});
                 return nk::Values{};
             }));
         }
@@ -67,6 +73,12 @@ protected:
         GameRunFixture::TearDown();
     }
 
+    // The stack's contents above the home screen the runs are pushed over.
+    std::string overHome() {
+        std::string all = contents();
+        const std::string home = "contentHomePlaceholder ";
+        return all.rfind(home, 0) == 0 ? all.substr(home.size()) : all;
+    }
     static bool pressBack() { return NKBackKeyListeners::dispatch("up", "back"); }
     static std::size_t backKeys() { return NKBackKeyListeners::listeners().size(); }
     static bool stackLocked() { return NKTouchLocker::touchLock(*Main::globalStack()) != nullptr; }
@@ -129,6 +141,8 @@ struct Closing {
     Value first, second;
 };
 
+void PrintTo(const Closing& c, std::ostream* os) { printCase(c, os); }
+
 class PopupClosing : public Popups, public ::testing::WithParamInterface<Closing> {};
 
 TEST_P(PopupClosing, RunsItsHookOnceAfterThePopupLeftWithTheBackKeyAndTapsSwallowedMeanwhile) {
@@ -139,7 +153,7 @@ TEST_P(PopupClosing, RunsItsHookOnceAfterThePopupLeftWithTheBackKeyAndTapsSwallo
     bool pause = std::string(c.popup) == "pause";
     if (pause) openPause(); else openRevive(*game);
     const char* type = pause ? "popupPause" : "popupRevive";
-    ASSERT_EQ(contents(), std::string("Game popupBottom ") + type + " ");
+    ASSERT_EQ(overHome(), std::string("Game popupBottom ") + type + " ");
     EXPECT_EQ(backKeys(), keysBefore + (pause ? 1 : 0)) << "only the pause popup answers the back key";
     EXPECT_FALSE(stackLocked()) << "opened";
 
@@ -151,7 +165,7 @@ TEST_P(PopupClosing, RunsItsHookOnceAfterThePopupLeftWithTheBackKeyAndTapsSwallo
     EXPECT_EQ(backKeys(), keysBefore + (pause ? 2 : 1)) << "the swallowing handler stands in front";
     EXPECT_TRUE(pressBack());
     c.act(*this);  // a second RESUME, QUIT, NO THANKS or purchase while closing
-    EXPECT_EQ(contents(), std::string("Game popupBottom ") + type + " ");
+    EXPECT_EQ(overHome(), std::string("Game popupBottom ") + type + " ");
     // The 400 ms of the closing, to the millisecond.
     while (runtime.now() < start + 399) runtime.frame(1);
     EXPECT_EQ(top<PopupBase::Popup>(), popup) << "still shrinking at 399 ms";
@@ -198,10 +212,10 @@ TEST_F(Popups, AfterThePauseClosedTheBackKeyReachesTheRunAgain) {
     openPause();
     EXPECT_TRUE(pressBack());
     run(500);
-    EXPECT_EQ(contents(), "Game ");
+    EXPECT_EQ(overHome(), "Game ");
     EXPECT_TRUE(pressBack());
     run(500);
-    EXPECT_EQ(contents(), "Game popupBottom popupPause ") << "the run paused with its popup again";
+    EXPECT_EQ(overHome(), "Game popupBottom popupPause ") << "the run paused with its popup again";
 }
 
 TEST_F(Popups, APopupOverAnotherWithoutBackdropRunsNoHookAndTheLowerOneStays) {
@@ -212,12 +226,12 @@ TEST_F(Popups, APopupOverAnotherWithoutBackdropRunsNoHookAndTheLowerOneStays) {
     auto revive = top<PopupRevive::Revive>();
     revive->acceptButtonEvent();
     run(500);
-    EXPECT_EQ(contents(), "Game popupBottom popupRevive popupMissingCredit ") << "no second backdrop";
+    EXPECT_EQ(overHome(), "Game popupBottom popupRevive popupMissingCredit ") << "no second backdrop";
     EXPECT_EQ(backKeys(), keys + 1);
     EXPECT_EQ(NKCredits::getCredits("kCreditHardCurrency"), 5) << "nothing taken";
     EXPECT_TRUE(pressBack());
     run(500);
-    EXPECT_EQ(contents(), "Game popupBottom popupRevive ");
+    EXPECT_EQ(overHome(), "Game popupBottom popupRevive ");
     EXPECT_EQ(backKeys(), keys);
     EXPECT_TRUE(heard.empty());
     EXPECT_TRUE(game->gameObject().isPaused());
@@ -257,7 +271,7 @@ TEST_F(Popups, GemsBoughtThroughGetMoreLeaveTheOfferAndItsPriceThenYesRevives) {
     run(500);
     top<PopupMissingCredit::MissingCredit>()->shopButtonEvent();
     run(200);
-    EXPECT_EQ(contents(), "Game popupBottom popupRevive popupShop popupMissingCredit ") << "built under it";
+    EXPECT_EQ(overHome(), "Game popupBottom popupRevive popupShop popupMissingCredit ") << "built under it";
     EXPECT_FALSE(Main::globalStack()->peekContent(-2)->isVisible()) << "hidden until started";
     run(500);
     auto shop = top<PopupShop::Shop>();
@@ -274,7 +288,7 @@ TEST_F(Popups, GemsBoughtThroughGetMoreLeaveTheOfferAndItsPriceThenYesRevives) {
     EXPECT_TRUE(heard.empty()) << "a gem pack is no revive";
     shop->closeButtonEvent();
     run(500);
-    EXPECT_EQ(contents(), "Game popupBottom popupRevive ");
+    EXPECT_EQ(overHome(), "Game popupBottom popupRevive ");
     EXPECT_EQ(backKeys(), keys);
     EXPECT_EQ(label(revive->acceptButton), "YES!     X10") << "the price is unchanged";
     revive->acceptButtonEvent();
@@ -282,7 +296,7 @@ TEST_F(Popups, GemsBoughtThroughGetMoreLeaveTheOfferAndItsPriceThenYesRevives) {
     EXPECT_EQ(NKCredits::getCredits("kCreditHardCurrency"), 15);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].args, (nk::Values{Value(), Value(true)}));
-    EXPECT_EQ(contents(), "Game ");
+    EXPECT_EQ(overHome(), "Game ");
 }
 
 // ---- missing credit and shop over a screen ----
@@ -327,6 +341,8 @@ struct Cell {
     const char* promo;
 };
 
+void PrintTo(const Cell& c, std::ostream* os) { printCase(c, os); }
+
 class ShopCells : public Popups, public ::testing::WithParamInterface<Cell> {};
 
 TEST_P(ShopCells, ShowWhatTheProductGrantsItsPromotionAndTheStoresPrice) {
@@ -356,7 +372,7 @@ TEST_F(Popups, TheShopPausesARunningGameWithoutItsPausePopupAndNothingWithoutARu
     CreditButton::openShop(Main::globalStack(), "kCreditHardCurrency");
     run(500);
     EXPECT_TRUE(game->gameObject().isPaused());
-    EXPECT_EQ(contents(), "Game popupBottom popupShop ");
+    EXPECT_EQ(overHome(), "Game popupBottom popupShop ");
 }
 
 TEST_F(Popups, ABadPackOrAMissingShopDataPathOpensNothing) {
