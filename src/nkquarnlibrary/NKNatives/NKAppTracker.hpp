@@ -1,11 +1,19 @@
 #pragma once
-// NKAppTracker: reports purchases to the install-attribution service. On this
-// platform the service is a stand-in that records each report in the
-// runtime; a debug build reports nothing.
+// NKAppTracker: reports store purchases to the install-attribution service
+// through the native plugin NKNAppTracker, taken as the module loads (its
+// absence prints nothing). At load, when the plugin is there and the build is
+// not a debug build, the plugin's `init` gets the attribution key (build
+// setting "appTrackerKey") and `configNK.appstoreID`.
 #include <string>
 #include <vector>
 
+#include "engine/core/Value.hpp"
+
 namespace NKAppTracker {
+
+inline constexpr const char* kModulePath = "nkquarnlibrary.NKNatives.NKAppTracker";
+inline constexpr const char* kPluginName = "NKNAppTracker";
+inline constexpr const char* kKeySetting = "appTrackerKey";
 
 struct Purchase {
     std::string storeId;
@@ -13,9 +21,12 @@ struct Purchase {
     std::string currency;
 };
 
-// True when the report went out; false in a debug build.
+void load();
+// What the plugin's logPurchase answers; false without the plugin or in a debug build.
 bool logPurchase(const std::string& storeId, double price, const std::string& currency);
-// The reports so far in this runtime, oldest first.
+// The reports handed to the plugin in this runtime, oldest first.
 const std::vector<Purchase>& loggedPurchases();
+// {logPurchase}
+nk::Value moduleValue();
 
 }  // namespace NKAppTracker

@@ -37,7 +37,7 @@ TEST_P(ServiceScenarioRefusals, NameTheFileAndTheKey) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServiceScenarioRefusals,
     ::testing::Values(
-        Refusal{"not JSON", "{\"trace\": tru", "not JSON, or nested more than 64 deep"},
+        Refusal{"not JSON", "{\"trace\": tru", "not JSON, or nested more than 256 deep"},
         Refusal{"a list", "[1, 2]", "not a JSON object"},
         Refusal{"a number", "7", "not a JSON object"},
         Refusal{"trace of the wrong kind", "{\"trace\": \"yes\"}", "'trace' must be true or false, got \"yes\""},
