@@ -114,9 +114,10 @@ void Popup::finish(std::function<void()> callback, PopArgs popArgs) {
     // A transition of the popup's own: it ends with the popup, so it calls the popup plainly.
     fadeOut.onComplete = [this, callback = std::move(callback), popArgs = popArgs.values()] {
         auto keep = self();  // the pop lets go of the popup; the close still has its last steps
-        ContentStackPtr s = stack_;
-        NKTouchLocker::unlockTouch(*s);
-        s->popContent(popArgs);
+        if (ContentStackPtr s = stack_) {
+            NKTouchLocker::unlockTouch(*s);
+            s->popContent(popArgs);
+        }
         NKBackKeyListeners::removeBackKeyListener(swallowBackKey_);
         if (callback) callback();
     };

@@ -41,11 +41,11 @@ void MissingCredit::build() {
     auto close = [this] { backButtonEvent(); };
     auto getMore = [this] { shopButtonEvent(); };
     insert(ScreenParts::generalBox(260, 220, 0, 0));
-    // Clear of the close button on the corner above it.
-    insert(ScreenParts::text({titleFor(missingCredit), 29, "Cream", 0, -58}));
+    // Between the close button on the corner above and the image below.
+    insert(ScreenParts::text({titleFor(missingCredit), 29, "Cream", 0, -59}));
     Value frame = NKRequire::require(ConfigConstants::kModulePath)["creditMissingImages"][missingCredit];
     if (frame.isString()) {
-        if (auto image = ScreenParts::generalImage(frame.asString(), 0, -4)) insert(image);
+        if (auto image = ScreenParts::generalImage(frame.asString(), 0, -2)) insert(image);
     }
     shopButton = ScreenParts::generalButton("Green", "GET MORE!", getMore, 0, 62, kShopLabelSize);
     insert(shopButton);

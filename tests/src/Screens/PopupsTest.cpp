@@ -53,6 +53,8 @@ struct Heard {
     std::string signal;
     nk::Values args;
     std::string contents;
+    bool stackLocked;
+    std::size_t backKeys;
 };
 
 class Popups : public gametest::GameRunFixture {
@@ -62,7 +64,7 @@ protected:
         runtime.service<nk::Mixer>().keepHistory();
         for (const char* signal : {"kResumeGame", "kExitGame"}) {
             listeners.push_back(NKNotification::defaultCenter().registerListener(signal, [this, signal](const nk::Values& a) {
-                heard.push_back({signal, nk::Values(a.begin() + 1, a.end()), overHome()});
+                heard.push_back({signal, nk::Values(a.begin() + 1, a.end()), overHome(), stackLocked(), backKeys()});
                 return nk::Values{};
             }));
         }
@@ -162,7 +164,7 @@ TEST_P(PopupClosing, RunsItsHookOnceAfterThePopupLeftWithTheBackKeyAndTapsSwallo
     double start = runtime.now();
     run(200);
     EXPECT_TRUE(stackLocked()) << "closing";
-    EXPECT_EQ(backKeys(), keysBefore + (pause ? 2 : 1)) << "the swallowing handler stands in front";
+    EXPECT_EQ(backKeys(), keysBefore + 1) << "only the swallowing handler: the popup's own went first";
     EXPECT_TRUE(pressBack());
     c.act(*this);  // a second RESUME, QUIT, NO THANKS or purchase while closing
     EXPECT_EQ(overHome(), std::string("Game popupBottom ") + type + " ");
@@ -176,8 +178,8 @@ TEST_P(PopupClosing, RunsItsHookOnceAfterThePopupLeftWithTheBackKeyAndTapsSwallo
     EXPECT_EQ(heard[0].signal, c.signal);
     EXPECT_EQ(heard[0].args, (nk::Values{c.first, c.second}));
     EXPECT_EQ(heard[0].contents, "Game popupBottom ") << "the popup had gone, the backdrop was being stopped";
-    EXPECT_FALSE(stackLocked());
-    EXPECT_EQ(backKeys(), keysBefore) << "nothing of the popup is left in the back-key list";
+    EXPECT_FALSE(heard[0].stackLocked);
+    EXPECT_EQ(heard[0].backKeys, keysBefore) << "nothing of the popup is left in the back-key list";
     run(100);
     EXPECT_EQ(heard.size(), 1u);
 }
