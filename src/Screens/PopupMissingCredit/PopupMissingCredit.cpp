@@ -2,9 +2,10 @@
 
 #include "Configs/ConfigConstants.hpp"
 #include "Configs/ConfigTexts.hpp"
+#include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ScreenParts.hpp"
-#include "Constants.hpp"
+#include "engine/core/Error.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKGameObject.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -67,6 +68,8 @@ void MissingCredit::shopButtonEvent() {
     if (closing() || !stack()) return;
     deactivate();
     play("Button");
+    if (shopDataPath.empty()) nk::warn("PopupMissingCredit", "shopButtonEvent", "no shop data path for " + missingCredit);
+    // A path that loads nothing has the registry's message.
     Value data = shopDataPath.empty() ? Value() : NKRequire::require(shopDataPath);
     auto shop = data.isTable() ? stack()->pushUnderContent(this, Value(Constants::popupShopScriptFile), {data}) : nullptr;
     if (!shop) {
