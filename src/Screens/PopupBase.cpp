@@ -1,9 +1,11 @@
 #include "Screens/PopupBase.hpp"
 
+#include "engine/core/Scope.hpp"
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
 #include "nkquarnlibrary/NKTouchLocker.hpp"
 
 namespace PopupBase {
@@ -12,13 +14,40 @@ using NKContentStack::ContentStack;
 using NKContentStack::ContentStackPtr;
 using NKContentStack::kTouchLockMargin;
 
-std::shared_ptr<Popup> Popup::create() {
+namespace {
+
+nk::TablePtr recordOr(const nk::Value& v) { return v.isTable() ? v.asTable() : nk::Table::make(); }
+
+// The lifecycle call's arguments as a content receives them: the stack, then the rest.
+nk::Values lifecycleArgs(const ContentStackPtr& stack, const nk::Values& rest) {
+    nk::Values out{stack ? nk::Value(stack) : nk::Value()};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+}  // namespace
+
+nk::Values PopArgs::values() const {
+    if (!hook && extra.empty()) return {};
+    nk::Values out{hook ? nk::Value(hook) : nk::Value()};
+    out.insert(out.end(), extra.begin(), extra.end());
+    return out;
+}
+
+std::shared_ptr<Popup> Popup::create(const nk::Value& config) {
     auto popup = std::make_shared<Popup>();
-    popup->buildBase();
+    popup->buildBase(config);
     return popup;
 }
 
-void Popup::buildBase(NKGameObject::Notifications notifications) {
+void Popup::buildBase(const nk::Value& config) {
+    config_ = config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make();
+    callbacks_ = recordOr(config_->get("gameObjectCallbacks"));
+    nk::Value broadcasts = config_->get("gameObjectNotifications");
+    NKGameObject::Notifications notifications;
+    notifications.pause = broadcasts["pause"];
+    notifications.resume = broadcasts["resume"];
+    notifications.stop = broadcasts["stop"];
     const auto& screen = NKScreenDimensions::screen();
     setPosition(screen.centerX, screen.centerY);
     // The catcher covers the screen in the popup's own coordinates, whose origin is the centre.
@@ -33,7 +62,6 @@ void Popup::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     Content::onStart(stack, rest);
     stack_ = stack;
     closing_ = false;
-    std::weak_ptr<ContentStack> weakStack = stack;
     if (stack) NKTouchLocker::lockGlobalTouch(*stack, kTouchLockMargin);
     setScale(0.001, 0.001);
     setAlpha(0);
@@ -41,9 +69,9 @@ void Popup::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     fadeIn.set("alpha", 1);
     fadeIn.time = kOpenTime;
     gameObject().transitionTo(self(), std::move(fadeIn));
-    auto unlock = [weakStack] {
-        if (auto s = weakStack.lock()) NKTouchLocker::unlockTouch(*s);
-    };
+    // Cancelled by the popup's stop, after the stack was let go: the stack is not the popup's.
+    std::function<void()> unlock = [] {};
+    if (stack) unlock = nk::whileAlive(stack, [](ContentStack& s) { NKTouchLocker::unlockTouch(s); });
     nk::TransitionParams grow;
     grow.set("xScale", 1).set("yScale", 1);
     grow.time = kOpenTime;
@@ -52,33 +80,45 @@ void Popup::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     grow.onComplete = unlock;
     grow.onCancel = unlock;
     gameObject().transitionTo(self(), std::move(grow));
+    callConfigured("onStart", lifecycleArgs(stack, rest));
     opened();
 }
 
 void Popup::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
     closed(rest);
+    callConfigured("onStop", lifecycleArgs(stack, rest));
     Content::onStop(stack, rest);
     stack_.reset();
 }
 
-void Popup::finish(std::function<void()> callback, nk::Values popArgs) {
+void Popup::onPause(const nk::Values& args) { callConfigured("onPause", args); }
+void Popup::onResume(const nk::Values& args) { callConfigured("onResume", args); }
+
+void Popup::callConfigured(const char* name, const nk::Values& args) {
+    nk::Value callback = callbacks_ ? callbacks_->get(name) : nk::Value();
+    if (!callback.isFunction()) return;
+    nk::Values withPopup{nk::Value(self())};
+    withPopup.insert(withPopup.end(), args.begin(), args.end());
+    callback.call(withPopup);
+}
+
+void Popup::finish(std::function<void()> callback, PopArgs popArgs) {
     if (closing_ || !stack_) return;
     closing_ = true;
-    std::weak_ptr<ContentStack> weakStack = stack_;
     NKTouchLocker::lockGlobalTouch(*stack_, kTouchLockMargin);
-    NKBackKeyListeners::insertBackKeyListener(swallowBackKey_);
-    nk::FunctionPtr swallow = swallowBackKey_;
+    NKBackKeyListeners::insertBackKeyListener(gameObject().scope(), swallowBackKey_);
     nk::TransitionParams fadeOut;
     fadeOut.set("alpha", 0);
     fadeOut.time = kCloseTime;
     fadeOut.transition = nk::easing::inBack;
-    fadeOut.onComplete = [weakStack, swallow, callback = std::move(callback), popArgs = std::move(popArgs)] {
-        auto s = weakStack.lock();
-        if (s) {
+    // A transition of the popup's own: it ends with the popup, so it calls the popup plainly.
+    fadeOut.onComplete = [this, callback = std::move(callback), popArgs = popArgs.values()] {
+        auto keep = self();  // the pop lets go of the popup; the close still has its last steps
+        if (ContentStackPtr s = stack_) {
             NKTouchLocker::unlockTouch(*s);
             s->popContent(popArgs);
         }
-        NKBackKeyListeners::removeBackKeyListener(swallow);
+        NKBackKeyListeners::removeBackKeyListener(swallowBackKey_);
         if (callback) callback();
     };
     gameObject().transitionTo(self(), std::move(fadeOut));
@@ -98,8 +138,8 @@ nk::FunctionPtr notifyHook(const char* signal, nk::Values args) {
 }
 
 nk::Value moduleValue() {
-    return NKContentStack::contentModule([](ContentStack&, const nk::Values&) -> nk::DisplayObjectPtr {
-        return Popup::create();
+    return NKContentStack::contentModule([](ContentStack&, const nk::Values& args) -> nk::DisplayObjectPtr {
+        return Popup::create(nk::arg(args, 0));
     });
 }
 

@@ -1,13 +1,21 @@
 // Modules of the game flow's screens and popups: the popup base, the dimming
-// backdrop, the pause, revive and missing-credit popups and the debriefing.
+// backdrop, the currency counter, the pause, revive, missing-credit and shop
+// popups (with the shop's pack data and stylesheet) and the debriefing.
 #include "Constants.hpp"
 #include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentGameOver/ContentGameOver.hpp"
+#include "Screens/CreditButton.hpp"
 #include "Screens/PopupBase.hpp"
 #include "Screens/PopupBottom/PopupBottom.hpp"
 #include "Screens/PopupMissingCredit/PopupMissingCredit.hpp"
 #include "Screens/PopupPause/PopupPause.hpp"
+#include "Screens/PopupPause/PopupPauseStylesheet.hpp"
 #include "Screens/PopupRevive/PopupRevive.hpp"
+#include "Screens/PopupRevive/PopupReviveStylesheet.hpp"
+#include "Screens/PopupShop/PopupShop.hpp"
+#include "Screens/PopupShop/PopupShopHardCurrencyData.hpp"
+#include "Screens/PopupShop/PopupShopSoftCurrencyData.hpp"
+#include "Screens/PopupShop/PopupShopStylesheet.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
 
@@ -15,9 +23,21 @@ void registerScreensModules(nk::ModuleLoader& loader) {
     loader.registerModule(PopupBase::kModulePath, [](const std::string&) { return PopupBase::moduleValue(); });
     loader.registerModule(Constants::popupBottomScriptFile, [](const std::string&) { return PopupBottom::moduleValue(); });
     loader.registerModule(Constants::popupPauseScriptFile, [](const std::string&) { return PopupPause::moduleValue(); });
+    loader.registerModule(PopupPauseStylesheet::kModulePath,
+                          [](const std::string&) { return PopupPauseStylesheet::moduleValue(); });
     loader.registerModule(Constants::popupReviveScriptFile, [](const std::string&) { return PopupRevive::moduleValue(); });
+    loader.registerModule(PopupReviveStylesheet::kModulePath,
+                          [](const std::string&) { return PopupReviveStylesheet::moduleValue(); });
     loader.registerModule(Constants::popupMissingCreditScriptFile,
                           [](const std::string&) { return PopupMissingCredit::moduleValue(); });
+    loader.registerModule(Constants::popupShopScriptFile, [](const std::string&) { return PopupShop::moduleValue(); });
+    loader.registerModule(PopupShopStylesheet::kModulePath,
+                          [](const std::string&) { return PopupShopStylesheet::moduleValue(); });
+    loader.registerModule(PopupShopSoftCurrencyData::kModulePath,
+                          [](const std::string&) { return PopupShopSoftCurrencyData::moduleValue(); });
+    loader.registerModule(PopupShopHardCurrencyData::kModulePath,
+                          [](const std::string&) { return PopupShopHardCurrencyData::moduleValue(); });
+    loader.registerModule(CreditButton::kModulePath, [](const std::string&) { return CreditButton::moduleValue(); });
     loader.registerModule(Constants::gameContentScriptFile,
                           [](const std::string&) { return ContentGame::Game::moduleValue(); });
     loader.registerModule(Constants::gameOverContentScriptFile,

@@ -41,12 +41,13 @@ SheetSpec generalSheet() {
         double cy = ui::roundButton(cr, w, ui::kRed, p);
         symbol(cr, Symbol::Cross, w / 2, cy, w * 0.55);
     });
-    addButtonPair(f, "bt_morecoins", 110, 36, [](cairo_t* cr, double w, double h, bool p) {
+    // The counters stand 100 points apart on the screens that show both.
+    addButtonPair(f, "bt_morecoins", 98, 36, [](cairo_t* cr, double w, double h, bool p) {
         double cy = ui::button(cr, w, h, ui::kBlue.shade(-0.25), p);
         coin(cr, 17, cy, 11);
         symbol(cr, Symbol::Plus, w - 15, cy, 18);
     });
-    addButtonPair(f, "bt_moregems", 110, 36, [](cairo_t* cr, double w, double h, bool p) {
+    addButtonPair(f, "bt_moregems", 98, 36, [](cairo_t* cr, double w, double h, bool p) {
         double cy = ui::button(cr, w, h, ui::kPurple.shade(-0.25), p);
         gem(cr, 17, cy, 22);
         symbol(cr, Symbol::Plus, w - 15, cy, 18);

@@ -426,12 +426,10 @@ SheetSpec popupDailyRewardSheet() {
 }
 
 SheetSpec popupShopSheet() {
-    SheetSpec s = sheet("PopupShop-sheet", "assets/PopupShop", 512, 88);
+    SheetSpec s = sheet("PopupShop-sheet", "assets/PopupShop", 512, 136);
     auto& f = s.frames;
-    addButtonPair(f, "bt_buy", 60, 32, [](cairo_t* cr, double w, double h, bool p) {
-        double cy = ui::button(cr, w, h, ui::kGreen, p);
-        symbol(cr, Symbol::Cart, w / 2, cy, 18);
-    });
+    // Plain: the shop writes "BUY" on it.
+    addButtonPair(f, "bt_buy", 60, 32, [](cairo_t* cr, double w, double h, bool p) { ui::button(cr, w, h, ui::kGreen, p); });
     for (int i = 1; i <= 4; ++i) {
         f.push_back(frame("icon_coinpack" + std::to_string(i), 46, 40, [i](cairo_t* cr, double w, double h) {
             coinPile(cr, w, h, 1 + i * 2 - 1 + (i == 4));
@@ -440,7 +438,8 @@ SheetSpec popupShopSheet() {
             gemPile(cr, w, h, i + (i > 2) * (i - 2));
         }));
     }
-    f.push_back(frame("list_box", 200, 52, [](cairo_t* cr, double w, double h) {
+    // One strip per shop row: the rows stand 50 points apart in a 450-point box.
+    f.push_back(frame("list_box", 390, 46, [](cairo_t* cr, double w, double h) {
         roundedRect(cr, 1, 1, w - 2, h - 2, 10);
         shade(cr, ink::cream, 1.5);
     }));

@@ -131,6 +131,42 @@ void leaveUnderFade(const NKContentStack::ContentStackPtr& stack, const nk::Disp
     stack->pushContentAndStart(nk::Value(fadeFile), {nk::Value(fadeParams)});
 }
 
+void Screen::enterUnderFade(std::function<void()> onBack, std::function<void()> onFadeOut) {
+    NKTouchLocker::lockLocalTouch(*this, NKContentStack::kTouchLockMargin);
+    if (onBack) setBackKeyListener(std::move(onBack));
+    onFadeOut_ = std::move(onFadeOut);
+}
+
+void Screen::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
+    Content::onStart(stack, rest);
+    contentStack_ = stack;
+    if (!stack) return;
+    auto params = nk::Table::record({{"fadeOutTime", kScreenFadeTime}});
+    if (onFadeOut_) {
+        // The fade is another content: a screen that has gone meanwhile starts nothing.
+        auto entered = nk::whileAlive(std::static_pointer_cast<Screen>(self()), [](Screen& screen) { screen.onFadeOut_(); });
+        params->set("onFadeOut", nk::makeFunction([entered](const nk::Values&) {
+            entered();
+            return nk::Values{};
+        }, "screenEntered"));
+    }
+    stack->pushContentAndStart(nk::Value(Constants::fadeFromBlackContentScriptFile), {nk::Value(params)});
+}
+
+void Screen::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
+    contentStack_.reset();
+    Content::onStop(stack, rest);
+}
+
+void Screen::leaveUnderFade(std::string next, std::function<nk::Value()> params,
+                            std::function<void(nk::DisplayObject&)> whenCovered) {
+    ContentStackPtr stack = contentStack_;
+    deactivate();
+    ContentFade::leaveUnderFade(stack, self(), Constants::fadeToBlackContentScriptFile,
+                                nk::Table::record({{"fadeInTime", kScreenFadeTime}}), std::move(next), std::move(params),
+                                std::move(whenCovered));
+}
+
 namespace {
 
 nk::TablePtr paramsArg(const nk::Values& args) {

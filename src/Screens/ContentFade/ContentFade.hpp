@@ -14,6 +14,9 @@
 
 namespace ContentFade {
 
+// How long a screen's entering and leaving fades last.
+inline constexpr double kScreenFadeTime = 200;
+
 class Fade : public NKContentStack::Content {
 public:
     // `new(contentStack, params)`: the general fade, built at `initialAlpha`, not started.
@@ -51,6 +54,36 @@ nk::TablePtr fromBlackParams(nk::TablePtr params);
 void leaveUnderFade(const NKContentStack::ContentStackPtr& stack, const nk::DisplayObjectPtr& screen,
                     const char* fadeFile, const nk::TablePtr& fadeParams, std::string next,
                     std::function<nk::Value()> params, std::function<void(nk::DisplayObject&)> whenCovered = {});
+
+// A screen of the game flow (map, hangar, briefing, debriefing ...), entering
+// under the fade from black and leaving under the fade to black, one call each.
+class Screen : public NKContentStack::Content {
+public:
+    // The stack from start to stop.
+    const NKContentStack::ContentStackPtr& contentStack() const { return contentStack_; }
+
+protected:
+    // The entering half, called once while building, before anything is added:
+    // the screen's own blocker (margin 8) goes in first, so it lies under all
+    // its controls and swallows every touch meant for the content below;
+    // `onBack` answers the back key while the screen is active (none: the
+    // screen has no handler). On start the screen is active, its handler goes
+    // to the front of the back-key list and the 200 ms fade from black is
+    // pushed over it; `onFadeOut` runs once that fade has cleared.
+    void enterUnderFade(std::function<void()> onBack = {}, std::function<void()> onFadeOut = {});
+    // The leaving half: deactivates the screen, then leaveUnderFade with the
+    // to-black fade of `fadeInTime` 200 and the content at `next`.
+    void leaveUnderFade(std::string next, std::function<nk::Value()> params = {},
+                        std::function<void(nk::DisplayObject&)> whenCovered = {});
+
+    // Derived screens call these first.
+    void onStart(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;
+    void onStop(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;
+
+private:
+    NKContentStack::ContentStackPtr contentStack_;
+    std::function<void()> onFadeOut_;
+};
 
 // The module values ({new}).
 nk::Value fadeModule();

@@ -2,6 +2,7 @@
 
 #include "Configs/ConfigTexts.hpp"
 #include "Constants.hpp"
+#include "GeneralStylesheet.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentFade/ContentFade.hpp"
 #include "Screens/IntroLoan.hpp"
@@ -56,7 +57,7 @@ std::shared_ptr<GameOver> GameOver::create(const Value& given) {
 
 void GameOver::build() {
     const auto& s = NKScreenDimensions::screen();
-    NKTouchLocker::lockLocalTouch(*this, NKContentStack::kTouchLockMargin);
+    enterUnderFade();
     auto back = nk::Rect::create(s.screenWidth, s.screenHeight);
     back->setFillColor(nk::Color{0.184f, 0.254f, 0.301f, 1});
     back->setPosition(s.centerX, s.centerY);
@@ -66,7 +67,9 @@ void GameOver::build() {
     Value previous = p["previousHighScore"], current = p["currentHighScore"];
     newBestScore = previous.asNumber() < current.asNumber();
     bool won = p["won"].asBool();
-    title = ScreenParts::text({won ? "Mission Successful!" : "Mission Failed!", 26, "Orange", s.centerX, s.screenTop + 26, true});
+    // The title keeps to the left of the currency counters, off the screen's corner.
+    title = ScreenParts::text({won ? "Mission Successful!" : "Mission Failed!", 26, "Orange", s.screenLeft + 152,
+                               s.screenTop + 26, true, 232, "left"});
     insert(title);
 
     double x = s.centerX - 40, y = s.centerY;
@@ -97,11 +100,29 @@ void GameOver::build() {
         medalY += 68;
     }
 
-    std::weak_ptr<GameOver> weak = std::static_pointer_cast<GameOver>(self());
-    continueButton = ScreenParts::generalButton("Green", "CONTINUE", [weak] {
-        if (auto g = weak.lock()) g->continueButtonEvent();
-    }, s.screenRight - 96, s.screenBottom - 34, 24);
+    // The screen's own controls go with it: they call it plainly.
+    auto on = [this](void (GameOver::*event)()) { return [this, event] { (this->*event)(); }; };
+    continueButton = ScreenParts::generalButton("Green", "CONTINUE", on(&GameOver::continueButtonEvent),
+                                                s.screenRight - 96, s.screenBottom - 34, 24);
     insert(continueButton);
+
+    auto broadcasts = Table::record({{"pause", kPauseObjects}, {"resume", kResumeObjects}, {"stop", kStopObjects}});
+    auto counter = [&](const char* credit, const char* style, void (GameOver::*event)(), double x) {
+        auto release = nk::makeFunction1([tap = on(event)](const nk::Values&) {
+            tap();
+            return Value(true);
+        }, std::string(style) + "Counter");
+        auto button = Table::record({{"style", GeneralStylesheet::sheet()->get("button")[style]},
+                                     {"onRelease", release}, {"x", x}, {"y", s.screenTop + 16}});
+        auto made = CreditButton::Counter::create(
+            Value(Table::record({{"button", button}, {"credit", credit}, {"gameObjectNotifications", broadcasts}})));
+        insert(made);
+        return made;
+    };
+    softCurrencyButton = counter("kCreditSoftCurrency", "SoftCurrency", &GameOver::softCurrencyButtonEvent,
+                                 s.screenRight - 160);
+    hardCurrencyButton = counter("kCreditHardCurrency", "HardCurrency", &GameOver::hardCurrencyButtonEvent,
+                                 s.screenRight - 60);
 }
 
 void GameOver::saveMedals() {
@@ -129,8 +150,7 @@ void GameOver::saveMedals() {
 }
 
 void GameOver::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
-    Content::onStart(stack, rest);
-    stack_ = stack;
+    Screen::onStart(stack, rest);
     NKAudio::playSound(NKAudioConfig::sound("BGMMenu"));
     if (NKSettings::read("firstPlay", Value(true)).truthy()) {
         firstPlay = true;
@@ -141,26 +161,32 @@ void GameOver::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     }
     // A saving write: it also stores the first-play mark and the medals.
     NKSettings::write("playCount", Value(NKSettings::read("playCount", Value(0)).asNumber() + 1));
-    if (stack) {
-        stack->pushContentAndStart(Value(Constants::fadeFromBlackContentScriptFile),
-                                   {Value(Table::record({{"fadeOutTime", 200}}))});
-    }
+    // After the first play's reset, so the counters show what is left.
+    softCurrencyButton->gameObject_start();
+    hardCurrencyButton->gameObject_start();
 }
 
 void GameOver::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
     NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
-    stack_.reset();
-    Content::onStop(stack, rest);
+    softCurrencyButton->gameObject_stop();
+    hardCurrencyButton->gameObject_stop();
+    Screen::onStop(stack, rest);
 }
 
 void GameOver::continueButtonEvent() {
-    if (active() != true || !stack_) return;
-    deactivate();
+    if (active() != true || !contentStack()) return;
     NKTouchLocker::lockLocalTouch(*this, NKContentStack::kTouchLockMargin);
     NKAudio::playSound(NKAudioConfig::sound("Button"));
     NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
-    ContentFade::leaveUnderFade(stack_, self(), Constants::fadeToBlackContentScriptFile,
-                                Table::record({{"fadeInTime", 200}}), Constants::homeContentScriptFile, nullptr);
+    leaveUnderFade(Constants::homeContentScriptFile);
+}
+
+void GameOver::softCurrencyButtonEvent() {
+    if (active() == true) CreditButton::openShop(contentStack(), "kCreditSoftCurrency");
+}
+
+void GameOver::hardCurrencyButtonEvent() {
+    if (active() == true) CreditButton::openShop(contentStack(), "kCreditHardCurrency");
 }
 
 nk::Value moduleValue() {

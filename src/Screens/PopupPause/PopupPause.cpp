@@ -1,7 +1,7 @@
 #include "Screens/PopupPause/PopupPause.hpp"
 
-#include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/PopupPause/PopupPauseStylesheet.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
@@ -18,24 +18,16 @@ namespace {
 void play(const char* sound) { NKAudio::playSound(NKAudioConfig::sound(sound)); }
 Value gameSounds() { return NKAudioConfig::group(NKAudioConfig::kGameSoundGroup); }
 
-// The options screen's sheet, whose checkbox frames the toggles show.
-nk::TablePtr settingsSheet() {
-    return Table::record({{"imageSheet", std::string(Constants::settingsContentResourcesFolder) + "ContentSettings-sheet.png"},
-                          {"sheetInfo", std::string(Constants::settingsContentResourcesPath) + "ContentSettings-sheet"}});
-}
-
-// `CheckboxOn` shows the ticked box (the unticked one while pressed), `CheckboxOff` the reverse.
+// A toggle's state: `CheckboxOn` for true, `CheckboxOff` for false.
 Value checkbox(bool on, std::function<void()> onRelease) {
-    auto sheet = settingsSheet();
-    const char* shown = on ? "checkbox_pressed" : "checkbox_notpressed";
-    const char* pressed = on ? "checkbox_notpressed" : "checkbox_pressed";
+    const char* style = on ? "CheckboxOn" : "CheckboxOff";
     auto release = nk::makeFunction1([onRelease](const nk::Values&) {
         onRelease();
         return Value(true);
-    }, on ? "CheckboxOn" : "CheckboxOff");
-    auto style = Table::record({{"defaultImage", shown}, {"overImage", pressed},
-                                {"imageSheet", sheet->get("imageSheet")}, {"sheetInfo", sheet->get("sheetInfo")}});
-    return Value(Table::record({{"style", style}, {"state", on}, {"onRelease", release}}));
+    }, style);
+    return Value(Table::record({{"style", PopupPauseStylesheet::sheet()->get("button")[style]},
+                                {"state", on},
+                                {"onRelease", release}}));
 }
 
 }  // namespace
@@ -48,16 +40,10 @@ std::shared_ptr<Pause> Pause::create() {
 }
 
 void Pause::build() {
-    std::weak_ptr<Pause> weak = std::static_pointer_cast<Pause>(self());
-    auto on = [weak](void (Pause::*event)()) {
-        return [weak, event] {
-            if (auto p = weak.lock()) ((*p).*event)();
-        };
-    };
+    // The popup's own controls and back-key handler go with it: they call it plainly.
+    auto on = [this](void (Pause::*event)()) { return [this, event] { (this->*event)(); }; };
     // The gradient behind the toggles reaches up to the title: it goes in first, behind everything.
-    auto sheet = settingsSheet();
-    auto gradient = NKStyle::newImage(Value(Table::record(
-        {{"name", "gradient"}, {"imageSheet", sheet->get("imageSheet")}, {"sheetInfo", sheet->get("sheetInfo")}})));
+    auto gradient = NKStyle::newImage(PopupPauseStylesheet::sheet()->get("image")["Gradient"]);
     gradient->setScale(0.7, 0.7);
     gradient->setPosition(0, -38);
     insert(gradient);
@@ -94,14 +80,14 @@ void Pause::resumeButtonEvent() {
     if (closing()) return;
     deactivate();
     play("PopupClose");
-    finish({}, {Value(onStopLastPopupResume())});
+    finish({}, {onStopLastPopupResume()});
 }
 
 void Pause::exitButtonEvent() {
     if (closing()) return;
     deactivate();
     play("Button");
-    finish({}, {Value(onStopLastPopupExit())});
+    finish({}, {onStopLastPopupExit()});
 }
 
 void Pause::bgmButtonEvent() {

@@ -5,6 +5,7 @@
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
+#include "Screens/PopupRevive/PopupReviveStylesheet.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/display/Group.hpp"
@@ -14,6 +15,7 @@
 #include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKShop.hpp"
+#include "nkquarnlibrary/NKStyle.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget_button.hpp"
 
 namespace PopupRevive {
@@ -62,39 +64,36 @@ std::shared_ptr<Revive> Revive::create(const Value& params) {
 }
 
 void Revive::build() {
-    std::weak_ptr<Revive> weak = std::static_pointer_cast<Revive>(self());
-    auto on = [weak](void (Revive::*event)()) {
-        return [weak, event] {
-            if (auto r = weak.lock()) ((*r).*event)();
-        };
-    };
-    box = ScreenParts::generalBox(260, 220, 0, -28);
+    // The popup's own controls go with it: they call it plainly.
+    auto on = [this](void (Revive::*event)()) { return [this, event] { (this->*event)(); }; };
+    auto looks = PopupReviveStylesheet::sheet();
+    box = NKStyle::newBox(Table::record({{"style", looks->get("box")["Panel"]}, {"width", 260}, {"height", 220},
+                                         {"x", 0}, {"y", -28}}));
     insert(box);
     insert(ScreenParts::text({"Revive?", 40, "Cream", 0, -90, true}));
     auto price = static_cast<long long>(NKProducts::chargedCreditsOfType(product, kHardCurrency));
     acceptButton = ScreenParts::generalButton("Green", acceptLabel(price), on(&Revive::acceptButtonEvent), 0, -6);
     insert(acceptButton);
-    gemIcon = ScreenParts::generalImage("gem", gemX(*this, acceptButton, price), -6);
+    gemIcon = NKStyle::newImage(looks->get("image")["Gem"]);
+    gemIcon->setPosition(gemX(*this, acceptButton, price), -6);
     insert(gemIcon);
     declineButton = ScreenParts::generalButton("Red", "NO THANKS", on(&Revive::declineButtonEvent), 0, 122);
     insert(declineButton);
-    didBuyListener_ = nk::makeFunction([weak](const nk::Values& a) {
-        if (auto r = weak.lock()) r->didBuy(nk::arg(a, 1));
-        return nk::Values{};
-    }, "PopupRevive.didBuy");
 }
 
 void Revive::opened() {
     NKNotification::defaultCenter().notify(Value(Table::list({"kPauseGame"})), {Value(stack()), Value(true)});
-    NKNotification::defaultCenter().registerListener(NKShop::kNotificationDidBuy, didBuyListener_);
+    // Through the popup's scope: the listener ends when the popup stops.
+    didBuyListener = NKNotification::listen(gameObject().scope(), NKNotification::defaultCenterPtr(),
+                                            NKShop::kNotificationDidBuy, [this](const nk::Values& a) {
+                                                didBuy(nk::arg(a, 1));
+                                                return nk::Values{};
+                                            });
     play("PopupOpen");
     play("ReviveLoop");
 }
 
-void Revive::closed(const nk::Values&) {
-    NKNotification::defaultCenter().deregister(NKShop::kNotificationDidBuy, didBuyListener_);
-    NKAudio::stopSound(NKAudioConfig::sound("ReviveLoop"));
-}
+void Revive::closed(const nk::Values&) { NKAudio::stopSound(NKAudioConfig::sound("ReviveLoop")); }
 
 void Revive::acceptButtonEvent() {
     if (closing() || !stack()) return;
@@ -112,12 +111,12 @@ void Revive::acceptButtonEvent() {
 void Revive::declineButtonEvent() {
     if (closing()) return;
     play("PopupClose");
-    finish({}, {Value(onStopLastPopupFinish())});
+    finish({}, {onStopLastPopupFinish()});
 }
 
 void Revive::didBuy(const Value& bought) {
     if (bought["name"].asString("") != kProductRevive) return;
-    finish({}, {Value(onStopLastPopupRevive())});
+    finish({}, {onStopLastPopupRevive()});
 }
 
 nk::FunctionPtr onStopLastPopupRevive() { return PopupBase::notifyHook("kResumeGame", {Value(), Value(true)}); }

@@ -28,6 +28,8 @@ public:
     nk::TablePtr product;
     nk::DisplayObjectPtr box, gemIcon;
     widget::WidgetPtr acceptButton, declineButton;
+    // The purchase listener, registered from start to stop.
+    nk::FunctionPtr didBuyListener;
 
 protected:
     void opened() override;
@@ -36,7 +38,6 @@ protected:
 private:
     void build();
     void didBuy(const nk::Value& bought);
-    nk::FunctionPtr didBuyListener_;
 };
 
 // "YES!", floor(1.4 x (6 - digits)) blanks, "X" and the price.

@@ -1,4 +1,4 @@
-// The run's popups and the debriefing as laid out after a real start-up: no
+// The run's popups, the shops and the debriefing as laid out after a real start-up: no
 // text stands under something drawn after it, no two texts overlap, and the
 // labels stay inside the art they are written on.
 #include <gtest/gtest.h>
@@ -12,9 +12,11 @@
 #include "Screens/PopupMissingCredit/PopupMissingCredit.hpp"
 #include "Screens/PopupPause/PopupPause.hpp"
 #include "Screens/PopupRevive/PopupRevive.hpp"
+#include "Screens/PopupShop/PopupShop.hpp"
 #include "engine/display/Text.hpp"
 #include "nkquarnlibrary/ExternalLibraries/glyphkiln/BitmapString.hpp"
 #include "nkquarnlibrary/NKProducts.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
 #include "nkquarnlibrary/NKText.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget_button.hpp"
@@ -115,8 +117,34 @@ TEST_F(RunPopupsLayout, TheReviveLabelsFitTheirButtons) {
     }
 }
 
-TEST_F(RunPopupsLayout, TheMissingCreditTitleFitsItsBox) {
+// Every button's label keeps kLabelMargin of its art free on either side.
+void expectLabelsInsideTheirArt(const std::vector<widget::WidgetPtr>& buttons) {
+    for (const auto& widget : buttons) {
+        auto button = widget_button::asButton(widget);
+        ASSERT_TRUE(button);
+        if (!button->label()) continue;
+        SCOPED_TRACE(NKText::textOf(*button->label()));
+        EXPECT_GE(sideMargin(button->label()->contentBounds(), button->view()->contentBounds()), kLabelMargin);
+    }
+}
+
+TEST_F(RunPopupsLayout, TheShopsRowsStandClearAndBuyFitsItsButton) {
+    for (const char* data : {"Screens.PopupShop.PopupShopSoftCurrencyData", "Screens.PopupShop.PopupShopHardCurrencyData"}) {
+        SCOPED_TRACE(data);
+        auto shop = PopupShop::Shop::create(NKRequire::require(data));
+        EXPECT_EQ(coveredTexts(*shop), std::vector<std::string>{});
+        expectLabelsInsideTheirArt(shop->buyButtons);
+        // Every row's parts stand inside the box's frame.
+        nk::Bounds box = shop->box->contentBounds();
+        for (const auto& button : shop->buyButtons) EXPECT_GE(sideMargin(button->contentBounds(), box), 16);
+        for (const auto& text : shop->descriptions) EXPECT_GE(sideMargin(text->contentBounds(), box), 16);
+    }
+}
+
+TEST_F(RunPopupsLayout, TheMissingCreditTitleFitsItsBoxAndGetMoreItsButton) {
     auto missing = PopupMissingCredit::MissingCredit::create(Value(Table::make()));
+    EXPECT_EQ(coveredTexts(*missing), std::vector<std::string>{});
+    expectLabelsInsideTheirArt({missing->shopButton});
     std::shared_ptr<nk::DisplayObject> title, box;
     for (const auto& child : missing->children()) {
         if (isText(*child) && NKText::textOf(*child) == "Not enough gems.") title = child;
