@@ -17,7 +17,8 @@ const std::vector<Target>& targets() {
                                          {"particle_emitter", particleEmitter},
                                          {"store_products", storeProducts},
                                          {"shape_document", shapeDocument},
-                                         {"image_header", imageHeader}};
+                                         {"image_header", imageHeader},
+                                         {"ads_document", adsDocument}};
     return all;
 }
 

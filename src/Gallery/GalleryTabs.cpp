@@ -1,5 +1,6 @@
 #include "Gallery/GalleryTabs.hpp"
 
+#include "Gallery/AdsTab.hpp"
 #include "Gallery/BackgroundsTab.hpp"
 #include "Gallery/ButtonsTab.hpp"
 #include "Gallery/InputTab.hpp"
@@ -19,6 +20,7 @@ const std::vector<Row>& rows() {
         {"Meters", &MetersTab::module},
         {"Pages & map", &PagesTab::module},
         {"Input", &InputTab::module},
+        {"Ads", &AdsTab::module},
     };
     return table;
 }
