@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "engine/core/Runtime.hpp"
+#include "engine/time/TimerService.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 
 namespace NKAdNetwork {
@@ -24,12 +26,22 @@ void Network::showIncentivizedInterstitial(std::function<void(bool)> callback, b
     if (callback) callback(false);
 }
 
+namespace {
+// The networks made in a runtime. They hold timers and draw, so they go
+// before the timers and the display do: this service is made after them.
+struct Instances {
+    Instances() { nk::rt().service<nk::TimerService>(); }
+    std::map<std::pair<const Module*, std::string>, NetworkPtr> made;
+};
+}  // namespace
+
 NetworkPtr Module::instance(const std::string& key) {
-    auto found = instances_.find(key);
-    if (found != instances_.end()) return found->second;
-    NetworkPtr made = factory_(key);
-    if (made) instances_.emplace(key, made);
-    return made;
+    auto& made = nk::rt().service<Instances>().made;
+    auto found = made.find({this, key});
+    if (found != made.end()) return found->second;
+    NetworkPtr network = factory_(key);
+    if (network) made.emplace(std::pair<const Module*, std::string>{this, key}, network);
+    return network;
 }
 
 nk::Value moduleValue(Module::Factory factory) { return nk::Value(std::make_shared<Module>(std::move(factory))); }

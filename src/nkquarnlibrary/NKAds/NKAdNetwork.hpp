@@ -72,7 +72,8 @@ public:
 };
 using NetworkPtr = std::shared_ptr<Network>;
 
-// A wrapper module: the network of each key, made once per key.
+// A wrapper module: the network of each key, made once per key and runtime
+// (the runtime keeps them, so they go before its timers and display).
 class Module : public nk::Object {
 public:
     using Factory = std::function<NetworkPtr(const std::string& key)>;
@@ -83,7 +84,6 @@ public:
 
 private:
     Factory factory_;
-    std::map<std::string, NetworkPtr> instances_;
 };
 
 // The module value of a wrapper.

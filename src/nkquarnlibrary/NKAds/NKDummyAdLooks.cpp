@@ -84,7 +84,10 @@ nk::GroupPtr frontGroup() {
 }
 
 void removeFrontGroup(const nk::GroupPtr& group) {
-    if (group) nk::rt().service<nk::FrontLayers>().remove(group);
+    // The networks go with the module registry, after the display: by then
+    // the layers (and the group with them) are gone already.
+    auto* layers = nk::rt().findService<nk::FrontLayers>();
+    if (group && layers) layers->remove(group);
 }
 
 }  // namespace NKDummyAdLooks

@@ -39,9 +39,9 @@ void DummyVideo::showIncentivizedInterstitial(std::function<void(bool)> callback
     auto background = NKDummyAdLooks::plate(s.screenLeft, s.screenTop, s.screenWidth, s.screenHeight);
     NKDummyAdLooks::takeTouches(*background, [] {});
     page_->insert(background);
+    // A hidden button would still take touches: it joins the page when it shows.
     closeButton_ = NKDummyAdLooks::closeButton([this] { close(); });
-    closeButton_->setVisible(showCloseButton);
-    page_->insert(closeButton_);
+    if (showCloseButton) page_->insert(closeButton_);
     page_->insert(NKDummyAdLooks::label("Dummy Interstitial Video", 30, s.centerX, s.centerY - 20));
     countdown_ = NKDummyAdLooks::label(secondsLeftText(secondsLeft_), 20, s.centerX, s.centerY + 20);
     page_->insert(countdown_);
@@ -64,7 +64,7 @@ void DummyVideo::tick() {
     }
     countdown_->setText("Thanks for \"watching\".");
     videoWatched_ = true;
-    closeButton_->setVisible(true);
+    if (!closeButton_->parent()) page_->insert(closeButton_);
 }
 
 void DummyVideo::close() {

@@ -1,6 +1,7 @@
 #include "nkquarnlibrary/NKAds/NKInterstitial.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Error.hpp"
@@ -214,7 +215,10 @@ void Mediation::addScreensInfo(const Value& screenInfos) {
     }
     std::vector<std::pair<double, std::string>> initial;
     for (const auto& [name, info] : screens_) {
-        if (info.initialLoadPriority >= 0) initial.emplace_back(info.initialLoadPriority, name);
+        // A screen without a priority (plus infinity) is not loaded at start.
+        if (std::isfinite(info.initialLoadPriority) && info.initialLoadPriority >= 0) {
+            initial.emplace_back(info.initialLoadPriority, name);
+        }
     }
     std::stable_sort(initial.begin(), initial.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "StartupFixture.hpp"
+#include "src/StartupFixture.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/net/Http.hpp"
 #include "nkquarnlibrary/NKAds/NKAdNetwork.hpp"
@@ -38,7 +38,7 @@ public:
     int inits = 0, prepares = 0, displays = 0, bannerShows = 0, bannerHides = 0, videos = 0;
     std::vector<std::string> preparedScreens;
     NKAdNetwork::Callbacks callbacks;
-    NKAdNetwork::PrepareCallback lastPrepare;
+    PrepareCallback lastPrepare;
     BannerReport lastBannerReport;
     std::function<void(bool)> lastVideo;
     std::optional<NKAdNetwork::Anchor> lastAnchor;
@@ -106,8 +106,11 @@ protected:
     }
     void installAs(const std::string& module, const std::shared_ptr<DoubleNetwork>& network) {
         std::string path = "nkquarnlibrary." + module;
-        auto loader = [network](const std::string&) {
-            return NKAdNetwork::moduleValue([network](const std::string&) { return network; });
+        doubles_.push_back(network);
+        // Weak: the registry outlives the runtime's timers, which a double holds.
+        std::weak_ptr<DoubleNetwork> held = network;
+        auto loader = [held](const std::string&) {
+            return NKAdNetwork::moduleValue([held](const std::string&) -> NKAdNetwork::NetworkPtr { return held.lock(); });
         };
         if (this->loader().isRegistered(path)) {
             this->loader().replaceModule(path, loader);
@@ -138,6 +141,9 @@ protected:
     std::size_t printed(const std::string& text) { return runtime.console().count(text); }
 
     std::vector<std::string> asked;
+
+private:
+    std::vector<std::shared_ptr<DoubleNetwork>> doubles_;
 };
 
 }  // namespace adstest

@@ -1,5 +1,5 @@
 // The ads front: its one request, the document's steps and the no-ads gate.
-#include "nkquarnlibrary/NKAds/AdsFixture.hpp"
+#include "src/nkquarnlibrary/NKAds/AdsFixture.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/SystemEvents.hpp"
 #include "nkquarnlibrary/NKAds.hpp"
@@ -121,11 +121,13 @@ TEST_F(Front, AnHttpAddressIsRefusedWithOneErrorHitAndTheLoopbackServesTests) {
     EXPECT_EQ(printed(refusal), 1u);
     EXPECT_EQ(std::count(NKAnalytics::sentErrorHits().begin(), NKAnalytics::sentErrorHits().end(), refusal), 1);
 
-    asked.clear();
+}
+
+TEST_F(Front, AnHttpAddressOnTheLoopbackServesTests) {
     useAddress("http://127.0.0.1:8080/android.json");
-    NKAds::init();
-    runtime.frame(16);
+    loadAds(kDocument);
     EXPECT_EQ(asked, std::vector<std::string>{"GET http://127.0.0.1:8080/android.json"});
+    EXPECT_TRUE(NKInterstitial::mediation().hasNetwork("mopub"));
 }
 
 TEST_F(Front, ADebugDocumentNeedsTheBuildsDebugFlagToo) {

@@ -1,6 +1,6 @@
 // The banner mediation: one lock, the latest pending request, backfills and
 // the cycle, with doubles that report at once, late or never.
-#include "nkquarnlibrary/NKAds/AdsFixture.hpp"
+#include "src/nkquarnlibrary/NKAds/AdsFixture.hpp"
 #include "nkquarnlibrary/NKAds/NKBanner.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "nkquarnlibrary/NKAds/AdsFixture.hpp"
+#include "src/nkquarnlibrary/NKAds/AdsFixture.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/input/TouchInput.hpp"
 #include "engine/native/UrlOpener.hpp"
@@ -38,6 +38,7 @@ protected:
         AdsFixture::SetUp();
         NKRequire::require("NKConfig");
         NKRequire::require("nkquarnlibrary.NKScreenDimensions");
+        nk::rt().global("configNK").asTable()->set("debug", true);
     }
     void touchAt(double x, double y) {
         auto& touches = runtime.service<nk::TouchInput>();
@@ -147,7 +148,11 @@ TEST_F(Dummies, TheVideoRewardsOnlyAfterItsCountdown) {
     EXPECT_DOUBLE_EQ(video.page()->x(), 0) << "slid in within 250 ms";
     ASSERT_TRUE(textIn(*video.page(), "3 seconds"));
     screenshot("dummy-video-countdown.png");
-    touchAt(s.screenRight - 22, s.screenTop + 22);
+    auto& touches = runtime.service<nk::TouchInput>();
+    touches.touch(nk::TouchPhase::Began, s.screenRight - 22, s.screenTop + 22, 1);
+    runtime.frame(16);
+    touches.touch(nk::TouchPhase::Ended, s.screenRight - 22, s.screenTop + 22, 1);
+    EXPECT_FALSE(video.page()) << "released: the page goes";
     EXPECT_TRUE(rewards.empty()) << "the callback comes from a 0 ms timer";
     runtime.frame(16);
     EXPECT_EQ(rewards, std::vector<int>{0}) << "closed before the count ended";

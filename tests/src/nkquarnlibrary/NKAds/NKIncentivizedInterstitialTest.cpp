@@ -1,5 +1,5 @@
 // The rewarded-video and more-games mediations with doubles of networks.
-#include "nkquarnlibrary/NKAds/AdsFixture.hpp"
+#include "src/nkquarnlibrary/NKAds/AdsFixture.hpp"
 #include "nkquarnlibrary/NKAds/NKAdsMoreGames.hpp"
 #include "nkquarnlibrary/NKAds/NKIncentivizedInterstitial.hpp"
 #include "nkquarnlibrary/NKAds/NKInterstitial.hpp"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "nkquarnlibrary/NKAds/AdsFixture.hpp"
+#include "src/nkquarnlibrary/NKAds/AdsFixture.hpp"
 #include "engine/core/SystemEvents.hpp"
 #include "nkquarnlibrary/NKAds/NKIncentivizedInterstitial.hpp"
 #include "nkquarnlibrary/NKAds/NKInterstitial.hpp"
@@ -34,7 +34,8 @@ TEST_F(Interstitials, TheCallCounterSkipsTheFirstCallsAndLivesAcrossLaunches) {
     runFor(10);
     for (int call = 1; call <= 3; ++call) EXPECT_FALSE(m().showInterstitial("HomeScreen")) << call;
     EXPECT_EQ(printed("NKAds :: WARNING :: Still skipping calls"), 3u);
-    EXPECT_TRUE(m().showInterstitial("HomeScreen"));
+    EXPECT_TRUE(m().showInterstitial("HomeScreen")) << "the fourth asks for a load and shows it";
+    runFor(10);
     EXPECT_EQ(chartboost->displays, 1);
     EXPECT_EQ(NKTableToFile::read(NKInterstitial::kInterstitialInfoFile)["showCount"].asNumber(), 4);
 
@@ -115,7 +116,7 @@ TEST_F(Interstitials, AnUnlistedTagUsesTheDefaultScreen) {
     EXPECT_EQ(m().cacheQueue().front(), "defaultScreen");
     runFor(1100);
     ASSERT_EQ(chartboost->preparedScreens, std::vector<std::string>{"defaultScreen"});
-    EXPECT_EQ(m().cachedCount("defaultScreen"), 1u);
+    EXPECT_EQ(m().cachedCount("defaultScreen") + chartboost->displays, 1u) << "cached, or shown by the 0.3 draw";
 }
 
 TEST_F(Interstitials, TheDefaultScreenShowsAReadyAdThreeTimesInTen) {
