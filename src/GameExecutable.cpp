@@ -15,6 +15,7 @@
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/DeviceProfile.hpp"
+#include "engine/native/ServiceScenario.hpp"
 #include "engine/window/Window.hpp"
 
 int main(int argc, char** argv) {
@@ -43,7 +44,11 @@ int main(int argc, char** argv) {
     try {
         // A malformed script stops before the run starts.
         if (!cmd->script.empty()) run.script = nk::loadInputScript(cmd->script);
+        std::optional<nk::ServiceScenario> services;
+        if (!cmd->services.empty()) services = nk::ServiceScenario::load(cmd->services);
         nk::Runtime runtime(options);
+        // Before the modules: the plugins it leaves out are never registered.
+        if (services) nk::ServiceScenario::install(runtime, std::move(*services));
         if (!cmd->device.empty()) runtime.service<nk::DeviceProfile>().load(cmd->device);
         bool capture = !cmd->audioCapture.empty();
         if (capture && run.window) {

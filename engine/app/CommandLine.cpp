@@ -21,7 +21,7 @@ const char* CommandLine::usage() {
     return "usage: plumes-of-dorvane [--help] [--headless] [--run-for MS] [--seed N] [--documents DIR]\n"
            "                         [--resources DIR] [--screenshot FILE.png] [--script FILE]\n"
            "                         [--record FILE] [--device FILE.json] [--wall-clock YYYY-MM-DDTHH:MM:SS]\n"
-           "                         [--content PATH[:ARG]] [--audio-capture FILE.wav]";
+           "                         [--content PATH[:ARG]] [--audio-capture FILE.wav] [--services FILE.json]";
 }
 
 std::optional<double> CommandLine::parseLocalTime(const std::string& text) {
@@ -106,6 +106,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(c.record)) return std::nullopt;
         } else if (a == "--device") {
             if (!value(c.device)) return std::nullopt;
+        } else if (a == "--services") {
+            if (!value(c.services)) return std::nullopt;
         } else if (a == "--audio-capture") {
             if (!value(c.audioCapture)) return std::nullopt;
         } else if (a == "--wall-clock") {

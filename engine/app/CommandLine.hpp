@@ -17,6 +17,7 @@ struct CommandLine {
     std::string script;      // timed input to replay
     std::string record;      // script file of every input the run takes
     std::string device;      // JSON device profile
+    std::string services;    // JSON services scenario: plugins present, HTTP answers, the trace
     std::optional<double> wallClockStart;  // seconds since the epoch: the run's wall clock at its start
     // --content PATH[:ARG]: the content module to start with instead of the home screen, and its argument.
     std::string contentPath;

@@ -12,6 +12,7 @@
 #include "engine/input/InputFeed.hpp"
 #include "engine/input/KeyInput.hpp"
 #include "engine/input/TouchInput.hpp"
+#include "engine/native/Alert.hpp"
 #include "engine/native/TextBox.hpp"
 
 namespace nk {
@@ -158,8 +159,17 @@ ScriptedInput parseLine(const std::vector<std::string>& w, const std::string& li
         in.kind = ScriptedInput::Kind::Type;
         if (w.size() < 3) fail("'type' needs the text to type");
         in.text = typedText(line, w);
+    } else if (kind == "alert") {
+        in.kind = ScriptedInput::Kind::Alert;
+        arity(3, 3);
+        double n = 0;
+        auto button = w[2] == "cancel" ? std::optional<int>(0)
+                      : number(w[2], n) ? toInteger<int>(n, Fraction::Refuse, 1) : std::nullopt;
+        if (!button) fail("'alert' needs a button number from 1 or cancel, got '" + w[2] + "'");
+        in.button = *button;
     } else if (!parseDeviceLine(w, in)) {
-        fail("unknown event '" + kind + "' (expected touch, tap, key, system, screenshot, type, accelerometer or orientation)");
+        fail("unknown event '" + kind +
+             "' (expected touch, tap, key, system, screenshot, type, accelerometer, orientation or alert)");
     }
     return in;
 }
@@ -178,6 +188,25 @@ void typeInto(Runtime& runtime, const ScriptedInput& in) {
     if (!typed && in.line > 0) {
         runtime.console().print("input script line " + std::to_string(in.line) +
                                 ": no text box has the keyboard; nothing typed");
+    }
+}
+
+// Presses a button of the front alert, or cancels it; a line that finds no
+// alert, or no such button, is named and the run goes on.
+void pressAlert(Runtime& runtime, const ScriptedInput& in) {
+    auto& alerts = runtime.service<NativeAlerts>();
+    AlertPtr alert = alerts.front();
+    std::string refusal;
+    if (!alert) {
+        refusal = "no alert is open";
+    } else if (in.button == 0) {
+        alerts.cancelAlert(alert);
+    } else if (!alerts.press(alert, in.button)) {
+        refusal = "the alert has no button " + std::to_string(in.button) + " (it has " +
+                  std::to_string(alert->buttons().size()) + ")";
+    }
+    if (!refusal.empty()) {
+        runtime.console().print("input script line " + std::to_string(in.line) + ": " + refusal + "; nothing pressed");
     }
 }
 
@@ -232,6 +261,7 @@ std::string formatInputLine(const ScriptedInput& in, double timeMs) {
         case ScriptedInput::Kind::Accelerometer:
             return line + "accelerometer " + exact(in.x) + " " + exact(in.y) + (in.z ? " " + exact(*in.z) : "");
         case ScriptedInput::Kind::Orientation: return line + "orientation " + in.text;
+        case ScriptedInput::Kind::Alert: return line + "alert " + (in.button ? std::to_string(in.button) : "cancel");
     }
     return line;
 }
@@ -254,6 +284,7 @@ void deliverInput(Runtime& runtime, const ScriptedInput& in) {
             break;
         }
         case ScriptedInput::Kind::Orientation: runtime.service<Accelerometer>().setOrientation(in.text); break;
+        case ScriptedInput::Kind::Alert: pressAlert(runtime, in); break;
     }
 }
 

@@ -12,6 +12,8 @@
 //                         has the keyboard)
 //     <ms> accelerometer <xGravity> <yGravity> [<zGravity>]
 //     <ms> orientation <name>
+//     <ms> alert <n>|cancel   (presses button n, from 1, of the front native
+//                              alert, or cancels it)
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,13 +27,14 @@
 namespace nk {
 
 struct ScriptedInput {
-    enum class Kind { Touch, Tap, Key, System, Screenshot, Type, Accelerometer, Orientation };
+    enum class Kind { Touch, Tap, Key, System, Screenshot, Type, Accelerometer, Orientation, Alert };
     double time = 0;
     Kind kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
     double x = 0, y = 0;
     std::optional<double> z;  // the accelerometer's, when given
     TouchId id = 0;
+    int button = 0;  // an alert line's button, from 1; 0 cancels the alert
     std::string text;  // key phase for keys, file for screenshots, what is typed, orientation name
     std::string keyName;
     SystemEventType system = SystemEventType::ApplicationStart;

@@ -47,8 +47,21 @@ void Http::setResponder(Responder responder) {
         responder_ = nullptr;
         return;
     }
-    responder_ = [responder = std::move(responder)](const std::string& method, const std::string& url,
-                                                    const std::string&) { return responder(method, url); };
+    setResponder(BodyResponder([responder = std::move(responder)](const std::string& method, const std::string& url,
+                                                                  const std::string&) { return responder(method, url); }));
+}
+
+void Http::setResponder(BodyResponder responder) {
+    if (!responder) {
+        responder_ = nullptr;
+        return;
+    }
+    responder_ = [this, responder = std::move(responder)](const std::string& method, const std::string& url,
+                                                          const std::string& body, Listener answer) {
+        runtime_.post([answer = std::move(answer), response = responder(method, url, body)] {
+            if (answer) answer(response);
+        });
+    };
 }
 
 HttpResponse Http::perform(const std::string& method, const std::string& url, long timeoutMs,
@@ -131,12 +144,12 @@ void Http::request(const std::string& url, const std::string& method, Listener l
         wake_.notify_one();
         return;
     }
-    HttpResponse answer;
     if (responder_) {
-        answer = responder_(method, url, body);
-    } else {
-        answer.errorMessage = "no network connection";
+        responder_(method, url, body, std::move(listener));
+        return;
     }
+    HttpResponse answer;
+    answer.errorMessage = "no network connection";
     runtime_.post([listener = std::move(listener), answer] {
         if (listener) listener(answer);
     });

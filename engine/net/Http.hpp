@@ -50,7 +50,12 @@ public:
     // `body` is sent as it is (a form text for a POST); empty sends none.
     void request(const std::string& url, const std::string& method, Listener listener, std::string body = {});
     void setResponder(Responder responder);
-    void setResponder(BodyResponder responder) { responder_ = std::move(responder); }
+    void setResponder(BodyResponder responder);
+    // A responder that answers when it chooses, through `answer` (later on the
+    // run's clock, or never); it must not call `answer` within the request.
+    using DeferredResponder = std::function<void(const std::string& method, const std::string& url,
+                                                 const std::string& body, Listener answer)>;
+    void setResponder(DeferredResponder responder) { responder_ = std::move(responder); }
     // Requests without a responder go out over the network (libcurl).
     void setNetworkEnabled(bool enabled) { network_ = enabled; }
     bool networkEnabled() const { return network_; }
@@ -76,7 +81,7 @@ private:
     void work();
 
     Runtime& runtime_;
-    BodyResponder responder_;
+    DeferredResponder responder_;
     bool network_ = false;
     long timeoutMs_ = 10000;
     std::mutex mutex_;

@@ -18,6 +18,7 @@ const std::vector<Target>& targets() {
                                          {"store_products", storeProducts},
                                          {"shape_document", shapeDocument},
                                          {"image_header", imageHeader},
+                                         {"service_scenario", serviceScenario},
                                          {"ads_document", adsDocument}};
     return all;
 }

@@ -31,6 +31,7 @@ void particleEmitter(const std::uint8_t* data, std::size_t size);
 void storeProducts(const std::uint8_t* data, std::size_t size);
 void shapeDocument(const std::uint8_t* data, std::size_t size);
 void imageHeader(const std::uint8_t* data, std::size_t size);
+void serviceScenario(const std::uint8_t* data, std::size_t size);
 void adsDocument(const std::uint8_t* data, std::size_t size);
 
 const std::vector<Target>& targets();

@@ -3,6 +3,7 @@
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKMath.hpp"
+#include "nkquarnlibrary/NKNonStandardTableUtil.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKTableProxy.hpp"
 #include "nkquarnlibrary/NKUtil.hpp"
@@ -34,7 +35,8 @@ void registerFoundationModules(nk::ModuleLoader& loader) {
         return nk::Value();
     });
     loader.registerModule("nkquarnlibrary.NKLazyTable", [](const std::string&) { return nk::Value(); });
-    loader.registerModule("nkquarnlibrary.NKNonStandardTableUtil", [](const std::string&) { return nk::Value(); });
+    loader.registerModule("nkquarnlibrary.NKNonStandardTableUtil",
+                          [](const std::string&) { return NKNonStandardTableUtil::moduleValue(); });
     loader.registerModule("nkquarnlibrary.NKNormalizer", [](const std::string&) { return nk::Value(); });
     loader.registerModule("nkquarnlibrary.NKGeometryAndPhysics", [](const std::string&) { return nk::Value(); });
 }

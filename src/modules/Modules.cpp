@@ -1,6 +1,7 @@
 #include "modules/Modules.hpp"
 
 void registerModules(nk::ModuleLoader& loader) {
+    registerNativePlugins(loader);
     registerFoundationModules(loader);
     registerKernelModules(loader);
     registerDisplayModules(loader);

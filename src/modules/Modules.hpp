@@ -7,6 +7,7 @@ class ModuleLoader;
 
 void registerModules(nk::ModuleLoader& loader);
 
+void registerNativePlugins(nk::ModuleLoader& loader);  // the platform's plugin stand-ins a services scenario leaves in
 void registerFoundationModules(nk::ModuleLoader& loader);  // Constants, NKUtil, NKTable, NKString, NKMath, NKTableProxy and the other small utilities
 void registerKernelModules(nk::ModuleLoader& loader);  // state machine, notification center, timers, transitions, game objects
 void registerDisplayModules(nk::ModuleLoader& loader);  // screen dimensions, device flags, image-sheet utilities
@@ -22,7 +23,7 @@ void registerTweensModules(nk::ModuleLoader& loader);  // tween engine, easings,
 void registerStartupModules(nk::ModuleLoader& loader);  // config, NKConfig, NKLibrary, NK, main and the start-up services
 void registerPeripheryModules(nk::ModuleLoader& loader);  // entity mixin, logging, inter-app data, level editor, scene loading
 void registerEconomyModules(nk::ModuleLoader& loader);  // credits, product catalogue, shop, store layer, upgrades
-void registerProgressModules(nk::ModuleLoader& loader);  // tunables and their plugin, high scores, level progress
+void registerProgressModules(nk::ModuleLoader& loader);  // tunables, high scores, level progress
 void registerSavedDataModules(nk::ModuleLoader& loader);  // record persistence, saved games, player level, item catalogue and parts
 void registerRunModules(nk::ModuleLoader& loader);  // the run's per-asset tables, spawn and level data, utilities
 void registerSkeletonModules(nk::ModuleLoader& loader);  // skeleton display adapter, skeleton object, skeleton buttons

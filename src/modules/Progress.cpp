@@ -1,8 +1,6 @@
 // Modules of the tunables, the high scores and the level progress.
 #include "NKConfig/NKTagsManagerConfig.hpp"
 #include "engine/core/ModuleLoader.hpp"
-#include "engine/core/Runtime.hpp"
-#include "engine/native/TagManagerPlugin.hpp"
 #include "modules/Loaders.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKGTM.hpp"
@@ -15,9 +13,6 @@ using moduleloaders::loadThen;
 using moduleloaders::value;
 
 void registerProgressModules(nk::ModuleLoader& loader) {
-    // The platform's tag-manager plugin, which the app preloads.
-    loader.registerModule(NKGTM::kPluginModule,
-                          [](const std::string&) { return nk::rt().service<nk::TagManagerPlugin>().moduleValue(); });
     loader.registerModule(NKTagsManagerConfig::kModulePath, value(&NKTagsManagerConfig::moduleValue));
     loader.registerModule(NKGTM::kModulePath, loadThen(&NKGTM::load, &NKGTM::moduleValue));
     loader.registerModule(NKTagsManager::kModulePath, loadThen(&NKTagsManager::load, &NKTagsManager::moduleValue));

@@ -2,6 +2,7 @@
 // (the economy's rows of the load order are registered in Economy.cpp).
 #include "NK.hpp"
 #include "NKConfig.hpp"
+#include "NKConfig/NKAnalyticsConfig.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "NKConfig/NKServicesConfig.hpp"
 #include "NKLibrary.hpp"
@@ -27,6 +28,8 @@
 #include "nkquarnlibrary/NKLocalNotifications.hpp"
 #include "nkquarnlibrary/NKLogger.hpp"
 #include "nkquarnlibrary/NKMoreGames.hpp"
+#include "nkquarnlibrary/NKNatives/NKAppTracker.hpp"
+#include "nkquarnlibrary/NKNatives/NKGoogleAnalytics.hpp"
 #include "nkquarnlibrary/NKRating.hpp"
 #include "nkquarnlibrary/NKRegister.hpp"
 #include "nkquarnlibrary/NKStoreRedirector.hpp"
@@ -61,7 +64,11 @@ void registerStartupModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKLogger", value(&NKLogger::moduleValue));
     loader.registerModule("nkquarnlibrary.NKDebug", value(&NKDebug::moduleValue));
 
-    loader.registerModule("nkquarnlibrary.NKAnalytics", value(&NKAnalytics::moduleValue));
+    loader.registerModule(NKAnalytics::kModulePath, loadThen(&NKAnalytics::load, &NKAnalytics::moduleValue));
+    loader.registerModule(NKAnalyticsConfig::kModulePath, value(&NKAnalyticsConfig::build));
+    loader.registerModule(NKGoogleAnalytics::kModulePath,
+                          loadThen(&NKGoogleAnalytics::load, &NKGoogleAnalytics::moduleValue));
+    loader.registerModule(NKAppTracker::kModulePath, loadThen(&NKAppTracker::load, &NKAppTracker::moduleValue));
     loader.registerModule("nkquarnlibrary.NKRating", loadThen(&NKRating::load, &NKRating::moduleValue));
     loader.registerModule("nkquarnlibrary.NKMoreGames", loadThen(&NKMoreGames::load, &NKMoreGames::moduleValue));
     loader.registerModule("nkquarnlibrary.NKAds", loadThen(&NKAds::load, &NKAds::moduleValue));

@@ -1,8 +1,8 @@
 #include "nkquarnlibrary/NKGTM.hpp"
 
 #include "engine/core/Json.hpp"
-#include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
+#include "nkquarnlibrary/NKNatives/NKOptionalPlugin.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 
 namespace NKGTM {
@@ -55,15 +55,8 @@ void load() {
     auto& s = nk::rt().service<State>();
     if (s.started) return;
     s.started = true;
-    auto& loader = nk::rt().service<nk::ModuleLoader>();
-    if (loader.isRegistered(kPluginModule) || loader.isLoaded(kPluginModule)) {
-        nk::Value plugin = loader.load(kPluginModule).value;
-        if (plugin.isTable()) s.plugin = plugin;
-    }
-    if (!s.plugin.isTable()) {
-        nk::rt().console().print(kMissingPluginMessage);
-        return;
-    }
+    s.plugin = NKOptionalPlugin::take(kPluginModule);
+    if (!s.plugin.isTable()) return;
     std::string id = containerId();
     if (id.empty()) return;
     s.loaded = ask("init", {id}).truthy();

@@ -12,7 +12,6 @@ namespace NKGTM {
 
 inline constexpr const char* kModulePath = "nkquarnlibrary.NKGTM";
 inline constexpr const char* kPluginModule = "NKNTagsManager";
-inline constexpr const char* kMissingPluginMessage = "Quarn Enterprise: NKNTagsManager missing.";
 
 bool hasLoaded();
 // The id of the container the plugin loaded; empty when none has.

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/core/Error.hpp"
+
 namespace NKNonStandardTableUtil {
 
 namespace {
@@ -71,13 +73,21 @@ std::size_t generalLen(const nk::Value& object) {
     return object.isTable() ? object.asTable()->length() : 0;
 }
 
-nk::TablePtr generalCopy(const nk::Value& object) {
+nk::TablePtr generalTableCopy(const nk::Value& object) {
     auto out = nk::Table::make();
     auto walk = generalEntries(object);
     for (auto kv = walk(); !kv.first.isNil(); kv = walk()) {
-        out->rawSet(kv.first, kv.second.isTable() ? nk::Value(generalCopy(kv.second)) : kv.second);
+        out->rawSet(kv.first, kv.second.isTable() ? nk::Value(generalTableCopy(kv.second)) : kv.second);
     }
     return out;
+}
+
+nk::Value moduleValue() {
+    return nk::Table::record({{"generalTableCopy", nk::makeFunction1([](const nk::Values& a) {
+                                   if (!nk::arg(a, 0).isTable())
+                                       nk::stopWith("ERROR : NKNonStandardTableUtil : generalTableCopy - a record is required");
+                                   return nk::Value(generalTableCopy(nk::arg(a, 0)));
+                               }, "generalTableCopy")}});
 }
 
 bool isOperationName(const nk::Value& name) {

@@ -19,7 +19,9 @@ Iteration generalEntries(const nk::Value& object);
 Iteration generalIndexedEntries(const nk::Value& object);
 std::size_t generalLen(const nk::Value& object);
 // A deep copy made of plain records; deferred entries are forced.
-nk::TablePtr generalCopy(const nk::Value& object);
+nk::TablePtr generalTableCopy(const nk::Value& object);
+// The module's value: {generalTableCopy}.
+nk::Value moduleValue();
 
 // The four routines of a non-standard record, as the C++ side implements them.
 struct Operations {

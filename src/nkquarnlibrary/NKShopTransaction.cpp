@@ -9,7 +9,7 @@
 #include "engine/native/Alert.hpp"
 #include "engine/time/TimerService.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
-#include "nkquarnlibrary/NKAppTracker.hpp"
+#include "nkquarnlibrary/NKNatives/NKAppTracker.hpp"
 #include "nkquarnlibrary/NKDevices.hpp"
 #include "nkquarnlibrary/NKIAPVerifier.hpp"
 #include "nkquarnlibrary/NKNatives/NKAmazonIAP.hpp"

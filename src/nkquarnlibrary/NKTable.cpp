@@ -80,6 +80,8 @@ bool compare(const nk::TablePtr& first, const nk::TablePtr& second) {
         nk::Value mine = first->get(kv.first);
         if (kv.second.isTable()) {
             matched = mine.isTable() && compare(kv.second.asTable(), mine.asTable());
+        } else if (kv.second == nk::Value(false)) {
+            matched = !mine.truthy();  // a false field counts as missing
         } else {
             matched = !mine.isNil() && mine == kv.second;
         }

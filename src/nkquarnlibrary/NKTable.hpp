@@ -24,6 +24,7 @@ const nk::TablePtr& merge(const nk::TablePtr& target, const nk::TablePtr& source
 nk::TablePtr insertDefaultKeys(nk::TablePtr main, const nk::TablePtr& defaults, bool overwrite = false);
 // Whether every key of `second` is matched in `first` (roles swap per level).
 bool compare(const nk::TablePtr& first, const nk::TablePtr& second);
+// Deep equality; a field that is false counts as missing.
 bool equals(const nk::TablePtr& first, const nk::TablePtr& second);
 // The first key, in walk order, whose value equals `value`; nil when none.
 nk::Value search(const nk::TablePtr& record, const nk::Value& value);

@@ -112,12 +112,72 @@ TEST_F(Reminders, RegisterIfEnabledReportsTheMoveAndHonoursDontReschedule) {
     n.timeWindow = NKLocalNotifications::TimeWindow{7, 20, false};
     auto moved = NKLocalNotifications::registerIfEnabled(n, 60);
     EXPECT_TRUE(moved.scheduled);
-    EXPECT_TRUE(moved.rescheduled);
-    EXPECT_DOUBLE_EQ(moved.secondsFromNow, 8.5 * 3600);
+    ASSERT_EQ(moved.occurrences.size(), 1u);
+    EXPECT_TRUE(moved.occurrences[0].rescheduled);
+    EXPECT_DOUBLE_EQ(moved.occurrences[0].secondsFromNow, 8.5 * 3600);
     n.timeWindow->dontReschedule = true;
     auto refused = NKLocalNotifications::registerIfEnabled(n, 60);
     EXPECT_FALSE(refused.scheduled);
     EXPECT_EQ(pending().size(), 1u);
+}
+
+TEST_F(Reminders, ASeriesWithOneRefusedOccurrenceSchedulesNoneAndReportsWhich) {
+    startAt(localTime(2026, 3, 10, 12, 0, 0));
+    NKLocalNotifications::Notification n;
+    n.alert = "series";
+    n.timeWindow = NKLocalNotifications::TimeWindow{7, 20, true};
+    // 13:00, 17:00, 21:00: the third falls outside the window.
+    auto series = NKLocalNotifications::registerIfEnabled(n, 3600, 2, 4 * 3600);
+    EXPECT_FALSE(series.scheduled);
+    ASSERT_EQ(series.occurrences.size(), 3u);
+    std::vector<bool> allowed;
+    for (const auto& o : series.occurrences) allowed.push_back(o.scheduled);
+    EXPECT_EQ(allowed, (std::vector<bool>{true, true, false}));
+    EXPECT_TRUE(series.occurrences[2].rescheduled);
+    EXPECT_TRUE(pending().empty());
+
+    n.timeWindow->dontReschedule = false;
+    auto moved = NKLocalNotifications::registerIfEnabled(n, 3600, 2, 4 * 3600);
+    EXPECT_TRUE(moved.scheduled);
+    ASSERT_EQ(pending().size(), 3u);
+    EXPECT_EQ(localText(pending()[0].fireTime), "2026-03-10 13:00:00");
+    EXPECT_EQ(localText(pending()[1].fireTime), "2026-03-10 17:00:00");
+    EXPECT_EQ(localText(pending()[2].fireTime), "2026-03-11 07:00:00");
+}
+
+TEST_F(Reminders, TheSwitchWritesOnlyAChangeUnlessForcedAndOffEmptiesThePendingList) {
+    startAt(localTime(2026, 3, 10, 14, 23, 37));
+    send(nk::SystemEventType::ApplicationSuspend);
+    ASSERT_EQ(pending().size(), 3u);
+    ASSERT_TRUE(NKLocalNotifications::getEnableLocalNotifications());
+    NKLocalNotifications::setEnableLocalNotifications(false);
+    EXPECT_TRUE(pending().empty());
+    EXPECT_EQ(NKSettings::read(NKLocalNotifications::kEnabledKey), nk::Value(false));
+    EXPECT_FALSE(NKLocalNotifications::getEnableLocalNotifications());
+    // Taken out of the store behind the switch's back: only a write puts it back.
+    NKSettings::get()->rawSet(NKLocalNotifications::kEnabledKey, nk::Value());
+    NKLocalNotifications::setEnableLocalNotifications(false);
+    EXPECT_TRUE(NKSettings::read(NKLocalNotifications::kEnabledKey).isNil()) << "the same value without force writes nothing";
+    NKLocalNotifications::setEnableLocalNotifications(false, true);
+    EXPECT_EQ(NKSettings::read(NKLocalNotifications::kEnabledKey), nk::Value(false));
+    NKSettings::get()->rawSet(NKLocalNotifications::kEnabledKey, nk::Value());
+    NKLocalNotifications::setEnableLocalNotifications(false, true);
+    EXPECT_EQ(NKSettings::read(NKLocalNotifications::kEnabledKey), nk::Value(false)) << "forced: written each time";
+    auto off = NKLocalNotifications::registerIfEnabled(NKLocalNotifications::Notification{}, 60);
+    EXPECT_TRUE(off.disabled);
+    EXPECT_TRUE(pending().empty());
+}
+
+TEST_F(Reminders, AUniversalTimeDateIsScheduledAsGivenAndReadBack) {
+    startAt(localTime(2026, 3, 10, 14, 23, 37));
+    NKLocalNotifications::Notification n;
+    n.alert = "utc";
+    auto date = NKLocalNotifications::formatUTCDate(runtime.wallTime() + 3600);
+    EXPECT_EQ(date->get("hour").asNumber(), 15);  // TZ is UTC in these tests
+    EXPECT_EQ(date->get("month").asNumber(), 3);
+    NKLocalNotifications::registerUTC(n, date);
+    EXPECT_EQ(fireTimeOf("utc"), "2026-03-10 15:23:37");
+    EXPECT_EQ(NKLocalNotifications::getUTCDate()->get("min").asNumber(), 23);
 }
 
 TEST_F(Reminders, SuspendThenExitLeavesEachReminderPendingOnce) {

@@ -30,7 +30,8 @@ std::string describe(const nk::ScriptedInput& in) {
     std::ostringstream s;
     s.precision(17);
     s << static_cast<int>(in.kind) << " " << static_cast<int>(in.phase) << " " << in.x << " " << in.y << " "
-      << (in.z ? *in.z : -99) << " " << in.id << " [" << in.text << "] " << in.keyName << " " << static_cast<int>(in.system);
+      << (in.z ? *in.z : -99) << " " << in.id << " [" << in.text << "] " << in.keyName << " " << static_cast<int>(in.system)
+      << " " << in.button;
     return s.str();
 }
 
@@ -68,6 +69,11 @@ TEST(InputRecordingFormat, EveryKindOfLineReadsBackExactly) {
     auto orientation = input(Kind::Orientation);
     orientation.text = "landscapeLeft";
     inputs.push_back(orientation);
+    auto alert = input(Kind::Alert);
+    alert.button = 2;
+    inputs.push_back(alert);
+    alert.button = 0;
+    inputs.push_back(alert);
 
     double time = kFrameMs * 7;
     for (const auto& in : inputs) {

@@ -8,6 +8,7 @@
 #include "engine/input/Accelerometer.hpp"
 #include "engine/input/InputScript.hpp"
 #include "engine/input/KeyInput.hpp"
+#include "engine/native/Alert.hpp"
 #include "engine/native/TextBox.hpp"
 
 namespace {
@@ -23,7 +24,12 @@ TEST(InputScriptParsing, MalformedLinesNameTheirLineAndTheFault) {
                    Case{"10 touch began 1 2 1.5", "line 1: touch id must be a whole number, got '1.5'"},
                    Case{"10 key press back", "line 1: key phase must be down or up, got 'press'"},
                    Case{"10 system applicationStart", "line 1: system event must be applicationSuspend, applicationResume or applicationExit, got 'applicationStart'"},
-                   Case{"10 shake", "line 1: unknown event 'shake' (expected touch, tap, key, system, screenshot, type, accelerometer or orientation)"},
+                   Case{"10 shake", "line 1: unknown event 'shake' (expected touch, tap, key, system, screenshot, type, accelerometer, orientation or alert)"},
+                   Case{"10 alert", "line 1: wrong number of fields for 'alert'"},
+                   Case{"10 alert 0", "line 1: 'alert' needs a button number from 1 or cancel, got '0'"},
+                   Case{"10 alert 1.5", "line 1: 'alert' needs a button number from 1 or cancel, got '1.5'"},
+                   Case{"10 alert 1e12", "line 1: 'alert' needs a button number from 1 or cancel, got '1e12'"},
+                   Case{"10 alert Buy", "line 1: 'alert' needs a button number from 1 or cancel, got 'Buy'"},
                    Case{"10 accelerometer 0.5", "line 1: 'accelerometer' needs an x and a y gravity and may have a z"},
                    Case{"10 accelerometer 0.5 nan", "line 1: 'accelerometer' needs an x and a y gravity and may have a z"},
                    Case{"10 accelerometer 0 0 -1 2", "line 1: 'accelerometer' needs an x and a y gravity and may have a z"},
@@ -118,5 +124,51 @@ TEST(InputScriptReplay, TypedTextGoesToTheBoxWithTheKeyboardCharacterByCharacter
     EXPECT_EQ(edits.size(), 18u);  // one event a character
     EXPECT_EQ(edits[14], "\n");
 }
+
+// An alert line presses a button of the front alert or cancels it; a line
+// that finds nothing to press is named and the run goes on to the next line.
+struct AlertLineCase {
+    const char* name;
+    std::vector<std::vector<std::string>> alerts;  // the buttons of each alert shown, front last
+    const char* line;
+    std::vector<std::string> reports;              // what the alerts' routines heard
+    const char* console;                           // the line named, or ""
+};
+
+class InputScriptAlertLines : public ::testing::TestWithParam<AlertLineCase> {};
+
+TEST_P(InputScriptAlertLines, PressTheFrontAlertOrNameTheLine) {
+    const auto& c = GetParam();
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto& alerts = runtime.service<nk::NativeAlerts>();
+    std::vector<std::string> reports;
+    for (std::size_t i = 0; i < c.alerts.size(); ++i) {
+        alerts.showAlert("A" + std::to_string(i), "", c.alerts[i], [&reports, i](const nk::AlertEvent& e) {
+            reports.push_back("A" + std::to_string(i) + " " +
+                              (e.action == nk::AlertEvent::Action::Cancelled ? "cancelled" : std::to_string(e.index)));
+        });
+    }
+    nk::InputScriptPlayer player(runtime, nk::parseInputScript(std::string("# first\n") + c.line + "\n20 tap 1 1\n", "s"),
+                                 {});
+    runtime.runFor(50, 5);
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_TRUE(player.finished()) << "the run goes on past the line";
+    if (*c.console) {
+        EXPECT_EQ(runtime.console().count(c.console), 1u);
+    }
+    EXPECT_EQ(alerts.shown().size(), c.alerts.size() - c.reports.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputScriptAlertLines,
+    ::testing::Values(
+        AlertLineCase{"SecondButton", {{"Buy", "Cancel"}}, "10 alert 2", {"A0 2"}, ""},
+        AlertLineCase{"FrontAlertOnly", {{"OK"}, {"Yes", "No"}}, "10 alert 1", {"A1 1"}, ""},
+        AlertLineCase{"Cancel", {{"OK", "Later"}}, "10 alert cancel", {"A0 cancelled"}, ""},
+        AlertLineCase{"NoAlertOpen", {}, "10 alert 1", {}, "input script line 2: no alert is open; nothing pressed"},
+        AlertLineCase{"NoAlertToCancel", {}, "10 alert cancel", {}, "input script line 2: no alert is open; nothing pressed"},
+        AlertLineCase{"ButtonTheAlertLacks", {{"Buy", "Cancel"}}, "10 alert 3", {},
+                      "input script line 2: the alert has no button 3 (it has 2); nothing pressed"}),
+    [](const ::testing::TestParamInfo<AlertLineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

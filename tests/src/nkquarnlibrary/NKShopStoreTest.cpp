@@ -6,7 +6,7 @@
 
 #include "StoreFixture.hpp"
 #include "engine/store/AmazonPurchasing.hpp"
-#include "nkquarnlibrary/NKAppTracker.hpp"
+#include "nkquarnlibrary/NKNatives/NKAppTracker.hpp"
 
 using storetest::StoreFixture;
 
@@ -179,8 +179,7 @@ TEST_F(StorePurchase, VerdictsOnlyChangeWhatIsReported) {
                           {"server down", "", true, "Server Error", "Purchase Unknown", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        runtime.service<NKAnalytics::EventHitSink>().hits.clear();
-        runtime.service<NKAnalytics::PurchaseHitSink>().hits.clear();
+        NKAnalytics::clearSent();
         runtime.service<nk::Http>().setResponder([&](const std::string&, const std::string&, const std::string&) {
             return nk::HttpResponse{c.networkError, c.networkError ? 0 : 200, c.verdict, ""};
         });

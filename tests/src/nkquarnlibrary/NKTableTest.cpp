@@ -105,6 +105,24 @@ TEST_F(TableExtensions, CompareAndEquals) {
     EXPECT_FALSE(NKTable::equals(a, b));
 }
 
+TEST_F(TableExtensions, AFalseFieldCountsAsMissingInEquals) {
+    struct Case {
+        const char* what;
+        nk::TablePtr a, b;
+        bool equal;
+    };
+    for (const auto& c : {Case{"false against absent", Table::record({{"on", false}}), Table::make(), true},
+                          Case{"absent against false", Table::make(), Table::record({{"on", false}}), true},
+                          Case{"nested false against absent", Table::record({{"d", Table::record({{"x", false}})}}),
+                               Table::record({{"d", Table::make()}}), true},
+                          Case{"false against true", Table::record({{"on", false}}), Table::record({{"on", true}}), false},
+                          Case{"false against a number", Table::record({{"on", false}}), Table::record({{"on", 0}}), false},
+                          Case{"false against a record", Table::record({{"on", false}}),
+                               Table::record({{"on", Table::make()}}), false}}) {
+        EXPECT_EQ(NKTable::equals(c.a, c.b), c.equal) << c.what;
+    }
+}
+
 TEST_F(TableExtensions, ListOperations) {
     auto list = Table::list({"a", "b", "a"});
     EXPECT_EQ(NKTable::instances(list, "a"), 2u);

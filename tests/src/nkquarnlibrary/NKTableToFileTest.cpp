@@ -51,7 +51,7 @@ TEST_F(TableFile, UndecodableFilesAreReportedAndKeptAsideUntouched) {
                           Case{"garbage", Value}, Case{std::string(100000, '['), Value}, Case{"5", Record},
                           Case{"\"coins\"", Record}, Case{"true", Record}}) {
         SCOPED_TRACE(c.text.substr(0, 20));
-        runtime.service<NKAnalytics::ErrorHitSink>().hits.clear();
+        NKAnalytics::clearSent();
         std::filesystem::remove(pathOf("save.json-damaged-1"));
         putFile("save.json", c.text);
         nk::Value v = NKTableToFile::read("save.json", nk::Directory::Documents, std::nullopt, c.expect);

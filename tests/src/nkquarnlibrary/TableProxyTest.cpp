@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Error.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKLazyTable.hpp"
@@ -188,7 +189,7 @@ TEST_F(LazyTables, GeneralCopyGivesPlainRecordsWithEverythingForced) {
     inner->set("deep", counted(2));
     lazy->set("inner", NKLazyTable::thunk([inner] { return Value(inner); }));
     lazy->set("plain", Table::record({{"p", 1}}));
-    auto copy = util::generalCopy(lazy);
+    auto copy = util::generalTableCopy(lazy);
     EXPECT_FALSE(copy->behaviour());
     EXPECT_EQ(copy->get("inner")["deep"].asNumber(), 2);
     EXPECT_FALSE(copy->get("inner").asTable()->behaviour());
@@ -205,9 +206,21 @@ TEST(NonStandardTableUtil, PlainRecordsWalkPlainly) {
     EXPECT_EQ(collect(util::generalIndexedEntries(t)).size(), 2u);
     EXPECT_EQ(util::generalLen(t), 2u);
     EXPECT_EQ(util::generalNext(t, Value()).first, Value(1));
-    auto copy = util::generalCopy(Table::record({{"sub", t}}));
+    auto copy = util::generalTableCopy(Table::record({{"sub", t}}));
     EXPECT_NE(copy->get("sub").asTable(), t);
     EXPECT_EQ(util::generalLen(Value(3)), 0u);
+}
+
+TEST(NonStandardTableUtil, TheModuleExportsTheDeepCopy) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    Value module = util::moduleValue();
+    auto inner = Table::record({{"n", 1}});
+    Value copy = module["generalTableCopy"].call1({Table::record({{"inner", inner}, {"flag", false}})});
+    ASSERT_TRUE(copy.isTable());
+    EXPECT_NE(copy["inner"].asTable(), inner);
+    EXPECT_EQ(copy["inner"]["n"].asNumber(), 1);
+    EXPECT_EQ(copy["flag"], Value(false));
+    EXPECT_THROW(module["generalTableCopy"].call({3}), nk::Error);
 }
 
 }  // namespace
