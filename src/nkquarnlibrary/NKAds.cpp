@@ -35,6 +35,8 @@ constexpr Anchors kAnchors[] = {{"topLeft", {0, 0}},      {"topCenter", {0.5, 0}
                                 {"bottomLeft", {0, 1}},   {"bottomCenter", {0.5, 1}}, {"bottomRight", {1, 1}}};
 
 struct State {
+    // The services the scope holds registrations of are made first, so they outlive it.
+    State() { nk::rt().service<nk::SystemEvents>(); }
     nk::Scope scope;
     Value config;  // NKAdsConfig; nil when the build has none
     std::string url;
