@@ -38,6 +38,7 @@ TEST_F(StartupWrites, EachStoreIsWrittenAtMostOncePerEventAndOnlyWhenItChanged) 
     ASSERT_TRUE(files.watching());
     runtime.setWallTime(localTime(2026, 3, 10, 14, 23, 37));
     Main::run();
+    runtime.frame(1000.0 / 60.0);  // the analytics' install step of a first start: one 0 ms timer
     auto startup = files.take();
     EXPECT_LE(writesOf(startup, kNotifications), 1);
     EXPECT_LE(writesOf(startup, kSettings), 1);
