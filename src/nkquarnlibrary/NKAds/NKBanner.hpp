@@ -35,7 +35,10 @@ public:
     // Empty: a drawn network.
     void showBanner(const std::string& networkName = "");
     void hideBanner();
-    void setBannerPosition(double x, double y) { x_ = x, y_ = y; }
+    void setBannerPosition(double x, double y) {
+        x_ = x;
+        y_ = y;
+    }
     void setAnchorPoint(std::optional<NKAdNetwork::Anchor> anchor) { anchor_ = anchor; }
     void setConfiguration(const nk::Value& config) { cycleInterval_ = config["cyclingPeriod"].asNumber(kDefaultCycleInterval); }
     void setDebugMode(bool enabled);
