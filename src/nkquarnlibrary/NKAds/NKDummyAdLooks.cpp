@@ -77,9 +77,11 @@ nk::DisplayObjectPtr closeButton(std::function<void()> onRelease) {
     return button;
 }
 
+void showInFront(const nk::GroupPtr& group) { nk::rt().service<nk::FrontLayers>().show(group, nk::FrontLayers::NativeViews); }
+
 nk::GroupPtr frontGroup() {
     auto group = nk::Group::create();
-    nk::rt().service<nk::FrontLayers>().show(group, nk::FrontLayers::NativeViews);
+    showInFront(group);
     return group;
 }
 

@@ -24,7 +24,9 @@ std::shared_ptr<nk::Text> label(const std::string& text, double size, double x, 
 // The old-style close button, 44 x 44, in the screen's top-right corner;
 // `onRelease` runs when it is let go over it.
 nk::DisplayObjectPtr closeButton(std::function<void()> onRelease);
-// A full-screen group above the display list (where native ads draw).
+// Puts the group above the display list (where native ads draw).
+void showInFront(const nk::GroupPtr& group);
+// A new group shown above the display list.
 nk::GroupPtr frontGroup();
 void removeFrontGroup(const nk::GroupPtr& group);
 

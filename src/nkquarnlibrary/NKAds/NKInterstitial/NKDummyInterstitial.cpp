@@ -16,8 +16,8 @@ constexpr double kPi = 3.14159265358979323846;
 DummyAd::DummyAd(const std::string& tag, std::function<void()> onClose) : onClose_(std::move(onClose)) {
     screen = tag;
     const auto& s = NKScreenDimensions::screen();
-    page_ = NKDummyAdLooks::frontGroup();
-    page_->setVisible(false);
+    // Off the display until shown: a hidden page would still take touches.
+    page_ = nk::Group::create();
     auto background = NKDummyAdLooks::plate(s.screenLeft, s.screenTop, s.screenWidth, s.screenHeight);
     page_->insert(background);
     // Along the diagonal from the bottom-left to the top-right corner.
@@ -36,7 +36,7 @@ DummyAd::~DummyAd() { discard(); }
 
 void DummyAd::show() {
     if (!page_) return;
-    page_->setVisible(true);
+    NKDummyAdLooks::showInFront(page_);
     whileShown_ = shared_from_this();
 }
 

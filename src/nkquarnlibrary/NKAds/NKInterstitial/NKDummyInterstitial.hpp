@@ -19,7 +19,7 @@ namespace NKDummyInterstitial {
 inline constexpr double minDelay = 1500;
 inline constexpr double maxDelay = 2500;
 
-// One dummy ad: its hidden page until shown.
+// One dummy ad: its page, off the display until shown.
 class DummyAd : public NKAdNetwork::InterstitialObject, public std::enable_shared_from_this<DummyAd> {
 public:
     DummyAd(const std::string& screen, std::function<void()> onClose);

@@ -79,12 +79,14 @@ TEST_F(Dummies, TheInterstitialNamesItsScreenAlongTheDiagonalAndClosesByItsButto
     auto ad = std::dynamic_pointer_cast<NKDummyInterstitial::DummyAd>(ads[1]);
     ASSERT_TRUE(ad->screen);
     EXPECT_EQ(*ad->screen, "HomeScreen");
-    EXPECT_FALSE(ad->page()->isVisible());
+    const auto& s = NKScreenDimensions::screen();
+    EXPECT_FALSE(ad->page()->onStage()) << "a cached ad takes no touch";
+    touchAt(s.screenRight - 22, s.screenTop + 22);
+    EXPECT_EQ(closes, 0);
     network.displayInterstitial(ad, "HomeScreen");
     ads.clear();
     EXPECT_FALSE(network.getPreparedInterstitial("HomeScreen")) << "shown ads leave the store";
-    ASSERT_TRUE(ad->page()->isVisible());
-    const auto& s = NKScreenDimensions::screen();
+    ASSERT_TRUE(ad->page()->onStage());
     const std::string* text = textIn(*ad->page(), "Dummy Interstitial Ad");
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, "Dummy Interstitial Ad\nHomeScreen");
