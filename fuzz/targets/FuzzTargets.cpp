@@ -21,7 +21,8 @@ const std::vector<Target>& targets() {
                                          {"interaction_usage", interactionUsage},
                                          {"rating_status", ratingStatus},
                                          {"service_scenario", serviceScenario},
-                                         {"products_database", productsDatabase}};
+                                         {"products_database", productsDatabase},
+                                         {"ads_document", adsDocument}};
     return all;
 }
 

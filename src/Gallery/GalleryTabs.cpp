@@ -1,5 +1,6 @@
 #include "Gallery/GalleryTabs.hpp"
 
+#include "Gallery/AdsTab.hpp"
 #include "Gallery/BackgroundsTab.hpp"
 #include "Gallery/ButtonsTab.hpp"
 #include "Gallery/InputTab.hpp"
@@ -23,6 +24,7 @@ const std::vector<Row>& rows() {
         {"Input", &InputTab::module},
         {"OldStyles", &OldStylesTab::module},
         {"OldEconomy", &OldEconomyTab::module},
+        {"Ads", &AdsTab::module},
     };
     return table;
 }

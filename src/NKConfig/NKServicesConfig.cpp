@@ -40,7 +40,9 @@ nk::Value ads() {
                           {"urlAndroid", "https://ads.nkquarn.example/plumesofdorvane/android.json"},
                           {"urlAmazon", "https://ads.nkquarn.example/plumesofdorvane/amazon.json"},
                           {"removeAdsProductName", "kProductRemoveAds"},
-                          {"noAdsCredit", "kCreditNoAds"}});
+                          {"noAdsCredit", "kCreditNoAds"},
+                          // Where a touch on a debug ad leads.
+                          {"makerWebsite", "https://www.nkquarn.example"}});
 }
 
 nk::Value moreGames() { return Table::make(); }

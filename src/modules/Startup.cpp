@@ -12,6 +12,13 @@
 #include "modules/Loaders.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKAds.hpp"
+#include "nkquarnlibrary/NKAds/NKAdsMoreGames.hpp"
+#include "nkquarnlibrary/NKAds/NKBanner.hpp"
+#include "nkquarnlibrary/NKAds/NKDummyBanner.hpp"
+#include "nkquarnlibrary/NKAds/NKDummyIncentivizedInterstitial.hpp"
+#include "nkquarnlibrary/NKAds/NKIncentivizedInterstitial.hpp"
+#include "nkquarnlibrary/NKAds/NKInterstitial.hpp"
+#include "nkquarnlibrary/NKAds/NKInterstitial/NKDummyInterstitial.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKBuildSettingsInfo.hpp"
 #include "nkquarnlibrary/NKCache.hpp"
@@ -63,6 +70,28 @@ void registerStartupModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKRating", loadThen(&NKRating::load, &NKRating::moduleValue));
     loader.registerModule("nkquarnlibrary.NKMoreGames", loadThen(&NKMoreGames::load, &NKMoreGames::moduleValue));
     loader.registerModule("nkquarnlibrary.NKAds", loadThen(&NKAds::load, &NKAds::moduleValue));
+    // The mediations (made as they load) and the debug networks.
+    loader.registerModule("nkquarnlibrary.NKAds.NKBanner", [](const std::string&) {
+        NKBanner::mediation();
+        return nk::Value(nk::Table::make());
+    });
+    loader.registerModule("nkquarnlibrary.NKAds.NKInterstitial", [](const std::string&) {
+        NKInterstitial::mediation();
+        return NKInterstitial::moduleValue();
+    });
+    loader.registerModule("nkquarnlibrary.NKAds.NKAdsMoreGames", [](const std::string&) {
+        NKAdsMoreGames::mediation();
+        return nk::Value(nk::Table::make());
+    });
+    loader.registerModule("nkquarnlibrary.NKAds.NKIncentivizedInterstitial", [](const std::string&) {
+        NKIncentivizedInterstitial::mediation();
+        return NKIncentivizedInterstitial::moduleValue();
+    });
+    loader.registerModule("nkquarnlibrary.NKAds.NKDummyBanner", value(&NKDummyBanner::moduleValue));
+    loader.registerModule("nkquarnlibrary.NKAds.NKInterstitial.NKDummyInterstitial",
+                          value(&NKDummyInterstitial::moduleValue));
+    loader.registerModule("nkquarnlibrary.NKAds.NKDummyIncentivizedInterstitial",
+                          value(&NKDummyIncentivizedInterstitial::moduleValue));
     loader.registerModule("nkquarnlibrary.NKCache", value(&NKCache::moduleValue));
     loader.registerModule("nkquarnlibrary.NKTrialsManager", value(&NKTrialsManager::moduleValue));
     loader.registerModule("nkquarnlibrary.NKBuildSettingsInfo", value(&NKBuildSettingsInfo::moduleValue));

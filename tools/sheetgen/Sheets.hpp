@@ -34,6 +34,7 @@ void writeMasks(const std::filesystem::path& resourceDir);
 void writeLaunchImages(const std::filesystem::path& resourceDir);
 void writeBackgrounds(const std::filesystem::path& resourceDir);
 void writeParticleTextures(const std::filesystem::path& resourceDir);
+void writeLibraryImages(const std::filesystem::path& resourceDir);
 
 // The _notpressed and _pressed frames of one button.
 void addButtonPair(std::vector<art::FrameSpec>& frames, const std::string& stem, double w,

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
         writeLaunchImages(out);
         writeBackgrounds(out);
         writeParticleTextures(out);
+        writeLibraryImages(out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "plumes-sheetgen: %s\n", e.what());
         return 1;
