@@ -76,10 +76,10 @@ void ModuleLoader::loadDependency(const std::string& path) {
 
 ModuleLoader::Result ModuleLoader::loadData(const std::string& path) {
     std::string relative;
-    if (!safeDataPath(path, relative)) return {false, {}, notFound(path) + ":\n\tinvalid module path"};
+    if (!safeDataPath(path, relative)) return {false, {}, notFound(path) + ":\n\tinvalid module path", true};
     auto file = runtime_.directory(Directory::Resource) / (relative + ".json");
     std::ifstream in(file, std::ios::binary);
-    if (!in) return {false, {}, notFound(path) + ":\n\tno file '" + file.string() + "'"};
+    if (!in) return {false, {}, notFound(path) + ":\n\tno file '" + file.string() + "'", true};
     std::stringstream text;
     text << in.rdbuf();
     auto decoded = json::decode(text.str());

@@ -25,6 +25,7 @@ public:
         bool found = false;
         Value value;
         std::string message;  // the failure text when nothing loaded
+        bool missing = false;  // nothing is registered or stored under the path (not a failing module)
     };
 
     explicit ModuleLoader(Runtime& runtime) : runtime_(runtime) {}

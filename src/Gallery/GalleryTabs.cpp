@@ -5,6 +5,7 @@
 #include "Gallery/InputTab.hpp"
 #include "Gallery/ListsTab.hpp"
 #include "Gallery/MetersTab.hpp"
+#include "Gallery/OldStylesTab.hpp"
 #include "Gallery/PagesTab.hpp"
 #include "Gallery/TabViewTab.hpp"
 
@@ -19,6 +20,7 @@ const std::vector<Row>& rows() {
         {"Meters", &MetersTab::module},
         {"Pages & map", &PagesTab::module},
         {"Input", &InputTab::module},
+        {"OldStyles", &OldStylesTab::module},
     };
     return table;
 }

@@ -26,4 +26,5 @@ void registerModules(nk::ModuleLoader& loader) {
     registerGalleryModules(loader);
     registerPagesModules(loader);
     registerScreensModules(loader);
+    registerOldModules(loader);
 }

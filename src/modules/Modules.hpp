@@ -32,3 +32,4 @@ void registerMetersModules(nk::ModuleLoader& loader);  // chronometer, animated 
 void registerGalleryModules(nk::ModuleLoader& loader);  // the controls gallery, its tabs and demo pop-up
 void registerPagesModules(nk::ModuleLoader& loader);  // scroll pages, their model and controllers, the map scroll
 void registerScreensModules(nk::ModuleLoader& loader);  // popup base, backdrop, pause, revive, missing credit, debriefing, the game content
+void registerOldModules(nk::ModuleLoader& loader);  // earlier module versions of the library's old folder

@@ -79,6 +79,11 @@ nk::Value lookup(const std::string& requested) {
     if (!parts.version.empty()) {
         auto old = tryLoad(std::string(kOldFolder) + parts.name + "-" + parts.version);
         if (old.found) return old.value;
+        // An old version that is there but does not load never hands over to another version.
+        if (!old.missing) {
+            console.print(old.message);
+            return {};
+        }
     }
     auto full = tryLoad(fullPath);
     if (full.found) return full.value;

@@ -45,22 +45,32 @@ using detail::state;
 TablePtr rec(std::initializer_list<std::pair<Value, Value>> entries) { return Table::record(entries); }
 
 Defaults buildDefaults() {
-    Defaults d;
-    d.screen = NKScreenDimensions::screen();
-    const auto& s = d.screen;
+    Defaults d = detail::sharedDefaults();
     d.text = rec({{"style", 1}, {"label", ""}, {"x", 0}, {"y", 0}, {"anchorX", 0.5}, {"anchorY", 0.5}});
     d.updatableText = rec({{"style", 1}, {"value", 0}, {"stringFormat", "%d"}, {"x", 0}, {"y", 0},
                            {"anchorX", 0.5}, {"anchorY", 0.5}});
     d.button = rec({{"id", "bt"}, {"style", 1}, {"label", ""}, {"x", 0}, {"y", 0}});
+    d.gradient = rec({{"style", rec({{"initialColor", Table::list({1, 1, 1, 1})},
+                                     {"finalColor", Table::list({0, 0, 0, 0})},
+                                     {"orientation", "up"}})},
+                      {"width", d.screen.screenWidth},
+                      {"height", d.screen.screenHeight}});
+    d.holderStyle = rec({{"anchorX", 0.5}, {"anchorY", 0.5}, {"xOffset", 0}, {"yOffset", 0}});
+    return d;
+}
+
+}  // namespace
+
+namespace detail {
+
+Defaults sharedDefaults() {
+    Defaults d;
+    d.screen = NKScreenDimensions::screen();
+    const auto& s = d.screen;
     d.stateButton = rec({{"states", Table::make()}, {"initialState", 1}, {"x", 0}, {"y", 0}});
     d.tiledImage = rec({{"image", Table::make()}, {"tileOffsetX", 0}, {"tileOffsetY", 0}, {"width", 0}, {"height", 0},
                         {"horizontalTiles", 0}, {"verticalTiles", 0}, {"constrainScale", false}});
     d.tiledSprite = rec({{"tileOffsetX", 0}, {"tileOffsetY", 0}, {"width", 0}, {"height", 0}});
-    d.gradient = rec({{"style", rec({{"initialColor", Table::list({1, 1, 1, 1})},
-                                     {"finalColor", Table::list({0, 0, 0, 0})},
-                                     {"orientation", "up"}})},
-                      {"width", s.screenWidth},
-                      {"height", s.screenHeight}});
     d.background = rec({{"style", 1}});
     d.border = rec({{"style", 1}, {"x", s.centerX}, {"y", s.centerY}, {"width", s.screenWidth}, {"height", s.screenHeight}});
     d.borderPiece = rec({{"insetTop", 0}, {"insetRight", 0}, {"insetBottom", 0}, {"insetLeft", 0}});
@@ -68,10 +78,71 @@ Defaults buildDefaults() {
     d.boxStyle = rec({{"inset", rec({{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}})}});
     d.headerStyle = rec({{"xOffset", 0}, {"yOffset", 0}});
     d.header = rec({{"style", rec({{"xOffset", 0}, {"yOffset", 0}})}, {"label", ""}, {"x", s.centerX}, {"y", s.screenTop}});
-    d.holderStyle = rec({{"anchorX", 0.5}, {"anchorY", 0.5}, {"xOffset", 0}, {"yOffset", 0}});
     d.holder = rec({{"style", 1}, {"label", ""}, {"x", s.screenRight}, {"y", s.screenTop}});
+    d.levelBar = rec({{"style", 1}, {"levelStringFormat", "LEVEL %02d"}, {"initialLevel", 1}, {"initialPercent", 0},
+                      {"x", s.centerX}, {"y", s.centerY}, {"xOffset", 5}, {"yOffset", -3}, {"minX", 0}, {"maxX", 0}});
+    d.pageMarker = rec({{"style", 1}, {"pageNumber", 0}, {"x", s.centerX}, {"y", s.screenBottom}, {"xOffset", 10},
+                        {"yOffset", 0}});
+    d.tableView = rec({{"style", 1}, {"numItems", 0}, {"initialFocus", 1}, {"disableFocus", false}, {"x", s.centerX},
+                       {"y", s.centerY}});
+    d.scrollView = rec({{"style", 1}, {"top", s.screenTop}, {"left", s.screenLeft}, {"width", s.screenWidth},
+                        {"height", s.screenHeight}});
     return d;
 }
+
+TablePtr givenSheetMap(const Value& styleSheet, const std::string& type) {
+    if (styleSheet.isString()) {
+        Value sheet = NKRequire::require(styleSheet.asString());
+        if (!sheet.isTable()) {
+            fail("getStyleSheet", "module path " + injectiveToString(styleSheet) + " returned " +
+                                      injectiveToString(sheet) + " instead of a table");
+        }
+        Value map = sheet[type];
+        if (!map.isTable()) {
+            fail("getStyleSheet", "style sheet loaded from module " + injectiveToString(styleSheet) +
+                                      " has no field " + injectiveToString(Value(type)));
+        }
+        return map.asTable();
+    }
+    if (styleSheet.isTable()) {
+        Value map = styleSheet[type];
+        if (!map.isTable()) {
+            fail("getStyleSheet", "style sheet " + injectiveToString(styleSheet) + " has no field " +
+                                      injectiveToString(Value(type)));
+        }
+        return map.asTable();
+    }
+    return nullptr;
+}
+
+TablePtr styleFor(const TablePtr& params, const char* type, const char* name, const Version& v) {
+    return getStyle(params->get("style"), v.sheetMap(params->get("styleSheet"), type), name);
+}
+
+nk::DisplayObjectPtr imageOfRecord(const TablePtr& p) {
+    Value name = p->get("name");
+    nk::DisplayObjectPtr image;
+    if (p->has("imageSheet") && p->has("sheetInfo")) {
+        auto [sheet, info] = NKUtil::newImageSheet(p->get("imageSheet"), p->get("sheetInfo"));
+        image = NKUtil::imageFromImageSheet(Value(sheet), info, name, p->get("useQuarnBehaviour").truthy());
+    } else if (p->has("width") && p->has("height")) {
+        image = nk::Image::fromFile(name.asString(""), number(p, "width"), number(p, "height"));
+    } else {
+        return nullptr;
+    }
+    if (!image) fail("newImage", "cant find image " + name.toString());
+    if (p->has("color")) image->setFillColor(colorOf(p->get("color")));
+    return image;
+}
+
+const Version& current() {
+    static const Version v{&defaults, &getStyleSheet, &newImage, true};
+    return v;
+}
+
+}  // namespace detail
+
+namespace {
 
 // The default sheet binds to `configNKStyle` once it exists, and stays bound.
 void bindDefaultSheet() {
@@ -85,7 +156,21 @@ void bindDefaultSheet() {
 
 TablePtr asParams(const Value& v) { return v.isTable() ? v.asTable() : Table::make(); }
 
-// A constructor of the module value: params record in, display object out.
+// The read-only property `defaultStyleSheet`: answered on read, binding the sheet if needed.
+class ModuleBehaviour : public nk::TableBehaviour {
+public:
+    explicit ModuleBehaviour(Value (*read)()) : read_(read) {}
+    Value index(Table&, const Value& key) override { return key == Value("defaultStyleSheet") ? read_() : Value(); }
+    bool newIndex(Table&, const Value& key, const Value&) override { return key == Value("defaultStyleSheet"); }
+
+private:
+    Value (*read_)();
+};
+
+}  // namespace
+
+namespace detail {
+
 Value exportedValue(const char* name, std::function<Value(const TablePtr&)> build) {
     return Value(nk::makeFunction1([build](const nk::Values& args) { return build(asParams(nk::arg(args, 0))); }, name));
 }
@@ -97,16 +182,14 @@ Value exported(const char* name, std::function<nk::DisplayObjectPtr(const TableP
     });
 }
 
-// The read-only property `defaultStyleSheet`: answered on read, binding the sheet if needed.
-class ModuleBehaviour : public nk::TableBehaviour {
-public:
-    Value index(Table&, const Value& key) override {
-        return key == Value("defaultStyleSheet") ? defaultStyleSheet() : Value();
-    }
-    bool newIndex(Table&, const Value& key, const Value&) override { return key == Value("defaultStyleSheet"); }
-};
+void addDefaultSheetField(const TablePtr& module, Value (*read)()) {
+    module->setBehaviour(std::make_shared<ModuleBehaviour>(read));
+}
 
-}  // namespace
+}  // namespace detail
+
+using detail::exported;
+using detail::exportedValue;
 
 void load() {
     auto& st = state();
@@ -171,7 +254,7 @@ nk::Value moduleValue() {
                auto size = getImageSize(asParams(nk::arg(args, 0)));
                return size ? nk::Values{size->first, size->second} : nk::Values{};
            }, "getImageSize")));
-    m->setBehaviour(std::make_shared<ModuleBehaviour>());
+    detail::addDefaultSheetField(m, &defaultStyleSheet);
     return Value(m);
 }
 
@@ -202,27 +285,7 @@ Value defaultStyleSheet() {
 }
 
 TablePtr getStyleSheet(const Value& styleSheet, const std::string& type) {
-    if (styleSheet.isString()) {
-        Value sheet = NKRequire::require(styleSheet.asString());
-        if (!sheet.isTable()) {
-            detail::fail("getStyleSheet", "module path " + injectiveToString(styleSheet) + " returned " +
-                                              injectiveToString(sheet) + " instead of a table");
-        }
-        Value map = sheet[type];
-        if (!map.isTable()) {
-            detail::fail("getStyleSheet", "style sheet loaded from module " + injectiveToString(styleSheet) +
-                                              " has no field " + injectiveToString(Value(type)));
-        }
-        return map.asTable();
-    }
-    if (styleSheet.isTable()) {
-        Value map = styleSheet[type];
-        if (!map.isTable()) {
-            detail::fail("getStyleSheet", "style sheet " + injectiveToString(styleSheet) + " has no field " +
-                                              injectiveToString(Value(type)));
-        }
-        return map.asTable();
-    }
+    if (TablePtr given = detail::givenSheetMap(styleSheet, type)) return given;
     Value map = defaultStyleSheet()[type];
     return map.isTable() ? map.asTable() : nullptr;
 }
@@ -279,21 +342,12 @@ nk::DisplayObjectPtr newImage(const Value& params) {
     if (params.isFunction()) return displayObjectOf(params.call1());
     if (!params.isTable()) return nullptr;
     const TablePtr& p = params.asTable();
-    Value name = p->get("name");
-    nk::DisplayObjectPtr image;
-    if (p->has("imageSheet") && p->has("sheetInfo")) {
-        auto [sheet, info] = NKUtil::newImageSheet(p->get("imageSheet"), p->get("sheetInfo"));
-        image = NKUtil::imageFromImageSheet(Value(sheet), info, name, p->get("useQuarnBehaviour").truthy());
-        if (!image) detail::fail("newImage", "cant find image " + name.toString());
-    } else if (p->has("width") && p->has("height")) {
-        image = nk::Image::fromFile(name.asString(""), detail::number(p, "width"), detail::number(p, "height"));
-        if (!image) detail::fail("newImage", "cant find image " + name.toString());
-    } else {
-        std::string text = "WARNING : NKStyle : newImage - could not create image " + injectiveToString(name);
+    nk::DisplayObjectPtr image = detail::imageOfRecord(p);
+    if (!image) {
+        std::string text = "WARNING : NKStyle : newImage - could not create image " + injectiveToString(p->get("name"));
         nk::rt().console().print(text);
         throw nk::Error(text);
     }
-    if (p->has("color")) image->setFillColor(colorOf(p->get("color")));
     image->setRotation(detail::number(p, "rotation"));
     return image;
 }
@@ -338,7 +392,7 @@ void TiledSprite::setSequence(const std::string& name) {
 
 class TiledBuilder {
 public:
-    TiledBuilder(TiledImage& target, const TablePtr& p) : target_(target), p_(p) {
+    TiledBuilder(TiledImage& target, const TablePtr& p, const detail::Version& v) : target_(target), p_(p), v_(v) {
         totalW_ = detail::number(p, "width");
         totalH_ = detail::number(p, "height");
         offX_ = detail::number(p, "tileOffsetX");
@@ -346,8 +400,8 @@ public:
         tilesX_ = detail::number(p, "horizontalTiles");
         tilesY_ = detail::number(p, "verticalTiles");
         constrain_ = p->get("constrainScale").truthy();
-        mirrorX_ = p->get("mirrorHorizontally").truthy();
-        mirrorY_ = p->get("mirrorVertically").truthy();
+        mirrorX_ = v.laterFields && p->get("mirrorHorizontally").truthy();
+        mirrorY_ = v.laterFields && p->get("mirrorVertically").truthy();
     }
 
     void build() {
@@ -360,7 +414,7 @@ public:
 private:
     nk::DisplayObjectPtr tile(const char* where) {
         try {
-            auto t = newImage(p_->get("image"));
+            auto t = v_.image(p_->get("image"));
             if (!t) throw nk::Error("no image");
             return t;
         } catch (const nk::Error& e) {
@@ -427,21 +481,24 @@ private:
 
     TiledImage& target_;
     TablePtr p_;
+    const detail::Version& v_;
     double totalW_, totalH_, offX_, offY_, tilesX_, tilesY_;
     bool constrain_, mirrorX_, mirrorY_;
 };
 
-std::shared_ptr<TiledImage> newTiledImage(TablePtr params) {
+namespace detail {
+
+std::shared_ptr<TiledImage> tiledImage(TablePtr params, const Version& v) {
     auto group = std::make_shared<TiledImage>();
     if (!params) return group;
-    complete(params, detail::defaults().tiledImage);
-    TiledBuilder(*group, params).build();
+    complete(params, v.defaults().tiledImage);
+    TiledBuilder(*group, params, v).build();
     centreOnContents(*group);
     return group;
 }
 
-std::shared_ptr<TiledSprite> newTiledSprite(TablePtr params) {
-    params = complete(std::move(params), detail::defaults().tiledSprite);
+std::shared_ptr<TiledSprite> tiledSprite(TablePtr params, const Version& v) {
+    params = complete(std::move(params), v.defaults().tiledSprite);
     auto sheet = params->get("imageSheet").as<nk::ImageSheet>();
     Value sequenceData = params->get("sequenceData");
     std::string sequenceName = params->get("sequenceName").asString("");
@@ -456,11 +513,16 @@ std::shared_ptr<TiledSprite> newTiledSprite(TablePtr params) {
                       {"width", params->get("width")},
                       {"height", params->get("height")},
                       {"constrainScale", false}});
-    complete(tiles, detail::defaults().tiledImage);
+    complete(tiles, v.defaults().tiledImage);
     auto group = std::make_shared<TiledSprite>();
-    TiledBuilder(*group, tiles).build();
+    TiledBuilder(*group, tiles, v).build();
     centreOnContents(*group);
     return group;
 }
+
+}  // namespace detail
+
+std::shared_ptr<TiledImage> newTiledImage(TablePtr params) { return detail::tiledImage(std::move(params), detail::current()); }
+std::shared_ptr<TiledSprite> newTiledSprite(TablePtr params) { return detail::tiledSprite(std::move(params), detail::current()); }
 
 }  // namespace NKStyle

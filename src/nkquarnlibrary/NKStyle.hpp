@@ -24,6 +24,17 @@
 
 namespace NKStyle {
 
+class Box;
+class Header;
+class Holder;
+namespace detail {
+struct Version;
+// The constructors every version of the builder shares (NKStyleDefaults.hpp).
+std::shared_ptr<Box> box(nk::TablePtr params, const Version& v);
+std::shared_ptr<Header> header(nk::TablePtr params, const Version& v);
+std::shared_ptr<Holder> holder(nk::TablePtr params, const Version& v);
+}  // namespace detail
+
 inline constexpr const char* kModulePath = "nkquarnlibrary.NKStyle";
 
 // ---- the module ----
@@ -72,7 +83,6 @@ public:
     using nk::DisplayObject::setFillColor;
 
 protected:
-    friend std::shared_ptr<TiledImage> newTiledImage(nk::TablePtr params);
     friend class TiledBuilder;
     std::vector<nk::DisplayObjectPtr> images_;
 };
@@ -126,7 +136,7 @@ public:
     const nk::GroupPtr& border() const { return border_; }
 
 private:
-    friend std::shared_ptr<Box> newBox(nk::TablePtr params);
+    friend std::shared_ptr<Box> detail::box(nk::TablePtr params, const detail::Version& v);
     nk::DisplayObjectPtr background_;
     nk::GroupPtr border_;
 };
@@ -138,7 +148,7 @@ public:
     void setText(const std::string& text);
 
 private:
-    friend std::shared_ptr<Header> newHeader(nk::TablePtr params);
+    friend std::shared_ptr<Header> detail::header(nk::TablePtr params, const detail::Version& v);
     nk::DisplayObjectPtr label_;
 };
 std::shared_ptr<Header> newHeader(nk::TablePtr params);
@@ -151,7 +161,7 @@ public:
     void setValue(const std::string& text);
 
 private:
-    friend std::shared_ptr<Holder> newHolder(nk::TablePtr params);
+    friend std::shared_ptr<Holder> detail::holder(nk::TablePtr params, const detail::Version& v);
     nk::DisplayObjectPtr background_, label_;
 };
 std::shared_ptr<Holder> newHolder(nk::TablePtr params);

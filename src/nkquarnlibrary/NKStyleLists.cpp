@@ -1,11 +1,14 @@
 #include "nkquarnlibrary/NKStyleLists.hpp"
 
+#include <cmath>
+
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Bitmap.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
+#include "nkquarnlibrary/NKStyleDefaults.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
 #include "nkquarnlibrary/NKText.hpp"
 
@@ -19,16 +22,14 @@ using nk::Value;
 
 constexpr double kDefaultTimeFactor = 12;  // ms per percentage point
 
-TablePtr styleFor(const TablePtr& params, const char* type, const char* name) {
-    return getStyle(params->get("style"), getStyleSheet(params->get("styleSheet"), type), name);
-}
+using detail::styleFor;
 
 // An image of the style, or the message the constructor stops with.
-nk::DisplayObjectPtr requiredImage(const Value& imageParams, const std::string& message) {
+nk::DisplayObjectPtr requiredImage(const Value& imageParams, const std::string& message, const detail::Version& v) {
     std::string why;
     nk::DisplayObjectPtr image;
     try {
-        image = newImage(imageParams);
+        image = v.image(imageParams);
     } catch (const nk::Error& e) {
         why = e.what();
     }
@@ -76,11 +77,19 @@ void LevelBar::setPercentComplete(const Value& request, std::function<void()> ca
         return;
     }
     TablePtr r = request.isTable() ? request.asTable() : Table::record({{"percent", request}});
-    if (!callback) callback = routineOf(r->get("callback"));
+    // The first version's record form carries its own callback, or none; the later one falls back to it.
+    if (request.isTable() && (!rules.laterRequestFields || !callback)) callback = routineOf(r->get("callback"));
+    startMovement(r, std::move(callback));
+}
+
+void LevelBar::startMovement(const TablePtr& r, std::function<void()> callback) {
+    std::weak_ptr<LevelBar> weak = std::static_pointer_cast<LevelBar>(shared_from_this());
     double percent = r->get("percent").asNumber(0);
     Value sound = r->get("sound");
     isBusy = true;
-    if (auto onStart = routineOf(r->get("onStart"))) onStart();
+    if (rules.laterRequestFields) {
+        if (auto onStart = routineOf(r->get("onStart"))) onStart();
+    }
 
     double targetX = minX + percent / 100 * (maxX - minX);
     cancelAllTransitions();
@@ -98,12 +107,13 @@ void LevelBar::setPercentComplete(const Value& request, std::function<void()> ca
         }
         if (!sound.isNil()) NKAudio::stopSound(sound);
     };
-    if (r->get("notAnimated").truthy()) {
+    if (rules.laterRequestFields && r->get("notAnimated").truthy()) {
         completion();
     } else {
         ti::TweenParams p;
         p.set(ti::kX, targetX);
-        p.time = r->get("timeFactor").asNumber(kDefaultTimeFactor) * (percent - previous);
+        double msPerPoint = rules.laterRequestFields ? r->get("timeFactor").asNumber(kDefaultTimeFactor) : kDefaultTimeFactor;
+        p.time = msPerPoint * (percent - previous);
         p.onComplete = [completion](const nk::ObjectPtr&) { completion(); };
         startTransition("kFillTransition", ti::to(fill, p));
     }
@@ -123,8 +133,10 @@ void LevelBar::levelUp(const Value& request, std::function<void()> callback) {
         return;
     }
     TablePtr r = request.isTable() ? request.asTable() : Table::record({{"level", request}});
-    if (!callback) callback = routineOf(r->get("callback"));
-    if (auto onStart = routineOf(r->get("onStart"))) onStart();
+    if (request.isTable() && (!rules.laterRequestFields || !callback)) callback = routineOf(r->get("callback"));
+    if (rules.laterRequestFields) {
+        if (auto onStart = routineOf(r->get("onStart"))) onStart();
+    }
     double level = r->get("level").asNumber(0);
     Value sound = r->get("sound"), volume = r->get("soundVolume");
     auto full = [weak, level, sound, volume, callback] {
@@ -139,7 +151,7 @@ void LevelBar::levelUp(const Value& request, std::function<void()> callback) {
         if (callback) callback();
     };
     auto fillUp = Table::record({{"percent", 100}, {"sound", r->get("barSound")}, {"soundVolume", r->get("barSoundVolume")}});
-    setPercentComplete(Value(fillUp), full);
+    startMovement(fillUp, full);
 }
 
 void LevelBar::pause() {
@@ -158,39 +170,36 @@ void LevelBar::stop() {
     stopAllTimers();
     cancelAllTransitions();
     stopAllSounds();
+    if (rules.stopEndsRequests) {
+        isBusy = false;
+        actionBuffer.clear();
+    }
 }
 
 void LevelBar::stopAllSounds() {
     for (const Value& s : sounds) NKAudio::stopSound(s);
 }
 
-LevelBarPtr newLevelBar(TablePtr params) {
-    ensureLoaded();
-    auto bar = std::make_shared<LevelBar>();
-    const auto& screen = screenAtLoad();
-    params = complete(std::move(params), Table::record({{"style", 1},
-                                                        {"levelStringFormat", "LEVEL %02d"},
-                                                        {"initialLevel", 1},
-                                                        {"initialPercent", 0},
-                                                        {"x", screen.centerX},
-                                                        {"y", screen.centerY},
-                                                        {"xOffset", 5},
-                                                        {"yOffset", -3},
-                                                        {"minX", 0},
-                                                        {"maxX", 0}}));
-    TablePtr style = styleFor(params, "levelBar", "newLevelBar");
+namespace detail {
 
-    bar->levelTextLabel = newText(Table::record({{"style", style->get("text")}, {"label", ""}}));
+LevelBarPtr levelBar(TablePtr params, const Version& v) {
+    auto bar = std::make_shared<LevelBar>();
+    bar->rules = {v.laterFields, !v.laterFields};
+    params = complete(std::move(params), v.defaults().levelBar);
+    TablePtr style = styleFor(params, "levelBar", "newLevelBar", v);
+
+    bar->levelTextLabel = text(Table::record({{"style", style->get("text")}, {"label", ""}}), v);
     bar->levelTextLabel->setAnchor(1, 0.5);
     bar->levelTextLabel->setPosition(0, 0);
     bar->insert(bar->levelTextLabel);
 
-    auto background = requiredImage(style->get("background"), "ERROR : NKStyle : newLevelBar - Cant find level bar background");
+    auto background =
+        requiredImage(style->get("background"), "ERROR : NKStyle : newLevelBar - Cant find level bar background", v);
     background->setPosition(bar->levelTextLabel->x() + background->width() / 2 + params->get("xOffset").asNumber(),
                             bar->levelTextLabel->y() + params->get("yOffset").asNumber());
     bar->insert(background);
 
-    bar->fill = requiredImage(style->get("fill"), "ERROR : NKStyle : newLevelBar - Cant find level bar fill");
+    bar->fill = requiredImage(style->get("fill"), "ERROR : NKStyle : newLevelBar - Cant find level bar fill", v);
     auto fillGroup = nk::Group::create();
     fillGroup->insert(bar->fill);
     bar->fill->setPosition(0, 0);
@@ -208,39 +217,44 @@ LevelBarPtr newLevelBar(TablePtr params) {
     centreOnContents(*bar);
     bar->setPosition(params->get("x").asNumber(), params->get("y").asNumber());
     bar->setLevelString(params->get("initialLevel").asNumber(1));
-    bar->setPercentComplete(Value(Table::record({{"percent", params->get("initialPercent")}, {"notAnimated", true}})));
+    if (v.laterFields) {
+        bar->setPercentComplete(Value(Table::record({{"percent", params->get("initialPercent")}, {"notAnimated", true}})));
+    } else {
+        bar->setPercentComplete(params->get("initialPercent"));
+        // A bar taken off the display ends its movements and sounds, and no request waits any more.
+        bar->onRemoved([bar = bar.get()](nk::DisplayObject&) { bar->stop(); });
+    }
     return bar;
 }
 
+}  // namespace detail
+
+LevelBarPtr newLevelBar(TablePtr params) { return detail::levelBar(std::move(params), detail::current()); }
+
 // ---- page marker ----
 
-void PageMarker::setIndex(int index) {
-    if (index < 1 || index > static_cast<int>(markers.size())) return;
-    const auto& dot = *markers[index - 1];
+void PageMarker::setIndex(double index) {
+    if (!(index >= 1) || index > static_cast<double>(markers.size()) || index != std::floor(index)) return;
+    const auto& dot = *markers[static_cast<std::size_t>(index) - 1];
     currentMarker->setPosition(dot.x(), dot.y());
 }
 
-PageMarkerPtr newPageMarker(TablePtr params) {
-    ensureLoaded();
+namespace detail {
+
+PageMarkerPtr pageMarker(TablePtr params, const Version& v) {
     auto marker = std::make_shared<PageMarker>();
-    const auto& screen = screenAtLoad();
-    params = complete(std::move(params), Table::record({{"style", 1},
-                                                        {"pageNumber", 0},
-                                                        {"x", screen.centerX},
-                                                        {"y", screen.screenBottom},
-                                                        {"xOffset", 10},
-                                                        {"yOffset", 0}}));
-    TablePtr style = styleFor(params, "pageMarker", "newPageMarker");
+    params = complete(std::move(params), v.defaults().pageMarker);
+    TablePtr style = styleFor(params, "pageMarker", "newPageMarker", v);
     double dx = params->get("xOffset").asNumber(), dy = params->get("yOffset").asNumber();
     int pages = params->get("pageNumber").asInt();
     for (int i = 1; i <= pages; ++i) {
-        auto dot = newImage(style->get("defaultImage"));
+        auto dot = v.image(style->get("defaultImage"));
         if (!dot) continue;
         marker->insert(dot);
         dot->setPosition((i - 1) * dx, (i - 1) * dy);
         marker->markers.push_back(dot);
     }
-    marker->currentMarker = newImage(style->get("overImage"));
+    marker->currentMarker = v.image(style->get("overImage"));
     if (marker->currentMarker) {
         marker->insert(marker->currentMarker);
         marker->currentMarker->setPosition(0, 0);
@@ -249,6 +263,10 @@ PageMarkerPtr newPageMarker(TablePtr params) {
     marker->setPosition(params->get("x").asNumber(), params->get("y").asNumber());
     return marker;
 }
+
+}  // namespace detail
+
+PageMarkerPtr newPageMarker(TablePtr params) { return detail::pageMarker(std::move(params), detail::current()); }
 
 // ---- line-spaced text ----
 
@@ -306,25 +324,23 @@ std::shared_ptr<LineSpacedText> newLineSpacedText(TablePtr params) {
 
 // ---- lists, parallax, cells ----
 
-Value newTableView(TablePtr params) {
-    ensureLoaded();
-    const auto& screen = screenAtLoad();
-    params = complete(std::move(params), Table::record({{"style", 1},
-                                                        {"numItems", 0},
-                                                        {"initialFocus", 1},
-                                                        {"disableFocus", false},
-                                                        {"x", screen.centerX},
-                                                        {"y", screen.centerY}}));
-    TablePtr style = styleFor(params, "tableView", "newTableView");
+namespace detail {
+
+Value tableView(TablePtr params, const Version& v) {
+    params = complete(std::move(params), v.defaults().tableView);
+    TablePtr style = styleFor(params, "tableView", "newTableView", v);
     params->set("scrollMaskFile", style->get("mask"));
     params->set("xOffset", style->get("xOffset"));
     params->set("yOffset", style->get("yOffset"));
-    params->set("disableFocus", params->get("disableFocus").asBool() ? Value(true) : style->get("disableFocus"));
     for (const char* border : {"rightBorder", "leftBorder", "topBorder", "bottomBorder"}) {
-        if (!params->has(border)) params->set(border, style->get(border));
+        // The later version lets the caller's borders stand.
+        if (!v.laterFields || !params->has(border)) params->set(border, style->get(border));
     }
-    params->set("headerPreviousOffSet", style->get("headerPreviousOffSet"));
-    params->set("headerNextOffSet", style->get("headerNextOffSet"));
+    if (v.laterFields) {
+        params->set("disableFocus", params->get("disableFocus").asBool() ? Value(true) : style->get("disableFocus"));
+        params->set("headerPreviousOffSet", style->get("headerPreviousOffSet"));
+        params->set("headerNextOffSet", style->get("headerNextOffSet"));
+    }
     params->set("centerX", params->get("x"));
     params->set("centerY", params->get("y"));
     std::string orientation = style->get("orientation").asString("");
@@ -341,6 +357,21 @@ Value newTableView(TablePtr params) {
     return list;
 }
 
+Value parallax(TablePtr params, const Version& v) {
+    params = complete(std::move(params), Table::record({{"style", 1}}));
+    TablePtr style = styleFor(params, "parallax", "newParallax", v);
+    Value make = libModule("NKParallax")["new"];
+    return make.isFunction() ? make.call1({Value(style)}) : Value();
+}
+
+TablePtr cellStyle(const Value& styleOrIndex, const Value& styleSheet, const Version& v) {
+    return getStyle(styleOrIndex, v.sheetMap(styleSheet, "cell"), "getCellStyle");
+}
+
+}  // namespace detail
+
+Value newTableView(TablePtr params) { return detail::tableView(std::move(params), detail::current()); }
+
 widget::ScrollViewPtr newScrollView(TablePtr params) {
     ensureLoaded();
     const auto& screen = screenAtLoad();
@@ -349,7 +380,7 @@ widget::ScrollViewPtr newScrollView(TablePtr params) {
                                                         {"left", screen.screenLeft},
                                                         {"width", screen.screenWidth},
                                                         {"height", screen.screenHeight}}));
-    TablePtr options = NKTable::copy(styleFor(params, "scrollView", "newScrollView"));
+    TablePtr options = NKTable::copy(styleFor(params, "scrollView", "newScrollView", detail::current()));
     for (const char* key : {"top", "left", "width", "height", "scrollWidth", "scrollHeight"}) {
         options->set(key, params->get(key));  // an absent one removes the style's
     }
@@ -358,15 +389,12 @@ widget::ScrollViewPtr newScrollView(TablePtr params) {
 
 Value newParallax(TablePtr params) {
     ensureLoaded();
-    params = complete(std::move(params), Table::record({{"style", 1}}));
-    TablePtr style = styleFor(params, "parallax", "newParallax");
-    Value make = libModule("NKParallax")["new"];
-    return make.isFunction() ? make.call1({Value(style)}) : Value();
+    return detail::parallax(std::move(params), detail::current());
 }
 
 TablePtr getCellStyle(const Value& styleOrIndex, const Value& styleSheet) {
     ensureLoaded();
-    return getStyle(styleOrIndex, getStyleSheet(styleSheet, "cell"), "getCellStyle");
+    return detail::cellStyle(styleOrIndex, styleSheet, detail::current());
 }
 
 }  // namespace NKStyle

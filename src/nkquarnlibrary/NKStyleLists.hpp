@@ -31,6 +31,11 @@ public:
     std::vector<nk::Value> sounds;  // every sound record played, in order
     bool isBusy = false;
     std::optional<double> currentPercent;
+    struct Rules {
+        bool laterRequestFields = true;  // notAnimated, timeFactor and onStart are read
+        bool stopEndsRequests = false;   // stop leaves the bar idle with an empty queue
+    };
+    Rules rules;
 
     std::string levelString(double level) const;
     // Shows levelString(level), keeping the label's position and anchor.
@@ -44,9 +49,14 @@ public:
     std::function<void()> getCallbackFromActionBuffer();
     void pause();
     void resume();
-    // Ends every timer, tween and sound for good; a change under way leaves the bar busy.
+    // Ends every timer, tween and sound for good; a change under way leaves the bar
+    // busy unless the rules end the requests too.
     void stop();
     void stopAllSounds();
+
+private:
+    // A fill movement for the request record `r`, the bar being idle.
+    void startMovement(const nk::TablePtr& r, std::function<void()> callback);
 };
 using LevelBarPtr = std::shared_ptr<LevelBar>;
 LevelBarPtr newLevelBar(nk::TablePtr params);
@@ -56,8 +66,9 @@ class PageMarker : public nk::Group {
 public:
     std::vector<nk::DisplayObjectPtr> markers;
     nk::DisplayObjectPtr currentMarker;
-    // Moves the highlight to dot `index` (from 1); others are ignored.
-    void setIndex(int index);
+    // Moves the highlight to dot `index` (from 1); others, and indexes that are
+    // not whole numbers, are ignored.
+    void setIndex(double index);
 };
 using PageMarkerPtr = std::shared_ptr<PageMarker>;
 PageMarkerPtr newPageMarker(nk::TablePtr params);

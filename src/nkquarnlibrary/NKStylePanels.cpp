@@ -55,21 +55,22 @@ nk::DisplayObjectPtr imageOrStop(const std::string& message, F&& build) {
 
 }  // namespace
 
-nk::DisplayObjectPtr newGradient(TablePtr params) {
-    params = complete(std::move(params), detail::defaults().gradient);
-    TablePtr style = getStyle(params->get("style"), getStyleSheet(params->get("styleSheet"), "gradient"), "newGradient");
+namespace detail {
+
+nk::DisplayObjectPtr gradient(TablePtr params, const Version& v) {
+    params = complete(std::move(params), v.defaults().gradient);
+    TablePtr style = styleFor(params, "gradient", "newGradient", v);
     auto paint = nk::Paint::linear(colorOf(style->get("initialColor")), colorOf(style->get("finalColor")),
                                    directionOf(style->get("orientation").asString("up")));
     return filledRect(detail::number(params, "width"), detail::number(params, "height"), paint);
 }
 
-nk::DisplayObjectPtr newBackground(TablePtr params) {
-    params = complete(std::move(params), detail::defaults().background);
-    TablePtr style =
-        getStyle(params->get("style"), getStyleSheet(params->get("styleSheet"), "background"), "newBackground");
-    if (style->get("tiled").truthy()) return newTiledImage(sizedCopy(style, params));
+nk::DisplayObjectPtr background(TablePtr params, const Version& v) {
+    params = complete(std::move(params), v.defaults().background);
+    TablePtr style = styleFor(params, "background", "newBackground", v);
+    if (style->get("tiled").truthy()) return tiledImage(sizedCopy(style, params), v);
     if (style->has("image")) {
-        if (style->get("constrainScale").truthy()) return newImage(style->get("image"));
+        if (style->get("constrainScale").truthy()) return v.image(style->get("image"));
         return newBackgroundImage(style->get("image"));
     }
     Value w = params->has("width") ? params->get("width") : style->get("width");
@@ -78,11 +79,11 @@ nk::DisplayObjectPtr newBackground(TablePtr params) {
     return filledRect(w.asNumber(), h.asNumber(), nk::Paint::solid(colorOf(style->get("color"))));
 }
 
-nk::GroupPtr newBorder(TablePtr params) {
+nk::GroupPtr border(TablePtr params, const Version& v) {
     auto group = nk::Group::create();
-    const auto& d = detail::defaults();
+    const auto& d = v.defaults();
     params = complete(std::move(params), d.border);
-    TablePtr style = getStyle(params->get("style"), getStyleSheet(params->get("styleSheet"), "border"), "newBorder");
+    TablePtr style = styleFor(params, "border", "newBorder", v);
     double W = detail::number(params, "width"), H = detail::number(params, "height");
     auto filler = nk::Rect::create(W, H);
     filler->setVisible(false);
@@ -110,10 +111,10 @@ nk::GroupPtr newBorder(TablePtr params) {
             r->set("height", length);
         }
         auto image = imageOrStop("ERROR : NKStyle : newBorder - cant find border image", [&]() -> nk::DisplayObjectPtr {
-            if (r->get("tiled").truthy()) return newTiledImage(r);
-            auto img = newImage(r->get("image"));
+            if (r->get("tiled").truthy()) return nk::DisplayObjectPtr(tiledImage(r, v));
+            auto img = v.image(r->get("image"));
             if (img && r->get("scaled").truthy()) {
-                bool odd = static_cast<long long>(std::llround(img->rotation() / 90)) % 2 != 0;
+                bool odd = v.laterFields && static_cast<long long>(std::llround(img->rotation() / 90)) % 2 != 0;
                 double cw = img->contentWidth(), ch = img->contentHeight();
                 if (r->has("width") && cw > 0) {
                     double s = detail::number(r, "width") / cw;
@@ -126,8 +127,10 @@ nk::GroupPtr newBorder(TablePtr params) {
             }
             return img;
         });
-        image->setXScale(image->xScale() * detail::number(r, "xScale", 1));
-        image->setYScale(image->yScale() * detail::number(r, "yScale", 1));
+        if (v.laterFields) {
+            image->setXScale(image->xScale() * detail::number(r, "xScale", 1));
+            image->setYScale(image->yScale() * detail::number(r, "yScale", 1));
+        }
         group->insert(image);
         double w = image->contentWidth(), h = image->contentHeight();
         double x = 0, y = 0;
@@ -155,11 +158,11 @@ nk::GroupPtr newBorder(TablePtr params) {
     return group;
 }
 
-std::shared_ptr<Box> newBox(TablePtr params) {
+std::shared_ptr<Box> box(TablePtr params, const Version& v) {
     auto box = std::make_shared<Box>();
-    const auto& d = detail::defaults();
+    const auto& d = v.defaults();
     params = complete(std::move(params), d.box);
-    TablePtr style = getStyle(params->get("style"), getStyleSheet(params->get("styleSheet"), "box"), "newBox");
+    TablePtr style = styleFor(params, "box", "newBox", v);
     complete(style, d.boxStyle);
     Value inset = style->get("inset");
     double l = inset["left"].asNumber(), t = inset["top"].asNumber(), r = inset["right"].asNumber(),
@@ -167,7 +170,8 @@ std::shared_ptr<Box> newBox(TablePtr params) {
     double W = detail::number(params, "width"), H = detail::number(params, "height");
     double bw = W - l - r, bh = H - t - b;
     if (style->has("background")) {
-        box->background_ = newBackground(Table::record({{"style", style->get("background")}, {"width", bw}, {"height", bh}}));
+        box->background_ =
+            background(Table::record({{"style", style->get("background")}, {"width", bw}, {"height", bh}}), v);
         if (!box->background_) detail::fail("newBox", "the background style " +
                                                           NKUtil::injectiveToString(style->get("background")) +
                                                           " gave no background");
@@ -179,21 +183,29 @@ std::shared_ptr<Box> newBox(TablePtr params) {
     box->insert(box->background_);
     box->background_->setPosition((l - r) / 2, (t - b) / 2);
     if (style->has("border")) {
-        box->border_ = newBorder(Table::record({{"style", style->get("border")}, {"x", 0}, {"y", 0}, {"width", W}, {"height", H}}));
+        box->border_ =
+            border(Table::record({{"style", style->get("border")}, {"x", 0}, {"y", 0}, {"width", W}, {"height", H}}), v);
         box->insert(box->border_);
     }
     box->setPosition(detail::number(params, "x"), detail::number(params, "y"));
     return box;
 }
 
+}  // namespace detail
+
+nk::DisplayObjectPtr newGradient(TablePtr params) { return detail::gradient(std::move(params), detail::current()); }
+nk::DisplayObjectPtr newBackground(TablePtr params) { return detail::background(std::move(params), detail::current()); }
+nk::GroupPtr newBorder(TablePtr params) { return detail::border(std::move(params), detail::current()); }
+std::shared_ptr<Box> newBox(TablePtr params) { return detail::box(std::move(params), detail::current()); }
+
 namespace {
 
 // The label of a header or holder: a text whose style IDs resolve in the default sheet.
-TablePtr labelParams(const TablePtr& params, const TablePtr& style, const char* alignKey) {
+TablePtr labelParams(const TablePtr& params, const TablePtr& style, const char* alignKey, const detail::Version& v) {
     auto p = Table::record({{"label", params->get("label")}, {"style", style->get("text")},
                             {"shadowStyle", style->get("shadowText")}, {"shadowOffset", style->get("shadowOffset")},
-                            {"width", style->get("textWidth")}, {"height", style->get("textHeight")},
-                            {"align", style->get(alignKey)}});
+                            {"width", style->get("textWidth")}, {"height", style->get("textHeight")}});
+    if (v.laterFields) p->set("align", style->get(alignKey));
     return p;
 }
 
@@ -201,26 +213,30 @@ TablePtr labelParams(const TablePtr& params, const TablePtr& style, const char* 
 
 void Header::setText(const std::string& text) { NKText::setTextOf(*label_, text); }
 
-std::shared_ptr<Header> newHeader(TablePtr params) {
+namespace detail {
+
+std::shared_ptr<Header> header(TablePtr params, const Version& v) {
     auto header = std::make_shared<Header>();
-    const auto& d = detail::defaults();
+    const auto& d = v.defaults();
     params = complete(std::move(params), d.header);
-    TablePtr style = getStyle(params->get("style"), getStyleSheet(params->get("styleSheet"), "header"), "newHeader");
+    TablePtr style = styleFor(params, "header", "newHeader", v);
     complete(style, d.headerStyle);
     auto background = imageOrStop("ERROR : NKStyle : newHeader - Cant find header background image", [&] {
-        if (style->get("tiled").truthy()) return nk::DisplayObjectPtr(newTiledImage(sizedCopy(style, params)));
-        return newImage(style->get("image"));
+        if (style->get("tiled").truthy()) return nk::DisplayObjectPtr(tiledImage(sizedCopy(style, params), v));
+        return v.image(style->get("image"));
     });
     header->insert(background);
-    auto lp = labelParams(params, style, "textAlign");
+    auto lp = labelParams(params, style, "textAlign", v);
     lp->set("x", style->get("xOffset"));
     lp->set("y", style->get("yOffset"));
-    header->label_ = newText(lp);
+    header->label_ = text(lp, v);
     header->insert(header->label_);
     centreOnContents(*header);
     header->setPosition(detail::number(params, "x"), detail::number(params, "y"));
     return header;
 }
+
+}  // namespace detail
 
 void Holder::setValue(const std::string& text) {
     double x = label_->x(), y = label_->y(), ax = label_->anchorX(), ay = label_->anchorY();
@@ -229,27 +245,34 @@ void Holder::setValue(const std::string& text) {
     label_->setAnchor(ax, ay);
 }
 
-std::shared_ptr<Holder> newHolder(TablePtr params) {
+namespace detail {
+
+std::shared_ptr<Holder> holder(TablePtr params, const Version& v) {
     auto holder = std::make_shared<Holder>();
-    const auto& d = detail::defaults();
+    const auto& d = v.defaults();
     params = complete(std::move(params), d.holder);
-    TablePtr style = getStyle(params->get("style"), getStyleSheet(params->get("styleSheet"), "holder"), "newHolder");
+    TablePtr style = styleFor(params, "holder", "newHolder", v);
     complete(style, d.holderStyle);
     holder->background_ = imageOrStop("ERROR : NKStyle : newHolder - Cant find holder background",
-                                      [&] { return newImage(style->get("image")); });
+                                      [&] { return v.image(style->get("image")); });
     holder->background_->setPosition(0, 0);
     holder->insert(holder->background_);
-    auto lp = labelParams(params, style, "align");
+    auto lp = labelParams(params, style, "align", v);
     lp->set("referencePoint", style->get("referencePoint"));
     lp->set("anchorX", style->get("anchorX"));
     lp->set("anchorY", style->get("anchorY"));
     lp->set("x", style->get("xOffset"));
     lp->set("y", style->get("yOffset"));
-    holder->label_ = newText(lp);
+    holder->label_ = text(lp, v);
     holder->insert(holder->label_);
     centreOnContents(*holder);
     holder->setPosition(detail::number(params, "x"), detail::number(params, "y"));
     return holder;
 }
+
+}  // namespace detail
+
+std::shared_ptr<Header> newHeader(TablePtr params) { return detail::header(std::move(params), detail::current()); }
+std::shared_ptr<Holder> newHolder(TablePtr params) { return detail::holder(std::move(params), detail::current()); }
 
 }  // namespace NKStyle

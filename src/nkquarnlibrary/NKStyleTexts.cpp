@@ -18,9 +18,10 @@ using nk::Value;
 
 namespace {
 
-// A reference point (its platform name) wins over anchorX and anchorY.
-NKUtil::Anchor anchorOf(const TablePtr& p) {
+// A reference point (its platform name) wins over anchorX and anchorY, which only the later version reads.
+NKUtil::Anchor anchorOf(const TablePtr& p, const detail::Version& v) {
     if (auto anchor = NKUtil::anchorOfReferencePointName(p->get("referencePoint"))) return *anchor;
+    if (!v.laterFields) return {0.5, 0.5};
     return {detail::number(p, "anchorX", 0.5), detail::number(p, "anchorY", 0.5)};
 }
 
@@ -34,14 +35,20 @@ struct Resolved {
 };
 
 // The text style, and the shadow style (params first, then the style's) in the same map.
-Resolved resolveText(const TablePtr& p, const std::string& name, bool withShadow) {
-    TablePtr map = getStyleSheet(p->get("styleSheet"), "text");
+// `offsetRequired`: a shadow text without any offset stops here in the first version,
+// naming the shadow style, before anything is made.
+Resolved resolveText(const TablePtr& p, const std::string& name, bool withShadow, const detail::Version& v,
+                     bool offsetRequired = false) {
+    TablePtr map = v.sheetMap(p->get("styleSheet"), "text");
     Resolved r;
     r.style = getStyle(p->get("style"), map, name);
     if (!withShadow) return r;
     Value shadowStyle = p->has("shadowStyle") ? p->get("shadowStyle") : r.style->get("shadowStyle");
     r.shadow = getStyle(shadowStyle, map, name + " (shadow)", true);
     r.shadowOffset = p->has("shadowOffset") ? p->get("shadowOffset") : r.style->get("shadowOffset");
+    if (offsetRequired && !v.laterFields && r.shadow && !r.shadowOffset.isTable()) {
+        detail::fail(name, "shadow style " + NKUtil::injectiveToString(shadowStyle) + " has no shadowOffset");
+    }
     return r;
 }
 
@@ -57,19 +64,27 @@ void colourShadows(const nk::DisplayObjectPtr& text, const Resolved& r) {
 }
 
 // Fill colour, anchor, then position.
-nk::DisplayObjectPtr finishText(const nk::DisplayObjectPtr& text, const TablePtr& p, const TablePtr& style) {
+nk::DisplayObjectPtr finishText(const nk::DisplayObjectPtr& text, const TablePtr& p, const TablePtr& style,
+                                const detail::Version& v) {
     text->setFillColor(colorOf(style->get("color")));
-    auto a = anchorOf(p);
+    auto a = anchorOf(p, v);
     text->setAnchor(a.anchorX, a.anchorY);
     text->setPosition(detail::number(p, "x"), detail::number(p, "y"));
     return text;
 }
 
+// Alignment reaches the texts other than a plain one only in the later version.
+void copyAlign(const TablePtr& to, const TablePtr& from, const detail::Version& v) {
+    if (v.laterFields) to->set("align", from->get("align"));
+}
+
 }  // namespace
 
-nk::DisplayObjectPtr newText(TablePtr params) {
-    params = complete(std::move(params), detail::defaults().text);
-    Resolved r = resolveText(params, "newText", true);
+namespace detail {
+
+nk::DisplayObjectPtr text(TablePtr params, const Version& v) {
+    params = complete(std::move(params), v.defaults().text);
+    Resolved r = resolveText(params, "newText", true, v, true);
     Value align = params->has("align") ? params->get("align") : Value("left");
     nk::DisplayObjectPtr text;
     if (!r.shadow) {
@@ -81,50 +96,53 @@ nk::DisplayObjectPtr newText(TablePtr params) {
         auto f = shadowFields(params, r);
         f->set("width", params->get("width").asNumber(0));
         f->set("height", params->get("height").asNumber(0));
-        f->set("align", align);
+        if (v.laterFields) f->set("align", align);
         text = NKText::newShadowText(f);
         colourShadows(text, r);
     }
-    return finishText(text, params, r.style);
+    return finishText(text, params, r.style, v);
 }
 
-nk::DisplayObjectPtr newMultilineText(TablePtr params) {
-    params = complete(std::move(params), detail::defaults().text);
-    Resolved r = resolveText(params, "newMultilineText", true);
+nk::DisplayObjectPtr multilineText(TablePtr params, const Version& v) {
+    params = complete(std::move(params), v.defaults().text);
+    Resolved r = resolveText(params, "newMultilineText", true, v, true);
     nk::DisplayObjectPtr text;
     if (!r.shadow) {
         auto f = Table::record({{"label", params->get("label")}, {"top", 0}, {"left", 0}, {"font", r.style->get("font")},
                                 {"size", r.style->get("size")}, {"shadowOffset", r.shadowOffset}});
-        copyFields(f, params, {"width", "height", "align"});
+        copyFields(f, params, {"width", "height"});
+        copyAlign(f, params, v);
         text = NKText::newAutoAlignText(f);
     } else {
         auto f = shadowFields(params, r);
-        copyFields(f, params, {"width", "height", "align"});
+        copyFields(f, params, {"width", "height"});
+        copyAlign(f, params, v);
         text = NKText::newShadowText(f);
         colourShadows(text, r);
     }
-    return finishText(text, params, r.style);
+    return finishText(text, params, r.style, v);
 }
 
-nk::DisplayObjectPtr newAlignedText(TablePtr params) {
-    params = complete(std::move(params), detail::defaults().text);
-    Resolved r = resolveText(params, "newAlignedText", false);
+nk::DisplayObjectPtr alignedText(TablePtr params, const Version& v) {
+    params = complete(std::move(params), v.defaults().text);
+    Resolved r = resolveText(params, "newAlignedText", false, v);
     auto f = Table::record({{"label", params->get("label")}, {"top", 0}, {"left", 0}, {"font", r.style->get("font")},
                             {"size", r.style->get("size")}});
     if (params->has("width") || params->has("height")) {
         f->set("width", params->get("width").asNumber(0));
         f->set("height", params->get("height").asNumber(0));
     }
-    return finishText(NKText::newAutoAlignText(f), params, r.style);
+    return finishText(NKText::newAutoAlignText(f), params, r.style, v);
 }
 
-nk::DisplayObjectPtr newUpdatableText(TablePtr params) {
-    params = complete(std::move(params), detail::defaults().updatableText);
-    Resolved r = resolveText(params, "newUpdatableText", true);
+nk::DisplayObjectPtr updatableText(TablePtr params, const Version& v) {
+    params = complete(std::move(params), v.defaults().updatableText);
+    Resolved r = resolveText(params, "newUpdatableText", true, v);
     auto f = Table::record({{"value", params->get("value")}, {"stringFormat", params->get("stringFormat")},
                             {"font", r.style->get("font")}, {"size", r.style->get("size")},
                             {"shadowOffset", r.shadowOffset}});
-    copyFields(f, params, {"width", "height", "align"});
+    copyFields(f, params, {"width", "height"});
+    copyAlign(f, params, v);
     nk::DisplayObjectPtr text;
     if (!r.shadow) {
         text = NKText::newUpdatableText(f);
@@ -134,8 +152,15 @@ nk::DisplayObjectPtr newUpdatableText(TablePtr params) {
         text = NKText::newUpdatableShadowText(f);
         colourShadows(text, r);
     }
-    return finishText(text, params, r.style);
+    return finishText(text, params, r.style, v);
 }
+
+}  // namespace detail
+
+nk::DisplayObjectPtr newText(TablePtr params) { return detail::text(std::move(params), detail::current()); }
+nk::DisplayObjectPtr newMultilineText(TablePtr params) { return detail::multilineText(std::move(params), detail::current()); }
+nk::DisplayObjectPtr newAlignedText(TablePtr params) { return detail::alignedText(std::move(params), detail::current()); }
+nk::DisplayObjectPtr newUpdatableText(TablePtr params) { return detail::updatableText(std::move(params), detail::current()); }
 
 // ---- buttons ----
 

@@ -195,3 +195,10 @@ TEST_F(StartupFixture, TheBuildConfigurationAsksForHighPrecisionShadersOnlyWhere
         EXPECT_FALSE(fresh.global("configNK").isNil()) << "config loads NKConfig first";
     }
 }
+
+TEST_F(StartupFixture, StartupLoadsNoModuleOfTheOldFolder) {
+    Main::run();
+    for (const auto& path : loader().loadOrder()) {
+        EXPECT_NE(path.rfind(NKRequire::kOldFolder, 0), 0u) << path;
+    }
+}

@@ -53,6 +53,12 @@ void coolDownFill(cairo_t* cr, double w, double h) {
     }
 }
 
+// A rounded plate with a dark rim (the old-styles demo's pieces).
+void plate(cairo_t* cr, double w, double h, const Color& c, double r) {
+    roundedRect(cr, 1, 1, w - 2, h - 2, r);
+    shade(cr, c, 1.5);
+}
+
 }  // namespace
 
 SheetSpec gallerySheet() {
@@ -79,5 +85,31 @@ SheetSpec gallerySheet() {
                       [](cairo_t* cr, double w, double h) { face(cr, w, h, ink::red, Symbol::Cross); }));
     f.push_back(untrimmed("gl_fill", 112, 30, coolDownFill));
     f.push_back(frame("gl_panel", 240, 150, [](cairo_t* cr, double w, double h) { ui::panel(cr, 1, 1, w - 2, h - 2, 10); }));
+    // The old-styles demo: a tile, border pieces, the level bar and page dots.
+    f.push_back(untrimmed("gl_v1_tile", 24, 24, [](cairo_t* cr, double w, double h) {
+        plate(cr, w, h, ui::kBlue, 5);
+        gloss(cr, 0.25);
+    }));
+    f.push_back(untrimmed("gl_v1_edge", 8, 8, [](cairo_t* cr, double w, double h) {
+        cairo_rectangle(cr, 0, 1, w, h - 2);
+        fill(cr, ink::gold);
+    }));
+    f.push_back(untrimmed("gl_v1_corner", 12, 12, [](cairo_t* cr, double w, double h) { plate(cr, w, h, ink::orange, 3); }));
+    f.push_back(untrimmed("gl_v1_bar_back", 110, 20, [](cairo_t* cr, double w, double h) {
+        plate(cr, w, h, ink::darkmetal, 9);
+    }));
+    f.push_back(untrimmed("gl_v1_bar_fill", 100, 12, [](cairo_t* cr, double w, double h) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        fill(cr, ink::green);
+        gloss(cr, 0.3);
+    }));
+    f.push_back(untrimmed("gl_v1_dot", 10, 10, [](cairo_t* cr, double w, double h) {
+        ellipse(cr, w / 2, h / 2, w / 2 - 1, h / 2 - 1);
+        shade(cr, ui::kGrey);
+    }));
+    f.push_back(untrimmed("gl_v1_dot_on", 12, 12, [](cairo_t* cr, double w, double h) {
+        ellipse(cr, w / 2, h / 2, w / 2 - 1, h / 2 - 1);
+        shade(cr, ink::orange);
+    }));
     return s;
 }

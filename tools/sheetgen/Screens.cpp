@@ -85,6 +85,9 @@ void writeMasks(const std::filesystem::path& resourceDir) {
     writeMask(resourceDir / "assets/Gallery", "mask_timed_fill", 120, 40, 112, 30);
     // The map demo's viewport.
     writeMask(resourceDir / "assets/Gallery", "mask_map_view", 400, 120, 400, 120, 8);
+    // The old-styles demo: the level bar's fill window and the list's viewport.
+    writeMask(resourceDir / "assets/Gallery", "mask_v1_bar", 108, 20, 100, 12);
+    writeMask(resourceDir / "assets/Gallery", "mask_v1_list", 130, 76, 130, 76, 6);
 }
 
 void writeLaunchImages(const std::filesystem::path& resourceDir) {

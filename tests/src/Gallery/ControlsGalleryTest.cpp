@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, GalleryArguments,
 
 TEST_F(GalleryScreen, UnknownNamesStopListingTheKnownOnes) {
     EXPECT_EQ(failure([this] { open("Nope"); }),
-              "ERROR : Gallery.ControlsGallery : new - unknown tab \"Nope\"; known: Buttons, TabView, Lists, Backgrounds, Meters, Pages & map, Input");
+              "ERROR : Gallery.ControlsGallery : new - unknown tab \"Nope\"; known: Buttons, TabView, Lists, Backgrounds, Meters, Pages & map, Input, OldStyles");
     EXPECT_EQ(failure([this] { open("Buttons/zzz"); }),
               "ERROR : Gallery.ControlsGallery : new - unknown demo of Buttons \"zzz\"; known: basic, radio, timed, popup");
 }
@@ -156,7 +156,7 @@ bool shownOnScreen(const nk::DisplayObject& o) {
 
 TEST_F(GalleryScreen, TwelveTabsKeepLegibleLabelsAndEveryTabIsReachedByATap) {
     std::vector<GalleryTabs::Row> rows = GalleryTabs::rows();
-    for (const char* name : {"Settings", "Achievements", "Store", "Level map", "Credits"}) {
+    for (const char* name : {"Settings", "Achievements", "Store", "Level map"}) {
         rows.push_back({name, rows.front().module});
         auto module = rows.front().module;
         runtime.service<nk::ModuleLoader>().registerModule(GalleryTabs::modulePath(name),
