@@ -90,10 +90,12 @@ void PlaceholderHome::playButtonEvent() {
     deactivate();
     NKAudio::playSound(NKAudioConfig::sound("Button"));
     NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
-    // The run is prepared when the fade ends, after the home screen has stopped.
+    // The first play goes straight into its run; later ones through the hangar.
+    // The level is prepared when the fade ends, after the home screen has stopped.
+    bool firstPlay = NKSettings::read("firstPlay", Value(true)).truthy();
     ContentFade::leaveUnderFade(
         stack_, self(), Constants::fadeContentScriptFile, Table::record({{"fadeInTime", 200}, {"fadeOutTime", 0}}),
-        Constants::gameContentScriptFile, [] { return Value(Table::record({{"level", prepareNextRun()}})); },
+        firstPlay ? Constants::gameContentScriptFile : Constants::hangarContentScriptFile, [] { return Value(Table::record({{"level", prepareNextRun()}})); },
         [](nk::DisplayObject& home) { home.setVisible(false); });
 }
 
