@@ -18,7 +18,8 @@ const std::vector<Target>& targets() {
                                          {"store_products", storeProducts},
                                          {"shape_document", shapeDocument},
                                          {"image_header", imageHeader},
-                                         {"service_scenario", serviceScenario}};
+                                         {"service_scenario", serviceScenario},
+                                         {"content_argument", contentArgument}};
     return all;
 }
 

@@ -32,6 +32,7 @@ void storeProducts(const std::uint8_t* data, std::size_t size);
 void shapeDocument(const std::uint8_t* data, std::size_t size);
 void imageHeader(const std::uint8_t* data, std::size_t size);
 void serviceScenario(const std::uint8_t* data, std::size_t size);
+void contentArgument(const std::uint8_t* data, std::size_t size);
 
 const std::vector<Target>& targets();
 
