@@ -6,6 +6,7 @@
 #include "engine/core/Json.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/RuntimeEvents.hpp"
+#include "engine/core/Scope.hpp"
 #include "engine/net/Address.hpp"
 #include "engine/net/Http.hpp"
 #include "engine/time/TimerService.hpp"
@@ -22,6 +23,37 @@ namespace {
 constexpr const char* kAnalyticsLibrary = "analytics";
 
 struct State {
+    // The services its registrations go to are made first, so they outlive it.
+    explicit State(nk::Runtime& runtime)
+        : events(runtime.service<nk::RuntimeEvents>()), timers(runtime.service<nk::TimerService>()) {}
+
+    // The install step on a 0 ms timer, and the "unhandledError" listener for
+    // the life of the runtime.
+    void registerLoadWork() {
+        scope.hold<&nk::TimerService::cancel, &nk::TimerService::isActive>(
+            timers, timers.performWithDelay(0, [this](const nk::TimerEvent&) { logInstall(); }));
+    }
+    void listenForUnhandledErrors() {
+        scope.hold<&nk::RuntimeEvents::removeEventListener>(
+            events, events.addEventListener("unhandledError", [this](const nk::TablePtr& e) { reportError(e); }));
+    }
+
+    // The install step: the event once per install, sent through the sampled path.
+    void logInstall() {
+        if (NKSettings::read(kLoggedInstallKey).truthy()) return;
+        nk::Value store = nk::rt().global("NKStore");
+        const char* name =
+            nk::get(store, "google").truthy() ? "Google" : nk::get(store, "amazon").truthy() ? "Amazon" : "Apple";
+        sendEventHit("NK-General", "Install", name);
+        NKSettings::write(kLoggedInstallKey, true);
+    }
+    // The console has the whole error; the hit its first line.
+    void reportError(const nk::TablePtr& event) {
+        std::string message = event->get("errorMessage").asString("");
+        nk::rt().console().print("Unhandled error: " + message);
+        sendErrorHit(message);
+    }
+
     bool asked = false;   // the module was required for this runtime
     bool loaded = false;
     bool collecting = true;
@@ -29,6 +61,9 @@ struct State {
     nk::Value library;  // the analytics library's back-end (init, logEvent), when there is one
     std::string screenName;
     Sent sent;
+    nk::RuntimeEvents& events;
+    nk::TimerService& timers;
+    nk::Scope scope;  // last: its registrations end first
 };
 
 State& state() {
@@ -67,14 +102,6 @@ std::optional<double> rate(const nk::Value& field) {
     nk::Value v = field.isTable() ? storeEntry(field) : field;
     if (!v.isNumber() || !std::isfinite(v.asNumber()) || v.asNumber() < 0 || v.asNumber() > 100) return std::nullopt;
     return v.asNumber();
-}
-
-void installStep() {
-    if (NKSettings::read(kLoggedInstallKey).truthy()) return;
-    nk::Value store = nk::rt().global("NKStore");
-    const char* name = nk::get(store, "google").truthy() ? "Google" : nk::get(store, "amazon").truthy() ? "Amazon" : "Apple";
-    sendEventHit("NK-General", "Install", name);
-    NKSettings::write(kLoggedInstallKey, true);
 }
 
 void samplingStep(const nk::HttpResponse& answer) {
@@ -128,14 +155,6 @@ std::string errorHitText(const std::string& description) {
     return out;
 }
 
-void listenForUnhandledErrors() {
-    nk::rt().service<nk::RuntimeEvents>().addEventListener("unhandledError", [](const nk::TablePtr& event) {
-        std::string message = event->get("errorMessage").asString("");
-        nk::rt().console().print("Unhandled error: " + message);
-        sendErrorHit(message);
-    });
-}
-
 // The analytics library, on the phone platforms only.
 void initAnalyticsLibrary(const nk::Value& config, State& s) {
     nk::Value platform = nk::rt().global("platform");
@@ -166,12 +185,12 @@ void load() {
     if (propertyId.isTable()) {
         nk::Value id = storeEntry(propertyId);
         if (id.truthy()) track("newTracker", {id});
-        nk::rt().service<nk::TimerService>().performWithDelay(0, [](const nk::TimerEvent&) { installStep(); });
+        s.registerLoadWork();
         requestSamplingDocument(nk::get(config, "url"));
     } else {
         nk::rt().console().print(kNoConfiguration);
     }
-    listenForUnhandledErrors();
+    s.listenForUnhandledErrors();
     initAnalyticsLibrary(config, s);
 }
 

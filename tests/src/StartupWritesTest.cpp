@@ -41,6 +41,8 @@ TEST_F(StartupWrites, EachStoreIsWrittenAtMostOncePerEventAndOnlyWhenItChanged) 
     auto startup = files.take();
     EXPECT_LE(writesOf(startup, kNotifications), 1);
     EXPECT_LE(writesOf(startup, kSettings), 1);
+    runtime.frame(1000.0 / 60.0);  // a first start's install step (a 0 ms timer) notes the install
+    EXPECT_EQ(writesOf(files.take(), kSettings), 1);
 
     // A suspend cancels every reminder and schedules three, and saves the settings.
     send(nk::SystemEventType::ApplicationSuspend);

@@ -67,9 +67,9 @@ void GameOver::build() {
     Value previous = p["previousHighScore"], current = p["currentHighScore"];
     newBestScore = previous.asNumber() < current.asNumber();
     bool won = p["won"].asBool();
-    // The title keeps to the left of the currency counters.
-    title = ScreenParts::text({won ? "Mission Successful!" : "Mission Failed!", 26, "Orange", s.screenLeft + 136,
-                               s.screenTop + 26, true, 240, "left"});
+    // The title keeps to the left of the currency counters, off the screen's corner.
+    title = ScreenParts::text({won ? "Mission Successful!" : "Mission Failed!", 26, "Orange", s.screenLeft + 152,
+                               s.screenTop + 26, true, 232, "left"});
     insert(title);
 
     double x = s.centerX - 40, y = s.centerY;

@@ -61,7 +61,7 @@ const std::vector<SheetFacts>& sheetCatalogue() {
          {"bt_ok_notpressed", "bt_ok_pressed", "coin01", "gem01", "reward_bg", "reward_check",
           "reward_coins", "reward_day", "reward_gems", "reward_highlight", "reward_lastday",
           "reward_lasttoday", "reward_today"}},
-        {"PopupShop-sheet", "PopupShop", 512, 88, true,
+        {"PopupShop-sheet", "PopupShop", 512, 136, true,
          {"bt_buy_notpressed", "bt_buy_pressed", "icon_coinpack1", "icon_coinpack2",
           "icon_coinpack3", "icon_coinpack4", "icon_diamondpack1", "icon_diamondpack2",
           "icon_diamondpack3", "icon_diamondpack4", "list_box"}},
