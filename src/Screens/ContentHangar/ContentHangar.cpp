@@ -291,7 +291,7 @@ void Hangar::update() {
     }
     if (now.drones < currentSetup.drones) showDrones(now.drones);
     for (int k = currentSetup.drones + 1; k <= now.drones; ++k) {
-        gameObject().startTimer((k - 1) * kDroneDelay, [this, k](const nk::Values&) {
+        gameObject().startTimer((k - 1) * kDroneDelay, [this, k](const NKPausableTimer::TimerEvent&) {
             if (k >= 1 && static_cast<std::size_t>(k) <= drones.size() && drones[k - 1]) {
                 drones[k - 1]->setVisible(true);
                 nk::TransitionParams appear;

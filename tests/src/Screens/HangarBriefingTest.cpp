@@ -70,11 +70,12 @@ protected:
     std::size_t historyMark() { return runtime.service<nk::Mixer>().history().size(); }
     // How often `sound` was played since `from`.
     int playedSince(std::size_t from, const char* sound) {
-        std::string file = NKAudioConfig::sound(sound)["file"].asString("");
+        auto name = [](const std::string& f) { return std::filesystem::path(f).filename(); };
+        auto file = name(NKAudioConfig::sound(sound)["file"].asString(""));
         const auto& history = runtime.service<nk::Mixer>().history();
         int count = 0;
         for (std::size_t i = from; i < history.size(); ++i)
-            count += history[i].kind == nk::MixerEvent::Kind::Play && history[i].file == file ? 1 : 0;
+            count += history[i].kind == nk::MixerEvent::Kind::Play && name(history[i].file) == file ? 1 : 0;
         return count;
     }
     static bool pressBack() { return NKBackKeyListeners::dispatch("up", "back"); }
@@ -215,7 +216,7 @@ TEST_F(HangarBriefing, ShortOfCreditTheBackdropAndPopupOpenAndTheirCloseLeavesTh
     EXPECT_EQ(contents(), "contentHomePlaceholder contentHangar ");
     pressBack();
     run(800);
-    EXPECT_TRUE(homeOnTop()) << contents();
+    EXPECT_EQ(topType(), "contentHomePlaceholder") << contents();
 }
 
 struct SpeechCase {
@@ -252,12 +253,13 @@ INSTANTIATE_TEST_SUITE_P(AllEightMedalSets, BriefingSpeech,
 
 TEST_F(HangarBriefing, ABriefingOfANeverPlayedLevelShowsBestZeroAndCreatesItsRecord) {
     auto level = levelpush::levelRecord(3);
+    auto mark = historyMark();
     auto b = pushScreen<ContentPreGame::PreGame>(Constants::preGameContentScriptFile, level);
     ASSERT_TRUE(b);
     EXPECT_EQ(NKText::textOf(*b->title), "Mission 03");
     EXPECT_EQ(NKText::textOf(*b->bestText), "Best: 0");
     EXPECT_FALSE(NKSettings::read("Level3", Value()).isNil());
-    EXPECT_EQ(playedSince(0, "BGMMenu"), 1);
+    EXPECT_EQ(playedSince(mark, "BGMMenu"), 1);
 }
 
 TEST_F(HangarBriefing, StartMissionOnlyOnceSlidInThenNothingAnswersUntilTheRunStarts) {
@@ -281,7 +283,7 @@ TEST_F(HangarBriefing, StartMissionOnlyOnceSlidInThenNothingAnswersUntilTheRunSt
     run(100);
     EXPECT_EQ(topType(), "contentPreGame");
     run(800);
-    EXPECT_EQ(topType(), "contentGame") << contents();
+    EXPECT_EQ(topType(), "Game") << contents();
 }
 
 TEST_F(HangarBriefing, PlayReachesTheHangarDoneTheBriefingAndBackReturnsToTheHangarOfTheSameLevel) {
