@@ -46,7 +46,7 @@ constexpr Part kGuns[] = {{"kMachineGun1", "chopper_small_mg", "MachineGunUpgrad
                           {"kMachineGun2", "chopper_big_cannon", "MachineGunUpgrade2"},
                           {"kMachineGun3", "chopper_big_mg", "MachineGunUpgrade3"}};
 // Where drone k hovers beside the helicopter's centre.
-constexpr std::pair<double, double> kDronePlaces[] = {{-52, -44}, {-52, 40}, {-2, -62}, {-2, 58}};
+constexpr std::pair<double, double> kDronePlaces[] = {{-34, 58}, {30, 58}, {-34, -84}, {30, -84}};
 
 template <std::size_t N>
 const Part* partFor(const Part (&parts)[N], const std::string& value) {
@@ -172,11 +172,11 @@ void Hangar::makeUpgradableGroups() {
         int levelNow = upgradable->getLevel(), maxLevel = upgradable->getMaxLevel();
         // Bar j stands for level j + 1: level 1 lights none.
         for (int j = 1; j < maxLevel; ++j) {
-            double x = -30 + (j - 1) * 9.0;
+            double x = -33 + (j - 1) * 5.5;
             auto unlit = ContentHangarStylesheet::image("upgrade_bullet_off", x, 9);
             auto lit = ContentHangarStylesheet::image("upgrade_bullet_on", x, 9);
             for (const auto& bar : {unlit, lit}) {
-                bar->setScale(0.5, 0.5);
+                bar->setScale(0.4, 0.45);
                 row.group->insert(bar);
             }
             lit->setVisible(j + 1 <= levelNow);
@@ -209,10 +209,11 @@ void Hangar::buildPrice(Row& row) {
     auto [credit, quantity] = priceOf(row.upgradable->getNextLevelPrice(kCurrency));
     if (credit.empty()) return;
     row.price = nk::Group::create();
-    row.priceText = ContentHangarStylesheet::text("Price", std::to_string(quantity), -12, 8);
+    // Right of the bars, its currency icon just clear of the button.
+    row.priceText = ContentHangarStylesheet::text("Price", std::to_string(quantity), -15, 9);
     row.price->insert(row.priceText);
-    auto icon = ContentHangarStylesheet::image(credit == "kCreditSoftCurrency" ? "coin" : "gem", 36, 8);
-    icon->setScale(0.65, 0.65);
+    auto icon = ContentHangarStylesheet::image(credit == "kCreditSoftCurrency" ? "coin" : "gem", 31, 9);
+    icon->setScale(0.55, 0.55);
     row.price->insert(icon);
     row.group->insert(row.price);
 }

@@ -105,7 +105,7 @@ void PreGame::build() {
     buildPanel();
 
     startButton = ScreenParts::generalButton("OK", "Start Mission", on(&PreGame::startButtonEvent), 0,
-                                             s.screenBottom - 30);
+                                             s.screenBottom - 30, kStartLabelSize);
     startButton->setX(s.screenLeft - startButton->contentWidth() / 2);
     insert(startButton);
 }
@@ -116,24 +116,24 @@ void PreGame::buildPanel() {
     panel->setPosition(s.centerX, s.centerY + 6);
     insert(panel);
     panel->insert(ScreenParts::generalBox(330, 190, 0, 0));
-    bestText = ContentPreGameStylesheet::text("Best", "Best: " + std::to_string(bestScore), 90, -72);
+    bestText = ContentPreGameStylesheet::text("Best", "Best: " + std::to_string(bestScore), 70, -76);
     panel->insert(bestText);
     double x = -110;
     for (const auto& slot : kSlots) {
         bool won = medals.*slot.won;
-        if (auto image = ContentPreGameStylesheet::image(won ? slot.frame : "medal_big_off", x, -40)) {
+        if (auto image = ContentPreGameStylesheet::image(won ? slot.frame : "medal_big_off", x, -46)) {
             image->setScale(0.55, 0.55);
             panel->insert(image);
         }
-        panel->insert(ContentPreGameStylesheet::text("Medals", slot.caption, x, -4));
+        panel->insert(ContentPreGameStylesheet::text("Medals", slot.caption, x, -12));
         x += 62;
     }
-    auto bubble = ContentPreGameStylesheet::image("speech_bg_big", 0, 52);
+    auto bubble = ContentPreGameStylesheet::image("speech_bg_big", 0, 49);
     if (bubble) {
-        bubble->setScale(1.4, 0.8);
+        bubble->setScale(1.3, 0.8);
         panel->insert(bubble);
     }
-    speechText = ContentPreGameStylesheet::text("Speech", speech, 0, 52);
+    speechText = ContentPreGameStylesheet::text("Speech", speech, 0, 48);
     panel->insert(speechText);
 }
 

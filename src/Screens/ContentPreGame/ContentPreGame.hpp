@@ -18,6 +18,8 @@ namespace ContentPreGame {
 
 // How the panel comes in and goes, and how the Start button slides.
 inline constexpr double kPanelTime = 300, kButtonTime = 150, kButtonDelay = 150, kButtonMargin = 8;
+// The label fits the general OK button.
+inline constexpr double kStartLabelSize = 15;
 
 // The medals won on a level, from its saved record (an absent flag counts as not won).
 struct Medals {
