@@ -90,12 +90,10 @@ void PlaceholderHome::playButtonEvent() {
     deactivate();
     NKAudio::playSound(NKAudioConfig::sound("Button"));
     NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
-    // The first play goes straight into its run; later ones through the hangar.
-    // The level is prepared when the fade ends, after the home screen has stopped.
-    bool firstPlay = NKSettings::read("firstPlay", Value(true)).truthy();
+    // The run is prepared when the fade ends, after the home screen has stopped.
     ContentFade::leaveUnderFade(
         stack_, self(), Constants::fadeContentScriptFile, Table::record({{"fadeInTime", 200}, {"fadeOutTime", 0}}),
-        firstPlay ? Constants::gameContentScriptFile : Constants::hangarContentScriptFile, [] { return Value(Table::record({{"level", prepareNextRun()}})); },
+        Constants::gameContentScriptFile, [] { return Value(Table::record({{"level", prepareNextRun()}})); },
         [](nk::DisplayObject& home) { home.setVisible(false); });
 }
 

@@ -6,7 +6,7 @@
 // plain fade and starts a run: on the first play the intro level, with both
 // currencies unlimited and the helicopter, main gun and drones lent at
 // levels 8, 8 and 7 (or level 1 at once, with no currency, when the tunable
-// "SkipIntroLevel" holds); later, the hangar of level 1 of the level list.
+// "SkipIntroLevel" holds); later, level 1 of the level list.
 #include <memory>
 
 #include "nkquarnlibrary/NKContentStack.hpp"

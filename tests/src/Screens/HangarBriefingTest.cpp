@@ -1,7 +1,7 @@
 // The hangar and the mission briefing on the real runtime after a real
 // start-up, on the virtual clock: the rows and counters after upgrades, the
 // missing-credit popup, the helicopter's drones, the briefing's speech and
-// best score, and the road from the home screen's PLAY into a run.
+// best score, and the road from the hangar into a run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +12,6 @@
 #include "Main.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentHangar/ContentHangar.hpp"
-#include "Screens/ContentHome/ContentHome.hpp"
 #include "Screens/ContentPreGame/ContentPreGame.hpp"
 #include "engine/audio/Mixer.hpp"
 #include "engine/core/Error.hpp"
@@ -286,12 +285,9 @@ TEST_F(HangarBriefing, StartMissionOnlyOnceSlidInThenNothingAnswersUntilTheRunSt
     EXPECT_EQ(topType(), "Game") << contents();
 }
 
-TEST_F(HangarBriefing, PlayReachesTheHangarDoneTheBriefingAndBackReturnsToTheHangarOfTheSameLevel) {
-    auto home = top<ContentHome::PlaceholderHome>();
-    ASSERT_TRUE(home);
-    home->playButtonEvent();
-    run(800);
-    auto h = top<ContentHangar::Hangar>();
+TEST_F(HangarBriefing, DoneReachesTheBriefingAndItsBackReturnsToTheHangarOfTheSameLevel) {
+    Main::globalStack()->popContent();  // the home screen
+    auto h = hangar();
     ASSERT_TRUE(h) << contents();
     auto level = h->level;
     auto mark = historyMark();

@@ -70,12 +70,7 @@ TEST_F(GameWindow, PlayHoldReleaseEscapeAndResume) {
     NKSettings::write("firstPlay", nk::Value(false));
     ASSERT_TRUE(runUntil([&] { return topType() == "contentHomePlaceholder" && Main::globalStack()->numContents() == 1; }, 15));
 
-    // PLAY, the hangar's Done, the briefing's Start Mission once it has slid in.
-    ASSERT_TRUE(click(240, 200, [&] { return topType() == "contentHangar"; }));
-    runFor(0.6);
-    ASSERT_TRUE(click(416, 294, [&] { return topType() == "contentPreGame"; }));
-    runFor(1);
-    ASSERT_TRUE(click(410, 290, [&] { return topType() == "Game"; }));
+    ASSERT_TRUE(click(240, 200, [&] { return topType() == "Game"; }));
     auto game = std::dynamic_pointer_cast<ContentGame::Game>(Main::globalStack()->peekContent());
     ASSERT_TRUE(game);
     runFor(0.6);  // the fade from black

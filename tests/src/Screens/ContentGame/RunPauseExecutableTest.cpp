@@ -27,7 +27,7 @@ struct Pause {
     bool suspend;  // the application's suspension instead of the back key
 };
 // Mid-fight: enemies, their explosions and smoke, coins and pick-ups about.
-const Pause kPauses[] = {{16000, false}, {21300, false}, {26600, false}, {31900, true}};
+const Pause kPauses[] = {{14000, false}, {19300, false}, {24600, false}, {29900, true}};
 constexpr int kFirstShot = 700, kSecondShot = 1700, kResumeTap = 1900, kPauseLength = 2500;
 
 bool pausedAt(int ms) {
@@ -39,9 +39,8 @@ bool pausedAt(int ms) {
 // The taps of a player who keeps the helicopter low while it fights, none
 // while a pause popup stands; each pause, its two screenshots and RESUME.
 std::string script(const fs::path& shots) {
-    // PLAY, the hangar's Done, the briefing's Start Mission once it has slid in.
-    std::string s = "6500 tap 240 200\n7400 tap 416 294\n8200 tap 410 290\n";
-    for (int t = 10000; t < 36000; t += 600) {
+    std::string s = "6500 tap 240 200\n";
+    for (int t = 8000; t < 34000; t += 600) {
         if (pausedAt(t) || pausedAt(t + 250)) continue;
         s += std::to_string(t) + " touch began 240 160\n" + std::to_string(t + 250) + " touch ended 240 160\n";
     }
@@ -95,7 +94,7 @@ TEST(RunPauseExecutable, NothingMovesWhileThePausePopupStands) {
                       "level-1-destroyed-no-thanks-records-one-score-and-credits-the-coins";
     fs::copy(source / "documents", dir / "docs", fs::copy_options::recursive);
     std::ofstream(dir / "script.txt") << script(shots);
-    GameRun run = runGame("TZ=UTC", "--headless --seed 1 --wall-clock 2026-03-10T14:23:37 --run-for 36000 --documents " +
+    GameRun run = runGame("TZ=UTC", "--headless --seed 1 --wall-clock 2026-03-10T14:23:37 --run-for 34000 --documents " +
                                         (dir / "docs").string() + " --script " + (dir / "script.txt").string());
     ASSERT_EQ(run.status, 0) << run.output;
     for (std::size_t n = 1; n <= std::size(kPauses); ++n) {
