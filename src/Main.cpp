@@ -4,14 +4,19 @@
 #include <ctime>
 
 #include "Configs/ItemData.hpp"
+#include "Configs/FirstPlayLevelConfig.hpp"
 #include "Configs/ItemDataTableParser.hpp"
+#include "Configs/LevelsManagerConfig.hpp"
 #include "Configs/SavedGamesDB.hpp"
+#include "ContentArgument.hpp"
 #include "Constants.hpp"
 #include "Screens/IntroLoan.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Numbers.hpp"
 #include "engine/display/Stage.hpp"
+#include "nkquarnlibrary/NKGameLevelsManager.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKLocalNotifications.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -34,6 +39,27 @@ State& state() { return nk::rt().service<State>(); }
 void registerReminder(const nk::Value& config, const char* name, double secondsFromNow) {
     NKLocalNotifications::registerIfEnabled(NKLocalNotifications::Notification::fromRecord(config[name]), secondsFromNow);
 }
+// The first content's argument: a text, or a parameter record whose `level`
+// names a level by index ("intro": the intro level). A level that does not
+// resolve stays as given, for the content to refuse.
+nk::Value contentArgument(const std::string& path, const std::string& arg) {
+    nk::Value value;
+    try {
+        value = ContentArgument::parse(arg);
+    } catch (const ContentArgument::Malformed& e) {
+        throw UnknownContent("--content " + path + ": " + e.what());
+    }
+    if (!value.isTable()) return value;
+    nk::Value level = value["level"];
+    if (level.isString() && level.asString("") == "intro") {
+        value.asTable()->set("level", NKRequire::require(FirstPlayLevelConfig::kModulePath));
+    } else if (auto index = level.isNumber() ? nk::toInteger<int>(level.asNumber()) : std::nullopt) {
+        auto levels = NKGameLevelsManager::Manager::create(NKRequire::require(LevelsManagerConfig::kModulePath).asTable());
+        if (auto record = levels->getLevelForIndex(*index)) value.asTable()->set("level", record);
+    }
+    return value;
+}
+
 }  // namespace
 
 void run(const std::optional<FirstContent>& first) {
@@ -80,7 +106,7 @@ void run(const std::optional<FirstContent>& first) {
             throw UnknownContent("--content " + first->path + ": no content module with a new operation is registered there");
         }
         nk::Values args;
-        if (first->arg) args.emplace_back(*first->arg);
+        if (first->arg) args.push_back(contentArgument(first->path, *first->arg));
         st.globalStack->pushContentAndStart(first->path, args);
     } else {
         st.globalStack->pushContentAndStartWithLoading(Constants::homeContentScriptFile);

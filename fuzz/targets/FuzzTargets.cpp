@@ -22,7 +22,8 @@ const std::vector<Target>& targets() {
                                          {"rating_status", ratingStatus},
                                          {"service_scenario", serviceScenario},
                                          {"products_database", productsDatabase},
-                                         {"ads_document", adsDocument}};
+                                         {"ads_document", adsDocument},
+                                         {"content_argument", contentArgument}};
     return all;
 }
 

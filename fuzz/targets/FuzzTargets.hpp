@@ -36,6 +36,7 @@ void ratingStatus(const std::uint8_t* data, std::size_t size);
 void serviceScenario(const std::uint8_t* data, std::size_t size);
 void productsDatabase(const std::uint8_t* data, std::size_t size);
 void adsDocument(const std::uint8_t* data, std::size_t size);
+void contentArgument(const std::uint8_t* data, std::size_t size);
 
 const std::vector<Target>& targets();
 

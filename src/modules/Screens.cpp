@@ -1,9 +1,16 @@
 // Modules of the game flow's screens and popups: the popup base, the dimming
 // backdrop, the currency counter, the pause, revive, missing-credit and shop
-// popups (with the shop's pack data and stylesheet) and the debriefing.
+// popups (with the shop's pack data and stylesheet), the hangar, the briefing
+// (each with its stylesheet and constants) and the debriefing.
 #include "Constants.hpp"
 #include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentGameOver/ContentGameOver.hpp"
+#include "Screens/ContentHangar/ContentHangar.hpp"
+#include "Screens/ContentHangar/ContentHangarConstants.hpp"
+#include "Screens/ContentHangar/ContentHangarStylesheet.hpp"
+#include "Screens/ContentPreGame/ContentPreGame.hpp"
+#include "Screens/ContentPreGame/ContentPreGameConstants.hpp"
+#include "Screens/ContentPreGame/ContentPreGameStylesheet.hpp"
 #include "Screens/CreditButton.hpp"
 #include "Screens/PopupBase.hpp"
 #include "Screens/PopupBottom/PopupBottom.hpp"
@@ -42,4 +49,16 @@ void registerScreensModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return ContentGame::Game::moduleValue(); });
     loader.registerModule(Constants::gameOverContentScriptFile,
                           [](const std::string&) { return ContentGameOver::moduleValue(); });
+    loader.registerModule(Constants::hangarContentScriptFile,
+                          [](const std::string&) { return ContentHangar::moduleValue(); });
+    loader.registerModule(ContentHangarConstants::kModulePath,
+                          [](const std::string&) { return ContentHangarConstants::moduleValue(); });
+    loader.registerModule(ContentHangarStylesheet::kModulePath,
+                          [](const std::string&) { return ContentHangarStylesheet::moduleValue(); });
+    loader.registerModule(Constants::preGameContentScriptFile,
+                          [](const std::string&) { return ContentPreGame::moduleValue(); });
+    loader.registerModule(ContentPreGameConstants::kModulePath,
+                          [](const std::string&) { return ContentPreGameConstants::moduleValue(); });
+    loader.registerModule(ContentPreGameStylesheet::kModulePath,
+                          [](const std::string&) { return ContentPreGameStylesheet::moduleValue(); });
 }

@@ -1,0 +1,67 @@
+#pragma once
+// ContentPreGame (module "Screens.ContentPreGame.ContentPreGame",
+// `preGameContentScriptFile`): the mission briefing between the hangar and
+// the run of the level record `level`: "Mission %02d", the level's best
+// score, the medals already won and the commander's speech naming the next
+// goal, on a panel that comes in when the fade from black has cleared.
+// "Start Mission" slides in after it; its tap locks the screen, plays the
+// panel's exit and then starts the run. Back returns to the hangar.
+#include <memory>
+#include <string>
+
+#include "Screens/ContentFade/ContentFade.hpp"
+#include "Screens/MenuCounters.hpp"
+#include "engine/display/Group.hpp"
+#include "nkquarnlibrary/widgetLibrary/widget.hpp"
+
+namespace ContentPreGame {
+
+// How the panel comes in and goes, and how the Start button slides.
+inline constexpr double kPanelTime = 300, kButtonTime = 150, kButtonDelay = 150, kButtonMargin = 8;
+// The label fits the general OK button.
+inline constexpr double kStartLabelSize = 15;
+
+// The medals won on a level, from its saved record (an absent flag counts as not won).
+struct Medals {
+    bool bosses = false, survivors = false, enemies = false;
+};
+Medals medalsOf(const nk::Value& level);
+// The commander's speech for the medals won: the next goal, or the area cleared.
+const char* makeSpeech(const Medals& medals);
+
+class PreGame : public ContentFade::Screen {
+public:
+    static std::shared_ptr<PreGame> create(const nk::Value& params);
+    std::string typeName() const override { return "contentPreGame"; }
+
+    void startButtonEvent();
+    void backButtonEvent();
+    void softCurrencyButtonEvent();
+    void hardCurrencyButtonEvent();
+
+    nk::TablePtr level;
+    Medals medals;
+    long long bestScore = 0;
+    std::string speech;
+    MenuCounters::Counters counters;
+    widget::WidgetPtr backButton, startButton;
+    nk::DisplayObjectPtr title, bestText, speechText;
+    nk::GroupPtr panel;
+    // True once the Start button has slid in.
+    bool startReady = false;
+
+protected:
+    void onStart(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;
+    void onStop(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;
+
+private:
+    void build();
+    void buildPanel();
+    // The entering steps, when the fade from black has cleared.
+    void animate();
+    void finish(const char* next);
+};
+
+nk::Value moduleValue();
+
+}  // namespace ContentPreGame

@@ -1,0 +1,16 @@
+#pragma once
+// Texts of the menu screens' stylesheets: a text style is a record {font,
+// size, color} with optional `width` and `align` (the text aligned in that
+// width) and `shadow` (a colour: the shadow drawn offset by 1, 1).
+#include <string>
+
+#include "engine/display/DisplayObject.hpp"
+
+namespace MenuText {
+
+// A style record in the game font of `size` and the palette colour `colour`.
+nk::TablePtr style(double size, const char* colour, double width = 0, const char* align = "center",
+                   bool shadow = false);
+nk::DisplayObjectPtr make(const nk::Value& style, const std::string& label, double x, double y);
+
+}  // namespace MenuText
