@@ -194,11 +194,25 @@ void finishCurrentRequest(const Value& event) {
 }
 
 // The answer's `data` gathered into the buffer; false while pages remain.
+// An answer that is no JSON record, or lacks the `data` a list request
+// needs, ends the request as an error with one hit.
+void malformed(const TablePtr& event, const RequestPtr& r) {
+    NKAnalytics::sendErrorHit("FB-Error (" + (r->analytics.empty() ? std::string("Unk") : r->analytics) +
+                              "): malformed answer");
+    event->rawSet("isError", true);
+    event->rawSet("response", Value());
+}
+
 bool processResponseData(const TablePtr& event, const RequestPtr& r) {
     auto& st = state();
     if (event->rawGet("isError").truthy()) return true;
     auto decoded = nk::json::decode(event->rawGet("response").asString(""));
-    TablePtr answer = decoded && decoded->isTable() ? decoded->asTable() : Table::make();
+    if (!decoded || !decoded->isTable() || !decoded->asTable()->rawGet("data").isTable()) {
+        malformed(event, r);
+        st.responseDataBuffer = Table::make();
+        return true;
+    }
+    TablePtr answer = decoded->asTable();
     auto data = answer->rawGet("data");
     if (data.isTable() && data.asTable()->rawLength() > 0) {
         auto list = data.asTable();
@@ -240,7 +254,11 @@ bool processResponse(const TablePtr& event, const RequestPtr& r) {
             return true;
         case Processing::Json: {
             auto decoded = nk::json::decode(event->rawGet("response").asString(""));
-            event->rawSet("response", decoded ? *decoded : Value());
+            if (!decoded) {
+                malformed(event, r);
+            } else {
+                event->rawSet("response", *decoded);
+            }
             return true;
         }
         case Processing::Data:

@@ -12,6 +12,7 @@
 #include "engine/native/UrlOpener.hpp"
 #include "engine/net/Http.hpp"
 #include "engine/time/TimerService.hpp"
+#include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKDevices.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 
@@ -219,13 +220,18 @@ std::string errorSummary(const Value& response) {
 }
 
 void getUserInfo(const TablePtr& params, Callback callback) {
-    auto r = graphRequest(userOf(params), "", Processing::Json, [callback](const Value& event) {
+    const auto label = field(params, "analytics", "");
+    auto r = graphRequest(userOf(params), "", Processing::Json, [callback, label](const Value& event) {
         auto profile = responseOf(event);
-        if (!callback) return;
-        callback(failed(event) || !nk::get(profile, "id").isString() ? Value(false) : profile);
+        bool usable = !failed(event) && nk::get(profile, "id").isString();
+        // A decoded profile without its id is as unusable as no answer.
+        if (!failed(event) && !usable) {
+            NKAnalytics::sendErrorHit("FB-Error (" + (label.empty() ? std::string("Unk") : label) + "): malformed answer");
+        }
+        if (callback) callback(usable ? profile : Value(false));
     });
     r->permissions = NKFB::getPermissionsForRequest("getUserInfo");
-    r->analytics = field(params, "analytics", "");
+    r->analytics = label;
     NKFB::makeRequest(r);
 }
 

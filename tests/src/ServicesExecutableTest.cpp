@@ -32,9 +32,10 @@ nk::Value settingsOf(const std::filesystem::path& documents) {
     return nk::json::decode(s.str()).value_or(nk::Value());
 }
 
+// A fixed seed: at a sampling rate of 50 this run's draw collects, so its install event goes out.
 GameRun runServices(const std::filesystem::path& dir, const std::string& scenario) {
     std::ofstream(dir / "s.json") << scenario;
-    return runGame("", "--headless --run-for 2000 --documents " + (dir / "docs").string() + " --services " +
+    return runGame("", "--headless --run-for 2000 --seed 2 --documents " + (dir / "docs").string() + " --services " +
                            (dir / "s.json").string());
 }
 

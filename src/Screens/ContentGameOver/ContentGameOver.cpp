@@ -6,6 +6,7 @@
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentFade/ContentFade.hpp"
 #include "Screens/IntroLoan.hpp"
+#include "Screens/MenuCounters.hpp"
 #include "Screens/ItemUpgrades.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/core/Numbers.hpp"
@@ -107,22 +108,8 @@ void GameOver::build() {
     insert(continueButton);
 
     auto broadcasts = Table::record({{"pause", kPauseObjects}, {"resume", kResumeObjects}, {"stop", kStopObjects}});
-    auto counter = [&](const char* credit, const char* style, void (GameOver::*event)(), double x) {
-        auto release = nk::makeFunction1([tap = on(event)](const nk::Values&) {
-            tap();
-            return Value(true);
-        }, std::string(style) + "Counter");
-        auto button = Table::record({{"style", GeneralStylesheet::sheet()->get("button")[style]},
-                                     {"onRelease", release}, {"x", x}, {"y", s.screenTop + 16}});
-        auto made = CreditButton::Counter::create(
-            Value(Table::record({{"button", button}, {"credit", credit}, {"gameObjectNotifications", broadcasts}})));
-        insert(made);
-        return made;
-    };
-    softCurrencyButton = counter("kCreditSoftCurrency", "SoftCurrency", &GameOver::softCurrencyButtonEvent,
-                                 s.screenRight - 160);
-    hardCurrencyButton = counter("kCreditHardCurrency", "HardCurrency", &GameOver::hardCurrencyButtonEvent,
-                                 s.screenRight - 60);
+    counters = MenuCounters::insert(*this, broadcasts, on(&GameOver::softCurrencyButtonEvent),
+                                    on(&GameOver::hardCurrencyButtonEvent));
 }
 
 void GameOver::saveMedals() {
@@ -162,14 +149,12 @@ void GameOver::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     // A saving write: it also stores the first-play mark and the medals.
     NKSettings::write("playCount", Value(NKSettings::read("playCount", Value(0)).asNumber() + 1));
     // After the first play's reset, so the counters show what is left.
-    softCurrencyButton->gameObject_start();
-    hardCurrencyButton->gameObject_start();
+    counters.start();
 }
 
 void GameOver::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
     NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
-    softCurrencyButton->gameObject_stop();
-    hardCurrencyButton->gameObject_stop();
+    counters.stop();
     Screen::onStop(stack, rest);
 }
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "Screens/ContentFade/ContentFade.hpp"
-#include "Screens/CreditButton.hpp"
+#include "Screens/MenuCounters.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget.hpp"
 
 namespace ContentGameOver {
@@ -37,7 +37,7 @@ public:
     bool newBestScore = false, firstPlay = false;
     nk::DisplayObjectPtr title;
     widget::WidgetPtr continueButton;
-    std::shared_ptr<CreditButton::Counter> softCurrencyButton, hardCurrencyButton;
+    MenuCounters::Counters counters;  // coins (soft) and gems (hard)
 
 protected:
     void onStart(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;

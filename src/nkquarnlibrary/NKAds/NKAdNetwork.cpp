@@ -4,7 +4,9 @@
 
 #include "engine/core/Runtime.hpp"
 #include "engine/time/TimerService.hpp"
+#include "engine/core/Error.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKUtil.hpp"
 
 namespace NKAdNetwork {
 
@@ -49,6 +51,22 @@ nk::Value moduleValue(Module::Factory factory) { return nk::Value(std::make_shar
 NetworkPtr load(const std::string& modulePath, const std::string& key) {
     auto module = NKRequire::oldRequire(modulePath).as<Module>();
     return module ? module->instance(key) : nullptr;
+}
+
+NetworkPtr loadInitialised(const std::string& modulePath, const std::string& key, const nk::Value& info,
+                           const Callbacks& callbacks, const char* where, const std::function<void(Network&)>& setup) {
+    NetworkPtr network;
+    bool ok = NKUtil::safeCall(
+        [&] {
+            network = load(modulePath, key);
+            if (!network) throw nk::Error("no wrapper at " + modulePath);
+            network->init(nk::get(info, "networkParams"), callbacks);
+            if (setup) setup(*network);
+        },
+        where);
+    if (ok && network) return network;
+    nk::rt().console().print("NKAds :: Warning :: Network '" + key + "': Couldn't load module or failed to initialize.");
+    return nullptr;
 }
 
 std::optional<std::string> modulePathOf(const NetworkTable& table, const std::string& key, bool numberedInstances) {

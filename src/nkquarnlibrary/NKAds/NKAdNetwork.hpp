@@ -91,6 +91,13 @@ nk::Value moduleValue(Module::Factory factory);
 // The network of `key` from the wrapper module at `modulePath`; null when no
 // such module loads or it is no wrapper. Throws what the wrapper throws.
 NetworkPtr load(const std::string& modulePath, const std::string& key);
+// `load`, then the network's `init` with the entry's "networkParams" and
+// `callbacks`, then `setup` when given; null after the warning "NKAds ::
+// Warning :: Network '<key>': Couldn't load module or failed to initialize."
+// when any of it fails (`where` names the step in the error's report).
+NetworkPtr loadInitialised(const std::string& modulePath, const std::string& key, const nk::Value& info,
+                           const Callbacks& callbacks, const char* where,
+                           const std::function<void(Network&)>& setup = {});
 
 // A network table: key to wrapper module path (under "nkquarnlibrary.").
 using NetworkTable = std::map<std::string, std::string>;

@@ -47,20 +47,8 @@ void Mediation::addNetwork(const Value& info) {
     NKAdNetwork::Callbacks callbacks;
     callbacks.bannerBlockUI = nk::whileAlive(self_, [](Mediation* m) { m->blockUI(); });
     LoadedNetwork loaded;
-    bool ok = NKUtil::safeCall(
-        [&] {
-            loaded.network = NKAdNetwork::load(*modulePath, key);
-            if (!loaded.network) throw nk::Error("no wrapper at " + *modulePath);
-            loaded.network->init(info["networkParams"], callbacks);
-        },
-        "NKBanner.addNetwork");
-    if (!ok || !loaded.network) {
-        char text[256];
-        std::snprintf(text, sizeof text, "NKAds :: Warning :: Network '%s': Couldn't load module or failed to initialize.",
-                      key.c_str());
-        print(text);
-        return;
-    }
+    loaded.network = NKAdNetwork::loadInitialised(*modulePath, key, info, callbacks, "NKBanner.addNetwork");
+    if (!loaded.network) return;
     Value weight = info["bannerWeight"];
     loaded.weight = weight.isNumber() ? weight.asNumber() : info["weight"].asNumber(0);
     loaded.priority = info["bannerBackfillPriority"].asNumber(1);

@@ -54,21 +54,9 @@ void Mediation::addNetwork(const Value& info) {
     auto modulePath = getNetworkModule(key);
     if (!info["enabled"].truthy() || !modulePath) return;
     LoadedNetwork loaded;
-    bool ok = NKUtil::safeCall(
-        [&] {
-            loaded.network = NKAdNetwork::load(*modulePath, key);
-            if (!loaded.network) throw nk::Error("no wrapper at " + *modulePath);
-            loaded.network->init(info["networkParams"], {});
-            loaded.network->additionalIncentivizedSetup(info["incentivizedParams"]);
-        },
-        "NKIncentivizedInterstitial.addNetwork");
-    if (!ok || !loaded.network) {
-        char text[256];
-        std::snprintf(text, sizeof text, "NKAds :: Warning :: Network '%s': Couldn't load module or failed to initialize.",
-                      key.c_str());
-        print(text);
-        return;
-    }
+    loaded.network = NKAdNetwork::loadInitialised(*modulePath, key, info, {}, "NKIncentivizedInterstitial.addNetwork",
+                                                    [&](NKAdNetwork::Network& n) { n.additionalIncentivizedSetup(info["incentivizedParams"]); });
+    if (!loaded.network) return;
     Value weight = info["incentivizedInterstitialWeight"];
     loaded.weight = weight.isNumber() ? weight.asNumber() : info["weight"].asNumber(0);
     loaded.backfill = info["incentivizedInterstitialBackfill"].asNumber(0);

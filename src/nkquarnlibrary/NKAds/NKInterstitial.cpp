@@ -135,20 +135,8 @@ void Mediation::addNetwork(const Value& info) {
     callbacks.interstitialInvalidate =
         nk::whileAlive(self_, [](Mediation* m, const InterstitialPtr& ad) { m->invalidateInterstitialAndCache(ad); });
     LoadedNetwork loaded;
-    bool ok = NKUtil::safeCall(
-        [&] {
-            loaded.network = NKAdNetwork::load(*modulePath, key);
-            if (!loaded.network) throw nk::Error("no wrapper at " + *modulePath);
-            loaded.network->init(info["networkParams"], callbacks);
-        },
-        "NKInterstitial.addNetwork");
-    if (!ok || !loaded.network) {
-        char text[256];
-        std::snprintf(text, sizeof text, "NKAds :: Warning :: Network '%s': Couldn't load module or failed to initialize.",
-                      key.c_str());
-        print(text);
-        return;
-    }
+    loaded.network = NKAdNetwork::loadInitialised(*modulePath, key, info, callbacks, "NKInterstitial.addNetwork");
+    if (!loaded.network) return;
     loaded.weight = numberOf(info["interstitialWeight"]).value_or(info["weight"].asNumber(0));
     loaded.priority = info["interstitialBackfillPriority"].asNumber(1);
     if (!networks_.count(key)) networkOrder_.push_back(key);

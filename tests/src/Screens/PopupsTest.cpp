@@ -460,8 +460,8 @@ TEST_F(Popups, ATapInTheDebriefingCountersAreaOpensItsShopAndThePurchaseRaisesIt
     run(500);
     auto debriefing = top<ContentGameOver::GameOver>();
     ASSERT_TRUE(debriefing) << contents();
-    EXPECT_EQ(label(debriefing->softCurrencyButton->button), "300");
-    auto [x, y] = centreOf(debriefing->softCurrencyButton->button);
+    EXPECT_EQ(label(debriefing->counters.soft->button), "300");
+    auto [x, y] = centreOf(debriefing->counters.soft->button);
     // Near the corner of the 93 x 50 area, off the coin's image.
     tap(x + CreditButton::kTouchWidth / 2 - 3, y + CreditButton::kTouchHeight / 2 - 3);
     run(500);
@@ -471,7 +471,7 @@ TEST_F(Popups, ATapInTheDebriefingCountersAreaOpensItsShopAndThePurchaseRaisesIt
     runtime.service<nk::store::StoreSimulator>().scriptPurchase(nk::store::Outcome::Purchase);
     shop->buyButtonEvent(0);
     run(1000);
-    EXPECT_EQ(label(debriefing->softCurrencyButton->button), "2300");
+    EXPECT_EQ(label(debriefing->counters.soft->button), "2300");
     EXPECT_EQ(top<PopupShop::Shop>(), shop);
 }
 

@@ -108,7 +108,7 @@ TEST_F(PopupsWindow, PauseMusicOffResumeThenTheDebriefingsCoinShopOpenedAndClose
     runFor(0.6);
     auto debriefing = std::dynamic_pointer_cast<ContentGameOver::GameOver>(Main::globalStack()->peekContent());
     ASSERT_TRUE(debriefing);
-    ASSERT_TRUE(clickOn(debriefing->softCurrencyButton->button, [&] { return topType() == "popupShop"; }));
+    ASSERT_TRUE(clickOn(debriefing->counters.soft->button, [&] { return topType() == "popupShop"; }));
     auto shop = std::dynamic_pointer_cast<PopupShop::Shop>(Main::globalStack()->peekContent());
     ASSERT_TRUE(shop);
     EXPECT_EQ(shop->credit, "kCreditSoftCurrency");

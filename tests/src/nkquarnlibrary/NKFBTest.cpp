@@ -227,3 +227,40 @@ INSTANTIATE_TEST_SUITE_P(Answers, InviteDialog,
                          [](const auto& info) { return plumes::testing::caseName(info.param.what, info.index); });
 
 }  // namespace
+
+namespace {
+
+struct MalformedCase {
+    const char* what;
+    const char* answers;  // the scenario's answers
+    bool list;            // asked as a list (received requests), else as the profile
+};
+
+class MalformedAnswer : public socialtest::SocialClient, public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(MalformedAnswer, EndsTheRequestAsAnErrorWithOneHit) {
+    start(std::string(R"({"answers": )") + GetParam().answers + "}");
+    loginNow();
+    NKAnalytics::clearSent();
+    std::vector<Value> got;
+    auto keep = [&](const Value& v) { got.push_back(v); };
+    if (GetParam().list) {
+        NKFBGraph::getReceivedRequests(Table::make(), keep);
+    } else {
+        NKFBGraph::getUserInfo(Table::make(), keep);
+    }
+    run(300);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], Value(false));
+    EXPECT_EQ(NKAnalytics::sentErrorHits(), std::vector<std::string>{"FB-Error (Unk): malformed answer"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MalformedAnswer,
+    ::testing::Values(MalformedCase{"list not json", R"({"me/apprequests": {"body": "<html>"}})", true},
+                      MalformedCase{"list without data", R"({"me/apprequests": {"body": {"items": []}}})", true},
+                      MalformedCase{"profile not json", R"({"me": {"body": "{\"id\":"}})", false},
+                      MalformedCase{"profile without id", R"({"me": {"body": {"name": "Ada"}}})", false}),
+    [](const auto& info) { return plumes::testing::caseName(info.param.what, info.index); });
+
+}  // namespace
