@@ -143,7 +143,7 @@ void PreGame::animate() {
     nk::TransitionParams enter;
     enter.time = kPanelTime;
     enter.set("alpha", 0).set("y", panel->y() + 40);
-    enter.onComplete = [this] { play("EnterPreGame"); };
+    enter.onComplete = [] { play("EnterPreGame"); };
     gameObject().transitionFrom(panel, std::move(enter));
 
     const auto& s = NKScreenDimensions::screen();
