@@ -23,7 +23,8 @@ const std::vector<Target>& targets() {
                                          {"service_scenario", serviceScenario},
                                          {"products_database", productsDatabase},
                                          {"ads_document", adsDocument},
-                                         {"content_argument", contentArgument}};
+                                         {"content_argument", contentArgument},
+                                         {"social_answer", socialAnswer}};
     return all;
 }
 
