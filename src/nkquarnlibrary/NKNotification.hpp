@@ -139,6 +139,7 @@ const CenterPtr& defaultCenterPtr();
 template <class F>
 nk::FunctionPtr listen(nk::Scope& scope, const CenterPtr& center, const std::string& event, F&& fn) {
     auto method = center->registerListener(event, std::forward<F>(fn));
+    // Weak: the scope's object does not own the center, which may go first.
     scope.hold([weak = std::weak_ptr<Center>(center), event, method] {
         if (auto c = weak.lock()) c->deregister(event, method);
     });

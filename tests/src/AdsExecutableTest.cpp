@@ -12,18 +12,13 @@
 
 namespace {
 
+using testsupport::count;
 using testsupport::freshDir;
 using testsupport::GameRun;
 using testsupport::galleryLines;
 using testsupport::runGame;
 
 constexpr const char* kAdsURL = "https://ads.nkquarn.example/plumesofdorvane/android.json";
-
-std::size_t count(const std::string& output, const std::string& text) {
-    std::size_t n = 0;
-    for (auto at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
-    return n;
-}
 
 // A scenario serving `answer` (a JSON answer record) at the ads address, or nothing.
 std::string scenario(const std::string& answer) {

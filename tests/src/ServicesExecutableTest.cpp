@@ -12,18 +12,13 @@
 
 namespace {
 
+using testsupport::count;
 using testsupport::freshDir;
 using testsupport::GameRun;
 using testsupport::galleryLines;
 using testsupport::runGame;
 
 constexpr const char* kSampling = "https://analytics.nkquarn.example/plumesofdorvane/sampling.json";
-
-std::size_t count(const std::string& output, const std::string& text) {
-    std::size_t n = 0;
-    for (auto at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
-    return n;
-}
 
 nk::Value settingsOf(const std::filesystem::path& documents) {
     std::ifstream in(documents / "NKSettingsFile.json");

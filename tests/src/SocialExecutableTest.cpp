@@ -10,15 +10,10 @@
 
 namespace {
 
+using testsupport::count;
 using testsupport::freshDir;
 using testsupport::GameRun;
 using testsupport::runGame;
-
-std::size_t count(const std::string& output, const std::string& text) {
-    std::size_t n = 0;
-    for (auto at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
-    return n;
-}
 
 GameRun runSocial(const std::filesystem::path& dir) {
     std::ofstream(dir / "s.json") << R"({"trace": true, "NKNFacebook": {"player": {"id": "77", "name": "Ada"}}})";

@@ -69,6 +69,13 @@ KilledRun runGameUntilKilled(const std::string& environment, const std::string& 
 }
 
 // An empty folder of its own for this process.
+// How many times `text` occurs in a run's output.
+inline std::size_t count(const std::string& output, const std::string& text) {
+    std::size_t n = 0;
+    for (auto at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+    return n;
+}
+
 inline std::filesystem::path freshDir(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() / ("plumes-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);

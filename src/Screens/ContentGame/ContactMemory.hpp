@@ -34,6 +34,7 @@ public:
 
 private:
     struct Met {
+        // Weak: the body belongs to the other object of the contact, which may go first.
         std::weak_ptr<nk::physics::Body> body;
         double flight;
     };

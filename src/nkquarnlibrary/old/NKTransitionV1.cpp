@@ -25,6 +25,7 @@ struct State {
     nk::Transitions::Tween to, from;
     nk::Transitions::Dissolve dissolve;
     nk::Transitions::Cancel cancel;
+    // Weak: the transition service owns every tween; a finished one simply drops out.
     std::vector<std::weak_ptr<TransitionHandle>> registry;
     nk::Value module;
 };
