@@ -1,51 +1,17 @@
 #include "Screens/ContentHome/ContentHome.hpp"
 
-#include "Configs/FirstPlayLevelConfig.hpp"
-#include "Configs/LevelsManagerConfig.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
-#include "Screens/ContentFade/ContentFade.hpp"
-#include "Screens/IntroLoan.hpp"
+#include "Screens/ContentHome/HomeStart.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/display/Text.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
-#include "nkquarnlibrary/NKCredits.hpp"
-#include "nkquarnlibrary/NKGameLevelsManager.hpp"
-#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
-#include "nkquarnlibrary/NKSettingsFile.hpp"
-#include "nkquarnlibrary/NKTagsManager.hpp"
 
 namespace ContentHome {
 
 using NKContentStack::ContentStack;
-using nk::Table;
-using nk::Value;
-
-namespace {
-
-constexpr const char* kSoft = "kCreditSoftCurrency";
-constexpr const char* kHard = "kCreditHardCurrency";
-
-nk::TablePtr firstLevel() {
-    auto config = NKRequire::require(LevelsManagerConfig::kModulePath).asTable();
-    return NKGameLevelsManager::Manager::create(config)->getLevelForIndex(1);
-}
-
-}  // namespace
-
-nk::TablePtr prepareNextRun() {
-    if (!NKSettings::read("firstPlay", Value(true)).truthy()) return firstLevel();
-    if (NKTagsManager::getBoolean("SkipIntroLevel")) {
-        NKCredits::setCredits(kSoft, Value(0));
-        NKCredits::setCredits(kHard, Value(0));
-        NKSettings::write("firstPlay", Value(false));
-        return firstLevel();
-    }
-    IntroLoan::lend({{"kVehiclePlayer", 7}, {"kWeaponMachineGun", 7}, {"kSideWeaponDrones", 6}});
-    return NKRequire::require(FirstPlayLevelConfig::kModulePath).asTable();
-}
 
 std::shared_ptr<PlaceholderHome> PlaceholderHome::create() {
     auto c = std::make_shared<PlaceholderHome>();
@@ -90,11 +56,7 @@ void PlaceholderHome::playButtonEvent() {
     deactivate();
     NKAudio::playSound(NKAudioConfig::sound("Button"));
     NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
-    // The run is prepared when the fade ends, after the home screen has stopped.
-    ContentFade::leaveUnderFade(
-        stack_, self(), Constants::fadeContentScriptFile, Table::record({{"fadeInTime", 200}, {"fadeOutTime", 0}}),
-        Constants::gameContentScriptFile, [] { return Value(Table::record({{"level", prepareNextRun()}})); },
-        [](nk::DisplayObject& home) { home.setVisible(false); });
+    leaveForPlay(stack_, self());
 }
 
 nk::Value moduleValue() {

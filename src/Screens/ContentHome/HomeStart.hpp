@@ -1,0 +1,20 @@
+#pragma once
+// Where the home screen's start leads: the run's preparation and the road
+// from the home into the game, kept apart from the home's own picture so the
+// two can change independently.
+#include "nkquarnlibrary/NKContentStack.hpp"
+
+namespace ContentHome {
+
+// The level record the next start runs, after preparing the economy for it
+// (the first play's loan, or its skip).
+nk::TablePtr prepareNextRun();
+
+// Leaves `home` (a started content of `stack`) for the next screen of the
+// player's road: on the first play the intro level, with both currencies
+// unlimited and the helicopter, main gun and drones lent at levels 8, 8 and 7
+// (or level 1 at once, with no currency, when the tunable "SkipIntroLevel"
+// holds); later, level 1 of the level list.
+void leaveForPlay(const NKContentStack::ContentStackPtr& stack, const nk::DisplayObjectPtr& home);
+
+}  // namespace ContentHome
