@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Scope.hpp"
 #include "engine/files/FileIO.hpp"
 #include "engine/native/UrlOpener.hpp"
 #include "engine/native/WebPopup.hpp"
@@ -23,6 +24,20 @@ constexpr double kClickThroughMs = 10;
 std::filesystem::path pagePath() { return nk::rt().pathForFile(kPageFile, nk::Directory::Temporary); }
 
 void print(const std::string& text) { nk::rt().console().print(text); }
+
+// The module's timers. The module lives as long as the module registry, which
+// outlives the timer service; this service is made after the timers and so
+// ends them before they go.
+struct Timers {
+    Timers() { nk::rt().service<nk::TimerService>(); }
+    nk::Scope scope;
+};
+
+void after(double ms, std::function<void()> fn) {
+    auto& timers = nk::rt().service<nk::TimerService>();
+    nk::TimerId id = timers.performWithDelay(ms, [fn = std::move(fn)](const nk::TimerEvent&) { fn(); });
+    nk::rt().service<Timers>().scope.hold<&nk::TimerService::cancel, &nk::TimerService::isActive>(timers, id);
+}
 }  // namespace
 
 std::string encode(const std::string& value) {
@@ -58,9 +73,7 @@ void InterstitialHTML::fetch(std::function<void(std::optional<std::string>)> don
     if (auto fault = nk::secureAddressFault(requestUrl_)) {
         print("NKInterstitialHTML :: Error :: requestUrl '" + requestUrl_ + "' refused: " + *fault);
         // The answer comes as any answer would: not within the call.
-        auto& timers = nk::rt().service<nk::TimerService>();
-        nk::TimerId id = timers.performWithDelay(0, [done](const nk::TimerEvent&) { done(std::nullopt); });
-        scope_.hold<&nk::TimerService::cancel, &nk::TimerService::isActive>(timers, id);
+        after(0, [done] { done(std::nullopt); });
         return;
     }
     std::string form;
@@ -128,12 +141,10 @@ void InterstitialHTML::show() {
 bool InterstitialHTML::urlRequest(const std::string& url) {
     if (url == "file://" + pagePath().string()) return true;
     if (url.rfind("file:", 0) == 0 || !group_) return false;
-    auto& timers = nk::rt().service<nk::TimerService>();
-    nk::TimerId id = timers.performWithDelay(kClickThroughMs, [this, url](const nk::TimerEvent&) {
+    after(kClickThroughMs, [this, url] {
         finish(true);
         (void)nk::rt().service<nk::UrlOpener>().open(url);
     });
-    scope_.hold<&nk::TimerService::cancel, &nk::TimerService::isActive>(timers, id);
     return false;
 }
 

@@ -8,7 +8,6 @@
 // other than the page never load.
 #include <optional>
 
-#include "engine/core/Scope.hpp"
 #include "engine/display/Group.hpp"
 #include "nkquarnlibrary/NKAds/NKInterstitial/NKOlderInterstitial.hpp"
 
@@ -50,7 +49,6 @@ private:
     bool cached_ = false;
     bool enabled_ = false;
     nk::GroupPtr group_;
-    nk::Scope scope_;  // the fetch's and the click-through's timers
 };
 
 nk::Value moduleValue();

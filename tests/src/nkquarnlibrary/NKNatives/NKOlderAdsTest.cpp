@@ -44,7 +44,7 @@ TEST_F(PluginNetworks, OlderWrappersStartOnceOrEveryTimeAsTheirNetworkDoes) {
     mobclix->init(json(R"({"applicationId": "m2"})"));
     EXPECT_EQ(calls("NKNMobclix", "init"), 2u) << "Mobclix starts again at every init";
     auto leadbolt = older<NKOlderInterstitial::Module>(NKLeadbolt::kModulePath);
-    leadbolt->init(json("{}"), {}, {});  // refused: no appId
+    EXPECT_THROW(leadbolt->init(json("{}"), {}, {}), nk::Error) << "no appId";
     leadbolt->init(json(R"({"appId": "first"})"), {}, {});
     leadbolt->init(json(R"({"appId": "second"})"), {}, {});
     ASSERT_EQ(calls("NKNLeadbolt", "init"), 1u);
@@ -151,6 +151,7 @@ TEST_F(HouseAd, ThePageShowsWithNavigationOffAndGoesWhenTheAdCloses) {
     EXPECT_FALSE(html->showing());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(closes, 1);
+    EXPECT_EQ(runtime.service<nk::UrlOpener>().opened(), (std::vector<std::string>{"https://shop.example/plumes"}));
     EXPECT_FALSE(std::filesystem::exists(page()));
 }
 
