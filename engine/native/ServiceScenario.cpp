@@ -113,8 +113,15 @@ public:
                 for (const auto& f : kind.fields) keys += (keys.empty() ? "" : ", ") + f.key;
                 refuse("unknown key '" + kind.name + "." + field + "' (expected " + keys + ")");
             }
-            if (value.type() != it->type)
-                refuse(kind.name + "." + field, std::string(typeName(it->type)) + " (" + it->meaning + ")", value);
+            const std::string key = kind.name + "." + field;
+            if (value.type() != it->type) refuse(key, std::string(typeName(it->type)) + " (" + it->meaning + ")", value);
+            if (it->most > it->least) whole(value, key, it->least, it->most);
+            if (!it->choices.empty() &&
+                std::find(it->choices.begin(), it->choices.end(), value.asString()) == it->choices.end()) {
+                std::string choices;
+                for (const auto& c : it->choices) choices += (choices.empty() ? "" : ", ") + c;
+                refuse(key, "one of " + choices + " (" + it->meaning + ")", value);
+            }
         }
     }
 
