@@ -18,6 +18,7 @@ const std::vector<ScenarioSection>& scenarioSections() {
         {"mailComposer", {{"canShowMail", T::Boolean, "whether a mail account is set up"}}},
         {"rateApp", {{"available", T::Boolean, "whether the platform offers its rating pop-up"},
                      {"shown", T::Boolean, "whether a request shows the pop-up"}}},
+        {"webView", {{"pages", T::Table, "what each address holds: title, links, error, message"}}},
     };
     return sections;
 }
