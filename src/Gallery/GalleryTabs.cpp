@@ -7,6 +7,7 @@
 #include "Gallery/ListsTab.hpp"
 #include "Gallery/MetersTab.hpp"
 #include "Gallery/OldEconomyTab.hpp"
+#include "Gallery/OldServicesTab.hpp"
 #include "Gallery/OldStylesTab.hpp"
 #include "Gallery/PagesTab.hpp"
 #include "Gallery/TabViewTab.hpp"
@@ -24,6 +25,7 @@ const std::vector<Row>& rows() {
         {"Input", &InputTab::module},
         {"OldStyles", &OldStylesTab::module},
         {"OldEconomy", &OldEconomyTab::module},
+        {"OldServices", &OldServicesTab::module},
         {"Ads", &AdsTab::module},
     };
     return table;

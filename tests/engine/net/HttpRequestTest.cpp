@@ -3,25 +3,16 @@
 
 #include <chrono>
 #include <optional>
-#include <thread>
 
 #include "engine/core/Runtime.hpp"
 #include "engine/net/Http.hpp"
+#include "support/FrameUntil.hpp"
 #include "support/LocalHttpServer.hpp"
 
 namespace {
 
+using test_support::frameUntil;
 using test_support::LocalHttpServer;
-
-template <class Done>
-bool frameUntil(nk::Runtime& runtime, Done done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        runtime.frame(10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
 
 struct Network {
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};
