@@ -1,0 +1,69 @@
+// The daily-reward popup from the executable, opened directly (`--content`)
+// on one documents folder on two wall-clock days: each day's opening claims
+// that day's reward, the "Claim!" button taps it shut, and the saved credits
+// and streak carry the claims from one run to the next; a second run on the
+// second day finds nothing due.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/files/FileIO.hpp"
+#include "support/GameProcess.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testsupport::freshDir;
+using testsupport::runGame;
+
+json fileJson(const fs::path& file) {
+    auto r = nk::files::readWholeFile(file);
+    return json::parse(r.ok() ? r.text : "", nullptr, false);
+}
+
+// The popup's "Claim!" and OK buttons stand 117 points below the screen's
+// centre (240, 160) once the panel has come in.
+constexpr const char* kTapButton = "2600 tap 240 277\n";
+
+struct Day {
+    testsupport::GameRun run;
+    json credits, streak;
+};
+
+Day openOn(const fs::path& dir, const std::string& wallClock, const std::string& shot) {
+    std::ofstream(dir / "tap.txt") << "2400 screenshot " << (dir / shot).string() << "\n" << kTapButton;
+    Day d;
+    d.run = runGame("TZ=UTC", "--headless --run-for 3400 --documents " + (dir / "docs").string() +
+                                  " --wall-clock " + wallClock + " --content Screens.PopupDailyReward.PopupDailyReward" +
+                                  " --script " + (dir / "tap.txt").string());
+    d.credits = fileJson(dir / "docs" / "NKCreditsFile.json");
+    d.streak = fileJson(dir / "docs" / "NKSettingsFile.json")["kDailyReward"];
+    return d;
+}
+
+}  // namespace
+
+TEST(DailyRewardExecutable, TwoDaysTwoClaimsThenNothingDueTheSameDay) {
+    auto dir = freshDir("daily-two-days");
+    Day first = openOn(dir, "2026-03-10T09:15:00", "day1.png");
+    ASSERT_EQ(first.run.status, 0) << first.run.output;
+    EXPECT_EQ(first.credits["kCreditSoftCurrency"], 100);
+    EXPECT_EQ(first.streak, (json{{"day", 2}, {"active", false}}));
+
+    Day second = openOn(dir, "2026-03-11T20:40:00", "day2.png");
+    ASSERT_EQ(second.run.status, 0) << second.run.output;
+    EXPECT_EQ(second.credits["kCreditSoftCurrency"], 400);
+    EXPECT_EQ(second.streak, (json{{"day", 3}, {"active", false}}));
+
+    Day again = openOn(dir, "2026-03-11T21:00:00", "collected.png");
+    ASSERT_EQ(again.run.status, 0) << again.run.output;
+    EXPECT_EQ(again.credits["kCreditSoftCurrency"], 400);
+    EXPECT_EQ(again.streak, (json{{"day", 3}, {"active", false}}));
+    for (const char* shot : {"day1.png", "day2.png", "collected.png"}) EXPECT_TRUE(fs::exists(dir / shot)) << shot;
+    fs::remove_all(dir);
+}
