@@ -24,7 +24,8 @@ const std::vector<Target>& targets() {
                                          {"products_database", productsDatabase},
                                          {"ads_document", adsDocument},
                                          {"content_argument", contentArgument},
-                                         {"social_answer", socialAnswer}};
+                                         {"social_answer", socialAnswer},
+                                         {"daily_record", dailyRecord}};
     return all;
 }
 
