@@ -25,7 +25,8 @@ const std::vector<Target>& targets() {
                                          {"ads_document", adsDocument},
                                          {"content_argument", contentArgument},
                                          {"social_answer", socialAnswer},
-                                         {"micropost_answer", micropostAnswer}};
+                                         {"micropost_answer", micropostAnswer},
+                                         {"daily_record", dailyRecord}};
     return all;
 }
 
