@@ -3,6 +3,7 @@
 #include "Gallery/AdsTab.hpp"
 #include "Gallery/BackgroundsTab.hpp"
 #include "Gallery/ButtonsTab.hpp"
+#include "Gallery/EngagementTab.hpp"
 #include "Gallery/InputTab.hpp"
 #include "Gallery/ListsTab.hpp"
 #include "Gallery/MetersTab.hpp"
@@ -25,6 +26,7 @@ const std::vector<Row>& rows() {
         {"OldStyles", &OldStylesTab::module},
         {"OldEconomy", &OldEconomyTab::module},
         {"Ads", &AdsTab::module},
+        {"Engagement", &EngagementTab::module},
     };
     return table;
 }
