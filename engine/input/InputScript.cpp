@@ -15,10 +15,13 @@
 #include "engine/native/Alert.hpp"
 #include "engine/native/PushNotifications.hpp"
 #include "engine/native/TextBox.hpp"
+#include "engine/native/WebPages.hpp"
 
 namespace nk {
 
 namespace {
+
+constexpr std::size_t kMaxAddressLength = 2048;
 
 // Finite numbers only: "nan" and "inf" are neither a time nor a place.
 bool number(const std::string& s, double& out) {
@@ -46,6 +49,24 @@ bool parseDeviceLine(const std::vector<std::string>& w, ScriptedInput& in) {
         return true;
     }
     return false;
+}
+
+// "webview <url>" or "webview error <code>".
+bool parseWebViewLine(const std::vector<std::string>& w, ScriptedInput& in) {
+    if (w[1] != "webview") return false;
+    in.kind = ScriptedInput::Kind::WebView;
+    if (w.size() == 4 && w[2] == "error") {
+        double code = 0;
+        in.errorCode = number(w[3], code) ? toInteger<int>(code) : std::nullopt;
+        if (!in.errorCode) throw Error("'webview error' needs a whole error code, got '" + w[3] + "'");
+        return true;
+    }
+    if (w.size() != 3 || w[2] == "error")
+        throw Error("'webview' needs an address or 'error <code>'");
+    if (w[2].size() > kMaxAddressLength)
+        throw Error("'webview' address is longer than " + std::to_string(kMaxAddressLength) + " characters");
+    in.text = w[2];
+    return true;
 }
 
 // The character a backslash and `c` stand for in typed text ('\\0': none).
@@ -199,9 +220,9 @@ ScriptedInput parseLine(const std::vector<std::string>& w, const std::string& li
         in.kind = ScriptedInput::Kind::Push;
         if (w.size() < 3) fail("'push' needs the push's JSON");
         in.text = pushPayload(line, w);
-    } else if (!parseDeviceLine(w, in)) {
+    } else if (!parseDeviceLine(w, in) && !parseWebViewLine(w, in)) {
         fail("unknown event '" + kind +
-             "' (expected touch, tap, key, system, screenshot, type, accelerometer, orientation, alert, open or push)");
+             "' (expected touch, tap, key, system, screenshot, type, accelerometer, orientation, alert, webview, open or push)");
     }
     return in;
 }
@@ -239,6 +260,18 @@ void pressAlert(Runtime& runtime, const ScriptedInput& in) {
     }
     if (!refusal.empty()) {
         runtime.console().print("input script line " + std::to_string(in.line) + ": " + refusal + "; nothing pressed");
+    }
+}
+
+// Hands the line to the web page in front; a line that finds none is named.
+void toWebPage(Runtime& runtime, const ScriptedInput& in) {
+    auto page = runtime.service<WebPages>().front();
+    if (!page) {
+        runtime.console().print("input script line " + std::to_string(in.line) + ": no web page is open; nothing done");
+    } else if (in.errorCode) {
+        page->fail(*in.errorCode, "");
+    } else {
+        page->navigate(in.text);
     }
 }
 
@@ -296,6 +329,8 @@ std::string formatInputLine(const ScriptedInput& in, double timeMs) {
         case ScriptedInput::Kind::Alert: return line + "alert " + (in.button ? std::to_string(in.button) : "cancel");
         case ScriptedInput::Kind::Open: return line + "open " + in.text;
         case ScriptedInput::Kind::Push: return line + "push " + hashEscaped(in.text);
+        case ScriptedInput::Kind::WebView:
+            return line + "webview " + (in.errorCode ? "error " + std::to_string(*in.errorCode) : in.text);
     }
     return line;
 }
@@ -323,6 +358,7 @@ void deliverInput(Runtime& runtime, const ScriptedInput& in) {
             runtime.service<SystemEvents>().dispatch({SystemEventType::ApplicationOpen, in.text});
             break;
         case ScriptedInput::Kind::Push: runtime.service<PushNotifications>().deliver(in.text); break;
+        case ScriptedInput::Kind::WebView: toWebPage(runtime, in); break;
     }
 }
 

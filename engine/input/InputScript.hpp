@@ -18,6 +18,9 @@
 //     <ms> push <JSON>   (a push arrives: the rest of the line, a record
 //                         {alert, applicationState = active|inactive}; a '#'
 //                         in it is written \#)
+//     <ms> webview <url>|error <code>   (the open web page asks to load the
+//                              address, or its load fails with the platform
+//                              code; see WebPages)
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -31,7 +34,7 @@
 namespace nk {
 
 struct ScriptedInput {
-    enum class Kind { Touch, Tap, Key, System, Screenshot, Type, Accelerometer, Orientation, Alert, Open, Push };
+    enum class Kind { Touch, Tap, Key, System, Screenshot, Type, Accelerometer, Orientation, Alert, WebView, Open, Push };
     double time = 0;
     Kind kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
@@ -39,6 +42,7 @@ struct ScriptedInput {
     std::optional<double> z;  // the accelerometer's, when given
     TouchId id = 0;
     int button = 0;  // an alert line's button, from 1; 0 cancels the alert
+    std::optional<int> errorCode;  // a webview line's load error
     std::string text;  // key phase for keys, file for screenshots, what is typed, orientation name, address, push payload
     std::string keyName;
     SystemEventType system = SystemEventType::ApplicationStart;

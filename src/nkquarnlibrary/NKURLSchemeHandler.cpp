@@ -7,48 +7,23 @@
 #include "engine/core/JsonShape.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
+#include "engine/net/PercentEncoding.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 
 namespace NKURLSchemeHandler {
-
-namespace {
-
-int hexDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-}
-
-}  // namespace
 
 std::string escape(const std::string& text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (char c : text) {
         auto b = static_cast<unsigned char>(c);
-        if (std::isalnum(b) && b < 0x80) {
-            out += c;
-        } else if (c == '_') {
+        if ((std::isalnum(b) && b < 0x80) || c == '_') {
             out += c;
         } else {
             out += '%';
             out += hex[b >> 4];
             out += hex[b & 15];
         }
-    }
-    return out;
-}
-
-std::optional<std::string> unescape(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
-            return std::nullopt;
-        out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
-        i += 2;
     }
     return out;
 }
@@ -69,7 +44,7 @@ Parameters readParameters(const std::string& url) {
     std::string part = url.substr(semicolon + 1);
     if (part.size() > kMaxParameterBytes)
         return {{}, "the parameters are longer than " + std::to_string(kMaxParameterBytes) + " bytes"};
-    auto text = unescape(part);
+    auto text = nk::percentDecode(part);
     if (!text) return {{}, "the parameters hold a malformed escape"};
     auto decoded = nk::json::decode(*text);
     if (!decoded) return {{}, "the parameters are not JSON"};

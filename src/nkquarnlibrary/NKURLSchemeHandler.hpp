@@ -10,7 +10,6 @@
 // decode, is not a record or is nested deeper than kMaxParameterDepth is
 // ignored with one warning and nothing is posted. The handler only posts the
 // record; nothing here uses its values as paths, commands or module names.
-#include <optional>
 #include <string>
 
 #include "engine/core/Value.hpp"
@@ -35,10 +34,8 @@ Parameters readParameters(const std::string& url);
 // The decoded parameters of a URL, an empty record when they are not usable.
 nk::Value parametersOf(const std::string& url);
 
-// Every byte but ASCII letters, digits and "_" as %XX.
+// Every byte but ASCII letters, digits and "_" as %XX (nk::percentDecode reads it back).
 std::string escape(const std::string& text);
-// The text of %XX escapes; nothing for a malformed escape.
-std::optional<std::string> unescape(const std::string& text);
 
 // Load-time work: listens for the app being opened from a URL.
 void load();

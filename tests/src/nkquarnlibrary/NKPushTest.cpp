@@ -8,6 +8,7 @@
 #include "engine/native/ServiceScenario.hpp"
 #include "engine/native/UrlOpener.hpp"
 #include "engine/native/Vibrator.hpp"
+#include "engine/net/PercentEncoding.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKPush.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -169,7 +170,7 @@ TEST(URLScheme, BuildingEscapesAllButLettersDigitsAndUnderscore) {
     EXPECT_EQ(NKURLSchemeHandler::buildURL("app", nk::Table::record({{"a", 1}})), "app://nkquarn/json;%7B%22a%22%3A1%7D");
     EXPECT_EQ(NKURLSchemeHandler::buildURL("app"), "app://nkquarn/json;%7B%7D");
     EXPECT_EQ(NKURLSchemeHandler::escape("a_b-c.d~"), "a_b%2Dc%2Ed%7E");
-    EXPECT_EQ(NKURLSchemeHandler::unescape(NKURLSchemeHandler::escape("x y;%\xc3\xa9")), "x y;%\xc3\xa9");
+    EXPECT_EQ(nk::percentDecode(NKURLSchemeHandler::escape("x y;%\xc3\xa9")), "x y;%\xc3\xa9");
 }
 
 TEST_F(Engagement, VibrationIsOnUntilSwitchedOffAndWritesOnlyChanges) {
