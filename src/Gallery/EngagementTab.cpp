@@ -12,6 +12,7 @@
 #include "nkquarnlibrary/NKAchievementsManager.hpp"
 #include "nkquarnlibrary/NKAchievementsReporter.hpp"
 #include "nkquarnlibrary/NKGameNetwork.hpp"
+#include "nkquarnlibrary/NKGooglePlus.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKPush.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -131,7 +132,7 @@ nk::DisplayObjectPtr device(const Report& report) {
 
 nk::DisplayObjectPtr sharing(const Report& report) {
     auto group = nk::Group::create();
-    group->insert(button("Tweet", 0, 0, [report] {
+    group->insert(button("Tweet", 0, -kRow, [report] {
         auto params = Table::record({{"message", "Flying over Dorvane"},
                                      {"url", "https://nkquarn.example/plumes"},
                                      {"hashtags", list({"plumes", "dorvane"})}});
@@ -144,6 +145,19 @@ nk::DisplayObjectPtr sharing(const Report& report) {
         }, "tweeted");
         NKTwitter::tweet(Table::record({{"requestParams", params}, {"callback", callback}}));
     }));
+    NKRequire::require(NKGooglePlus::kModulePath);
+    group->insert(button("+1 on", -kColumn / 2, kRow * 2, [report] {
+        // Centred under the buttons, with its count bubble.
+        auto at = GalleryTab::demoCentre();
+        NKGooglePlus::newPlusOneButton(at.x, at.y + kRow * 4, NKGooglePlus::ButtonSizeStandard,
+                                       NKGooglePlus::AnnotationTypeBubble, 0.5, 0.5);
+        report(std::string("+1 button ") + (NKGooglePlus::isVisible() ? "shown" : "not offered"));
+    }));
+    group->insert(button("+1 off", kColumn / 2, kRow * 2, [report] {
+        NKGooglePlus::removePlusOneButton();
+        report("+1 button removed");
+    }));
+    group->onRemoved([](nk::DisplayObject&) { NKGooglePlus::removePlusOneButton(); });
     return group;
 }
 

@@ -6,7 +6,8 @@
 // network ("achievement box: <title> at <ms> ms" as each box comes in);
 // "Network" unlocks `myAchievement`, posts a score and opens the two
 // screens; "Device" registers for pushes, vibrates, switches vibration and
-// reports the parameters the app was opened with; "Sharing" posts a tweet.
+// reports the parameters the app was opened with; "Sharing" posts a tweet
+// and shows or removes the +1 button.
 #include "engine/core/Value.hpp"
 
 namespace EngagementTab {

@@ -20,6 +20,7 @@
 #include "nkquarnlibrary/NKContents/NKContentRating/NKContentRatingDefaultData.hpp"
 #include "nkquarnlibrary/NKContents/NKContentRating/NKContentRatingStylesheet.hpp"
 #include "nkquarnlibrary/NKFeedbackDialogue.hpp"
+#include "nkquarnlibrary/NKGooglePlus.hpp"
 #include "nkquarnlibrary/NKInteraction/NKInteraction.hpp"
 #include "nkquarnlibrary/NKInteraction/NKInteractionCenter.hpp"
 #include "nkquarnlibrary/NKInteraction/NKInteractionCommonActions.hpp"
@@ -92,4 +93,5 @@ void registerEngagementModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKPush::kModulePath, loadThen(&NKPush::init, &NKPush::moduleValue));
     loader.registerModule(NKVibrate::kModulePath, loadThen(&NKVibrate::init, &NKVibrate::moduleValue));
     loader.registerModule(NKTwitter::kModulePath, value(&NKTwitter::moduleValue));
+    loader.registerModule(NKGooglePlus::kModulePath, loadThen(&NKGooglePlus::load, &NKGooglePlus::moduleValue));
 }
