@@ -13,6 +13,7 @@
 #include "engine/input/KeyInput.hpp"
 #include "engine/input/TouchInput.hpp"
 #include "engine/native/Alert.hpp"
+#include "engine/native/PushNotifications.hpp"
 #include "engine/native/TextBox.hpp"
 #include "engine/native/WebPages.hpp"
 
@@ -79,11 +80,17 @@ char unescaped(char c) {
     }
 }
 
-// What a `type` line types: the rest of `line` after the event's name and one blank.
-std::string typedText(const std::string& line, const std::vector<std::string>& w) {
+// The rest of `line` after the event's name and one blank.
+std::string restOfLine(const std::string& line, const std::vector<std::string>& w) {
     std::size_t at = line.find(w[1], line.find(w[0]) + w[0].size()) + w[1].size() + 1;
     std::string raw = at < line.size() ? line.substr(at) : "";
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    return raw;
+}
+
+// What a `type` line types: the rest of the line, escapes read.
+std::string typedText(const std::string& line, const std::vector<std::string>& w) {
+    std::string raw = restOfLine(line, w);
     std::string out;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         char escaped = i + 1 < raw.size() && raw[i] == '\\' ? unescaped(raw[i + 1]) : '\0';
@@ -94,6 +101,23 @@ std::string typedText(const std::string& line, const std::vector<std::string>& w
             out += raw[i];
         }
     }
+    return out;
+}
+
+// A push line's payload: the rest of the line, "\#" read as '#'.
+std::string pushPayload(const std::string& line, const std::vector<std::string>& w) {
+    std::string raw = restOfLine(line, w);
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == '#') ++i;
+        out += raw[i];
+    }
+    return out;
+}
+
+std::string hashEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '#' ? std::string("\\#") : std::string(1, c);
     return out;
 }
 
@@ -188,9 +212,17 @@ ScriptedInput parseLine(const std::vector<std::string>& w, const std::string& li
                       : number(w[2], n) ? toInteger<int>(n, Fraction::Refuse, 1) : std::nullopt;
         if (!button) fail("'alert' needs a button number from 1 or cancel, got '" + w[2] + "'");
         in.button = *button;
+    } else if (kind == "open") {
+        in.kind = ScriptedInput::Kind::Open;
+        arity(3, 3);
+        in.text = w[2];
+    } else if (kind == "push") {
+        in.kind = ScriptedInput::Kind::Push;
+        if (w.size() < 3) fail("'push' needs the push's JSON");
+        in.text = pushPayload(line, w);
     } else if (!parseDeviceLine(w, in) && !parseWebViewLine(w, in)) {
         fail("unknown event '" + kind +
-             "' (expected touch, tap, key, system, screenshot, type, accelerometer, orientation, alert or webview)");
+             "' (expected touch, tap, key, system, screenshot, type, accelerometer, orientation, alert, webview, open or push)");
     }
     return in;
 }
@@ -295,6 +327,8 @@ std::string formatInputLine(const ScriptedInput& in, double timeMs) {
             return line + "accelerometer " + exact(in.x) + " " + exact(in.y) + (in.z ? " " + exact(*in.z) : "");
         case ScriptedInput::Kind::Orientation: return line + "orientation " + in.text;
         case ScriptedInput::Kind::Alert: return line + "alert " + (in.button ? std::to_string(in.button) : "cancel");
+        case ScriptedInput::Kind::Open: return line + "open " + in.text;
+        case ScriptedInput::Kind::Push: return line + "push " + hashEscaped(in.text);
         case ScriptedInput::Kind::WebView:
             return line + "webview " + (in.errorCode ? "error " + std::to_string(*in.errorCode) : in.text);
     }
@@ -320,6 +354,10 @@ void deliverInput(Runtime& runtime, const ScriptedInput& in) {
         }
         case ScriptedInput::Kind::Orientation: runtime.service<Accelerometer>().setOrientation(in.text); break;
         case ScriptedInput::Kind::Alert: pressAlert(runtime, in); break;
+        case ScriptedInput::Kind::Open:
+            runtime.service<SystemEvents>().dispatch({SystemEventType::ApplicationOpen, in.text});
+            break;
+        case ScriptedInput::Kind::Push: runtime.service<PushNotifications>().deliver(in.text); break;
         case ScriptedInput::Kind::WebView: toWebPage(runtime, in); break;
     }
 }

@@ -26,7 +26,10 @@ const std::vector<Target>& targets() {
                                          {"content_argument", contentArgument},
                                          {"social_answer", socialAnswer},
                                          {"micropost_answer", micropostAnswer},
-                                         {"daily_record", dailyRecord}};
+                                         {"daily_record", dailyRecord},
+                                         {"opening_url", openingUrl},
+                                         {"push_payload", pushPayload},
+                                         {"achievements_progress", achievementsProgress}};
     return all;
 }
 

@@ -3,6 +3,7 @@
 #include "Gallery/AdsTab.hpp"
 #include "Gallery/BackgroundsTab.hpp"
 #include "Gallery/ButtonsTab.hpp"
+#include "Gallery/EngagementTab.hpp"
 #include "Gallery/InputTab.hpp"
 #include "Gallery/ListsTab.hpp"
 #include "Gallery/MetersTab.hpp"
@@ -27,6 +28,7 @@ const std::vector<Row>& rows() {
         {"OldEconomy", &OldEconomyTab::module},
         {"OldServices", &OldServicesTab::module},
         {"Ads", &AdsTab::module},
+        {"Engagement", &EngagementTab::module},
     };
     return table;
 }

@@ -5,6 +5,8 @@
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/native/AnalyticsPlugins.hpp"
+#include "engine/native/GameNetworkFacility.hpp"
+#include "engine/native/PlusOnePlugin.hpp"
 #include "engine/native/ServiceScenario.hpp"
 #include "engine/native/TagManagerPlugin.hpp"
 #include "engine/social/SocialNetwork.hpp"
@@ -25,6 +27,8 @@ void registerNativePlugins(nk::ModuleLoader& loader) {
         {nk::AnalyticsLibraryPlugin::kName, plugin<nk::AnalyticsLibraryPlugin>()},
         {nk::AppTrackerPlugin::kName, plugin<nk::AppTrackerPlugin>()},
         {nk::SocialNetwork::kName, plugin<nk::SocialNetwork>()},
+        {nk::GameNetworkFacility::kName, plugin<nk::GameNetworkFacility>()},
+        {nk::PlusOnePlugin::kName, plugin<nk::PlusOnePlugin>()},
     };
     const auto& scenario = nk::rt().service<nk::ServiceScenario>();
     for (const auto& [name, load] : plugins) {

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a section's unknown key", "{\"NKNGoogleAnalytics\": {\"dryrun\": true}}",
                 "unknown key 'NKNGoogleAnalytics.dryrun' (expected dryRun)"},
         Refusal{"an unknown key", "{\"htp\": {}}",
-                "unknown key 'htp' (expected trace, plugins, http, NKNGoogleAnalytics, NKNAppTracker, NKNFacebook, mailComposer, rateApp"},
+                "unknown key 'htp' (expected trace, plugins, http, NKNGoogleAnalytics, NKNAppTracker, NKNFacebook, gameNetwork, mailComposer, push, rateApp, sharingSheet, webView"},
         Refusal{"an ad plugin's delay out of range", "{\"NKNInMobi\": {\"loadMs\": -1}}",
                 "'NKNInMobi.loadMs' must be a whole number from 0 to 3600000, got -1"},
         Refusal{"an ad plugin's count with a fraction", "{\"NKNVungle\": {\"offers\": 1.5}}",
