@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a section's unknown key", "{\"NKNGoogleAnalytics\": {\"dryrun\": true}}",
                 "unknown key 'NKNGoogleAnalytics.dryrun' (expected dryRun)"},
         Refusal{"an unknown key", "{\"htp\": {}}",
-                "unknown key 'htp' (expected trace, plugins, http, NKNGoogleAnalytics, NKNAppTracker, NKNFacebook, mailComposer, rateApp)"}),
+                "unknown key 'htp' (expected trace, plugins, http, NKNGoogleAnalytics, NKNAppTracker, NKNFacebook, mailComposer, rateApp, webView)"}),
     [](const ::testing::TestParamInfo<Refusal>& info) {
         return plumes::testing::caseName(info.param.description, info.index);
     });
