@@ -1,4 +1,5 @@
-// Building the hangar and the mission briefing after a real start-up, as the
+// Building the hangar, the mission briefing, the home and the options after a
+// real start-up, as the
 // fade to black pushes them once it has covered the screen: the content's
 // build and start with its first frame drawn (target <= 16 ms each, within
 // the frame in which the fade turns black). Between builds the screen is
@@ -33,7 +34,7 @@ struct HomeScene {
         Main::run();
         auto homeAlone = [] {
             auto top = Main::globalStack()->peekContent();
-            return Main::globalStack()->numContents() == 1 && top && top->typeName() == "contentHomePlaceholder";
+            return Main::globalStack()->numContents() == 1 && top && top->typeName() == "contentHome";
         };
         for (int i = 0; i < 3000 && !homeAlone(); ++i) runtime.frame(kFrame);
         if (!homeAlone()) throw std::runtime_error("the home screen never came");
@@ -62,9 +63,13 @@ void buildScreen(benchmark::State& state, const char* path) {
 
 void BM_HangarBuild(benchmark::State& state) { buildScreen(state, Constants::hangarContentScriptFile); }
 void BM_BriefingBuild(benchmark::State& state) { buildScreen(state, Constants::preGameContentScriptFile); }
+void BM_HomeBuild(benchmark::State& state) { buildScreen(state, Constants::homeContentScriptFile); }
+void BM_OptionsBuild(benchmark::State& state) { buildScreen(state, Constants::settingsContentScriptFile); }
 
 BENCHMARK(BM_HangarBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BriefingBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptionsBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -24,7 +24,8 @@ const std::vector<Target>& targets() {
                                          {"products_database", productsDatabase},
                                          {"ads_document", adsDocument},
                                          {"content_argument", contentArgument},
-                                         {"social_answer", socialAnswer}};
+                                         {"social_answer", socialAnswer},
+                                         {"more_games_link", moreGamesLink}};
     return all;
 }
 

@@ -38,6 +38,7 @@ void productsDatabase(const std::uint8_t* data, std::size_t size);
 void adsDocument(const std::uint8_t* data, std::size_t size);
 void contentArgument(const std::uint8_t* data, std::size_t size);
 void socialAnswer(const std::uint8_t* data, std::size_t size);
+void moreGamesLink(const std::uint8_t* data, std::size_t size);
 
 const std::vector<Target>& targets();
 

@@ -1,11 +1,17 @@
 // Modules of the game flow's screens and popups: the popup base, the dimming
 // backdrop, the currency counter, the pause, revive, missing-credit and shop
 // popups (with the shop's pack data and stylesheet), the hangar, the briefing
-// (each with its stylesheet and constants) and the debriefing.
+// (each with its stylesheet and constants), the debriefing, the home and the
+// options (with their stylesheets and the options' constants).
 #include "Constants.hpp"
 #include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentGameOver/ContentGameOver.hpp"
 #include "Screens/ContentHangar/ContentHangar.hpp"
+#include "Screens/ContentHome/ContentHome.hpp"
+#include "Screens/ContentHome/ContentHomeStylesheet.hpp"
+#include "Screens/ContentSettings/ContentSettings.hpp"
+#include "Screens/ContentSettings/ContentSettingsConstants.hpp"
+#include "Screens/ContentSettings/ContentSettingsStylesheet.hpp"
 #include "Screens/ContentHangar/ContentHangarConstants.hpp"
 #include "Screens/ContentHangar/ContentHangarStylesheet.hpp"
 #include "Screens/ContentPreGame/ContentPreGame.hpp"
@@ -61,4 +67,13 @@ void registerScreensModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return ContentPreGameConstants::moduleValue(); });
     loader.registerModule(ContentPreGameStylesheet::kModulePath,
                           [](const std::string&) { return ContentPreGameStylesheet::moduleValue(); });
+    loader.registerModule(Constants::homeContentScriptFile, [](const std::string&) { return ContentHome::moduleValue(); });
+    loader.registerModule(ContentHomeStylesheet::kModulePath,
+                          [](const std::string&) { return ContentHomeStylesheet::moduleValue(); });
+    loader.registerModule(Constants::settingsContentScriptFile,
+                          [](const std::string&) { return ContentSettings::moduleValue(); });
+    loader.registerModule(ContentSettingsConstants::kModulePath,
+                          [](const std::string&) { return ContentSettingsConstants::moduleValue(); });
+    loader.registerModule(ContentSettingsStylesheet::kModulePath,
+                          [](const std::string&) { return ContentSettingsStylesheet::moduleValue(); });
 }

@@ -140,12 +140,12 @@ TEST_F(Recording, AWindowSessionPlayedWithTheMouseReplaysHeadlessToTheSameEnd) {
     GameRun headless = replay("headless", dir / "rec.txt");
     ASSERT_EQ(headless.status, 0) << headless.output;
     expectSameSavedFiles("window", "headless");
-    // The same screen at the end: the home screen's panel, or whatever both show.
+    // The same screen at the end: the home screen's picture, or whatever both show.
     auto a = nk::Bitmap::load(dir / "window" / "last.png");
     auto b = nk::Bitmap::load(dir / "headless" / "last.png");
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(testsupport::isHomePanel(a->pixel(20, 20)), testsupport::isHomePanel(b->pixel(20, 20)));
-    EXPECT_TRUE(testsupport::isHomePanel(b->pixel(20, 20))) << "the intro did not end at home";
+    EXPECT_EQ(testsupport::showsHome(*a), testsupport::showsHome(*b));
+    EXPECT_TRUE(testsupport::showsHome(*b)) << "the intro did not end at home";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         writeMasks(out);
         writeLaunchImages(out);
         writeBackgrounds(out);
+        writeMenuBackgrounds(out);
         writeParticleTextures(out);
         writeLibraryImages(out);
     } catch (const std::exception& e) {
