@@ -80,7 +80,7 @@ std::string environment(const nlohmann::json& expect) { return "TZ=" + expect.va
 // wall clock and the script given (if any).
 std::string arguments(const nlohmann::json& expect, const fs::path& dir, double runFor, const std::string& script) {
     std::string services = expect.contains("services")
-                               ? " --services " + (fs::path(script).parent_path() / expect["services"].get<std::string>()).string()
+                               ? "--services " + (fs::path(script).parent_path() / expect["services"].get<std::string>()).string() + " "
                                : "";
     return services + "--headless --seed " + std::to_string(expect.value("seed", 1ull)) + " --wall-clock " +
            expect.value("wallClock", std::string("2026-03-10T14:23:37")) + " --run-for " +

@@ -23,6 +23,7 @@
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
+#include "nkquarnlibrary/NKFBService.hpp"
 #include "nkquarnlibrary/NKMoreGames.hpp"
 #include "nkquarnlibrary/NKProducts.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
@@ -130,11 +131,11 @@ TEST_P(OptionsSwitch, SavesItsStateAndActsOnIt) {
     std::vector<std::string> heard;
     for (const char* sound : c.heard) heard.push_back(file(sound));
     EXPECT_EQ(playedSince(from), heard);
-    if (std::string(c.row) == "Notifications") {
-        EXPECT_EQ(pendingReminders(), 0u) << "off cancels every reminder; on schedules none now";
-    } else {
-        EXPECT_EQ(pendingReminders(), 1u);
-    }
+    std::size_t reminders = std::string(c.row) == "Notifications" ? 0u : 1u;  // off cancels; on schedules none now
+    EXPECT_EQ(pendingReminders(), reminders);
+    Value file = saved(nk::LocalNotifications::kFileName);
+    EXPECT_EQ(file["notifications"].isTable() ? file["notifications"].asTable()->length() : 0u, reminders)
+        << "in " << nk::LocalNotifications::kFileName;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,6 +169,20 @@ TEST_F(FrontDoor, TheBackKeyAsksToQuitOnTheHomeAndClosesTheOptionsOverIt) {
     EXPECT_TRUE(alerts().press("No"));
     run(50);
     EXPECT_EQ(contents(), "contentHome ") << "No stays";
+}
+
+TEST_F(FrontDoor, EachStartOfTheHomeAsksForItsInterstitialClosingTheOptionsDoesNot) {
+    auto asked = [&] { return saved("NKInterstitialInfo.json")["showCount"].asNumber(-1); };
+    double atStart = asked();
+    EXPECT_GE(atStart, 1) << "the home's start asked";
+    ASSERT_TRUE(openOptions());
+    pressBack();
+    run(700);
+    EXPECT_EQ(contents(), "contentHome ");
+    EXPECT_EQ(asked(), atStart) << "the home stayed started under the options";
+    Main::globalStack()->pushContentAndStart(Value(Constants::homeContentScriptFile));
+    run(300);
+    EXPECT_EQ(asked(), atStart + 1) << "a home started again asks again";
 }
 
 TEST_F(FrontDoor, BuyingTheAdFreeProductHidesItsButtonNowAndOnEveryLaterHome) {
@@ -217,6 +232,27 @@ TEST_F(FrontDoor, TheConnectorFollowsTheLogInNotItsButton) {
     }
     auto service = saved("nkfbservice.json");
     EXPECT_TRUE(!service.isTable() || service["userInfo"].isNil()) << "the service's file emptied";
+}
+
+TEST_F(FrontDoor, AStoredNameShowsAtOnceThenTheFreshProfileAfterAnEarlierLogIn) {
+    auto service = runtime.global("fbService").as<NKFBService>();
+    ASSERT_TRUE(service);
+    service->data().writeLocalDataAndSave(Value("userInfo"), Value(Table::record({{"id", "10000"}, {"name", "Old Name"}})));
+    NKSettings::write("kNKFBDidLogin", Value(true));
+    home()->settingsButtonEvent();
+    run(250);  // the options are built under the fade, not yet shown
+    auto s = top<ContentSettings::Settings>();
+    if (!s) s = std::dynamic_pointer_cast<ContentSettings::Settings>(Main::globalStack()->peekContent(-2));
+    ASSERT_TRUE(s) << contents();
+    EXPECT_EQ(name(*s), "Old Name") << "at once, from the stored profile";
+    // The refresh logs in first: the stand-in's panel.
+    for (int i = 0; i < 3; ++i) {
+        run(200);
+        if (alerts().front()) alerts().press("Allow");
+    }
+    run(300);
+    EXPECT_EQ(name(*s), "Dorvane Pilot") << "the fresh profile";
+    EXPECT_TRUE(loggedInShown(*s));
 }
 
 TEST_F(FrontDoor, ASwitchEntryOfTheWrongKindReadsAsOnWithOneWarning) {
