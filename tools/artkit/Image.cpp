@@ -65,16 +65,16 @@ void writePng(cairo_surface_t* surface, const std::filesystem::path& file) {
 void writeJpeg(cairo_surface_t* surface, const std::filesystem::path& file, int quality) {
     std::filesystem::create_directories(file.parent_path());
     cairo_surface_flush(surface);
-    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* src = cairo_image_surface_get_data(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const auto* data = cairo_image_surface_get_data(surface);
     // Cairo keeps native-endian 0xAARRGGBB words; the writer takes R, G, B bytes.
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < w; ++x) {
-            std::uint32_t px = row[x];
-            auto* out = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
+            std::uint32_t px;
+            std::memcpy(&px, data + y * stride + x * 4, 4);
+            auto* out = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
             out[0] = static_cast<unsigned char>(px >> 16);
             out[1] = static_cast<unsigned char>(px >> 8);
             out[2] = static_cast<unsigned char>(px);

@@ -26,8 +26,8 @@ Surface downscale(cairo_surface_t* source, int factor);
 
 // Writes the PNG, creating the folders; throws on failure.
 void writePng(cairo_surface_t* surface, const std::filesystem::path& file);
-// Writes an opaque JPEG (stb's writer) at `quality` 1-100, creating the
-// folders; the surface's alpha is dropped. Throws on failure.
+// Writes an opaque image as a baseline JPEG of `quality` (1-100), the same bytes
+// for the same pixels, creating the folders; throws on failure.
 void writeJpeg(cairo_surface_t* surface, const std::filesystem::path& file, int quality = 90);
 // Writes a text file, creating the folders; throws on failure.
 void writeText(const std::string& text, const std::filesystem::path& file);
