@@ -21,7 +21,7 @@ inline void startToHome(nk::Runtime& runtime) {
     Main::run();
     auto homeAlone = [] {
         auto top = Main::globalStack()->peekContent();
-        return Main::globalStack()->numContents() == 1 && top && top->typeName() == "contentHomePlaceholder";
+        return Main::globalStack()->numContents() == 1 && top && top->typeName() == "contentHome";
     };
     for (int i = 0; i < 3000 && !homeAlone(); ++i) runtime.frame(kFrame);
     if (!homeAlone()) throw std::runtime_error("the home screen never came");

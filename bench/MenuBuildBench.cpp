@@ -1,4 +1,5 @@
-// Building the level map, the hangar and the mission briefing after a real start-up, as the
+// Building the level map, the hangar, the mission briefing, the home and the
+// options after a real start-up, as the
 // fade to black pushes them once it has covered the screen: the content's
 // build and start with its first frame drawn (target <= 16 ms each, within
 // the frame in which the fade turns black). Between builds the screen is
@@ -58,7 +59,12 @@ void BM_MapBuild(benchmark::State& state) {
 
 BENCHMARK(BM_HangarBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BriefingBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+void BM_HomeBuild(benchmark::State& state) { buildScreen(state, Constants::homeContentScriptFile, Value()); }
+void BM_OptionsBuild(benchmark::State& state) { buildScreen(state, Constants::settingsContentScriptFile, Value()); }
+
 BENCHMARK(BM_MapBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptionsBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

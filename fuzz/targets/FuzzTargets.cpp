@@ -29,7 +29,8 @@ const std::vector<Target>& targets() {
                                          {"daily_record", dailyRecord},
                                          {"opening_url", openingUrl},
                                          {"push_payload", pushPayload},
-                                         {"achievements_progress", achievementsProgress}};
+                                         {"achievements_progress", achievementsProgress},
+                                         {"more_games_link", moreGamesLink}};
     return all;
 }
 

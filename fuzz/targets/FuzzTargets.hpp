@@ -43,6 +43,7 @@ void dailyRecord(const std::uint8_t* data, std::size_t size);
 void openingUrl(const std::uint8_t* data, std::size_t size);
 void pushPayload(const std::uint8_t* data, std::size_t size);
 void achievementsProgress(const std::uint8_t* data, std::size_t size);
+void moreGamesLink(const std::uint8_t* data, std::size_t size);
 
 const std::vector<Target>& targets();
 

@@ -1,5 +1,7 @@
 #include "NKConfig/NKServicesConfig.hpp"
 
+#include "nkquarnlibrary/NKRequire.hpp"
+
 namespace NKServicesConfig {
 
 using nk::Table;
@@ -45,6 +47,13 @@ nk::Value ads() {
                           {"makerWebsite", "https://www.nkquarn.example"}});
 }
 
-nk::Value moreGames() { return Table::make(); }
+nk::Value moreGames() {
+    // The page and the two stores' web hosts are build settings.
+    nk::Value settings = NKRequire::require("nkquarnlibrary.NKBuildSettingsInfo");
+    std::string page = nk::get(settings, "moreGamesURL").asString("");
+    return Table::record({{"url", page.empty() ? page : page + "?from=plumes-of-dorvane"},
+                          {"appStoreHost", nk::get(settings, "appStoreHost")},
+                          {"playStoreHost", nk::get(settings, "playStoreHost")}});
+}
 
 }  // namespace NKServicesConfig

@@ -4,7 +4,7 @@
 //   "NKConfig.NKCreditsConfig"             the credits' defaults
 //   "NKConfig.NKRatingConfig"              the rating prompt's texts and thresholds
 //   "NKConfig.NKAdsConfig"                 the ads documents' addresses per store
-//   "NKConfig.NKMoreGamesConfig"           the more-games page (nothing configured)
+//   "NKConfig.NKMoreGamesConfig"           the more-games page {url, appStoreHost, playStoreHost}
 #include "engine/core/Value.hpp"
 
 namespace NKServicesConfig {

@@ -15,11 +15,13 @@ nk::Value facebook() {
                               {"description", "Fly with me over Dorvane!"}});
     };
     // The application id is a build setting; the repository holds a placeholder.
-    nk::Value appId = nk::get(NKRequire::require("nkquarnlibrary.NKBuildSettingsInfo"), "facebookAppId");
+    nk::Value settings = NKRequire::require("nkquarnlibrary.NKBuildSettingsInfo");
+    nk::Value appId = nk::get(settings, "facebookAppId");
     return Table::record({{"appId", appId},
                           {"graphAddress", "https://graph.facebook.com/"},
-                          {"pageAppLink", "fb://page/000000000000000"},
-                          {"pageAddress", "https://www.facebook.com/nkquarn.example"},
+                          // The game's page: its app link (opened in the app) and web address, https settings.
+                          {"pageAppLink", nk::get(settings, "facebookPageAppLink")},
+                          {"pageAddress", nk::get(settings, "facebookPageAddress")},
                           {"permissions", Table::list({"public_profile", "user_friends", "publish_actions"})},
                           {"shareInfo", share("Plumes of Dorvane")},
                           {"shareScore", share("My score in Plumes of Dorvane")}});

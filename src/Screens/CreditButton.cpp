@@ -3,6 +3,7 @@
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
+#include "Screens/ScreenParts.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
 #include "engine/display/Shapes.hpp"
@@ -54,10 +55,7 @@ std::shared_ptr<Counter> Counter::create(const Value& params) {
             NKNotification::defaultCenter().deregisterDefinition(counter->shopListener, Value(counter));
     };
     Value broadcasts = params["gameObjectNotifications"];
-    NKGameObject::Notifications notifications;
-    notifications.pause = broadcasts["pause"];
-    notifications.resume = broadcasts["resume"];
-    notifications.stop = broadcasts["stop"];
+    NKGameObject::Notifications notifications = ScreenParts::notificationsOf(broadcasts);
     c->gameObject_ = NKGameObject::addFeaturesTo(Value(c), std::move(callbacks), std::move(notifications));
     return c;
 }

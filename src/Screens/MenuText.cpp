@@ -9,7 +9,8 @@ namespace MenuText {
 using nk::Table;
 using nk::Value;
 
-nk::TablePtr style(double size, const char* colour, double width, const char* align, bool shadow) {
+nk::TablePtr style(double size, const char* colour, double width, const char* align, bool shadow,
+                   double shadowOffset) {
     auto colors = Colors::palette();
     auto record = Table::record({{"font", ScreenParts::kFont}, {"size", size}, {"color", colors->get(colour)}});
     if (width > 0) {
@@ -17,6 +18,7 @@ nk::TablePtr style(double size, const char* colour, double width, const char* al
         record->set("align", align);
     }
     if (shadow) record->set("shadow", colors->get("Black"));
+    if (shadow && shadowOffset != 1) record->set("shadowOffset", shadowOffset);
     return record;
 }
 
@@ -26,7 +28,8 @@ nk::DisplayObjectPtr make(const Value& style, const std::string& label, double x
     if (style["shadow"].isTable()) {
         params->set("shadowStyle", Table::record({{"font", style["font"]}, {"size", style["size"]},
                                                   {"color", style["shadow"]}}));
-        params->set("shadowOffset", Table::record({{"x", 1}, {"y", 1}}));
+        double offset = style["shadowOffset"].asNumber(1);
+        params->set("shadowOffset", Table::record({{"x", offset}, {"y", offset}}));
     }
     if (style["width"].isNumber()) {
         params->set("width", style["width"]);

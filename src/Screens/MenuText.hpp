@@ -1,7 +1,8 @@
 #pragma once
 // Texts of the menu screens' stylesheets: a text style is a record {font,
 // size, color} with optional `width` and `align` (the text aligned in that
-// width) and `shadow` (a colour: the shadow drawn offset by 1, 1).
+// width) and `shadow` (a colour: the shadow drawn offset by `shadowOffset`,
+// 1 unless set, on both axes).
 #include <string>
 
 #include "engine/display/DisplayObject.hpp"
@@ -10,7 +11,7 @@ namespace MenuText {
 
 // A style record in the game font of `size` and the palette colour `colour`.
 nk::TablePtr style(double size, const char* colour, double width = 0, const char* align = "center",
-                   bool shadow = false);
+                   bool shadow = false, double shadowOffset = 1);
 nk::DisplayObjectPtr make(const nk::Value& style, const std::string& label, double x, double y);
 
 }  // namespace MenuText

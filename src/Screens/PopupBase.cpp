@@ -1,5 +1,6 @@
 #include "Screens/PopupBase.hpp"
 
+#include "Screens/ScreenParts.hpp"
 #include "engine/core/Scope.hpp"
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
@@ -44,10 +45,7 @@ void Popup::buildBase(const nk::Value& config) {
     config_ = config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make();
     callbacks_ = recordOr(config_->get("gameObjectCallbacks"));
     nk::Value broadcasts = config_->get("gameObjectNotifications");
-    NKGameObject::Notifications notifications;
-    notifications.pause = broadcasts["pause"];
-    notifications.resume = broadcasts["resume"];
-    notifications.stop = broadcasts["stop"];
+    NKGameObject::Notifications notifications = ScreenParts::notificationsOf(broadcasts);
     const auto& screen = NKScreenDimensions::screen();
     setPosition(screen.centerX, screen.centerY);
     // The catcher covers the screen in the popup's own coordinates, whose origin is the centre.

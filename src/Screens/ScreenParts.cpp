@@ -40,6 +40,29 @@ widget::WidgetPtr generalButton(const char* style, const std::string& label, std
     return NKStyle::newButton(params);
 }
 
+NKGameObject::Notifications notificationsOf(const nk::Value& names) {
+    NKGameObject::Notifications notifications;
+    notifications.pause = names["pause"];
+    notifications.resume = names["resume"];
+    notifications.stop = names["stop"];
+    return notifications;
+}
+
+nk::TablePtr frameLook(const nk::TablePtr& sheet, const std::string& shown, const std::string& pressed) {
+    return Table::record({{"defaultImage", shown}, {"overImage", pressed}, {"imageSheet", sheet->get("imageSheet")},
+                          {"sheetInfo", sheet->get("sheetInfo")}});
+}
+
+widget::WidgetPtr sheetButton(const nk::TablePtr& sheet, const std::string& shown, const std::string& pressed,
+                              std::function<void()> onRelease, double x, double y) {
+    auto release = nk::makeFunction1([onRelease = std::move(onRelease)](const nk::Values&) {
+        if (onRelease) onRelease();
+        return Value(true);
+    }, shown);
+    return NKStyle::newButton(
+        Table::record({{"style", frameLook(sheet, shown, pressed)}, {"onRelease", release}, {"x", x}, {"y", y}}));
+}
+
 nk::DisplayObjectPtr generalBox(double width, double height, double x, double y) {
     return NKStyle::newBox(Table::record({{"style", GeneralStylesheet::sheet()->get("box")["Default"]},
                                           {"width", width}, {"height", height}, {"x", x}, {"y", y}}));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/display/DisplayObject.hpp"
+#include "nkquarnlibrary/NKGameObject.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget.hpp"
 
 namespace ScreenParts {
@@ -35,6 +36,15 @@ nk::DisplayObjectPtr generalBox(double width, double height, double x, double y)
 // and whose descriptor module lies under `path`; null when the sheet lacks it.
 nk::DisplayObjectPtr sheetImage(const std::string& folder, const std::string& path, const std::string& sheet,
                                 const std::string& frame, double x, double y);
+// A push button of two frames of a sheet ({imageSheet, sheetInfo}); the
+// action runs on release.
+widget::WidgetPtr sheetButton(const nk::TablePtr& sheet, const std::string& shown, const std::string& pressed,
+                              std::function<void()> onRelease, double x, double y);
+// The button style of two frames of a sheet.
+nk::TablePtr frameLook(const nk::TablePtr& sheet, const std::string& shown, const std::string& pressed);
+// The broadcast names of a screen's or widget's `gameObjectNotifications`
+// record {pause, resume, stop} (each may be absent), as a game object takes them.
+NKGameObject::Notifications notificationsOf(const nk::Value& names);
 // An image of a frame of the general sheet.
 nk::DisplayObjectPtr generalImage(const std::string& frame, double x, double y);
 

@@ -2,12 +2,18 @@
 // backdrop, the currency counter, the pause, revive, missing-credit and shop
 // popups (with the shop's pack data and stylesheet), the level map, the
 // hangar, the briefing (each with its stylesheet and constants), the debriefing,
-// the tutorial (with its pages and stylesheet) and the level-locked and
-// daily-reward popups.
+// the tutorial (with its pages and stylesheet), the level-locked and
+// daily-reward popups, the home and the options (with their stylesheets and
+// the options' constants).
 #include "Constants.hpp"
 #include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentGameOver/ContentGameOver.hpp"
 #include "Screens/ContentHangar/ContentHangar.hpp"
+#include "Screens/ContentHome/ContentHome.hpp"
+#include "Screens/ContentHome/ContentHomeStylesheet.hpp"
+#include "Screens/ContentSettings/ContentSettings.hpp"
+#include "Screens/ContentSettings/ContentSettingsConstants.hpp"
+#include "Screens/ContentSettings/ContentSettingsStylesheet.hpp"
 #include "Screens/ContentHangar/ContentHangarConstants.hpp"
 #include "Screens/ContentHangar/ContentHangarStylesheet.hpp"
 #include "Screens/ContentMap/ContentMap.hpp"
@@ -78,18 +84,8 @@ void registerScreensModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return ContentPreGameConstants::moduleValue(); });
     loader.registerModule(ContentPreGameStylesheet::kModulePath,
                           [](const std::string&) { return ContentPreGameStylesheet::moduleValue(); });
-    loader.registerModule(Constants::tutorialContentScriptFile,
-                          [](const std::string&) { return ContentTutorial::moduleValue(); });
-    loader.registerModule(ContentTutorialData::kModulePath,
-                          [](const std::string&) { return ContentTutorialData::moduleValue(); });
-    loader.registerModule(ContentTutorialStylesheet::kModulePath,
-                          [](const std::string&) { return ContentTutorialStylesheet::moduleValue(); });
-    loader.registerModule(Constants::popupLevelLockedScriptFile,
-                          [](const std::string&) { return PopupLevelLocked::moduleValue(); });
-    loader.registerModule(PopupLevelLockedStylesheet::kModulePath,
-                          [](const std::string&) { return PopupLevelLockedStylesheet::moduleValue(); });
-    loader.registerModule(Constants::popupDailyRewardScriptFile,
-                          [](const std::string&) { return PopupDailyReward::moduleValue(); });
-    loader.registerModule(PopupDailyRewardStylesheet::kModulePath,
-                          [](const std::string&) { return PopupDailyRewardStylesheet::moduleValue(); });
+// hangar, the briefing (each with its stylesheet and constants), the debriefing,
+// the tutorial (with its pages and stylesheet), the level-locked and
+// daily-reward popups, the home and the options (with their stylesheets and
+// the options' constants).
 }

@@ -4,7 +4,6 @@
 #include "GeneralStylesheet.hpp"
 #include "NKStyleConfig.hpp"
 #include "Screens/ContentFade/ContentFade.hpp"
-#include "Screens/ContentHome/ContentHome.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/NKContents/NKContentLoading/NKContentLoading.hpp"
@@ -70,7 +69,4 @@ void registerStyleModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKPhysicsGroup::kModulePath, [](const std::string&) { return NKPhysicsGroup::moduleValue(); });
     loader.registerModule(NKScrollList::kModulePath, [](const std::string&) { return NKScrollList::moduleValue(); });
     loader.registerModule(NKTableView::kModulePath, [](const std::string&) { return NKTableView::moduleValue(); });
-
-    // Placeholder until the home screen exists.
-    loader.registerModule(Constants::homeContentScriptFile, [](const std::string&) { return ContentHome::moduleValue(); });
 }

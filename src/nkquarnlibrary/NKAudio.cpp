@@ -457,13 +457,13 @@ std::pair<int, bool> resumeAllChannels() { return resumeChannels(mappedChannels(
 
 bool initEnableBgm() {
     State& s = state();
-    s.bgm = NKSettings::read("kNKBgmEnabled", true).truthy() && !s.otherAudioAtStart;
+    s.bgm = NKSettings::readSwitch("kNKBgmEnabled") && !s.otherAudioAtStart;
     return s.bgm;
 }
 
 bool initEnableSfx() {
     State& s = state();
-    s.sfx = NKSettings::read("kNKSfxEnabled", true).truthy() && !s.otherAudioAtStart;
+    s.sfx = NKSettings::readSwitch("kNKSfxEnabled") && !s.otherAudioAtStart;
     return s.sfx;
 }
 

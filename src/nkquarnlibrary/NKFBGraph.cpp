@@ -10,6 +10,7 @@
 #include "engine/display/Stage.hpp"
 #include "engine/native/Alert.hpp"
 #include "engine/native/UrlOpener.hpp"
+#include "engine/net/Address.hpp"
 #include "engine/net/Http.hpp"
 #include "engine/time/TimerService.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
@@ -443,9 +444,21 @@ void setEnableScoreSync(bool enabled, Callback callback) {
 }
 
 void openVelmFBPage() {
+    // Both addresses are https settings; one that is not is never opened.
+    auto setting = [](const char* key) {
+        std::string address = NKFB::config()->rawGet(key).asString("");
+        if (auto fault = nk::secureAddressFault(address)) {
+            nk::rt().console().print("WARNING : NKFB : the page's " + std::string(key) + " '" + address + "' " + *fault);
+            return std::string();
+        }
+        return address;
+    };
     auto& opener = nk::rt().service<nk::UrlOpener>();
-    auto app = NKFB::config()->rawGet("pageAppLink").asString("");
-    if (app.empty() || !opener.open(app)) opener.open(NKFB::config()->rawGet("pageAddress").asString(""));
+    std::string app = setting("pageAppLink");
+    if (!app.empty() && opener.open(app)) return;
+    // Refused (no app takes the link): the web address, once.
+    std::string web = setting("pageAddress");
+    if (!web.empty()) opener.open(web);
 }
 
 }  // namespace NKFBGraph

@@ -38,6 +38,8 @@ void getPicture(const nk::TablePtr& params, Callback callback);
 void getUserListPictures(const nk::TablePtr& params, Callback callback);
 bool getEnableScoreSync();
 void setEnableScoreSync(bool enabled, Callback callback);
+// The game's page: its app link in the social network's app, or, when no app takes
+// it, its web address, once; each must be an https setting.
 void openVelmFBPage();
 
 // The path of a next-page address, relative to the Graph address (its

@@ -50,8 +50,7 @@ void load() {
 }
 
 bool initEnableLocalNotifications() {
-    nk::Value stored = NKSettings::read(kEnabledKey);
-    bool on = stored.isNil() || stored.truthy();
+    bool on = NKSettings::readSwitch(kEnabledKey);
     nk::rt().service<State>().enabled = on;
     return on;
 }

@@ -85,6 +85,16 @@ nk::Value read(const std::string& key, const nk::Value& fallback) {
     return store().config()[key];
 }
 
+bool readSwitch(const std::string& key) {
+    nk::Value stored = read(key);
+    if (stored.isBoolean()) return stored.asBool();
+    if (!stored.isNil()) {
+        nk::rt().console().print(std::string("WARNING : ") + kFileName + ": the switch \"" + key +
+                                 "\" is not true or false; it reads as on");
+    }
+    return true;
+}
+
 void write(const std::string& key, const nk::Value& value, bool dontSave) {
     store().map()->set(key, value);
     if (!dontSave) save();

@@ -15,6 +15,9 @@ inline constexpr const char* kFileName = "NKSettingsFile.json";
 // optional configuration module NKSettingsConfig; else nothing. A stored
 // false is a value.
 nk::Value read(const std::string& key, const nk::Value& fallback = {});
+// An on/off switch's entry: a boolean as stored; absent: on; of any other
+// kind: on, with one warning naming the key and the file.
+bool readSwitch(const std::string& key);
 // Stores `value` (absent: removes the key) and saves unless `dontSave`.
 void write(const std::string& key, const nk::Value& value = {}, bool dontSave = false);
 // Writes the whole map; true once it is in the file.

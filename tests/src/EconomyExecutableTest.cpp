@@ -54,6 +54,6 @@ TEST(GameEconomy, ADamagedCreditsFileIsKeptBesideTheNewOneAndTheGameReachesHome)
     EXPECT_FALSE(fs::exists(dir / "docs" / "NKCreditsFile.json-damaged-2"));
     auto home = nk::Bitmap::load(dir / "home.png");
     ASSERT_TRUE(home);
-    EXPECT_TRUE(testsupport::isHomePanel(home->pixel(20, 20)));
+    EXPECT_TRUE(testsupport::showsHome(*home));
     fs::remove_all(dir);
 }

@@ -140,12 +140,14 @@ TEST_F(Recording, AWindowSessionPlayedWithTheMouseReplaysHeadlessToTheSameEnd) {
     GameRun headless = replay("headless", dir / "rec.txt");
     ASSERT_EQ(headless.status, 0) << headless.output;
     expectSameSavedFiles("window", "headless");
-    // The same screen at the end: the home screen's panel, or whatever both show.
+    // The same screen at the end (the later clicks meant for CONTINUE may reach
+    // the home's picture, which starts the next run), and the intro over.
     auto a = nk::Bitmap::load(dir / "window" / "last.png");
     auto b = nk::Bitmap::load(dir / "headless" / "last.png");
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(testsupport::isHomePanel(a->pixel(20, 20)), testsupport::isHomePanel(b->pixel(20, 20)));
-    EXPECT_TRUE(testsupport::isHomePanel(b->pixel(20, 20))) << "the intro did not end at home";
+    EXPECT_EQ(testsupport::showsHome(*a), testsupport::showsHome(*b));
+    EXPECT_NE(readText(dir / "headless" / "docs" / "NKSettingsFile.json").find("\"firstPlay\":false"), std::string::npos)
+        << "the intro did not end";
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 // optionally the saved files to start from (`documents/`). expect.json:
 //   {"runFor": ms, "files": {"<file>": {"<key>": value, ...}, ...},
 //    "absent": {"<file>": ["<key>", ...]}, "twice": true, "endsOn": "home",
-//    "seed": 1, "wallClock": "2026-03-10T14:23:37", "timeZone": "UTC"}
+//    "seed": 1, "wallClock": "2026-03-10T14:23:37", "timeZone": "UTC",
+//    "services": "services.json", "output": ["<line>", ...]}
 // (the last three as shown unless given; a case made from a recording by
 // scripts/replay-case names those the recording started with).
 // A case run twice (`twice`) must leave identical files and screenshots;
-// `endsOn` names the screen the last frame shows ("home" or "debriefing").
+// `endsOn` names the screen the last frame shows ("home" or "debriefing");
+// `services` is a services scenario beside the script (--services), and each
+// text of `output` must appear in what the run printed.
 // A case with `killWhen` {"file", "holds"} is killed (SIGKILL) as soon as that
 // saved file holds the text, then started again on the same documents without
 // a script for `relaunchFor` ms; the files and the last frame are the
@@ -30,7 +33,7 @@
 namespace fs = std::filesystem;
 using testsupport::GameRun;
 using testsupport::freshDir;
-using testsupport::isHomePanel;
+using testsupport::showsHome;
 using testsupport::runGame;
 
 namespace {
@@ -64,7 +67,7 @@ bool isDebriefingBackground(std::uint32_t argb) {
 // Whether the frame shows `screen`, told by two corners clear of its texts and buttons.
 bool shows(const nk::Bitmap& frame, const std::string& screen) {
     auto corners = [&](bool (*is)(std::uint32_t)) { return is(frame.pixel(20, 20)) && is(frame.pixel(20, 300)); };
-    if (screen == "home") return corners(isHomePanel);
+    if (screen == "home") return showsHome(frame);
     if (screen == "debriefing") return corners(isDebriefingBackground);
     ADD_FAILURE() << "endsOn names no known screen: " << screen;
     return false;
@@ -76,7 +79,10 @@ std::string environment(const nlohmann::json& expect) { return "TZ=" + expect.va
 // The command line of a run in `dir` for `runFor` ms, with the case's seed and
 // wall clock and the script given (if any).
 std::string arguments(const nlohmann::json& expect, const fs::path& dir, double runFor, const std::string& script) {
-    return "--headless --seed " + std::to_string(expect.value("seed", 1ull)) + " --wall-clock " +
+    std::string services = expect.contains("services")
+                               ? "--services " + (fs::path(script).parent_path() / expect["services"].get<std::string>()).string() + " "
+                               : "";
+    return services + "--headless --seed " + std::to_string(expect.value("seed", 1ull)) + " --wall-clock " +
            expect.value("wallClock", std::string("2026-03-10T14:23:37")) + " --run-for " +
            std::to_string(static_cast<long long>(runFor)) + " --documents " + (dir / "docs").string() +
            (script.empty() ? "" : " --script " + script) + " --screenshot " + (dir / "last.png").string();
@@ -124,6 +130,9 @@ TEST_P(Replay, LeavesTheExpectedSavedValues) {
     GameRun run = expect.contains("killWhen") ? replayKilledAndRelaunched(source, dir / "first", expect)
                                               : replay(source, dir / "first", expect);
     ASSERT_EQ(run.status, 0) << run.output;
+    for (const auto& line : expect.value("output", nlohmann::json::array())) {
+        EXPECT_NE(run.output.find(line.get<std::string>()), std::string::npos) << "the run did not print " << line;
+    }
     const auto files = expect.value("files", nlohmann::json::object());
     for (const auto& [file, values] : files.items()) {
         ASSERT_TRUE(fs::exists(dir / "first" / "docs" / file)) << file;

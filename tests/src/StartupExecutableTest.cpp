@@ -17,7 +17,7 @@
 namespace fs = std::filesystem;
 using testsupport::GameRun;
 using testsupport::freshDir;
-using testsupport::isHomePanel;
+using testsupport::showsHome;
 using testsupport::runGame;
 
 TEST(GameStartup, SuspendingAtAReplayedWallClockLeavesTheThreeRemindersInTheDocuments) {
@@ -60,9 +60,8 @@ TEST(GameStartup, AHeadlessBootShowsTheLoadingContentAndThenTheHomeScreen) {
     auto loading = nk::Bitmap::load(dir / "loading.png");
     auto home = nk::Bitmap::load(dir / "home.png");
     ASSERT_TRUE(loading && home);
-    EXPECT_FALSE(isHomePanel(loading->pixel(20, 20)));
-    EXPECT_TRUE(isHomePanel(home->pixel(20, 20)));
-    EXPECT_TRUE(isHomePanel(home->pixel(460, 300)));
+    EXPECT_FALSE(showsHome(*loading));
+    EXPECT_TRUE(showsHome(*home));
     fs::remove_all(dir);
 }
 
@@ -76,7 +75,7 @@ TEST(GameStartup, ATagContainerWithATextForANumberStillReachesTheHomeScreen) {
     ASSERT_EQ(run.status, 0) << run.output;
     auto home = nk::Bitmap::load(dir / "home.png");
     ASSERT_TRUE(home);
-    EXPECT_TRUE(isHomePanel(home->pixel(20, 20)));
+    EXPECT_TRUE(showsHome(*home));
     fs::remove_all(dir);
 }
 
@@ -92,6 +91,6 @@ TEST(GameStartupWindow, TheSameBootWorksInARealWindow) {
     EXPECT_NE(run.output.find("in a window"), std::string::npos) << run.output;
     auto home = nk::Bitmap::load(dir / "home.png");
     ASSERT_TRUE(home);
-    EXPECT_TRUE(isHomePanel(home->pixel(40, 40)));
+    EXPECT_TRUE(showsHome(*home));
     fs::remove_all(dir);
 }

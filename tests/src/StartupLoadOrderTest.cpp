@@ -125,7 +125,7 @@ TEST_F(StartupFixture, TheFirstContentIsTheLoadingContentThenTheHomeScreen) {
     runtime.runFor(5500);
     bool home = false;
     for (std::size_t i = 1; i <= Main::globalStack()->numContents(); ++i)
-        home = home || Main::globalStack()->peekContent(static_cast<long long>(i))->typeName() == "contentHomePlaceholder";
+        home = home || Main::globalStack()->peekContent(static_cast<long long>(i))->typeName() == "contentHome";
     EXPECT_TRUE(home);
     bool loading = false;
     for (std::size_t i = 1; i <= Main::globalStack()->numContents(); ++i)

@@ -71,7 +71,7 @@ TEST_F(StartupWrites, EachStoreIsWrittenAtMostOncePerEventAndOnlyWhenItChanged) 
     EXPECT_EQ(NKTableToFile::read(kSettings)["b"].asNumber(), 4);
 }
 
-TEST_F(StartupWrites, ALaterStartWithNothingNewToSaveWritesAndSyncsNothing) {
+TEST_F(StartupWrites, ALaterStartWritesAndSyncsOnlyTheHomesInterstitialCount) {
     const double firstStart = localTime(2026, 3, 10, 14, 23, 37);
     runtime.setWallTime(firstStart);
     Main::run();
@@ -92,7 +92,9 @@ TEST_F(StartupWrites, ALaterStartWithNothingNewToSaveWritesAndSyncsNothing) {
         auto touched = files.take();
         // Saving rows as they stand is rolled back: SQLite's journal comes and goes unsynced.
         touched.erase("saves.sqlite-journal");
-        EXPECT_EQ(touched, (std::map<std::string, int>{})) << "files touched by the later start";
-        EXPECT_EQ(testsupport::diskSyncs() - syncsBefore, 0) << "disk syncs of the later start";
+        // The one new thing: the home screen's interstitial request counts a call.
+        const std::map<std::string, int> counter{{"NKInterstitialInfo.json", 1}, {"NKInterstitialInfo.json-new", 2}};
+        EXPECT_EQ(touched, counter) << "files touched by the later start";
+        EXPECT_EQ(testsupport::diskSyncs() - syncsBefore, 2) << "disk syncs of the later start: the counter's write";
     }
 }

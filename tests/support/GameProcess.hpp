@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/display/Bitmap.hpp"
+
 namespace testsupport {
 
 struct GameRun {
@@ -83,10 +85,23 @@ inline std::filesystem::path freshDir(const std::string& name) {
     return dir;
 }
 
-// The placeholder home's panel colour, as a screenshot holds it.
-inline bool isHomePanel(std::uint32_t argb) {
-    int r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
-    return std::abs(r - 62) <= 2 && std::abs(g - 86) <= 2 && std::abs(b - 103) <= 2;
+// Whether a frame shows the home screen: two points of the title picture's
+// sky, clear of its name, the helicopter, the clouds and the buttons (JPEG
+// colours, so within a margin), in the content's 480 x 320 points.
+struct Probe {
+    double x, y;
+    int r, g, b;
+};
+inline constexpr Probe kHomeProbeA{240, 4, 80, 105, 146}, kHomeProbeB{400, 10, 82, 105, 146};
+inline bool showsHome(const nk::Bitmap& frame) {
+    double scale = frame.width() / 480.0;  // a window's frame may be larger than the content
+    auto near = [&](double x, double y, int r, int g, int b) {
+        std::uint32_t argb = frame.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        int pr = (argb >> 16) & 0xff, pg = (argb >> 8) & 0xff, pb = argb & 0xff;
+        return std::abs(pr - r) <= 8 && std::abs(pg - g) <= 8 && std::abs(pb - b) <= 8;
+    };
+    return near(kHomeProbeA.x, kHomeProbeA.y, kHomeProbeA.r, kHomeProbeA.g, kHomeProbeA.b) &&
+           near(kHomeProbeB.x, kHomeProbeB.y, kHomeProbeB.r, kHomeProbeB.g, kHomeProbeB.b);
 }
 
 }  // namespace testsupport

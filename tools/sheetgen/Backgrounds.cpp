@@ -1,10 +1,13 @@
 // The run's scrolling background strips (each repeats seamlessly from its
-// right edge to its left) and the particle textures.
+// right edge to its left), the menus' backgrounds in their style and the
+// particle textures.
 #include <cmath>
 #include <functional>
 
 #include "Sheets.hpp"
+#include "Vehicles.hpp"
 #include "artkit/Image.hpp"
+#include "artkit/Type.hpp"
 
 using namespace art;
 
@@ -164,7 +167,52 @@ void strip(const std::filesystem::path& dir, const std::string& name, int w, int
     writePng(downscale(master.get(), kMaster).get(), dir / name);
 }
 
+// The menus' landscape at dusk: sky, clouds, two ranges of hills and the city.
+void menuLandscape(cairo_t* cr, double w, double h) {
+    skyGradient(cr, w, h, Color::hex(0x3d5f94), Color::hex(0xf4c27e));
+    clouds(cr, w, h, 4, 0.45);
+    hills(cr, w, h, h * 0.62, {{2, 26}, {5, 9}}, Color::hex(0x7a6f8f));
+    cairo_save(cr);
+    cairo_translate(cr, 0, h * 0.34);
+    city(cr, w, h * 0.5);
+    cairo_restore(cr);
+    hills(cr, w, h, h * 0.86, {{3, 12}, {7, 5}}, Color::hex(0x4b5a3a), 1.1);
+}
+
+// The home's title picture: the landscape, the player's helicopter large and
+// the game's name, the bottom left plain for the strip of buttons.
+void titlePicture(cairo_t* cr, double w, double h) {
+    menuLandscape(cr, w, h);
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.56, h * 0.30);
+    cairo_scale(cr, 3.2, 3.2);
+    cairo_rotate(cr, -0.08);
+    helicopter(cr, HeliLook{}, 0.1);
+    cairo_restore(cr);
+    label(cr, "PLUMES", w * 0.30, h * 0.2, 52, ink::cream, 3.5);
+    label(cr, "of DORVANE", w * 0.30, h * 0.36, 34, Color::hex(0xf6b33c), 3);
+}
+
+void picture(const std::filesystem::path& file, int w, int h, const Painter& paint, bool jpeg) {
+    Surface master = newSurface(w * kMaster, h * kMaster, CAIRO_FORMAT_RGB24);
+    Context cr = newContext(master.get());
+    cairo_scale(cr.get(), kMaster, kMaster);
+    paint(cr.get(), w, h);
+    Surface out = downscale(master.get(), kMaster);
+    jpeg ? writeJpeg(out.get(), file) : writePng(out.get(), file);
+}
+
 }  // namespace
+
+void writeMenuBackgrounds(const std::filesystem::path& resourceDir) {
+    picture(resourceDir / "assets/ContentHome/bghome.jpg", 568, 384, titlePicture, true);
+    picture(resourceDir / "assets/bg.png", 569, 384, [](cairo_t* cr, double w, double h) {
+        menuLandscape(cr, w, h);
+        // Dimmed, so the options' texts stand out.
+        cairo_rectangle(cr, 0, 0, w, h);
+        fill(cr, Color{0, 0, 0, 0.35});
+    }, false);
+}
 
 void writeBackgrounds(const std::filesystem::path& resourceDir) {
     const auto dir = resourceDir / "assets/ScreenGame";

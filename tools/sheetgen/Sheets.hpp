@@ -33,6 +33,8 @@ art::SheetSpec ratingTilesSheet();
 void writeMasks(const std::filesystem::path& resourceDir);
 void writeLaunchImages(const std::filesystem::path& resourceDir);
 void writeBackgrounds(const std::filesystem::path& resourceDir);
+// The home's title picture "bghome.jpg" and the menus' background "bg.png".
+void writeMenuBackgrounds(const std::filesystem::path& resourceDir);
 void writeMapBackground(const std::filesystem::path& resourceDir);
 void writeParticleTextures(const std::filesystem::path& resourceDir);
 void writeLibraryImages(const std::filesystem::path& resourceDir);

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         writeMasks(out);
         writeLaunchImages(out);
         writeBackgrounds(out);
+        writeMenuBackgrounds(out);
         writeMapBackground(out);
         writeParticleTextures(out);
         writeLibraryImages(out);

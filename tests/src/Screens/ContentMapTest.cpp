@@ -229,7 +229,7 @@ TEST_F(MapTest, LeavingWithinTheFirstSecondUnlocksNothingAndTheNextVisitDoes) {
     runUntil(600);
     NKBackKeyListeners::dispatch("up", "back");  // the home button's action
     runUntil(1500);
-    EXPECT_EQ(contents(), "contentHomePlaceholder ");
+    EXPECT_EQ(contents(), "contentHome ");
     EXPECT_EQ(savedLock(2), "locked");
     EXPECT_TRUE(map->buttons[1]->locked());
 
@@ -345,12 +345,12 @@ TEST_F(MapTest, HomeButtonAndBackKeyLeadHomeOnceAndTheScreenNameIsMapOnEachStart
     map->homeButtonEvent();
     map->homeButtonEvent();  // leaving already: nothing more
     run(800);
-    EXPECT_EQ(contents(), "contentHomePlaceholder ");
+    EXPECT_EQ(contents(), "contentHome ");
     map = pushMap();
     run(400);
     EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
     run(800);
-    EXPECT_EQ(contents(), "contentHomePlaceholder ");
+    EXPECT_EQ(contents(), "contentHome ");
     int maps = 0;
     for (const auto& view : NKAnalytics::sent().views) maps += view.screenName == "Map" ? 1 : 0;
     EXPECT_EQ(maps, 2);

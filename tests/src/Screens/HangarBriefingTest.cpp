@@ -209,13 +209,13 @@ TEST_F(HangarBriefing, ShortOfCreditTheBackdropAndPopupOpenAndTheirCloseLeavesTh
     auto h = hangar();
     h->upgradeButtonEvent(0);
     run(600);
-    EXPECT_EQ(contents(), "contentHomePlaceholder contentHangar popupBottom popupMissingCredit ");
+    EXPECT_EQ(contents(), "contentHome contentHangar popupBottom popupMissingCredit ");
     pressBack();
     run(800);
-    EXPECT_EQ(contents(), "contentHomePlaceholder contentHangar ");
+    EXPECT_EQ(contents(), "contentHome contentHangar ");
     pressBack();
     run(800);
-    EXPECT_EQ(topType(), "contentHomePlaceholder") << contents();
+    EXPECT_EQ(topType(), "contentHome") << contents();
 }
 
 struct SpeechCase {

@@ -78,7 +78,7 @@ protected:
     // The stack's contents above the home screen the runs are pushed over.
     std::string overHome() {
         std::string all = contents();
-        const std::string home = "contentHomePlaceholder ";
+        const std::string home = "contentHome ";
         return all.rfind(home, 0) == 0 ? all.substr(home.size()) : all;
     }
     static bool pressBack() { return NKBackKeyListeners::dispatch("up", "back"); }
@@ -314,12 +314,12 @@ TEST_F(Popups, GetMoreOverABackdropPutsTheShopInItsPlaceAndClosingItTakesTheBack
     EXPECT_EQ(NKText::textOf(*widget_button::asButton(missing->shopButton)->label()), "GET MORE!");
     missing->shopButtonEvent();
     run(900);
-    EXPECT_EQ(contents(), "contentHomePlaceholder popupBottom popupShop ");
+    EXPECT_EQ(contents(), "contentHome popupBottom popupShop ");
     EXPECT_EQ(top<PopupShop::Shop>()->credit, "kCreditSoftCurrency");
     EXPECT_EQ(Main::globalStack()->peekContent(-2)->alpha(), 1) << "the backdrop stayed";
     EXPECT_TRUE(pressBack());
     run(500);
-    EXPECT_EQ(contents(), "contentHomePlaceholder ");
+    EXPECT_EQ(contents(), "contentHome ");
     EXPECT_EQ(backKeys(), keys);
 }
 
@@ -331,7 +331,7 @@ TEST_F(Popups, GetMoreWithoutShopDataClosesThePopupAsItsCloseButtonDoes) {
     run(500);
     top<PopupMissingCredit::MissingCredit>()->shopButtonEvent();
     run(500);
-    EXPECT_EQ(contents(), "contentHomePlaceholder ") << "nothing hidden is left to swallow touches";
+    EXPECT_EQ(contents(), "contentHome ") << "nothing hidden is left to swallow touches";
     EXPECT_EQ(backKeys(), keys);
 }
 
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(BothCurrencies, ShopCells,
 TEST_F(Popups, TheShopPausesARunningGameWithoutItsPausePopupAndNothingWithoutARun) {
     CreditButton::openShop(Main::globalStack(), "kCreditHardCurrency");
     run(500);
-    EXPECT_EQ(contents(), "contentHomePlaceholder popupBottom popupShop ") << "no run, nothing paused";
+    EXPECT_EQ(contents(), "contentHome popupBottom popupShop ") << "no run, nothing paused";
     top<PopupShop::Shop>()->closeButtonEvent();
     run(500);
     auto game = runLevel();
@@ -388,7 +388,7 @@ TEST_F(Popups, ABadPackOrAMissingShopDataPathOpensNothing) {
     }
     CreditButton::openShop(Main::globalStack(), "kCreditTrials");
     run(100);
-    EXPECT_EQ(contents(), "contentHomePlaceholder ");
+    EXPECT_EQ(contents(), "contentHome ");
 }
 
 // ---- pause toggles ----
@@ -503,7 +503,7 @@ TEST_F(Popups, TheBaseTakesAnyConfigurationAndKeepsADeepCopy) {
         run(500);
         popup->finish();
         run(500);
-        EXPECT_EQ(contents(), "contentHomePlaceholder ");
+        EXPECT_EQ(contents(), "contentHome ");
         nested->set("deep", 1);
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"start popup stack", "stop popup stack"}));

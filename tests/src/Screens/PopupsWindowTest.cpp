@@ -78,7 +78,7 @@ TEST_F(PopupsWindow, PauseMusicOffResumeThenTheDebriefingsCoinShopOpenedAndClose
     Main::run();
     NKSettings::write("firstPlay", nk::Value(false));
     NKAudio::setEnableBgm(true);
-    ASSERT_TRUE(runUntil([&] { return topType() == "contentHomePlaceholder" && Main::globalStack()->numContents() == 1; }, 15));
+    ASSERT_TRUE(runUntil([&] { return topType() == "contentHome" && Main::globalStack()->numContents() == 1; }, 15));
     ASSERT_TRUE(click(240, 200, [&] { return topType() == "Game"; }));
     auto game = std::dynamic_pointer_cast<ContentGame::Game>(Main::globalStack()->peekContent());
     ASSERT_TRUE(game);

@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.hpp"
 #include "nkquarnlibrary/NKContentStack.hpp"
 #include "src/nkquarnlibrary/StyleFixture.hpp"
+#include "tests/support/GameProcess.hpp"
 #include "tests/support/RealWindowSession.hpp"
 
 namespace cs = NKContentStack;
@@ -61,8 +62,9 @@ TEST(ScreenChangeInAWindow, TheLeavingScreenIsCoveredPoppedAndTheNextOneRevealed
 
     runUntil([&] { return stack->numContents() == 1; }, 10);
     EXPECT_EQ(stack->peekContent(), next);
-    std::uint32_t pixel = runtime.service<nk::Renderer>().pixelAt(20, 20);
-    EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xff), 86, 4) << "the next screen shows uncovered";
+    const auto& probe = testsupport::kHomeProbeA;
+    std::uint32_t pixel = runtime.service<nk::Renderer>().pixelAt(probe.x, probe.y);
+    EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xff), probe.g, 8) << "the next screen shows uncovered";
     stack->popAllContents();  // a content left on the stage would outlive the runtime
 }
 

@@ -56,7 +56,7 @@ protected:
         auto content = Main::globalStack()->peekContent();
         return content ? content->typeName() : "";
     }
-    bool homeOnTop() { return topType() == "contentHomePlaceholder" && Main::globalStack()->numContents() == 1; }
+    bool homeOnTop() { return topType() == "contentHome" && Main::globalStack()->numContents() == 1; }
     // The stack's contents, bottom to top, by type.
     std::string contents() {
         std::string out;

@@ -68,7 +68,7 @@ TEST_F(GameWindow, PlayHoldReleaseEscapeAndResume) {
     registerModules(session.runtime().service<nk::ModuleLoader>());
     Main::run();
     NKSettings::write("firstPlay", nk::Value(false));
-    ASSERT_TRUE(runUntil([&] { return topType() == "contentHomePlaceholder" && Main::globalStack()->numContents() == 1; }, 15));
+    ASSERT_TRUE(runUntil([&] { return topType() == "contentHome" && Main::globalStack()->numContents() == 1; }, 15));
 
     ASSERT_TRUE(click(240, 200, [&] { return topType() == "Game"; }));
     auto game = std::dynamic_pointer_cast<ContentGame::Game>(Main::globalStack()->peekContent());

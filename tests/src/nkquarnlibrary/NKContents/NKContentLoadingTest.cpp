@@ -47,7 +47,7 @@ TEST_F(LoadingContent, HoldsFiveSecondsThenHandsOverToTheRequestedScreen) {
     runtime.runFor(20, 10);
     EXPECT_FALSE(stack->getIndexOfContent(loading.get())) << "left the stack";
     ASSERT_GE(stack->numContents(), 1u);
-    EXPECT_EQ(stack->peekContent(1)->typeName(), "contentHomePlaceholder");
+    EXPECT_EQ(stack->peekContent(1)->typeName(), "contentHome");
     EXPECT_EQ(stack->peekContent()->typeName(), "contentFade") << "the home screen enters under its from-black fade";
 }
 
