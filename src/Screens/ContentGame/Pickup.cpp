@@ -166,6 +166,7 @@ void Pickup::onContact(const physics::CollisionEvent& e) {
     if (!other) return;
     BodyKind kind = kindOf(e.other, *other);
     if (kind == BodyKind::Vehicle) {
+        // Weak: the vehicle met is not the pick-up's and may go before the collection.
         std::weak_ptr<Vehicle> player = std::dynamic_pointer_cast<Vehicle>(other);
         // Its own timers end with its stop and with it: they capture it plainly.
         gameObject().startTimer(Value("collectAction"), 0,
