@@ -94,16 +94,20 @@ std::shared_ptr<EnemyController> EnemyController::create(Params params) {
     c->player_ = params.player;
 
     c->installGameObject();
-    // Heard through the controller's scope from its start to its stop: the
-    // handlers hold it plainly, as do the hooks of the vehicle that owns it.
+    // Registered for the controller's life (its destructor ends it) and heard
+    // from its start to its stop: a pooled enemy's start registers nothing.
+    // The handlers hold it plainly, as do the hooks of the vehicle that owns it.
     EnemyController* self = c.get();
     auto speed = nk::makeFunction([self](const nk::Values& args) {
-        if (nk::arg(args, 1).isNumber()) self->setSpeed(args[1].asNumber());
+        if (self->answering_ && nk::arg(args, 1).isNumber()) self->setSpeed(args[1].asNumber());
         return nk::Values{};
     });
-    auto ping = nk::makeFunction([self](const nk::Values&) { return nk::Values{self->enemyPingListener()}; });
+    auto ping = nk::makeFunction([self](const nk::Values&) {
+        return self->answering_ ? nk::Values{self->enemyPingListener()} : nk::Values{};
+    });
     c->listener_ = nk::Table::record(
         {{"kIngame", nk::Table::record({{"scrollingBackgroundSpeedChanged", speed}, {"kEnemyPing", ping}})}});
+    NKNotification::defaultCenter().registerDefinition(c->listener_);
 
     if (auto& enemy = params.enemy) {
         enemy->record().set("controller", Value(std::static_pointer_cast<nk::Object>(c)));
@@ -118,11 +122,6 @@ void EnemyController::onStart(const nk::Values&) {
     if (!enemy) return;
     enemy->body()->setSensor(true);
     enemy->body()->setLinearDamping(runTunables().enemyDamping);
-    NKNotification::defaultCenter().registerDefinition(listener_);
-    // The definition itself, not the controller: the scope may end in the base's destructor.
-    gameObject().scope().hold([listener = listener_] {
-        if (nk::Runtime::hasCurrent()) NKNotification::defaultCenter().deregisterDefinition(listener);
-    });
     ++nk::rt().service<StartedControllers>().count;
     answering_ = true;
     enter(*enemy);
@@ -222,7 +221,9 @@ std::function<nk::Point()> EnemyController::makeOrbit(double offX, double offY, 
 
 // One that goes while started no longer answers either.
 EnemyController::~EnemyController() {
-    if (!answering_ || !nk::Runtime::hasCurrent()) return;
+    if (!nk::Runtime::hasCurrent()) return;
+    NKNotification::defaultCenter().deregisterDefinition(listener_);
+    if (!answering_) return;
     if (auto* started = nk::rt().findService<StartedControllers>()) --started->count;
 }
 
@@ -239,12 +240,12 @@ void EnemyController::setSpeed(double speed) {
 void EnemyController::startWeapons(bool start) {
     Value weapons = enemy_ ? enemy_->record().get("weapons") : Value();
     if (!weapons.isTable()) return;
-    for (const auto& [k, v] : weapons.asTable()->entries()) {
+    weapons.asTable()->forEach([start](const Value&, const Value& v) {
         auto weapon = v.as<Weapon>();
-        if (!weapon) continue;
+        if (!weapon) return;
         if (start) weapon->gameObject_start();
         else weapon->gameObject_stop();
-    }
+    });
 }
 
 void EnemyController::removeTouchJoint() {

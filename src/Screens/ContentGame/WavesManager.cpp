@@ -272,7 +272,7 @@ const WavesManager::EnemyKind& WavesManager::enemyKind(const Value& suffix) {
     return kind;
 }
 
-Value WavesManager::waveField(const char* key) const { return currentWave_ ? currentWave_->get(key) : Value(); }
+Value WavesManager::waveField(const Value& key) const { return currentWave_ ? currentWave_->get(key) : Value(); }
 
 double WavesManager::drawGapSize(const Value& range) {
     double lo = range["min"].asNumber(0), hi = range["max"].asNumber(lo);
@@ -301,7 +301,8 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
         if (auto enemies = layer("enemyLayer")) enemies->insert(vehicle);
     }
 
-    bool willDrop = nk::rt().random() < waveField("chanceOfItemEnemy").asNumber(0);
+    static const Value kChanceOfItemEnemy("chanceOfItemEnemy");  // made once: too long to copy for free
+    bool willDrop = nk::rt().random() < waveField(kChanceOfItemEnemy).asNumber(0);
     if (controller) {
         controller->setWillDropItem(willDrop);
     } else {

@@ -122,7 +122,7 @@ private:
     const EnemyKind& enemyKind(const nk::Value& suffix);
     std::shared_ptr<Vehicle> buildEnemy(const std::string& key);
     // A field of the current wave; nil outside a wave.
-    nk::Value waveField(const char* key) const;
+    nk::Value waveField(const nk::Value& key) const;
 
     // Weak: the run's despawner and background are the game's; a manager made
     // through the module's `new` is tied to no owner of theirs.
