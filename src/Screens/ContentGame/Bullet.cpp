@@ -9,6 +9,7 @@
 #include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Geometry.hpp"
+#include "Screens/ContentGame/RunTunables.hpp"
 #include "Screens/ContentGame/BodyKind.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
@@ -39,9 +40,8 @@ std::uint16_t bitsOf(const Value& v) {
 // that carries a main gun (or, before it has one, the player's asset id).
 const char* hitSound(nk::DisplayObject& other, bool obstacle) {
     if (obstacle) return "BulletHitObstacle";
-    static const Value kPlayerAssets("playerValidAssets");  // made once: the text is too long to copy for free
     bool player = other.record().get("weapon").truthy() ||
-                  constants()[kPlayerAssets][other.record().get("config")["assets"]].truthy();
+                  runTunables().playerAssets->get(other.record().get("config")["assets"]).truthy();
     return player ? "BulletHitPlayer" : "BulletHitEnemy";
 }
 

@@ -87,6 +87,7 @@ private:
     nk::ListenerId contactListener_ = 0;
     // The bodies met since the start (a bullet meets few; the room stays for its next flight).
     ContactMemory collisionsTracker_{4};
+    // Weak: a bullet in flight may outlive its weapon, and with it the pool.
     std::weak_ptr<BulletPool> pool_;
     bool parked_ = false;
     friend class BulletPool;

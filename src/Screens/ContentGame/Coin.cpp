@@ -40,7 +40,7 @@ std::shared_ptr<Pickup> create(bool noIngameListener) {
     coin->setStartHandler([](Pickup& p, const nk::Values& args) {
         p.playAnimation();
         p.beginContacts();
-        if (!p.config()->get("noIngameListener").truthy() && nk::arg(args, 0).isNumber())
+        if (!p.config()->get(kNoIngameListener).truthy() && nk::arg(args, 0).isNumber())
             p.setScrollTime(args[0].asNumber());
         p.setScale(1, 1);
         p.setAlpha(1);

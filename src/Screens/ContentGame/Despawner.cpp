@@ -55,6 +55,7 @@ void Despawner::onStart() {
         // A pooled object may start again before this runs: only the start that came here goes.
         auto run = std::dynamic_pointer_cast<RunGroup>(object);
         std::uint64_t start = run ? run->starts() : 0;
+        // Weak: the object met is not the despawner's and may go before its removal runs.
         std::weak_ptr<nk::DisplayObject> other = object;
         soon([other, start] {
             auto o = other.lock();

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "Constants.hpp"
+#include "Screens/ContentGame/RunTunables.hpp"
 #include "Screens/ContentGame/Coin.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/PickupConfigs.hpp"
-#include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "Screens/ContentGame/WavesManager.hpp"
@@ -16,7 +16,6 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
-#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 
 namespace ContentGame {
@@ -26,7 +25,6 @@ namespace {
 using nk::Value;
 namespace physics = nk::physics;
 
-Value constants() { return NKRequire::require(ScreenGameConstants::kModulePath); }
 double uniform() { return nk::rt().random(); }
 // Made once: a longer text would be copied into the heap at every spawn.
 const Value kInvulnerabilityTimer("enemyInvulnerability");
@@ -83,7 +81,7 @@ constexpr double kThrowSpeed = 200, kThrowSpeedSpread = 26;
 
 std::shared_ptr<EnemyController> EnemyController::create(Params params) {
     std::shared_ptr<EnemyController> c(new EnemyController());
-    c->enemy_ = params.enemy;
+    c->enemy_ = params.enemy.get();
     c->despawner_ = params.despawner;
     c->itemLayer_ = params.itemLayer;
     c->bulletLayer_ = params.bulletLayer;
@@ -96,36 +94,34 @@ std::shared_ptr<EnemyController> EnemyController::create(Params params) {
     c->player_ = params.player;
 
     c->installGameObject();
-    std::weak_ptr<EnemyController> weak = c;
-    auto speed = nk::makeFunction([weak](const nk::Values& args) {
-        if (auto s = weak.lock(); s && nk::arg(args, 1).isNumber()) s->setSpeed(args[1].asNumber());
+    // Registered for the controller's life (its destructor ends it) and heard
+    // from its start to its stop: a pooled enemy's start registers nothing.
+    // The handlers hold it plainly, as do the hooks of the vehicle that owns it.
+    EnemyController* self = c.get();
+    auto speed = nk::makeFunction([self](const nk::Values& args) {
+        if (self->answering_ && nk::arg(args, 1).isNumber()) self->setSpeed(args[1].asNumber());
         return nk::Values{};
     });
-    auto ping = nk::makeFunction([weak](const nk::Values&) {
-        auto s = weak.lock();
-        return s ? nk::Values{s->enemyPingListener()} : nk::Values{};
+    auto ping = nk::makeFunction([self](const nk::Values&) {
+        return self->answering_ ? nk::Values{self->enemyPingListener()} : nk::Values{};
     });
     c->listener_ = nk::Table::record(
         {{"kIngame", nk::Table::record({{"scrollingBackgroundSpeedChanged", speed}, {"kEnemyPing", ping}})}});
+    NKNotification::defaultCenter().registerDefinition(c->listener_);
 
     if (auto& enemy = params.enemy) {
         enemy->record().set("controller", Value(std::static_pointer_cast<nk::Object>(c)));
-        enemy->controllerStop = [weak] {
-            if (auto s = weak.lock()) s->gameObject_stop();
-        };
-        enemy->controllerOnDeath = [weak] {
-            if (auto s = weak.lock()) s->onDeath();
-        };
+        enemy->controllerStop = [self] { self->gameObject_stop(); };
+        enemy->controllerOnDeath = [self] { self->onDeath(); };
     }
     return c;
 }
 
 void EnemyController::onStart(const nk::Values&) {
-    auto enemy = enemy_.lock();
+    Vehicle* enemy = enemy_;
     if (!enemy) return;
     enemy->body()->setSensor(true);
-    enemy->body()->setLinearDamping(constants()["kEnemyDamping"].asNumber(0));
-    NKNotification::defaultCenter().registerDefinition(listener_);
+    enemy->body()->setLinearDamping(runTunables().enemyDamping);
     ++nk::rt().service<StartedControllers>().count;
     answering_ = true;
     enter(*enemy);
@@ -156,20 +152,20 @@ void EnemyController::enter(Vehicle& enemy) {
     enemy.invulnerable = true;
     // The controller's own timers end with its stop and with it: they capture it plainly.
     gameObject().startTimer(kInvulnerabilityTimer, e.invulnerableFor, [this](const auto&) {
-        if (auto v = enemy_.lock()) v->invulnerable = false;
+        enemy_->invulnerable = false;
     });
     gameObject().startTimer(e.weaponsAfter, [this](const auto&) { startWeapons(true); });
 
     if (e.then == Then::ScrollOut) {
         onSetSpeed_ = [this](double speed) {
-            auto v = enemy_.lock();
+            Vehicle* v = enemy_;
             auto despawner = despawner_.lock();
-            if (!v || !despawner) return;
+            if (!despawner) return;
             double left = despawner->left;
             nk::TransitionParams path;
             path.set("x", left);
             path.time = speed == 0 ? kStillTime : std::abs(left - v->x()) / std::abs(speed);
-            gameObject().transitionTo(v, std::move(path), Value("towerTransition"));
+            gameObject().transitionTo(v->self(), std::move(path), Value("towerTransition"));
         };
         auto background = background_.lock();
         onSetSpeed_(background && background->maxSpeed() ? *background->maxSpeed() : 0);
@@ -201,7 +197,7 @@ void EnemyController::enter(Vehicle& enemy) {
 void EnemyController::leave(double force) {
     removeTouchJoint();
     gameObject().startTimer(Value("enemyOut"), kLeavePeriod, [this, force](const auto&) {
-        if (auto v = enemy_.lock()) v->body()->applyForce(force, 0, v->x(), v->y());
+        enemy_->body()->applyForce(force, 0, enemy_->x(), enemy_->y());
     }, 0);
 }
 
@@ -225,8 +221,14 @@ std::function<nk::Point()> EnemyController::makeOrbit(double offX, double offY, 
 
 // One that goes while started no longer answers either.
 EnemyController::~EnemyController() {
-    if (!answering_ || !nk::Runtime::hasCurrent()) return;
+    if (!nk::Runtime::hasCurrent()) return;
+    NKNotification::defaultCenter().deregisterDefinition(listener_);
+    if (!answering_) return;
     if (auto* started = nk::rt().findService<StartedControllers>()) --started->count;
+}
+
+std::shared_ptr<Vehicle> EnemyController::enemy() const {
+    return enemy_ ? std::static_pointer_cast<Vehicle>(enemy_->self()) : nullptr;
 }
 
 std::size_t EnemyController::startedCount() { return nk::rt().service<StartedControllers>().count; }
@@ -236,28 +238,25 @@ void EnemyController::setSpeed(double speed) {
 }
 
 void EnemyController::startWeapons(bool start) {
-    auto enemy = enemy_.lock();
-    Value weapons = enemy ? enemy->record().get("weapons") : Value();
+    Value weapons = enemy_ ? enemy_->record().get("weapons") : Value();
     if (!weapons.isTable()) return;
-    for (const auto& [k, v] : weapons.asTable()->entries()) {
+    weapons.asTable()->forEach([start](const Value&, const Value& v) {
         auto weapon = v.as<Weapon>();
-        if (!weapon) continue;
+        if (!weapon) return;
         if (start) weapon->gameObject_start();
         else weapon->gameObject_stop();
-    }
+    });
 }
 
 void EnemyController::removeTouchJoint() {
     if (!joint_) return;
     if (!joint_->removed()) nk::rt().service<physics::World>().removeJoint(*joint_);
     joint_.reset();
-    if (auto enemy = enemy_.lock()) enemy->record().set("joint", Value());
+    if (enemy_) enemy_->record().set("joint", Value());
 }
 
 void EnemyController::onStop() {
-    auto enemy = enemy_.lock();
-    if (enemy) enemy->invulnerable = false;
-    NKNotification::defaultCenter().deregisterDefinition(listener_);
+    if (enemy_) enemy_->invulnerable = false;
     if (answering_) --nk::rt().service<StartedControllers>().count;
     answering_ = false;
     startWeapons(false);
@@ -285,12 +284,12 @@ void EnemyController::throwDrops(Vehicle& enemy) {
         pickup->start({scrollTime});
     }
 
-    Value k = constants();
-    bool gem = uniform() < k["kGemSpawnChance"].asNumber(0);
+    const RunTunables& k = runTunables();
+    bool gem = uniform() < k.gemSpawnChance;
     Value count = enemy.config()->get("coinsOnDeath");
     long long throws = count.isNumber() ? nk::toInteger<long long>(count.asNumber(), nk::Fraction::Truncate).value_or(0) : 1;
     const double g = Constants::kGravity, velocityFactor = Constants::kPhysicsVelocityFactor;
-    double playerX = k["kPlayerStartX"].asNumber(0);
+    double playerX = k.playerStartX;
     for (long long i = 0; i < throws; ++i) {
         double x0 = ex + cx + kThrowSpread * uniform() - kThrowSpread / 2;
         double y0 = ey + cy + kThrowSpread * uniform() - kThrowSpread / 2;
@@ -320,7 +319,7 @@ void EnemyController::throwDrops(Vehicle& enemy) {
 }
 
 void EnemyController::onDeath() {
-    if (auto enemy = enemy_.lock()) throwDrops(*enemy);
+    if (enemy_) throwDrops(*enemy_);
     if (onEnemyKill_) onEnemyKill_();
     if (isBoss_ && onBossKill_) onBossKill_();
 }

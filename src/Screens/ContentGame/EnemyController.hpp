@@ -62,7 +62,7 @@ public:
     // stop: those that answer the roll call, counted without asking.
     static std::size_t startedCount();
 
-    std::shared_ptr<Vehicle> enemy() const { return enemy_.lock(); }
+    std::shared_ptr<Vehicle> enemy() const;
     const std::shared_ptr<nk::physics::TouchJoint>& joint() const { return joint_; }
     bool willDropItem() const { return willDropItem_; }
     // A reused enemy's draw of its drop, before its start.
@@ -85,7 +85,10 @@ private:
     void throwDrops(Vehicle& enemy);
     void startWeapons(bool start);
 
-    std::weak_ptr<Vehicle> enemy_;
+    Vehicle* enemy_ = nullptr;  // the vehicle that owns this controller (its record's `controller`)
+    // Weak: the run's shared objects are the game's, not the enemy's; the
+    // manager holds the pools that hold parked enemies (a cycle if strong), and
+    // a controller made through the module's `new` is tied to no owner of theirs.
     std::weak_ptr<Despawner> despawner_;
     std::weak_ptr<nk::Group> itemLayer_, bulletLayer_;
     std::weak_ptr<WavesManager> wavesManager_;

@@ -7,6 +7,7 @@
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentFade/ContentFade.hpp"
+#include "Screens/ContentGame/RunTunables.hpp"
 #include "Screens/ContentGame/HudEffectConfigs.hpp"
 #include "Screens/ContentGame/Pickup.hpp"
 #include "Screens/ContentGame/PlayerIdleController.hpp"
@@ -64,11 +65,21 @@ NKGameObject::Notifications broadcastsOf(const char* key) {
     return n;
 }
 
-// A handler of a listener table that calls `method` on the game while it lives.
+// The score label's effect record, one for the runtime: the HUD reuses the
+// labels of one record, each with the label of the moment.
+const nk::TablePtr& scoreLabel() {
+    struct Held {
+        nk::TablePtr record = NKTable::copy(HudEffectConfigs::catalogue()->get("kScoreLabel").asTable());
+    };
+    return nk::rt().service<Held>().record;
+}
+
+// A handler of the game's listener tables: the tables are registered through
+// the game's scope, so the handler holds the game plainly.
 template <class F>
-Value handler(const std::weak_ptr<Game>& weak, F method, const char* name) {
-    return Value(nk::makeFunction([weak, method](const nk::Values& args) {
-        if (auto g = weak.lock()) method(*g, args);
+Value handler(Game* game, F method, const char* name) {
+    return Value(nk::makeFunction([game, method](const nk::Values& args) {
+        method(*game, args);
         return nk::Values{};
     }, std::string(kModuleName) + "." + name));
 }
@@ -84,8 +95,14 @@ std::shared_ptr<Game> Game::create(ContentStack& stack, const Value& params) {
     return g;
 }
 
+Game::~Game() {
+    if (player) player->specialWeaponSilence = nullptr;
+    if (gameObjectPtr() && nk::Runtime::hasCurrent()) gameObject().fallSilent();
+}
+
 void Game::build(ContentStack&) {
     installLifecycle(broadcastsOf("kGameNotifications"));
+    readRunTunables();
     Value seed = level->get("randomSeed");
     if (seed.isNumber()) NKUtil::setRandomSeed(static_cast<std::uint64_t>(std::max(0.0, seed.asNumber())));
     else NKUtil::setRandomSeed();
@@ -106,11 +123,9 @@ void Game::build(ContentStack&) {
     bosses = {"kEnemyFlyingFortress", "kEnemyMegaTank", "kEnemyMegaChopper"};
     assemblePlayer();
 
-    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
-    auto count = [weak](void (Game::*counter)()) {
-        return [weak, counter] {
-            if (auto g = weak.lock()) ((*g).*counter)();
-        };
+    // The waves manager is the game's own member: its callbacks hold the game plainly.
+    auto count = [this](void (Game::*counter)()) {
+        return [this, counter] { (this->*counter)(); };
     };
     WavesManager::Params waves;
     waves.despawner = despawner;
@@ -130,44 +145,43 @@ void Game::build(ContentStack&) {
 }
 
 void Game::buildListeners() {
-    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
     startInputListener = Table::record(
-        {{"kInput", Table::record({{"began", handler(weak, [](Game& g, const nk::Values&) { g.start(); }, "start")}})}});
+        {{"kInput", Table::record({{"began", handler(this, [](Game& g, const nk::Values&) { g.start(); }, "start")}})}});
     auto vehicleOf = [](const nk::Values& a) { return nk::arg(a, 1).as<Vehicle>(); };
     auto ingame = Table::record(
-        {{"coinCollected", handler(weak, [](Game& g, const nk::Values&) { g.collectCoin(); }, "collectCoin")},
-         {"gemCollected", handler(weak, [](Game& g, const nk::Values&) { g.collectGem(); }, "collectGem")},
+        {{"coinCollected", handler(this, [](Game& g, const nk::Values&) { g.collectCoin(); }, "collectCoin")},
+         {"gemCollected", handler(this, [](Game& g, const nk::Values&) { g.collectGem(); }, "collectGem")},
          {"vehicleDestroyed",
-          handler(weak, [vehicleOf](Game& g, const nk::Values& a) { g.checkVehicleDestroyed(vehicleOf(a)); },
+          handler(this, [vehicleOf](Game& g, const nk::Values& a) { g.checkVehicleDestroyed(vehicleOf(a)); },
                   "checkVehicleDestroyed")},
          {"vehicleModifyNormalHp",
-          handler(weak,
+          handler(this,
                   [vehicleOf](Game& g, const nk::Values& a) {
                       g.checkModifyVehicleHp(vehicleOf(a), nk::arg(a, 2).asNumber());
                   },
                   "checkModifyVehicleHp")},
-         {"wonLevel", handler(weak, [](Game& g, const nk::Values&) { g.levelWinListener(); }, "levelWinListener")},
+         {"wonLevel", handler(this, [](Game& g, const nk::Values&) { g.levelWinListener(); }, "levelWinListener")},
          {"specialWeapon",
-          handler(weak,
+          handler(this,
                   [](Game& g, const nk::Values& a) {
                       g.collectSpecialWeapon(nk::arg(a, 1).asString(""), nk::arg(a, 2).asBool());
                   },
                   "collectSpecialWeapon")},
          {"specialWeaponEvent",
-          handler(weak, [](Game& g, const nk::Values& a) { g.specialWeaponEvent(nk::arg(a, 1).asString("")); },
+          handler(this, [](Game& g, const nk::Values& a) { g.specialWeaponEvent(nk::arg(a, 1).asString("")); },
                   "specialWeaponEvent")},
          {"scoreMultiplier",
-          Table::record({{"started", handler(weak,
+          Table::record({{"started", handler(this,
                                              [](Game& g, const nk::Values& a) {
                                                  g.scoreMultiplier = nk::arg(a, 1).asNumber(1);
                                              },
                                              "scoreMultiplierStarted")},
-                         {"ended", handler(weak, [](Game& g, const nk::Values&) { g.scoreMultiplier = 1; },
+                         {"ended", handler(this, [](Game& g, const nk::Values&) { g.scoreMultiplier = 1; },
                                            "scoreMultiplierEnded")}})}});
     ingameListener = Table::record(
-        {{"kExitGame", handler(weak, [](Game& g, const nk::Values&) { g.exitGame(); }, "exitGame")},
+        {{"kExitGame", handler(this, [](Game& g, const nk::Values&) { g.exitGame(); }, "exitGame")},
          {"kIngame", ingame}});
-    bossWaveListener_ = handler(weak, [](Game& g, const nk::Values&) { g.bossWaveListener(); }, "bossWaveListener")
+    bossWaveListener_ = handler(this, [](Game& g, const nk::Values&) { g.bossWaveListener(); }, "bossWaveListener")
                             .asFunction();
 }
 
@@ -187,7 +201,7 @@ void Game::assemblePlayer() {
     };
     const auto& screen = NKScreenDimensions::screen();
     player = Vehicle::create(levelInfo("vehicle"), layers);
-    player->setPosition(constants()["kPlayerStartX"].asNumber(), screen.centerY);
+    player->setPosition(runTunables().playerStartX, screen.centerY);
     auto playerLayer = layer("playerLayer");
     playerLayer->insert(player);
     PlayerVehicle::setWeapon(*player, Weapon::create(layer("bulletLayer"), player, levelInfo("weapon"), true));
@@ -195,12 +209,11 @@ void Game::assemblePlayer() {
     PlayerVehicle::setSideVehicles(*player, swarm);
     // Each drone just below the helicopter.
     for (const auto& drone : PlayerVehicle::sideVehicles(*player)) playerLayer->insertAt(playerLayer->numChildren(), drone);
-    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
-    player->specialWeaponSilence = [weak](bool silenced) {
-        auto g = weak.lock();
-        if (!g || !g->specialWeapon) return;
-        if (silenced) g->specialWeapon->silence();
-        else if (g->specialFiring_) g->specialWeapon->unsilence();
+    // The player is the game's own member; the game's destruction clears the hook.
+    player->specialWeaponSilence = [this](bool silenced) {
+        if (!specialWeapon) return;
+        if (silenced) specialWeapon->silence();
+        else if (specialFiring_) specialWeapon->unsilence();
     };
 }
 
@@ -255,10 +268,17 @@ void Game::onStart(const ContentStackPtr& stack, const nk::Values&) {
     center.registerDefinition(startInputListener);
     center.registerDefinition(ingameListener);
     center.registerListener("bossWave", bossWaveListener_);
-    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
-    systemEvents_ = nk::rt().service<nk::SystemEvents>().add([weak](const nk::SystemEvent& e) {
-        if (auto g = weak.lock()) g->onSystemEvent(e);
+    // Every registration below ends with the game's stop (its scope).
+    auto& scope = gameObject().scope();
+    scope.hold([this] {
+        if (!nk::Runtime::hasCurrent()) return;  // the center went with its runtime
+        auto& c = NKNotification::defaultCenter();
+        c.deregisterDefinition(ingameListener);
+        c.deregisterDefinition(startInputListener);
+        c.deregister("bossWave", bossWaveListener_);
     });
+    auto& events = nk::rt().service<nk::SystemEvents>();
+    scope.hold<&nk::SystemEvents::remove>(events, events.add([this](const nk::SystemEvent& e) { onSystemEvent(e); }));
     activate();
     NKCredits::removeCredits("kCreditTrials", 1);
     resetCounters();
@@ -314,12 +334,6 @@ void Game::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
     stopFlameSound();
     send("kStopGameObjects");
     Content::onStop(stack, rest);
-    auto& center = NKNotification::defaultCenter();
-    center.deregisterDefinition(ingameListener);
-    center.deregisterDefinition(startInputListener);
-    center.deregister("bossWave", bossWaveListener_);
-    if (systemEvents_) nk::rt().service<nk::SystemEvents>().remove(*systemEvents_);
-    systemEvents_.reset();
     chopperImageSheet.reset();
     enemiesImageSheet.reset();
     tilesImageSheet.reset();
@@ -362,21 +376,18 @@ void Game::collectGem() { NKCredits::addCredits("kCreditHardCurrency", 1); }
 void Game::checkVehicleDestroyed(const std::shared_ptr<Vehicle>& vehicle) {
     if (!vehicle) return;
     if (vehicle == player) {
-        std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
-        gameObject().startTimer(kFinishDelay, [weak](const NKPausableTimer::TimerEvent&) {
-            auto g = weak.lock();
-            if (!g) return;
-            if (firstPlay()) g->finish(false);
-            else g->showRevivePopup();
+        gameObject().startTimer(kFinishDelay, [this](const NKPausableTimer::TimerEvent&) {
+            if (firstPlay()) finish(false);
+            else showRevivePopup();
         });
         return;
     }
     double amount = std::floor(scoreMultiplier * vehicle->config()->get("score").asNumber());
     bool boss = bosses.count(vehicle->assets()) > 0;
     addScore(boss ? "bosses" : "enemies", amount);
-    auto effect = NKTable::copy(HudEffectConfigs::catalogue()->get("kScoreLabel").asTable());
-    effect->get("text").asTable()->set("label", std::to_string(static_cast<long long>(amount)));
-    NKNotification::defaultCenter().notify(hudEffectSignal(), {Value(effect), vehicle->x(), vehicle->y()});
+    const auto& label = scoreLabel();
+    label->get("text").asTable()->set("label", std::to_string(static_cast<long long>(amount)));
+    NKNotification::defaultCenter().notify(hudEffectSignal(), {Value(label), vehicle->x(), vehicle->y()});
     vehicle->stopAndRemove();
     if (vehicle->assets() == "kEnemyFlyingFortress") wavesManager->stopWaveTimers();
 }
@@ -395,10 +406,7 @@ void Game::bossWaveListener() {
 }
 
 void Game::levelWinListener() {
-    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
-    gameObject().startTimer(kFinishDelay, [weak](const NKPausableTimer::TimerEvent&) {
-        if (auto g = weak.lock()) g->finish(true);
-    });
+    gameObject().startTimer(kFinishDelay, [this](const NKPausableTimer::TimerEvent&) { finish(true); });
 }
 
 // ---- revive ----------------------------------------------------------------
@@ -453,7 +461,7 @@ void Game::finish(bool won) {
     if (firstPlay()) {
         deactivate();
         stopMusic();
-        auto me = std::static_pointer_cast<Game>(self());
+        auto me = keepAlive();
         fadeTo(Constants::gameOverContentScriptFile, [me, won] { return me->debriefingParams(won, 0, 0); }, false);
         return;
     }
@@ -467,7 +475,7 @@ void Game::finish(bool won) {
     if (!won) {
         NKAnalytics::sendEventHit("Level", "Level Failed");
         // The debriefing reads the run when the fade ends, after the content has gone.
-        auto me = std::static_pointer_cast<Game>(self());
+        auto me = keepAlive();
         fadeTo(Constants::gameOverContentScriptFile,
                [me] { return me->debriefingParams(false, me->previousHighScore_, me->currentHighScore_); }, true);
         return;
@@ -484,13 +492,13 @@ void Game::finish(bool won) {
 }
 
 void Game::playVictory() {
-    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
-    auto onComplete = Value(nk::makeFunction([weak](const nk::Values&) {
-        auto g = weak.lock();
-        if (!g || !g->victory) return nk::Values{};
-        g->victory->gameObject()->gameObject_stop();
-        g->fadeTo(Constants::gameOverContentScriptFile,
-                  [g] { return g->debriefingParams(true, g->previousHighScore_, g->currentHighScore_); }, true);
+    // The skeleton is the game's own member and child: its end holds the game plainly.
+    auto onComplete = Value(nk::makeFunction([this](const nk::Values&) {
+        if (!victory) return nk::Values{};
+        victory->gameObject()->gameObject_stop();
+        auto me = keepAlive();
+        fadeTo(Constants::gameOverContentScriptFile,
+               [me] { return me->debriefingParams(true, me->previousHighScore_, me->currentHighScore_); }, true);
         return nk::Values{};
     }));
     auto notifications = constants()["kGameObjectNotifications"];
@@ -519,26 +527,22 @@ void Game::startSurvivorsTimers() {
     Value times = level->get("survivors");
     survivorIndex_ = 0;
     if (!times.isTable() || times.asTable()->length() == 0) return;
-    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
-    gameObject().startTimer(Value("survivorTimer"), times[1].asNumber(), [weak](const NKPausableTimer::TimerEvent&) {
-        if (auto g = weak.lock()) g->spawnSurvivor();
-    });
+    gameObject().startTimer(Value("survivorTimer"), times[1].asNumber(),
+                            [this](const NKPausableTimer::TimerEvent&) { spawnSurvivor(); });
 }
 
 void Game::spawnSurvivor() {
     const auto& screen = NKScreenDimensions::screen();
-    std::weak_ptr<Game> weak = std::static_pointer_cast<Game>(self());
-    auto collect = nk::makeFunction([weak](const nk::Values& args) {
+    // The survivor stands in the game's item layer and is collected from its own
+    // timer, which the game's stop broadcast ends: it holds the game plainly.
+    auto collect = nk::makeFunction([this](const nk::Values& args) {
         auto pickup = nk::arg(args, 0).as<Pickup>();
-        auto g = weak.lock();
-        if (g) {
-            play("Survivor");
-            ++g->savedSurvivors;
-            g->addScore("survivors", constants()["kSurvivorScore"].asNumber() * g->scoreMultiplier);
-            g->showSurvivors();
-            NKNotification::defaultCenter().notify(hudEffectSignal(),
-                                                   {Value("kSurvivorCollected"), g->player->x() + 40, g->player->y()});
-        }
+        play("Survivor");
+        ++savedSurvivors;
+        addScore("survivors", runTunables().survivorScore * scoreMultiplier);
+        showSurvivors();
+        NKNotification::defaultCenter().notify(hudEffectSignal(),
+                                               {Value("kSurvivorCollected"), player->x() + 40, player->y()});
         if (pickup) pickup->die();
         return nk::Values{};
     }, "collectSurvivor");
@@ -554,9 +558,7 @@ void Game::spawnSurvivor() {
     std::size_t next = ++survivorIndex_ + 1;
     if (next > times.asTable()->length()) return;
     double delay = times[static_cast<double>(next)].asNumber() - times[static_cast<double>(next - 1)].asNumber();
-    gameObject().startTimer(Value("survivorTimer"), delay, [weak](const NKPausableTimer::TimerEvent&) {
-        if (auto g = weak.lock()) g->spawnSurvivor();
-    });
+    gameObject().startTimer(Value("survivorTimer"), delay, [this](const NKPausableTimer::TimerEvent&) { spawnSurvivor(); });
 }
 
 void Game::collectSpecialWeapon(const std::string& name, bool doubleSpecial) {

@@ -44,6 +44,8 @@ public:
 
     // `params.level` is the level record; without it the build stops with a message naming `level`.
     static std::shared_ptr<Game> create(NKContentStack::ContentStack& stack, const nk::Value& params);
+    // Ends what the game registered, so no callback holding it plainly outlives it.
+    ~Game() override;
     std::string typeName() const override { return "Game"; }
     static nk::Value moduleValue();
 
@@ -131,9 +133,11 @@ private:
     void fadeTo(const char* next, std::function<nk::Value()> params, bool deactivateAtBlack);
     nk::Value debriefingParams(bool won, double previous, double current) const;
     void showSurvivors();
+    // The game held strongly, for the debriefing's parameters read when the
+    // last fade ends, after the content has gone from its stack.
+    std::shared_ptr<Game> keepAlive() { return std::static_pointer_cast<Game>(self()); }
 
     nk::FunctionPtr bossWaveListener_;
-    std::optional<nk::SystemEvents::Id> systemEvents_;
     double previousHighScore_ = 0, currentHighScore_ = 0;
     std::size_t survivorIndex_ = 0;
     bool specialFiring_ = false;

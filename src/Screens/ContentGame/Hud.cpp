@@ -5,6 +5,7 @@
 #include "Screens/ContentGame/HudEffectConfigs.hpp"
 #include "Screens/ContentGame/ScreenGameStylesheet.hpp"
 #include "Util/Util.hpp"
+#include "engine/core/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
@@ -99,14 +100,12 @@ void Hud::build() {
     scoreHolder = holder("holder_score", "HudHolder", 0.7, scoreText);
     coinsHolder = holder("holder_coins", "HudHolderYellow", 0.55, coinsText);
 
-    std::weak_ptr<Hud> weak = std::static_pointer_cast<Hud>(self());
+    // What the hud registers below - its button, its record's handler, its back
+    // key and its game object - is its own and ends with it (~Hud): each holds it plainly.
     auto touchArea = nk::Rect::create(40, 40);
     touchArea->setVisible(false);
     touchArea->setHitTestable(true);
-    auto onRelease = nk::makeFunction1([weak](const nk::Values&) {
-        auto hud = weak.lock();
-        return Value(hud && hud->pauseButtonEvent());
-    });
+    auto onRelease = nk::makeFunction1([this](const nk::Values&) { return Value(pauseButtonEvent()); });
     pauseButton = NKStyle::newButton(Table::record(
         {{"style", "Pause"},
          {"styleSheet", style},
@@ -123,46 +122,28 @@ void Hud::build() {
     specialWeaponBarGroup->setPosition(barOutX(), screen.screenTop + kBarRowY);
 
     // The effect handler, looked up on the record at each signal.
-    recordPtr()->set(kMethodName, nk::makeFunction([weak](const nk::Values& a) -> nk::Values {
-        if (auto hud = weak.lock()) hud->runHudEffect(nk::arg(a, 1), nk::arg(a, 2), nk::arg(a, 3), nk::arg(a, 4), nk::arg(a, 5));
+    recordPtr()->set(kMethodName, nk::makeFunction([this](const nk::Values& a) -> nk::Values {
+        runHudEffect(nk::arg(a, 1), nk::arg(a, 2), nk::arg(a, 3), nk::arg(a, 4), nk::arg(a, 5));
         return {};
     }));
     listener_ = Util::makeMethodListener(recordPtr(), kMethodName);
-    backKey_ = nk::makeFunction1([weak](const nk::Values&) {
-        auto hud = weak.lock();
-        return Value(hud && hud->pauseButtonEvent());
-    });
+    backKey_ = nk::makeFunction1([this](const nk::Values&) { return Value(pauseButtonEvent()); });
 
     NKGameObject::Callbacks callbacks;
-    callbacks.onStart = [weak](NKGameObject::GameObject&, const nk::Values& args) {
-        auto hud = weak.lock();
-        if (!hud) return;
-        hud->contentStack_ = nk::arg(args, 0);
-        hud->specialWeaponAmount = 0;
-        NKNotification::defaultCenter().registerListener(kEffectSignal, Value(hud->recordPtr()), hud->listener_);
+    callbacks.onStart = [this](NKGameObject::GameObject&, const nk::Values& args) {
+        contentStack_ = nk::arg(args, 0);
+        specialWeaponAmount = 0;
+        NKNotification::defaultCenter().registerListener(kEffectSignal, Value(recordPtr()), listener_);
     };
-    callbacks.onStop = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        auto hud = weak.lock();
-        if (!hud) return;
-        NKNotification::defaultCenter().deregister(kEffectSignal, Value(hud->recordPtr()), hud->listener_);
-        if (hud->backKeyListed_) NKBackKeyListeners::removeBackKeyListener(hud->backKey_);
-        hud->backKeyListed_ = false;
-        hud->specialGunBar->stop();
-        hud->specialWeaponAmount = 0;
-        hud->contentStack_ = Value();
-    };
+    callbacks.onStop = [this](NKGameObject::GameObject&, const nk::Values&) { withdrawListeners(); };
     // Both bars hold their animations while the run is paused.
-    callbacks.onPause = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        auto hud = weak.lock();
-        if (!hud) return;
-        hud->playerLifeBar->pause();
-        hud->specialGunBar->pause();
+    callbacks.onPause = [this](NKGameObject::GameObject&, const nk::Values&) {
+        playerLifeBar->pause();
+        specialGunBar->pause();
     };
-    callbacks.onResume = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        auto hud = weak.lock();
-        if (!hud) return;
-        hud->playerLifeBar->resume();
-        hud->specialGunBar->resume();
+    callbacks.onResume = [this](NKGameObject::GameObject&, const nk::Values&) {
+        playerLifeBar->resume();
+        specialGunBar->resume();
     };
     Value broadcasts = NKRequire::require("Screens.ContentGame.ScreenGameConstants")["kGameNotifications"];
     NKGameObject::Notifications notifications;
@@ -170,6 +151,23 @@ void Hud::build() {
     notifications.resume = broadcasts["resume"];
     notifications.stop = broadcasts["stop"];
     gameObject_ = NKGameObject::addFeaturesTo(Value(self()), callbacks, notifications);
+}
+
+Hud::~Hud() {
+    if (!gameObject_ || !nk::Runtime::hasCurrent()) return;
+    if (gameObject_->isAlive() || gameObject_->isPaused()) withdrawListeners();
+    gameObject_->fallSilent();
+    gameObject_->gameObject_onStart = gameObject_->gameObject_onStop = nullptr;
+    gameObject_->gameObject_onPause = gameObject_->gameObject_onResume = nullptr;
+}
+
+void Hud::withdrawListeners() {
+    NKNotification::defaultCenter().deregister(kEffectSignal, Value(recordPtr()), listener_);
+    if (backKeyListed_) NKBackKeyListeners::removeBackKeyListener(backKey_);
+    backKeyListed_ = false;
+    specialGunBar->stop();
+    specialWeaponAmount = 0;
+    contentStack_ = Value();
 }
 
 void Hud::layOutTopRow() {
@@ -278,20 +276,15 @@ void Hud::specialWeaponEvent(const std::string& name) {
 }
 
 void Hud::fillBar() {
-    std::weak_ptr<Hud> weak = std::static_pointer_cast<Hud>(self());
+    // The bar is the hud's own child: its end holds the hud plainly.
     specialGunBar->speed = kFillSpeed;
-    specialGunBar->setValue(1, true, [weak] {
-        if (auto hud = weak.lock()) hud->drainBar();
-    });
+    specialGunBar->setValue(1, true, [this] { drainBar(); });
 }
 
 void Hud::drainBar() {
     send(ingame("specialWeaponEvent"), {Value("began")});
-    std::weak_ptr<Hud> weak = std::static_pointer_cast<Hud>(self());
     specialGunBar->speed = kDrainSpeed;
-    specialGunBar->setValue(0, true, [weak] {
-        if (auto hud = weak.lock()) hud->barEmptied();
-    });
+    specialGunBar->setValue(0, true, [this] { barEmptied(); });
 }
 
 void Hud::barEmptied() {

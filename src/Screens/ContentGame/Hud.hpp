@@ -31,6 +31,9 @@ class Hud : public nk::Group {
 public:
     std::string typeName() const override { return "Hud"; }
     static std::shared_ptr<Hud> create(const nk::Value& contentStack, const nk::Values& params);
+    // Withdraws what a started hud registered and ends its game object: what it
+    // registered holds it plainly.
+    ~Hud() override;
 
     void onGameStart();
     void onGameFinish();
@@ -54,6 +57,7 @@ public:
 
 private:
     void build();
+    void withdrawListeners();
     void layOutTopRow();
     void fillBar();
     void drainBar();

@@ -13,6 +13,7 @@
 #include "nkquarnlibrary/NKParticleLoader.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
+#include "nkquarnlibrary/NKText.hpp"
 
 namespace HudEffect {
 
@@ -29,28 +30,30 @@ Pool& pool() { return nk::rt().service<Pool>(); }
 
 constexpr double kFadeTime = 200, kHoldTime = 1500, kRiseTime = 2000, kRise = 100;
 
-void stopEffect(const std::weak_ptr<nk::DisplayObject>& weak) {
-    if (auto object = weak.lock()) {
-        if (auto go = gameObjectOf(object)) go->gameObject_stop();
-    }
+void stopEffect(nk::DisplayObject& object) {
+    if (auto go = gameObjectOf(object.self())) go->gameObject_stop();
 }
 
+// The effect's own game object (kept in its record) and listeners go with it:
+// what they run holds the effect plainly.
+nk::DisplayObjectPtr effectOf(NKGameObject::GameObject& go) { return go.owner().as<nk::DisplayObject>(); }
+
 void riseAndFade(NKGameObject::GameObject& go, const nk::DisplayObjectPtr& object) {
-    std::weak_ptr<nk::DisplayObject> weak = object;
+    nk::DisplayObject* effect = object.get();
     object->setBlendMode(nk::BlendMode::Add);
     object->setAlpha(0);
     nk::TransitionParams fadeIn;
     fadeIn.set("alpha", 1);
     fadeIn.time = kFadeTime;
-    fadeIn.onComplete = [weak] {
-        auto o = weak.lock();
-        auto g = o ? gameObjectOf(o) : nullptr;
+    fadeIn.onComplete = [effect] {
+        auto o = effect->self();
+        auto g = gameObjectOf(o);
         if (!g) return;
         nk::TransitionParams fadeOut;
         fadeOut.set("alpha", 0);
         fadeOut.time = kFadeTime;
         fadeOut.delay = kHoldTime;
-        fadeOut.onComplete = [weak] { stopEffect(weak); };
+        fadeOut.onComplete = [effect] { stopEffect(*effect); };
         g->transitionTo(o, fadeOut, Value("alpha"));
     };
     go.transitionTo(object, fadeIn, Value("alpha"));
@@ -66,14 +69,23 @@ void riseAndFade(NKGameObject::GameObject& go, const nk::DisplayObjectPtr& objec
 constexpr const char* kListening = "hudPlaying";  // short: a key in the small-string size allocates nothing
 
 void listenToSprite(const std::shared_ptr<nk::Sprite>& sprite) {
-    std::weak_ptr<nk::DisplayObject> weak = sprite;
-    sprite->addEventListener("sprite", [weak](nk::DisplayEvent& e) {
-        auto o = weak.lock();
-        if (!o || e.phase != "ended" || !o->record().rawGet(kListening).truthy()) return false;
+    // The listener is the sprite's own: it holds the sprite plainly.
+    sprite->addEventListener("sprite", [o = sprite.get()](nk::DisplayEvent& e) {
+        if (e.phase != "ended" || !o->record().rawGet(kListening).truthy()) return false;
         o->record().set(kListening, false);
-        stopEffect(weak);
+        stopEffect(*o);
         return false;
     });
+}
+
+// What an effect is reused under: its frames; a text's record (the same
+// record, as the game's score label, gives the same text with a new label);
+// nothing for the rest (an emitter is built each time: a reused one draws
+// its particles in another order).
+Value poolKeyOf(const nk::TablePtr& p, const Value& frames) {
+    if (!frames.isNil()) return frames;
+    if (Value text = p->get("text"); text.isTable()) return text;
+    return Value();
 }
 
 void playOnce(const nk::DisplayObjectPtr& object) {
@@ -173,12 +185,15 @@ Effect create(const nk::TablePtr& params) {
     Value frames = p->get("frames");
     if (p->get("doubleSpecial").truthy() && !p->get("frames2x").isNil()) frames = p->get("frames2x");
 
-    if (!frames.isNil()) {
-        auto& idle = pool().idle[frames];
+    Value key = poolKeyOf(p, frames);
+    if (!key.isNil()) {
+        auto& idle = pool().idle[key];
         if (!idle.empty()) {
             auto object = idle.back();
             idle.pop_back();
-            return {object, Kind::Texture};
+            if (!frames.isNil()) return {object, Kind::Texture};
+            NKText::setTextOf(*object, key["label"].isNil() ? std::string() : key["label"].toString());
+            return {object, Kind::Text};
         }
     }
     Effect effect = build(p, frames);
@@ -190,30 +205,29 @@ Effect create(const nk::TablePtr& params) {
     if (blend.isString() || !std::dynamic_pointer_cast<nk::ParticleEmitter>(object)) object->setBlendMode(mode);
 
     Value animation = p->get("animation"), cleanup = p->get("cleanup");
-    std::weak_ptr<nk::DisplayObject> weak = object;
     NKGameObject::Callbacks callbacks;
-    callbacks.onStart = [weak, animation](NKGameObject::GameObject& go, const nk::Values&) {
-        auto o = weak.lock();
+    callbacks.onStart = [animation](NKGameObject::GameObject& go, const nk::Values&) {
+        auto o = effectOf(go);
         if (!o) return;
         o->setVisible(true);
         animate(go, o, animation);
     };
-    callbacks.onPause = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        if (auto o = weak.lock()) hold(o, true);
+    callbacks.onPause = [](NKGameObject::GameObject& go, const nk::Values&) {
+        if (auto o = effectOf(go)) hold(o, true);
     };
-    callbacks.onResume = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        if (auto o = weak.lock()) hold(o, false);
+    callbacks.onResume = [](NKGameObject::GameObject& go, const nk::Values&) {
+        if (auto o = effectOf(go)) hold(o, false);
     };
-    callbacks.onStop = [weak, cleanup, frames](NKGameObject::GameObject&, const nk::Values&) {
-        auto o = weak.lock();
+    callbacks.onStop = [cleanup, key](NKGameObject::GameObject& go, const nk::Values&) {
+        auto o = effectOf(go);
         if (!o || o->removed()) return;
         o->setVisible(false);
         reset(o, cleanup);
         nk::rt().service<nk::Stage>().root().insert(o);
-        if (frames.isNil()) {
+        if (key.isNil()) {
             o->removeSelf();
         } else {
-            pool().idle[frames].push_back(o);
+            pool().idle[key].push_back(o);
         }
     };
     auto go = NKGameObject::addFeaturesTo(Value(object), callbacks, notificationsOf(p->get("gameObjectNotifications")));

@@ -7,10 +7,12 @@
 // `gameObjectNotifications`): a still image or a sprite ("texture"), a text
 // ("text"), a particle emitter or an empty placeholder (no kind). Starting it
 // shows it and runs its `animation`; stopping it hides it, runs its
-// `cleanup`, moves it to the stage's root and, when it has `frames`, puts it
-// in the pool under that frames value (an image name, or the identity of a
-// frame-name list); otherwise it is removed. The pool lives as long as the
-// runtime, so later runs build no frame effects they built before.
+// `cleanup`, moves it to the stage's root and puts it in the pool: under its
+// frames value when it has `frames` (an image name, or the identity of a
+// frame-name list), under the identity of its `text` record when it is a text
+// (reused with that record's label of the moment); an emitter or a
+// placeholder is removed. The pool lives as long as
+// the runtime, so later runs build no effects they built before.
 //
 // Record fields: `frames`, `frames2x` (instead of `frames` when
 // `doubleSpecial` is set), `time` (ms, 1000), `text` {style, label}, `json`
@@ -51,7 +53,7 @@ struct Effect {
 Effect create(const nk::TablePtr& params);
 // Empties the pool; the idle effects stay where they are.
 void clearCache();
-// Idle effects pooled under a frames value.
+// Idle effects pooled under a frames value (or text record).
 std::size_t idleCount(const nk::Value& frames);
 
 // The game object of an effect.

@@ -65,11 +65,8 @@ bool InputManager::touch(const nk::DisplayEvent& event) {
 
 void InputManager::track(nk::TouchId id) {
     auto catcher = invisibleRect(kCatcherSize, kCatcherSize);
-    std::weak_ptr<InputManager> weak = std::static_pointer_cast<InputManager>(self());
-    catcher->addEventListener("touch", [weak](nk::DisplayEvent& e) {
-        auto m = weak.lock();
-        return !m || m->touch(e);
-    });
+    // The catcher is the manager's own child and goes with it: it holds the manager plainly.
+    catcher->addEventListener("touch", [this](nk::DisplayEvent& e) { return touch(e); });
     insert(catcher);
     touchIds_[id] = catcher;
     nk::rt().service<nk::Stage>().setFocus(catcher, id);
@@ -86,11 +83,8 @@ void InputManager::release(nk::TouchId id) {
 
 void InputManager::listen() {
     if (listener_) return;
-    std::weak_ptr<InputManager> weak = std::static_pointer_cast<InputManager>(self());
-    listener_ = touchRect_->addEventListener("touch", [weak](nk::DisplayEvent& e) {
-        auto m = weak.lock();
-        return !m || m->touch(e);
-    });
+    // The touch area is the manager's own child: it holds the manager plainly.
+    listener_ = touchRect_->addEventListener("touch", [this](nk::DisplayEvent& e) { return touch(e); });
 }
 
 void InputManager::stopListening() {

@@ -49,6 +49,7 @@ private:
     void onStop() override;
     std::shared_ptr<nk::DisplayObject> tile(const char* frame, double bottomY, bool mirrored);
 
+    // Weak: the run's despawner and background are the game's, not the column's.
     std::weak_ptr<Despawner> despawner_;
     std::weak_ptr<ScrollingBackground> background_;
     std::shared_ptr<nk::physics::Body> body_;

@@ -43,6 +43,8 @@ bool usable(const Value& config) {
 
 }  // namespace
 
+const nk::Value kNoIngameListener("noIngameListener");
+
 void hudEffect(const char* name, double x, double y) {
     NKNotification::defaultCenter().notify(hudEffectSignal(), {Value(name), x, y});
 }
@@ -128,7 +130,7 @@ void Pickup::beginContacts() {
 }
 
 void Pickup::listenToScrollTime() {
-    if (config_->get("noIngameListener").truthy()) return;
+    if (config_->get(kNoIngameListener).truthy()) return;
     listenIngame("scrollTimeChanged", [this](const nk::Values& args) {
         if (!args.empty() && args[0].isNumber()) setScrollTime(args[0].asNumber());
     });
@@ -153,7 +155,8 @@ void Pickup::defaultStart(const nk::Values& args) {
 }
 
 void Pickup::setScrollTime(double scrollTime) {
-    Value fixed = config_->get("fixedScrollFactor");
+    static const Value kFixedScrollFactor("fixedScrollFactor");  // made once: too long to copy for free
+    Value fixed = config_->get(kFixedScrollFactor);
     double factor = fixed.isNumber() ? fixed.asNumber() : kFactorLow + nk::rt().random() * (kFactorHigh - kFactorLow);
     double vx = -factor * kWidthPerScrollTime * NKScreenDimensions::screen().screenWidth / (scrollTime / 1000);
     body_->setLinearVelocity(vx, body_->linearVelocity().y);
@@ -166,6 +169,7 @@ void Pickup::onContact(const physics::CollisionEvent& e) {
     if (!other) return;
     BodyKind kind = kindOf(e.other, *other);
     if (kind == BodyKind::Vehicle) {
+        // Weak: the vehicle met is not the pick-up's and may go before the collection.
         std::weak_ptr<Vehicle> player = std::dynamic_pointer_cast<Vehicle>(other);
         // Its own timers end with its stop and with it: they capture it plainly.
         gameObject().startTimer(Value("collectAction"), 0,

@@ -93,5 +93,8 @@ private:
 
 // Sends {"kHudEffect"}(name, x, y).
 void hudEffect(const char* name, double x, double y);
+// The configuration field of a pick-up that hears no scroll time, made once:
+// the text is too long to copy for free.
+extern const nk::Value kNoIngameListener;
 
 }  // namespace ContentGame

@@ -37,13 +37,13 @@ double repairFactor() {
 void repair(Vehicle& player) { player.modifyNormalHp(player.config()->get("normalHp").asNumber(0) * repairFactor()); }
 
 void magnetAfter(Pickup& pickup, const std::shared_ptr<Vehicle>& player) {
-    std::weak_ptr<Pickup> weak = std::static_pointer_cast<Pickup>(pickup.self());
+    // The pick-up's own timer holds it plainly; weak: the player is not the pick-up's.
     std::weak_ptr<Vehicle> who = player;
-    pickup.gameObject().startTimer(Value("collect"), 0, [weak, who](const NKPausableTimer::TimerEvent&) {
+    pickup.gameObject().startTimer(Value("collect"), 0, [&pickup, who](const NKPausableTimer::TimerEvent&) {
         if (auto v = who.lock()) {
             if (auto c = PlayerNormalController::of(*v)) c->startMagnetSpecial();
         }
-        if (auto p = weak.lock()) p->die();
+        pickup.die();
     });
 }
 

@@ -33,6 +33,7 @@ public:
 private:
     void onStart(const nk::Values&) override;
 
+    // Weak: a controller is its vehicle's only once set as its `controller`.
     std::weak_ptr<Vehicle> player_;
     nk::TablePtr currentInput_;
 };

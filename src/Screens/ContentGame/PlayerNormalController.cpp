@@ -58,10 +58,10 @@ std::shared_ptr<PlayerNormalController> PlayerNormalController::create(const std
     c->downGravity_ = tunable("kPlayerDownGravity");
     c->downDamping_ = tunable("kPlayerDownDamping");
     c->installGameObject();
-    std::weak_ptr<PlayerNormalController> weak = c;
-    auto method = [weak](void (PlayerNormalController::*m)()) {
-        return nk::makeFunction([weak, m](const nk::Values&) {
-            if (auto self = weak.lock()) ((*self).*m)();
+    // The methods are heard through the controller's scope: they hold it plainly.
+    auto method = [self = c.get()](void (PlayerNormalController::*m)()) {
+        return nk::makeFunction([self, m](const nk::Values&) {
+            (self->*m)();
             return nk::Values{};
         });
     };
@@ -101,6 +101,10 @@ void PlayerNormalController::onStart(const nk::Values& args) {
     if (!player) return;
     bool invulnerable = nk::arg(args, 0).truthy();
     NKNotification::defaultCenter().registerDefinition(inputListener_, Value(methods_));
+    // The definition itself, not the controller: the scope may end in the base's destructor.
+    gameObject().scope().hold([listener = inputListener_, methods = methods_] {
+        if (nk::Runtime::hasCurrent()) NKNotification::defaultCenter().deregisterDefinition(listener, Value(methods));
+    });
     if (stoppedPlayingChopperLoop_) PlayerVehicle::playChopperLoop(*player);
     actWithCurrentInput();
     if (auto gun = PlayerVehicle::weapon(*player)) {
@@ -117,10 +121,9 @@ void PlayerNormalController::onStart(const nk::Values& args) {
     buildBanner(*player);
     if (invulnerable) {
         player->invulnerable = true;
-        std::weak_ptr<Vehicle> weak = player;
         gameObject().startTimer(Value(kInvulnerabilityTimer), tunable("kPlayerInvulnerabilityTime"),
-                                [weak](const NKPausableTimer::TimerEvent&) {
-                                    if (auto p = weak.lock()) p->invulnerable = false;
+                                [this](const NKPausableTimer::TimerEvent&) {
+                                    if (auto p = player_.lock()) p->invulnerable = false;
                                 });
     }
 }
@@ -131,7 +134,6 @@ void PlayerNormalController::onStop() {
     gameObject().stopTimer(Value(kSoundLoopTimer));
     auto player = player_.lock();
     if (player) player->body()->setGravityScale(0);
-    NKNotification::defaultCenter().deregisterDefinition(inputListener_, Value(methods_));
     if (player)
         if (auto gun = PlayerVehicle::weapon(*player)) gun->gameObject_stop();
     magnetAmount_ = 0;
@@ -182,10 +184,8 @@ void PlayerNormalController::updatePitch() {
 }
 
 void PlayerNormalController::startSoundLoopAutoUpdate() {
-    std::weak_ptr<PlayerNormalController> weak = std::static_pointer_cast<PlayerNormalController>(shared_from_this());
-    gameObject().startTimer(Value(kSoundLoopTimer), kPitchPeriod, [weak](const NKPausableTimer::TimerEvent&) {
-        if (auto self = weak.lock()) self->updatePitch();
-    }, 0);
+    gameObject().startTimer(Value(kSoundLoopTimer), kPitchPeriod,
+                            [this](const NKPausableTimer::TimerEvent&) { updatePitch(); }, 0);
 }
 
 void PlayerNormalController::stopSoundLoopAutoUpdate() {
@@ -198,11 +198,11 @@ void PlayerNormalController::startMagnetSpecial() {
     if (!player) return;
     ++magnetAmount_;
     player->updateMagnet(magnetRadius(magnetAmount_ > 1));
-    std::weak_ptr<PlayerNormalController> weak = std::static_pointer_cast<PlayerNormalController>(shared_from_this());
+    // The vehicle's timer outlives a controller replaced meanwhile.
     player->gameObject().startTimer(Value(kStopMagnetTimer), tunable("kMagnetSpecialTime"),
-                                    [weak](const NKPausableTimer::TimerEvent&) {
-                                        if (auto self = weak.lock()) self->stopMagnetSpecial();
-                                    });
+                                    nk::whileAlive(shared_from_this(), [](nk::Object& self, const auto&) {
+                                        static_cast<PlayerNormalController&>(self).stopMagnetSpecial();
+                                    }));
 }
 
 void PlayerNormalController::stopMagnetSpecial() {
@@ -221,11 +221,10 @@ void PlayerNormalController::startScoreMultiplierSpecial(double multiplier) {
         show.time = kBannerFadeTime;
         gameObject().transitionTo(banner_, std::move(show), Value(kBannerTag));
     }
-    std::weak_ptr<PlayerNormalController> weak = std::static_pointer_cast<PlayerNormalController>(shared_from_this());
     player->gameObject().startTimer(Value(kStopMultiplierTimer), tunable("kScoreMultiplierSpecialTime"),
-                                    [weak](const NKPausableTimer::TimerEvent&) {
-                                        if (auto self = weak.lock()) self->stopScoreMultiplierSpecial();
-                                    });
+                                    nk::whileAlive(shared_from_this(), [](nk::Object& self, const auto&) {
+                                        static_cast<PlayerNormalController&>(self).stopScoreMultiplierSpecial();
+                                    }));
 }
 
 void PlayerNormalController::stopScoreMultiplierSpecial() {
@@ -233,13 +232,10 @@ void PlayerNormalController::stopScoreMultiplierSpecial() {
         endMultiplier();
         return;
     }
-    std::weak_ptr<PlayerNormalController> weak = std::static_pointer_cast<PlayerNormalController>(shared_from_this());
     nk::TransitionParams hide;
     hide.set("alpha", 0);
     hide.time = kBannerFadeTime;
-    hide.onComplete = [weak] {
-        if (auto self = weak.lock()) self->endMultiplier();
-    };
+    hide.onComplete = [this] { endMultiplier(); };
     gameObject().transitionTo(banner_, std::move(hide), Value(kBannerTag));
 }
 

@@ -71,6 +71,7 @@ private:
     void updatePitch();
     void endMultiplier();
 
+    // Weak: a controller is its vehicle's only once set as its `controller`.
     std::weak_ptr<Vehicle> player_;
     nk::TablePtr currentInput_;
     // The flying tunables, fixed for the process.

@@ -15,9 +15,9 @@ const nk::Value& sourceKey() {
 
 void setController(Vehicle& player, const std::shared_ptr<RunObject>& controller) {
     player.record().set("controller", nk::Value(controller));
-    std::weak_ptr<RunObject> weak = controller;
-    player.controllerStop = [weak] {
-        if (auto c = weak.lock()) c->gameObject_stop();
+    // The vehicle's own hook: it stops whichever controller the vehicle holds then.
+    player.controllerStop = [&player] {
+        if (auto c = ContentGame::PlayerVehicle::controller(player)) c->gameObject_stop();
     };
 }
 
@@ -32,15 +32,13 @@ std::shared_ptr<Weapon> weapon(Vehicle& player) { return player.record().get("we
 void setSideVehicles(Vehicle& player, const nk::TablePtr& swarm) {
     player.record().set("sideVehicles", nk::Value(swarm));
     player.sideVehicleStops.clear();
-    for (const auto& drone : sideVehicles(player)) {
-        std::weak_ptr<SideVehicle> weak = drone;
-        player.sideVehicleStops.push_back([weak] {
-            if (auto d = weak.lock()) {
-                d->gameObject_stop();
-                d->setVisible(false);
-            }
-        });
-    }
+    // The vehicle's own hook over the drones its record still lists.
+    player.sideVehicleStops.push_back([&player] {
+        for (const auto& d : ContentGame::PlayerVehicle::sideVehicles(player)) {
+            d->gameObject_stop();
+            d->setVisible(false);
+        }
+    });
 }
 
 std::vector<std::shared_ptr<SideVehicle>> sideVehicles(Vehicle& player) {

@@ -1,5 +1,6 @@
 #include "Screens/ContentGame/RunGroup.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "Screens/ContentGame/RunObject.hpp"
@@ -32,6 +33,12 @@ nk::Values notifyIngame(std::string_view phase, const nk::Values& args) {
 
 const nk::Value& hudEffectSignal() { return nk::rt().service<RunSignals>().hudEffect; }
 
+RunGroup::~RunGroup() {
+    if (!nk::Runtime::hasCurrent()) return;
+    stopListening();
+    if (gameObject_) gameObject_->fallSilent();
+}
+
 void RunGroup::installGameObject() {
     using NKGameObject::GameObject;
     auto of = [](GameObject& o) { return o.owner().as<RunGroup>(); };
@@ -50,21 +57,29 @@ void RunGroup::installGameObject() {
 }
 
 void RunGroup::listenIngame(const std::string& phase, std::function<void(const nk::Values&)> handler) {
-    // Plain handlers of a definition are called (center, args...).
-    auto fn = nk::makeFunction([weak = std::weak_ptr<nk::DisplayObject>(self()),
-                                handler = std::move(handler)](const nk::Values& args) {
-        if (weak.expired()) return nk::Values{};
-        handler(nk::Values(args.begin() + std::min<std::size_t>(1, args.size()), args.end()));
-        return nk::Values{};
-    });
-    auto definition = nk::Table::record({{"kIngame", nk::Table::record({{nk::Value(phase), fn}})}});
-    NKNotification::defaultCenter().registerDefinition(definition);
-    definitions_.push_back(definition);
+    auto known = std::find_if(definitions_.begin(), definitions_.end(),
+                              [&](const Definition& d) { return d.phase == phase; });
+    if (known == definitions_.end()) {
+        // Plain handlers of a definition are called (center, args...).
+        // Deregistered by `stopListening`, at the latest by the removal or the destruction: it holds the object plainly.
+        auto fn = nk::makeFunction([handler = std::move(handler)](const nk::Values& args) {
+            handler(nk::Values(args.begin() + std::min<std::size_t>(1, args.size()), args.end()));
+            return nk::Values{};
+        });
+        definitions_.push_back({phase, nk::Table::record({{"kIngame", nk::Table::record({{nk::Value(phase), fn}})}})});
+        known = definitions_.end() - 1;
+    }
+    if (known->listening) return;
+    NKNotification::defaultCenter().registerDefinition(known->table);
+    known->listening = true;
 }
 
 void RunGroup::stopListening() {
-    for (const auto& d : definitions_) NKNotification::defaultCenter().deregisterDefinition(d);
-    definitions_.clear();
+    for (auto& d : definitions_) {
+        if (!d.listening) continue;
+        NKNotification::defaultCenter().deregisterDefinition(d.table);
+        d.listening = false;
+    }
 }
 
 void RunGroup::stopAndRemove() {

@@ -23,6 +23,9 @@ const nk::Value& hudEffectSignal();
 
 class RunGroup : public nk::Group {
 public:
+    // Ends the game object's timers, transitions and scope: callbacks
+    // registered through them hold the object plainly and must not outlive it.
+    ~RunGroup() override;
     NKGameObject::GameObject& gameObject() { return *gameObject_; }
     const NKGameObject::GameObjectPtr& gameObjectPtr() const { return gameObject_; }
     void gameObject_start() { gameObject_->gameObject_start(); }
@@ -42,7 +45,9 @@ protected:
     virtual void onStop() {}
     virtual void onPause() {}
     virtual void onResume() {}
-    // Listens to {"kIngame", phase} until `stopListening`; the handler gets the signal's arguments.
+    // Listens to {"kIngame", phase} until `stopListening`; the handler gets the
+    // signal's arguments. The first handler of a phase is the object's for its
+    // life: a restarted object listens again with it and builds nothing.
     void listenIngame(const std::string& phase, std::function<void(const nk::Values&)> handler);
     void stopListening();
     // Runs `effect` from an anonymous 0 ms timer of the game object (never inside
@@ -54,7 +59,12 @@ protected:
 
 private:
     NKGameObject::GameObjectPtr gameObject_;
-    std::vector<nk::TablePtr> definitions_;
+    struct Definition {
+        std::string phase;
+        nk::TablePtr table;
+        bool listening = false;
+    };
+    std::vector<Definition> definitions_;
     std::uint64_t starts_ = 0;
 };
 

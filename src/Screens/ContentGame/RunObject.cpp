@@ -1,6 +1,7 @@
 #include "Screens/ContentGame/RunObject.hpp"
 
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
+#include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 
 namespace ContentGame {
@@ -12,6 +13,10 @@ NKGameObject::Notifications runObjectNotifications() {
     notifications.resume = names["resume"];
     notifications.stop = names["stop"];
     return notifications;
+}
+
+RunObject::~RunObject() {
+    if (gameObject_ && nk::Runtime::hasCurrent()) gameObject_->fallSilent();
 }
 
 void RunObject::installGameObject() {

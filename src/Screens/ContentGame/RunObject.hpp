@@ -14,6 +14,9 @@ NKGameObject::Notifications runObjectNotifications();
 
 class RunObject : public nk::Object {
 public:
+    // Ends the game object's timers, transitions and scope: callbacks
+    // registered through them hold the object plainly and must not outlive it.
+    ~RunObject() override;
     NKGameObject::GameObject& gameObject() { return *gameObject_; }
     const NKGameObject::GameObjectPtr& gameObjectPtr() const { return gameObject_; }
     void gameObject_start(const nk::Values& args = {}) { gameObject_->gameObject_start(args); }

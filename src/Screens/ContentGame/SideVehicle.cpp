@@ -9,6 +9,7 @@
 #include "Screens/ContentGame/RunObject.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
+#include "engine/core/Runtime.hpp"
 #include "engine/display/Stage.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -78,10 +79,10 @@ std::shared_ptr<SideVehicle> SideVehicle::create(const Value& config) {
 
     const double offsetX = cfg->get("offsetX").asNumber(0), offsetY = cfg->get("offsetY").asNumber(0);
     const double phase = cfg->get("phase").asNumber(0);
-    std::weak_ptr<SideVehicle> weak = drone;
-    drone->getOffset_ = [weak, offsetX, offsetY, phase, sentBack = false]() mutable {
-        auto self = weak.lock();
-        if (!self || !self->vehicle_) return nk::Point{offsetX, offsetY};
+    // The drone's own hook and game object go with it (~SideVehicle): they hold it plainly.
+    SideVehicle* self = drone.get();
+    drone->getOffset_ = [self, offsetX, offsetY, phase, sentBack = false]() mutable {
+        if (!self->vehicle_) return nk::Point{offsetX, offsetY};
         if (!sentBack) {
             sentBack = true;
             self->toBack();
@@ -93,19 +94,11 @@ std::shared_ptr<SideVehicle> SideVehicle::create(const Value& config) {
     };
 
     NKGameObject::Callbacks callbacks;
-    callbacks.onStart = [weak](NKGameObject::GameObject&, const nk::Values& args) {
-        if (auto self = weak.lock()) self->onStart(args);
-    };
-    callbacks.onStop = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        if (auto self = weak.lock()) self->onStop();
-    };
+    callbacks.onStart = [self](NKGameObject::GameObject&, const nk::Values& args) { self->onStart(args); };
+    callbacks.onStop = [self](NKGameObject::GameObject&, const nk::Values&) { self->onStop(); };
     // Its rotors hold still while the run is paused.
-    callbacks.onPause = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        if (auto self = weak.lock()) self->pause();
-    };
-    callbacks.onResume = [weak](NKGameObject::GameObject&, const nk::Values&) {
-        if (auto self = weak.lock()) self->play();
-    };
+    callbacks.onPause = [self](NKGameObject::GameObject&, const nk::Values&) { self->pause(); };
+    callbacks.onResume = [self](NKGameObject::GameObject&, const nk::Values&) { self->play(); };
     drone->gameObject_ = NKGameObject::addFeaturesTo(Value(drone), std::move(callbacks), runObjectNotifications());
     return drone;
 }
@@ -174,6 +167,13 @@ void SideVehicle::gameObject_start(const std::shared_ptr<Vehicle>& vehicle) {
     gameObject_->gameObject_start({Value(vehicle)});
 }
 
+SideVehicle::~SideVehicle() {
+    if (!gameObject_) return;
+    if (nk::Runtime::hasCurrent()) gameObject_->fallSilent();
+    gameObject_->gameObject_onStart = gameObject_->gameObject_onStop = nullptr;
+    gameObject_->gameObject_onPause = gameObject_->gameObject_onResume = nullptr;
+}
+
 void SideVehicle::onStart(const nk::Values& args) {
     vehicle_ = nk::arg(args, 0).as<Vehicle>();
     if (auto target = getTargetPosition()) setPosition(target->x, target->y);
@@ -186,10 +186,8 @@ void SideVehicle::onStart(const nk::Values& args) {
     gameObject_->transitionTo(std::static_pointer_cast<nk::DisplayObject>(shared_from_this()), std::move(clock),
                               Value(kFollowId));
     gotoVehicle();
-    std::weak_ptr<SideVehicle> weak = std::static_pointer_cast<SideVehicle>(shared_from_this());
-    gameObject_->startTimer(Value(kFollowId), kFollowPeriod, [weak](const NKPausableTimer::TimerEvent&) {
-        if (auto self = weak.lock()) self->gotoVehicle();
-    }, 0);
+    gameObject_->startTimer(Value(kFollowId), kFollowPeriod, [this](const NKPausableTimer::TimerEvent&) { gotoVehicle(); },
+                            0);
 }
 
 void SideVehicle::onStop() {

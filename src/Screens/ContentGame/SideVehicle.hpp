@@ -16,6 +16,8 @@ namespace ContentGame {
 
 class SideVehicle : public nk::Sprite {
 public:
+    // Ends its game object, whose callbacks hold the drone plainly.
+    ~SideVehicle() override;
     static constexpr const char* kModulePath = "Screens.ContentGame.SideVehicle";
     static constexpr const char* kFollowId = "gotoVehicle";
     static constexpr double kAnimationTime = 100;  // ms of the whole "loop" sequence

@@ -9,11 +9,11 @@
 #include "engine/core/Error.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/physics/Units.hpp"
+#include "Screens/ContentGame/RunTunables.hpp"
 #include "Screens/ContentGame/BodyKind.hpp"
 #include "engine/physics/World.hpp"
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
-#include "nkquarnlibrary/NKColorTransition.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
 #include "nkquarnlibrary/NKLifeBar.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
@@ -36,6 +36,10 @@ constexpr double kLayerBodyRadius = 10;
 constexpr double kMagnetDensity = 1e-09;
 constexpr double kMagnetSizeUnit = 80;     // radius at which the particles keep their loaded size
 constexpr double kMagnetShowTime = 600, kMagnetHideTime = 100, kTintTime = 500;
+// The flashes' clock: the vehicle's own property, one turn far longer than any life.
+constexpr const char* kTintClock = "tintClock";
+constexpr double kTintClockSpan = 1e9;
+const Value kTintClockId("tintClock");
 const std::vector<double> kDamageFlash = {1, 0.25, 0.25, 1}, kObstacleFlash = {0.25, 0.25, 1, 1};
 
 Value constants() { return NKRequire::require("Configs.ConfigConstants"); }
@@ -213,9 +217,11 @@ std::shared_ptr<Vehicle> Vehicle::ofMagnet(nk::DisplayObject& magnet) {
 }
 
 void Vehicle::effect(const char* name, double scale) {
-    nk::Values args{Value(name), x(), y()};
-    if (scale != 1) args.insert(args.end(), {scale, scale});
-    NKNotification::defaultCenter().notify(hudEffectSignal(), args);
+    // The arguments' room is the vehicle's: an effect builds no list.
+    effectArgs_.clear();
+    effectArgs_.insert(effectArgs_.end(), {Value(name), x(), y()});
+    if (scale != 1) effectArgs_.insert(effectArgs_.end(), {scale, scale});
+    NKNotification::defaultCenter().notify(hudEffectSignal(), effectArgs_);
 }
 
 void Vehicle::modifyNormalHp(double diff) {
@@ -239,7 +245,7 @@ void Vehicle::modifyObstacleHp(double diff) {
 }
 
 void Vehicle::die() {
-    NKAudio::playSound(NKAudioConfig::sound(constants()["vehicleDeathSounds"][assets()].asString("")));
+    NKAudio::playSound(NKAudioConfig::sound(runTunables().deathSounds->get(assets()).asString("")));
     effect("kSmoke", 1);
     effect("kExplosion", 1);
     if (controllerOnDeath) controllerOnDeath();
@@ -259,6 +265,7 @@ void Vehicle::stopAndRemove() {
 void Vehicle::resetToBuilt() {
     setVisible(false);
     gameObject().cancelAllTransitions();
+    tintClockRunning_ = tint_.running = false;
     for (const auto& image : tinted_) image->setFillColor(nk::Color{1, 1, 1, 1});
     for (const auto& s : sprites_) s->setSequence(kLoopSequence);
     body_->setLinearVelocity(0, 0);
@@ -273,10 +280,49 @@ void Vehicle::setInitialHp() {
 }
 
 void Vehicle::tint(const std::vector<double>& fromColor) {
-    for (const auto& image : tinted_) {
-        gameObject().addTransitionHandle(NKColorTransition::colorTransition(
-            image, fromColor, std::vector<double>{1, 1, 1, 1}, kTintTime, 0, nk::easing::inQuad));
+    if (tinted_.empty()) return;
+    for (std::size_t i = 0; i < 4; ++i) tint_.from[i] = i < fromColor.size() ? fromColor[i] : (i < 3 ? 0 : 1);
+    tint_.requestedAt = nk::rt().now();
+    tint_.pending = tint_.running = true;
+    if (tintClockRunning_) return;
+    tintClock_ = 0;
+    nk::TransitionParams clock;
+    clock.set(kTintClock, kTintClockSpan);
+    clock.time = kTintClockSpan;
+    clock.iterations = -1;
+    gameObject().transitionTo(self(), std::move(clock), kTintClockId);
+    tintClockRunning_ = true;
+}
+
+void Vehicle::stepTint(double clock) {
+    tintClock_ = clock;
+    if (!tint_.running) return;
+    if (tint_.pending) {
+        // Timed from the request, as a transition made then would be.
+        tint_.start = clock - (nk::rt().now() - tint_.requestedAt);
+        tint_.pending = false;
     }
+    double elapsed = clock - tint_.start;
+    if (elapsed < 0) return;
+    double v = 1;
+    if (elapsed < kTintTime) v = nk::easing::inQuad(elapsed, kTintTime, 0, 1);
+    else tint_.running = false;
+    const double* a = tint_.from;
+    nk::Color color{static_cast<float>(a[0] + v * (1 - a[0])), static_cast<float>(a[1] + v * (1 - a[1])),
+                    static_cast<float>(a[2] + v * (1 - a[2])), static_cast<float>(a[3] + v * 0)};
+    for (const auto& image : tinted_) image->setFillColor(color);
+}
+
+bool Vehicle::getNumber(std::string_view name, double& out) const {
+    if (name != kTintClock) return RunGroup::getNumber(name, out);
+    out = tintClock_;
+    return true;
+}
+
+bool Vehicle::setNumber(std::string_view name, double value) {
+    if (name != kTintClock) return RunGroup::setNumber(name, value);
+    stepTint(value);
+    return true;
 }
 
 void Vehicle::deactivateMagnet() {
@@ -375,6 +421,7 @@ void Vehicle::onStart() {
 
 void Vehicle::onStop() {
     setVisible(false);
+    tintClockRunning_ = tint_.running = false;  // the stop ends the game object's transitions
     deactivateMagnet();
     if (magnet_) magnet_->setAlpha(0);
     auto& world = nk::rt().service<physics::World>();

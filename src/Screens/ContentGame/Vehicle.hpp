@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "Screens/ContentGame/ContactMemory.hpp"
@@ -45,7 +46,13 @@ public:
     void setInitialHp();
     void updateMagnet(double radius);
     void deactivateMagnet();
+    // Flashes the vehicle's images from `fromColor` back to white over 500 ms
+    // (in-quad), as a colour transition of each image made now would; the
+    // newest flash wins. Driven by one endless transition of the vehicle's own
+    // clock, so a flash builds nothing.
     void tint(const std::vector<double>& fromColor);
+    bool getNumber(std::string_view name, double& out) const override;
+    bool setNumber(std::string_view name, double value) override;
 
     const nk::TablePtr& config() const { return config_; }
     std::string assets() const { return config_->get("assets").asString(); }
@@ -93,6 +100,15 @@ private:
     double normalHp_ = 0, obstacleHp_ = 0;
     std::vector<std::shared_ptr<nk::Sprite>> sprites_;
     std::vector<std::shared_ptr<nk::Image>> tinted_;
+    struct Tint {
+        double from[4] = {1, 1, 1, 1};
+        double requestedAt = 0, start = 0;
+        bool pending = false, running = false;
+    } tint_;
+    double tintClock_ = 0;
+    nk::Values effectArgs_;
+    bool tintClockRunning_ = false;
+    void stepTint(double clock);
     std::vector<nk::GroupPtr> layers_;
     std::vector<std::shared_ptr<nk::physics::PistonJoint>> layerJoints_;
     nk::GroupPtr weaponLayer_;

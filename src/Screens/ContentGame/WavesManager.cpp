@@ -4,6 +4,7 @@
 
 #include "Configs/LevelData.hpp"
 #include "Configs/SpawnConfigs.hpp"
+#include "Screens/ContentGame/RunTunables.hpp"
 #include "Screens/ContentGame/Coin.hpp"
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/EnemyController.hpp"
@@ -28,7 +29,6 @@ namespace {
 using nk::Value;
 constexpr double kCoinBandTop = 0.1, kCoinBandHeight = 0.8;  // of the visible height
 
-Value constants() { return NKRequire::require(ScreenGameConstants::kModulePath); }
 
 nk::TablePtr spawnTable() { return NKRequire::require(SpawnConfigs::kModulePath).asTable(); }
 
@@ -158,20 +158,42 @@ void WavesManager::startWaveTimers() {
     startSpawnCoinTimers();
 }
 
-void WavesManager::arm(const char* kind, int& counter, const Value& range, std::function<void()> fire) {
+int& WavesManager::chainCounter(Chain chain) {
+    switch (chain) {
+        case Chain::Enemy: return amountOfEnemyTimers;
+        case Chain::Obstacle: return amountOfObstacleTimers;
+        case Chain::Coin: break;
+    }
+    return amountOfCoinTimers;
+}
+
+const Value& WavesManager::chainTimerId(Chain chain, int n) {
+    static constexpr const char* kNames[] = {"enemySpawn", "obstacleSpawn", "coinSpawn"};
+    auto& ids = chainTimerIds_[static_cast<int>(chain)];
+    while (ids.size() < static_cast<std::size_t>(n))
+        ids.emplace_back(kNames[static_cast<int>(chain)] + std::to_string(ids.size() + 1));
+    return ids[static_cast<std::size_t>(n) - 1];
+}
+
+void WavesManager::arm(Chain chain, const nk::TablePtr& spawnConfig, const Value& range) {
     double delay = static_cast<double>(drawBetween(range["min"], range["max"]));
+    int& counter = chainCounter(chain);
     ++counter;
-    gameObject().startTimer(Value(kind + std::to_string(counter)), delay,
-                            [fire = std::move(fire)](const NKPausableTimer::TimerEvent&) { fire(); });
+    gameObject().startTimer(chainTimerId(chain, counter), delay,
+                            [this, chain, config = spawnConfig](const NKPausableTimer::TimerEvent&) {
+                                switch (chain) {
+                                    case Chain::Enemy: spawnEnemy(config, true); break;
+                                    case Chain::Obstacle: spawnObstacle(config); break;
+                                    case Chain::Coin: spawnCoin(config); break;
+                                }
+                            });
 }
 
 void WavesManager::stopWaveTimers() {
-    const std::pair<const char*, int*> kinds[] = {{"enemySpawn", &amountOfEnemyTimers},
-                                                  {"obstacleSpawn", &amountOfObstacleTimers},
-                                                  {"coinSpawn", &amountOfCoinTimers}};
-    for (auto [kind, counter] : kinds) {
-        for (int n = 1; n <= *counter; ++n) gameObject().stopTimer(Value(kind + std::to_string(n)));
-        *counter = 0;
+    for (Chain chain : {Chain::Enemy, Chain::Obstacle, Chain::Coin}) {
+        int& counter = chainCounter(chain);
+        for (int n = 1; n <= counter; ++n) gameObject().stopTimer(chainTimerId(chain, n));
+        counter = 0;
     }
 }
 
@@ -192,10 +214,7 @@ void WavesManager::startSpawnEnemyTimers() {
 void WavesManager::startSpawnEnemyTimer(const nk::TablePtr& spawnConfig) {
     Value delay = spawnConfig->get("enemySpawnDelay");
     if (delay.isTable()) {
-        std::weak_ptr<nk::Table> config = spawnConfig;
-        arm("enemySpawn", amountOfEnemyTimers, delay, [this, config] {
-            if (auto c = config.lock()) spawnEnemy(c, true);
-        });
+        arm(Chain::Enemy, spawnConfig, delay);
     } else if (spawnConfig->get("enemyDistribution").isTable()) {
         NKNotification::defaultCenter().notify("bossWave");
         spawnEnemy(spawnConfig, false);
@@ -210,10 +229,7 @@ void WavesManager::startSpawnObstacleTimers() {
 void WavesManager::startSpawnObstacleTimer(const nk::TablePtr& spawnConfig) {
     Value delay = spawnConfig->get("obstacleSpawnDelay");
     if (!delay.isTable()) return;
-    std::weak_ptr<nk::Table> config = spawnConfig;
-    arm("obstacleSpawn", amountOfObstacleTimers, delay, [this, config] {
-        if (auto c = config.lock()) spawnObstacle(c);
-    });
+    arm(Chain::Obstacle, spawnConfig, delay);
 }
 
 void WavesManager::startSpawnCoinTimers() {
@@ -224,10 +240,7 @@ void WavesManager::startSpawnCoinTimers() {
 void WavesManager::startSpawnCoinTimer(const nk::TablePtr& spawnConfig) {
     Value delay = spawnConfig->get("coinSpawnDelay");
     if (!delay.isTable()) return;
-    std::weak_ptr<nk::Table> config = spawnConfig;
-    arm("coinSpawn", amountOfCoinTimers, delay, [this, config] {
-        if (auto c = config.lock()) spawnCoin(c);
-    });
+    arm(Chain::Coin, spawnConfig, delay);
 }
 
 Value WavesManager::drawEnemySuffix(const nk::TablePtr& distribution) {
@@ -259,7 +272,7 @@ const WavesManager::EnemyKind& WavesManager::enemyKind(const Value& suffix) {
     return kind;
 }
 
-Value WavesManager::waveField(const char* key) const { return currentWave_ ? currentWave_->get(key) : Value(); }
+Value WavesManager::waveField(const Value& key) const { return currentWave_ ? currentWave_->get(key) : Value(); }
 
 double WavesManager::drawGapSize(const Value& range) {
     double lo = range["min"].asNumber(0), hi = range["max"].asNumber(lo);
@@ -288,7 +301,8 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
         if (auto enemies = layer("enemyLayer")) enemies->insert(vehicle);
     }
 
-    bool willDrop = nk::rt().random() < waveField("chanceOfItemEnemy").asNumber(0);
+    static const Value kChanceOfItemEnemy("chanceOfItemEnemy");  // made once: too long to copy for free
+    bool willDrop = nk::rt().random() < waveField(kChanceOfItemEnemy).asNumber(0);
     if (controller) {
         controller->setWillDropItem(willDrop);
     } else {
@@ -356,10 +370,10 @@ void WavesManager::spawnObstacle(const nk::TablePtr& spawnConfig) {
 
 void WavesManager::spawnCoin(const nk::TablePtr& spawnConfig) {
     const auto& s = NKScreenDimensions::screen();
-    Value c = constants();
+    const RunTunables& c = runTunables();
     double y = s.screenTop + (kCoinBandTop + kCoinBandHeight * nk::rt().random()) * s.screenHeight;
-    auto columns = static_cast<int>(drawBetween(c["kCoinColumnsMin"], c["kCoinColumnsMax"]));
-    auto rows = static_cast<int>(drawBetween(c["kCoinRowsMin"], c["kCoinRowsMax"]));
+    auto columns = static_cast<int>(drawBetween(c.coinColumnsMin, c.coinColumnsMax));
+    auto rows = static_cast<int>(drawBetween(c.coinRowsMin, c.coinRowsMax));
     auto items = layer("itemLayer");
     Value scrollTime = waveField("scrollTime");
     Coin::laySwarm([this] { return pools_->swarmCoin(); }, s.screenRight + kCoinStartOffset, y, columns, rows, kCoinSpacing,

@@ -7,7 +7,7 @@
 // any enemy is alive ({"kIngame", "kEnemyPing"}) and reports the win
 // ({"kIngame", "wonLevel"}, at most once). No work per frame: timers only.
 //
-// Timers, all the manager's own: "nextWave" (a wave with a duration) or
+// Timers, all the manager's own (they hold it plainly): "nextWave" (a wave with a duration) or
 // "kEnemyPingTimer" (a 500 ms poll), and "enemySpawn<n>", "obstacleSpawn<n>",
 // "coinSpawn<n>" for the chains of the wave.
 #include <functional>
@@ -16,6 +16,7 @@
 #include <set>
 #include <unordered_map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
@@ -103,9 +104,15 @@ private:
     nk::TablePtr nextWave();
     void levelFinished();
     void win();
-    // Arms one chain: a delay drawn from `range` {min, max}, the kind's counter
-    // raised, a one-shot timer named after the kind and the counter.
-    void arm(const char* kind, int& counter, const nk::Value& range, std::function<void()> fire);
+    // The three chains of a wave.
+    enum class Chain { Enemy, Obstacle, Coin };
+    // Arms one chain: a delay drawn from `range` {min, max}, the chain's counter
+    // raised, a one-shot timer named after the chain and the counter that
+    // spawns from `spawnConfig`.
+    void arm(Chain chain, const nk::TablePtr& spawnConfig, const nk::Value& range);
+    // The timer id "<chain><n>", made once per chain and number.
+    const nk::Value& chainTimerId(Chain chain, int n);
+    int& chainCounter(Chain chain);
     nk::GroupPtr layer(const char* name) const;
     // What the manager keeps of each enemy kind it spawned, by suffix.
     struct EnemyKind {
@@ -115,8 +122,10 @@ private:
     const EnemyKind& enemyKind(const nk::Value& suffix);
     std::shared_ptr<Vehicle> buildEnemy(const std::string& key);
     // A field of the current wave; nil outside a wave.
-    nk::Value waveField(const char* key) const;
+    nk::Value waveField(const nk::Value& key) const;
 
+    // Weak: the run's despawner and background are the game's; a manager made
+    // through the module's `new` is tied to no owner of theirs.
     std::weak_ptr<Despawner> despawner_;
     nk::TablePtr layers_;
     std::weak_ptr<ScrollingBackground> background_;
@@ -128,6 +137,7 @@ private:
     std::unordered_map<nk::Value, EnemyKind, nk::ValueHash> enemyKinds_;
     std::optional<std::size_t> iterator_;  // the place of the next wave entry, from 1
     nk::TablePtr currentWave_;
+    std::vector<nk::Value> chainTimerIds_[3];
     bool wonSent_ = false;
 };
 

@@ -36,22 +36,19 @@ Value keyOf(nk::Table& config, const char* key, bool doubled) {
 
 // The bullet grows, then shrinks back and fades, then goes; its circle keeps its size.
 void makeFlameTransition(const std::shared_ptr<Bullet>& bullet, double timeFactor) {
-    std::weak_ptr<Bullet> weak = bullet;
+    // The bullet's own transitions end with its stop and with it: they hold it plainly.
+    Bullet* b = bullet.get();
     nk::TransitionParams grow;
     grow.set("xScale", kFlameScale).set("yScale", kFlameScale);
     grow.time = kFlameGrowTime * timeFactor;
     grow.transition = nk::easing::outQuad;
-    grow.onComplete = [weak, timeFactor] {
-        auto b = weak.lock();
-        if (!b) return;
+    grow.onComplete = [b, timeFactor] {
         nk::TransitionParams fade;
         fade.set("xScale", 1).set("yScale", 1).set("alpha", 0);
         fade.time = kFlameFadeTime * timeFactor;
         fade.transition = nk::easing::inQuad;
-        fade.onComplete = [weak] {
-            if (auto done = weak.lock()) done->stopAndRemove();
-        };
-        b->gameObject().transitionTo(b, std::move(fade));
+        fade.onComplete = [b] { b->stopAndRemove(); };
+        b->gameObject().transitionTo(b->self(), std::move(fade));
     };
     bullet->gameObject().transitionTo(bullet, std::move(grow));
 }

@@ -71,6 +71,8 @@ private:
 
     nk::TablePtr config_, bulletConfig_;
     const ShootPattern* pattern_ = nullptr;
+    // Weak: the vehicle holds the weapon (a cycle if strong), the layer and the
+    // target are other owners' and may go first.
     std::weak_ptr<nk::Group> bulletLayer_;
     std::weak_ptr<nk::DisplayObject> vehicle_, target_;
     nk::Point muzzle_;  // the vehicle's weapon offsets plus the pattern's bullet offsets

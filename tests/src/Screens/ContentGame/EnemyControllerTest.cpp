@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Screens/ContentGame/Pickup.hpp"
+#include "Screens/ContentGame/RunTunables.hpp"
 #include "Screens/ContentGame/Weapon.hpp"
 #include "src/Screens/ContentGame/WavesFixture.hpp"
 
@@ -31,8 +32,10 @@ protected:
         return found;
     }
     std::shared_ptr<Weapon> firstWeapon(Vehicle& v) { return v.record().get("weapons")[1].as<Weapon>(); }
+    // A tunable changed takes effect when the run reads its tunables again, as a level's start does.
     void setTunable(const char* key, double value) {
         NKRequire::require("Screens.ContentGame.ScreenGameConstants").asTable()->set(key, value);
+        readRunTunables();
     }
     // How many draws of the generator lie between `before` and now.
     std::size_t drawsSince(std::mt19937_64 before) {

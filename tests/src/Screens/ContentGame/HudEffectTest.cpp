@@ -83,17 +83,30 @@ TEST_F(HudEffects, ARisingLabelRisesFadesStopsAndIsReusedFromAlphaZeroAtItsNewPl
     EXPECT_EQ(again->y(), 40);
 }
 
-TEST_F(HudEffects, ScoreLabelsAreTextsBuiltEachTime) {
+TEST_F(HudEffects, AScoreLabelIsReusedForItsRecordWithTheLabelOfTheMoment) {
     auto record = NKTable::copy(HudEffectConfigs::catalogue()->get("kScoreLabel").asTable());
     record->get("text").asTable()->set("label", "250");
     showEffect(Value(record), 100, 100);
     auto first = lastIn(*hud);
     ASSERT_TRUE(first->textString() || first->isGroup());
+    auto built = NKTable::copy(record);
+    built->get("text").asTable()->set("label", "1250");
+    showEffect(Value(built), 100, 100);
+    auto fresh = lastIn(*hud);  // another record builds its own
     run(2000);
-    EXPECT_TRUE(first->removed());
+    EXPECT_FALSE(first->removed());
+    EXPECT_FALSE(first->isVisible());
+    record->get("text").asTable()->set("label", "1250");
     showEffect(Value(record), 100, 100);
     auto second = lastIn(*hud);
-    EXPECT_NE(first, second);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(fresh, second);
+    // Laid out as the one built for the same label, and shown where asked.
+    EXPECT_NEAR(second->contentWidth(), fresh->contentWidth(), 1e-9);  // the same layout, to the rounding
+    auto textOf = [](const nk::DisplayObjectPtr& o) { return o->textString() ? *o->textString() : std::string("-"); };
+    EXPECT_EQ(textOf(second), textOf(fresh));
+    EXPECT_EQ(second->x(), 100);
+    EXPECT_TRUE(second->isVisible());
 }
 
 // One effect of each kind, paused by the run's broadcast partway through:
