@@ -26,6 +26,7 @@
 #include "nkquarnlibrary/NKTableToFile.hpp"
 #include "nkquarnlibrary/NKText.hpp"
 #include "nkquarnlibrary/NKTouchLocker.hpp"
+#include "nkskeleton/displayadapter.hpp"
 #include "src/Screens/ContentGame/GameRunFixture.hpp"
 
 namespace {
@@ -374,6 +375,27 @@ TEST_F(MapTest, TheMarkerFollowsTheDailyRewardWhileTheMapRuns) {
 TEST(MapTexts, DifficultyShowsOnePipPerPointAndALineBreak) {
     EXPECT_EQ(ContentMap::difficultyText(0), "Difficulty \n");
     EXPECT_EQ(ContentMap::difficultyText(3), "Difficulty \xC2\xAE\xC2\xAE\xC2\xAE\n");
+}
+
+// ---- the level button's skeleton file -------------------------------------
+
+// Every animation the button plays (and the three medal wins nothing plays
+// yet) is there with a length, "unlock" about a second (the map's touch lock
+// lasts as long); the two texts are attachments of their slots.
+TEST(MapLevelButtonFile, HoldsEveryAnimationWithALengthAndTheTwoTexts) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto data = displayadapter::readSkeletonData(std::string(Constants::mapContentResourcesFolder) +
+                                                     MapLevelButton::kSkeletonFile,
+                                                 NKSkeleton::kDataScale);
+    for (const char* name : {"locked", "unlocked", "selected", "medal1", "medal2", "medal3", "unlock", "select",
+                             "deselect", "win_medal1", "win_medal2", "win_medal3", "selected_loop"}) {
+        const auto* animation = data->findAnimation(name);
+        ASSERT_NE(animation, nullptr) << name;
+        EXPECT_GT(animation->duration(), 0) << name;
+    }
+    EXPECT_NEAR(data->findAnimation("unlock")->duration(), 1.0, 0.1);
+    EXPECT_NE(data->defaultSkin->find(data->findSlot("levelnumber"), "_txt/levelnumber"), nullptr);
+    EXPECT_NE(data->defaultSkin->find(data->findSlot("medalsnumber"), "_txt/medalsnumber"), nullptr);
 }
 
 // ---- what the player sees ---------------------------------------------------
