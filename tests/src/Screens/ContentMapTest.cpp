@@ -372,6 +372,29 @@ TEST_F(MapTest, TheMarkerFollowsTheDailyRewardWhileTheMapRuns) {
     EXPECT_TRUE(map->dailyRewardMarker->isVisible());
 }
 
+// On the 480-point screen "Thunderbird Bridge" at size 34 is wider than the
+// room left of the coin counter: it shrinks into it, its left edge kept;
+// "Gryphon Jungle" fits at its size.
+TEST_F(MapTest, ALongLevelNameStaysLeftOfTheCoinCounter) {
+    // The first line of the bitmap string: its glyphs, without the text's 300-point box.
+    auto glyphs = [](const ContentMap::Map& m) {
+        return std::dynamic_pointer_cast<nk::Group>(m.title)->childAt(1)->contentBounds();
+    };
+    seed(6, {});
+    auto map = pushMap(Value(Table::record({{"lastLevelIndex", 6}})));
+    run(400);
+    auto room = map->counters.soft->contentBounds().xMin;
+    auto longName = glyphs(*map);
+    EXPECT_EQ(NKText::textOf(*map->title), "Thunderbird Bridge");
+    EXPECT_LT(longName.xMax, room);
+    EXPECT_LT(map->title->xScale(), 1);
+    tapOn(*map->buttons[0]);
+    auto shortName = glyphs(*map);
+    EXPECT_DOUBLE_EQ(map->title->xScale(), 1);
+    EXPECT_NEAR(shortName.xMin, longName.xMin, 1.5);
+    EXPECT_LT(shortName.xMax, room);
+}
+
 TEST(MapTexts, DifficultyShowsOnePipPerPointAndALineBreak) {
     EXPECT_EQ(ContentMap::difficultyText(0), "Difficulty \n");
     EXPECT_EQ(ContentMap::difficultyText(3), "Difficulty \xC2\xAE\xC2\xAE\xC2\xAE\n");
