@@ -5,6 +5,7 @@
 
 #include "Configs/DailyRewardConfig.hpp"
 #include "engine/core/Error.hpp"
+#include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* kStart = "start";
 constexpr const char* kExpire = "expire";
 constexpr const char* kSystemEventsTimer = "kDailyRewardSystemEvents";
+constexpr long long kLongestStreak = 1'000'000'000;
 
 nk::Value alarmPath(const char* kind) { return nk::Table::list({DailyRewardManager::kAlarmSignal, kind}); }
 
@@ -74,6 +76,12 @@ std::shared_ptr<DailyRewardManager> DailyRewardManager::create(const nk::Value& 
     return manager;
 }
 
+long long DailyRewardManager::dayOf(const nk::Value& record) {
+    nk::Value day = record.isTable() ? record.asTable()->get("day") : nk::Value();
+    if (!day.isNumber()) return 1;
+    return nk::toInteger<long long>(day.asNumber(), nk::Fraction::Refuse, 1, kLongestStreak).value_or(1);
+}
+
 DailyRewardManager::DailyRewardManager(nk::TablePtr config) : config_(std::move(config)) {}
 
 nk::Value DailyRewardManager::getData() const {
@@ -110,8 +118,7 @@ void DailyRewardManager::pay(double day) {
 void DailyRewardManager::claim() {
     nk::TablePtr streak = record();
     if (!streak->get("active").isBoolean() || !streak->get("active").asBool()) return;
-    nk::Value storedDay = streak->get("day");
-    double day = storedDay.isNumber() && std::isfinite(storedDay.asNumber()) ? storedDay.asNumber() : 1;
+    double day = static_cast<double>(dayOf(nk::Value(streak)));
     pay(day);
     streak->set("day", day + 1);
     streak->set("active", false);

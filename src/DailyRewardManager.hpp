@@ -38,6 +38,10 @@ public:
     const std::shared_ptr<NKRealWorldAlarms>& alarms() const { return alarms_; }
     const nk::TablePtr& config() const { return config_; }
 
+    // The streak day of a record {day, active}: its `day` when that is a whole
+    // number from 1 (to a billion), else 1 (a damaged or missing record starts over).
+    static long long dayOf(const nk::Value& record);
+
     // Local midnight `days` calendar days after the local date of `time`
     // (epoch seconds), by the calendar, so 23- and 25-hour days count as one day.
     static double localMidnightAfter(double time, int days);

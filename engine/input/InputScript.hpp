@@ -14,6 +14,13 @@
 //     <ms> orientation <name>
 //     <ms> alert <n>|cancel   (presses button n, from 1, of the front native
 //                              alert, or cancels it)
+//     <ms> open <url>    (the app is opened from the address: applicationOpen)
+//     <ms> push <JSON>   (a push arrives: the rest of the line, a record
+//                         {alert, applicationState = active|inactive}; a '#'
+//                         in it is written \#)
+//     <ms> webview <url>|error <code>   (the open web page asks to load the
+//                              address, or its load fails with the platform
+//                              code; see WebPages)
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -27,7 +34,7 @@
 namespace nk {
 
 struct ScriptedInput {
-    enum class Kind { Touch, Tap, Key, System, Screenshot, Type, Accelerometer, Orientation, Alert };
+    enum class Kind { Touch, Tap, Key, System, Screenshot, Type, Accelerometer, Orientation, Alert, WebView, Open, Push };
     double time = 0;
     Kind kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
@@ -35,7 +42,8 @@ struct ScriptedInput {
     std::optional<double> z;  // the accelerometer's, when given
     TouchId id = 0;
     int button = 0;  // an alert line's button, from 1; 0 cancels the alert
-    std::string text;  // key phase for keys, file for screenshots, what is typed, orientation name
+    std::optional<int> errorCode;  // a webview line's load error
+    std::string text;  // key phase for keys, file for screenshots, what is typed, orientation name, address, push payload
     std::string keyName;
     SystemEventType system = SystemEventType::ApplicationStart;
     int line = 0;

@@ -4,7 +4,8 @@ namespace nk {
 
 const std::vector<ScenarioSection>& scenarioSections() {
     using T = Value::Type;
-    static const std::vector<ScenarioSection> sections{
+    static const std::vector<ScenarioSection> sections = [] {
+    std::vector<ScenarioSection> sections{
         {"NKNGoogleAnalytics", {{"dryRun", T::Boolean, "what isDryRunEnabled answers"}}},
         {"NKNAppTracker", {{"logPurchase", T::Boolean, "what logPurchase answers"}}},
         {"NKNFacebook",
@@ -15,10 +16,20 @@ const std::vector<ScenarioSection>& scenarioSections() {
           {"dialogs", T::Table, "dialog responses by action"},
           {"pageSize", T::Number, "friends per page"},
           {"delayMs", T::Number, "the delay of every Graph answer"}}},
+        {"gameNetwork",
+         {{"login", T::String, "how the log-in ends: accept, refuse or never"},
+          {"unlock", T::String, "how unlocks are answered: ok, error or never"},
+          {"delayMs", T::Number, "the delay of every answer"}}},
         {"mailComposer", {{"canShowMail", T::Boolean, "whether a mail account is set up"}}},
+        {"push", {{"token", T::String, "the device token a registration gets"}}},
         {"rateApp", {{"available", T::Boolean, "whether the platform offers its rating pop-up"},
                      {"shown", T::Boolean, "whether a request shows the pop-up"}}},
+        {"sharingSheet", {{"answer", T::String, "how every sheet ends by itself: sent or cancelled"}}},
+        {"webView", {{"pages", T::Table, "what each address holds: title, links, error, message"}}},
     };
+    for (auto& ads : adPluginSections()) sections.push_back(std::move(ads));
+    return sections;
+    }();
     return sections;
 }
 

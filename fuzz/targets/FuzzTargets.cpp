@@ -24,7 +24,12 @@ const std::vector<Target>& targets() {
                                          {"products_database", productsDatabase},
                                          {"ads_document", adsDocument},
                                          {"content_argument", contentArgument},
-                                         {"social_answer", socialAnswer}};
+                                         {"social_answer", socialAnswer},
+                                         {"micropost_answer", micropostAnswer},
+                                         {"daily_record", dailyRecord},
+                                         {"opening_url", openingUrl},
+                                         {"push_payload", pushPayload},
+                                         {"achievements_progress", achievementsProgress}};
     return all;
 }
 

@@ -4,6 +4,7 @@
 #include "Gallery/GalleryStyle.hpp"
 #include "engine/display/Fonts.hpp"
 #include "engine/display/Text.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
 
@@ -61,6 +62,12 @@ nk::DisplayObjectPtr button(const std::string& label, double x, double y, std::f
     auto b = NKStyle::newButton(params);
     b->setPosition(x, y);
     return b;
+}
+
+bool loadOldModule(const char* name, const Report& report) {
+    bool loaded = !NKRequire::require(name).isNil();
+    report(std::string(loaded ? "loaded " : "could not load ") + name);
+    return loaded;
 }
 
 nk::Point demoCentre() {

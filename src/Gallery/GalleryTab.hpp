@@ -31,6 +31,10 @@ nk::DisplayObjectPtr boldLabel(const std::string& text, double size, nk::Color c
 // A push button of the gallery's look at (x, y) that calls `onRelease` when let go over it.
 nk::DisplayObjectPtr button(const std::string& label, double x, double y, std::function<void()> onRelease);
 
+// Loads an old module by its versioned name and reports "loaded <name>" (or
+// "could not load <name>"); false when it does not load.
+bool loadOldModule(const char* name, const Report& report);
+
 // Where a demo's origin lies in content coordinates once it is shown.
 nk::Point demoCentre();
 

@@ -3,10 +3,12 @@
 #include "Gallery/AdsTab.hpp"
 #include "Gallery/BackgroundsTab.hpp"
 #include "Gallery/ButtonsTab.hpp"
+#include "Gallery/EngagementTab.hpp"
 #include "Gallery/InputTab.hpp"
 #include "Gallery/ListsTab.hpp"
 #include "Gallery/MetersTab.hpp"
 #include "Gallery/OldEconomyTab.hpp"
+#include "Gallery/OldServicesTab.hpp"
 #include "Gallery/OldStylesTab.hpp"
 #include "Gallery/PagesTab.hpp"
 #include "Gallery/TabViewTab.hpp"
@@ -24,7 +26,9 @@ const std::vector<Row>& rows() {
         {"Input", &InputTab::module},
         {"OldStyles", &OldStylesTab::module},
         {"OldEconomy", &OldEconomyTab::module},
+        {"OldServices", &OldServicesTab::module},
         {"Ads", &AdsTab::module},
+        {"Engagement", &EngagementTab::module},
     };
     return table;
 }

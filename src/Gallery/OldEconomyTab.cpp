@@ -12,7 +12,6 @@
 #include "engine/display/Text.hpp"
 #include "engine/time/TimerService.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
-#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/old/NKProductsDBV1.hpp"
 #include "nkquarnlibrary/old/NKTransitionV1.hpp"
 #include "nkquarnlibrary/old/NKTrialsManagerV1.hpp"
@@ -31,13 +30,6 @@ constexpr nk::Color kCream{1, 0.95f, 0.8f, 1};
 constexpr nk::Color kGreen{0.45f, 0.85f, 0.45f, 1};
 constexpr const char* kCoins = "kCreditGalleryCoins";
 constexpr const char* kTrials = "kCreditGalleryTrials";
-
-// Loads the old module by its versioned name and says so; false when it does not load.
-bool loadOld(const char* name, const Report& report) {
-    bool loaded = !NKRequire::require(name).isNil();
-    report(std::string(loaded ? "loaded " : "could not load ") + name);
-    return loaded;
-}
 
 std::shared_ptr<nk::Text> label(const std::string& text, double size, double x, double y) {
     auto t = std::static_pointer_cast<nk::Text>(GalleryTab::boldLabel(text, size, kCream, x, y));
@@ -128,7 +120,7 @@ private:
 
 nk::DisplayObjectPtr products(const Report& report) {
     auto demo = std::make_shared<ProductsDemo>(report);
-    if (loadOld("NKProductsDB-v1", report)) demo->build();
+    if (GalleryTab::loadOldModule("NKProductsDB-v1", report)) demo->build();
     return demo;
 }
 
@@ -179,7 +171,7 @@ private:
 
 nk::DisplayObjectPtr trials(const Report& report) {
     auto demo = std::make_shared<TrialsDemo>(report);
-    if (loadOld("NKTrialsManager-v1", report)) demo->build();
+    if (GalleryTab::loadOldModule("NKTrialsManager-v1", report)) demo->build();
     return demo;
 }
 
@@ -187,7 +179,7 @@ nk::DisplayObjectPtr trials(const Report& report) {
 // started with `add` false, so "cancel all" leaves it running.
 nk::DisplayObjectPtr transitions(const Report& report) {
     auto group = nk::Group::create();
-    if (!loadOld("NKTransition-v1", report)) return group;
+    if (!GalleryTab::loadOldModule("NKTransition-v1", report)) return group;
     Value to = NKTransitionV1::moduleValue()["to"];
     const nk::Color colours[] = {{0.98f, 0.76f, 0.2f, 1}, {0.35f, 0.78f, 0.42f, 1}, {0.4f, 0.6f, 0.95f, 1}};
     for (int i = 0; i < 3; ++i) {

@@ -1,11 +1,17 @@
 // Modules of the interaction rules and the prompts they open: the feedback
 // prompt with its mail and feedback dialogues, the rating content and the
-// store's rating pop-up (NKRating and NKStoreRedirector are start-up's rows).
+// store's rating pop-up (NKRating and NKStoreRedirector are start-up's rows);
+// achievements with their display and reporter, the game network's configuration,
+// push, vibration and sharing.
+#include "NKConfig/NKGameNetworkConfig.hpp"
 #include "NKConfig/NKInteractionConfig.hpp"
 #include "NKConfig/NKMailConfig.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Loaders.hpp"
 #include "modules/Modules.hpp"
+#include "nkquarnlibrary/NKAchievementsDisplay.hpp"
+#include "nkquarnlibrary/NKAchievementsManager.hpp"
+#include "nkquarnlibrary/NKAchievementsReporter.hpp"
 #include "nkquarnlibrary/NKCompatibleTransition.hpp"
 #include "nkquarnlibrary/NKContents/NKContentFeedback/NKContentFeedback.hpp"
 #include "nkquarnlibrary/NKContents/NKContentFeedback/NKContentFeedbackDefaultData.hpp"
@@ -14,6 +20,7 @@
 #include "nkquarnlibrary/NKContents/NKContentRating/NKContentRatingDefaultData.hpp"
 #include "nkquarnlibrary/NKContents/NKContentRating/NKContentRatingStylesheet.hpp"
 #include "nkquarnlibrary/NKFeedbackDialogue.hpp"
+#include "nkquarnlibrary/NKGooglePlus.hpp"
 #include "nkquarnlibrary/NKInteraction/NKInteraction.hpp"
 #include "nkquarnlibrary/NKInteraction/NKInteractionCenter.hpp"
 #include "nkquarnlibrary/NKInteraction/NKInteractionCommonActions.hpp"
@@ -22,9 +29,12 @@
 #include "nkquarnlibrary/NKInteraction/NKInteractionUsageData.hpp"
 #include "nkquarnlibrary/NKMail.hpp"
 #include "nkquarnlibrary/NKMailDialogue.hpp"
+#include "nkquarnlibrary/NKPush.hpp"
 #include "nkquarnlibrary/NKRate.hpp"
 #include "nkquarnlibrary/NKRateAction.hpp"
 #include "nkquarnlibrary/NKRateDialogue.hpp"
+#include "nkquarnlibrary/NKTwitter.hpp"
+#include "nkquarnlibrary/NKVibrate.hpp"
 
 using moduleloaders::loadThen;
 using moduleloaders::table;
@@ -72,4 +82,16 @@ void registerEngagementModules(nk::ModuleLoader& loader) {
     loader.registerModule("nkquarnlibrary.NKRate", value(&NKRate::moduleValue));
     loader.registerModule("nkquarnlibrary.NKRateDialogue", value(&NKRateDialogue::moduleValue));
     loader.registerModule("nkquarnlibrary.NKRateAction", value(&NKRateAction::moduleValue));
+
+    // Achievements, the game network, push, vibration and sharing.
+    loader.registerModule("NKConfig.NKGameNetworkConfig", value(&NKGameNetworkConfig::build));
+    loader.registerModule(NKAchievementsManager::kModulePath, value(&NKAchievementsManager::moduleValue));
+    loader.registerModule(NKAchievementsDisplay::kModulePath,
+                          loadThen(&NKAchievementsDisplay::load, &NKAchievementsDisplay::moduleValue));
+    loader.registerModule(NKAchievementsReporter::kModulePath,
+                          loadThen(&NKAchievementsReporter::init, &NKAchievementsReporter::moduleValue));
+    loader.registerModule(NKPush::kModulePath, loadThen(&NKPush::init, &NKPush::moduleValue));
+    loader.registerModule(NKVibrate::kModulePath, loadThen(&NKVibrate::init, &NKVibrate::moduleValue));
+    loader.registerModule(NKTwitter::kModulePath, value(&NKTwitter::moduleValue));
+    loader.registerModule(NKGooglePlus::kModulePath, loadThen(&NKGooglePlus::load, &NKGooglePlus::moduleValue));
 }

@@ -1,9 +1,12 @@
 // The native plugins that the app's native part registers before the library
 // loads. A services scenario may leave any of them out: that one is never
 // registered, as in a build without it.
+#include "engine/ads/AdPlugins.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/native/AnalyticsPlugins.hpp"
+#include "engine/native/GameNetworkFacility.hpp"
+#include "engine/native/PlusOnePlugin.hpp"
 #include "engine/native/ServiceScenario.hpp"
 #include "engine/native/TagManagerPlugin.hpp"
 #include "engine/social/SocialNetwork.hpp"
@@ -24,9 +27,13 @@ void registerNativePlugins(nk::ModuleLoader& loader) {
         {nk::AnalyticsLibraryPlugin::kName, plugin<nk::AnalyticsLibraryPlugin>()},
         {nk::AppTrackerPlugin::kName, plugin<nk::AppTrackerPlugin>()},
         {nk::SocialNetwork::kName, plugin<nk::SocialNetwork>()},
+        {nk::GameNetworkFacility::kName, plugin<nk::GameNetworkFacility>()},
+        {nk::PlusOnePlugin::kName, plugin<nk::PlusOnePlugin>()},
     };
     const auto& scenario = nk::rt().service<nk::ServiceScenario>();
     for (const auto& [name, load] : plugins) {
         if (scenario.pluginPresent(name)) loader.registerModule(name, load);
     }
+    nk::rt().service<nk::ads::AdPlugins>().registerWith(
+        loader, [&scenario](const std::string& name) { return scenario.pluginPresent(name); });
 }

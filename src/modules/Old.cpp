@@ -3,11 +3,15 @@
 // registers its modules in a function of its own.
 #include "engine/core/ModuleLoader.hpp"
 #include "modules/Loaders.hpp"
+#include "NKConfig/NKTwitterConfig.hpp"
 #include "modules/Modules.hpp"
+#include "nkquarnlibrary/old/ExternalLibraries/TwitterV1.hpp"
+#include "nkquarnlibrary/old/NKAnalyticsV1.hpp"
 #include "nkquarnlibrary/old/NKProductsDBV1.hpp"
 #include "nkquarnlibrary/old/NKStyleV1.hpp"
 #include "nkquarnlibrary/old/NKTransitionV1.hpp"
 #include "nkquarnlibrary/old/NKTrialsManagerV1.hpp"
+#include "nkquarnlibrary/old/NKTwitterV1.hpp"
 
 namespace {
 
@@ -24,9 +28,21 @@ void registerOldEconomyModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKTrialsManagerV1::kModulePath, value(&NKTrialsManagerV1::moduleValue));
 }
 
+// The first analytics wrapper, the micro-post service's OAuth client, the
+// first micro-post module and its configuration.
+void registerOldServices(nk::ModuleLoader& loader) {
+    using moduleloaders::loadThen;
+    using moduleloaders::value;
+    loader.registerModule(NKAnalyticsV1::kModulePath, loadThen(&NKAnalyticsV1::load, &NKAnalyticsV1::moduleValue));
+    loader.registerModule(TwitterV1::kModulePath, value(&TwitterV1::moduleValue));
+    loader.registerModule(NKTwitterV1::kModulePath, value(&NKTwitterV1::moduleValue));
+    loader.registerModule(NKTwitterConfig::kModulePath, value(&NKTwitterConfig::build));
+}
+
 }  // namespace
 
 void registerOldModules(nk::ModuleLoader& loader) {
     registerOldStyleBuilder(loader);
     registerOldEconomyModules(loader);
+    registerOldServices(loader);
 }

@@ -16,7 +16,7 @@ void registerProgressModules(nk::ModuleLoader& loader) {
     loader.registerModule(NKTagsManagerConfig::kModulePath, value(&NKTagsManagerConfig::moduleValue));
     loader.registerModule(NKGTM::kModulePath, loadThen(&NKGTM::load, &NKGTM::moduleValue));
     loader.registerModule(NKTagsManager::kModulePath, loadThen(&NKTagsManager::load, &NKTagsManager::moduleValue));
-    loader.registerModule(NKGameNetwork::kModulePath, value(&NKGameNetwork::moduleValue));
+    loader.registerModule(NKGameNetwork::kModulePath, loadThen(&NKGameNetwork::load, &NKGameNetwork::moduleValue));
     loader.registerModule(NKHighScoresManager::kModulePath, value(&NKHighScoresManager::moduleValue));
     loader.registerModule(NKGameLevelsManager::kModulePath, value(&NKGameLevelsManager::moduleValue));
 }

@@ -1,7 +1,9 @@
 // Modules of the game flow's screens and popups: the popup base, the dimming
 // backdrop, the currency counter, the pause, revive, missing-credit and shop
 // popups (with the shop's pack data and stylesheet), the level map, the
-// hangar, the briefing (each with its stylesheet and constants) and the debriefing.
+// hangar, the briefing (each with its stylesheet and constants), the debriefing,
+// the tutorial (with its pages and stylesheet) and the level-locked and
+// daily-reward popups.
 #include "Constants.hpp"
 #include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentGameOver/ContentGameOver.hpp"
@@ -14,9 +16,16 @@
 #include "Screens/ContentPreGame/ContentPreGame.hpp"
 #include "Screens/ContentPreGame/ContentPreGameConstants.hpp"
 #include "Screens/ContentPreGame/ContentPreGameStylesheet.hpp"
+#include "Screens/ContentTutorial/ContentTutorial.hpp"
+#include "Screens/ContentTutorial/ContentTutorialData.hpp"
+#include "Screens/ContentTutorial/ContentTutorialStylesheet.hpp"
 #include "Screens/CreditButton.hpp"
 #include "Screens/PopupBase.hpp"
 #include "Screens/PopupBottom/PopupBottom.hpp"
+#include "Screens/PopupDailyReward/PopupDailyReward.hpp"
+#include "Screens/PopupDailyReward/PopupDailyRewardStylesheet.hpp"
+#include "Screens/PopupLevelLocked/PopupLevelLocked.hpp"
+#include "Screens/PopupLevelLocked/PopupLevelLockedStylesheet.hpp"
 #include "Screens/PopupMissingCredit/PopupMissingCredit.hpp"
 #include "Screens/PopupPause/PopupPause.hpp"
 #include "Screens/PopupPause/PopupPauseStylesheet.hpp"
@@ -69,4 +78,18 @@ void registerScreensModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return ContentPreGameConstants::moduleValue(); });
     loader.registerModule(ContentPreGameStylesheet::kModulePath,
                           [](const std::string&) { return ContentPreGameStylesheet::moduleValue(); });
+    loader.registerModule(Constants::tutorialContentScriptFile,
+                          [](const std::string&) { return ContentTutorial::moduleValue(); });
+    loader.registerModule(ContentTutorialData::kModulePath,
+                          [](const std::string&) { return ContentTutorialData::moduleValue(); });
+    loader.registerModule(ContentTutorialStylesheet::kModulePath,
+                          [](const std::string&) { return ContentTutorialStylesheet::moduleValue(); });
+    loader.registerModule(Constants::popupLevelLockedScriptFile,
+                          [](const std::string&) { return PopupLevelLocked::moduleValue(); });
+    loader.registerModule(PopupLevelLockedStylesheet::kModulePath,
+                          [](const std::string&) { return PopupLevelLockedStylesheet::moduleValue(); });
+    loader.registerModule(Constants::popupDailyRewardScriptFile,
+                          [](const std::string&) { return PopupDailyReward::moduleValue(); });
+    loader.registerModule(PopupDailyRewardStylesheet::kModulePath,
+                          [](const std::string&) { return PopupDailyRewardStylesheet::moduleValue(); });
 }

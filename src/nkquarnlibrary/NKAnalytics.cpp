@@ -133,8 +133,24 @@ void requestSamplingDocument(const nk::Value& url) {
     nk::rt().service<nk::Http>().request(address, "GET", samplingStep);
 }
 
-// The description an error hit carries: the first line, the machine's paths
-// cut to their file names, at most kMaxErrorHitChars.
+// The analytics library, on the phone platforms only.
+void initAnalyticsLibrary(const nk::Value& config, State& s) {
+    nk::Value platform = nk::rt().global("platform");
+    if (!nk::get(platform, "ios").truthy() && !nk::get(platform, "android").truthy()) return;
+    s.library = NKOptionalPlugin::take(kAnalyticsLibrary, NKOptionalPlugin::Absence::Quiet);
+    if (!s.library.isTable()) return;
+    nk::Value keys = nk::get(config, "flurry");
+    if (!keys.isTable()) {
+        nk::rt().console().print(kNoFlurryConfiguration);
+        s.library = {};
+        return;
+    }
+    nk::Value key = storeEntry(keys);
+    if (key.isString()) nk::get(s.library, "init").call({key});
+}
+
+}  // namespace
+
 std::string errorHitText(const std::string& description) {
     std::string line = description.substr(0, description.find('\n'));
     std::string out;
@@ -154,24 +170,6 @@ std::string errorHitText(const std::string& description) {
     if (out.size() > kMaxErrorHitChars) out.resize(kMaxErrorHitChars);
     return out;
 }
-
-// The analytics library, on the phone platforms only.
-void initAnalyticsLibrary(const nk::Value& config, State& s) {
-    nk::Value platform = nk::rt().global("platform");
-    if (!nk::get(platform, "ios").truthy() && !nk::get(platform, "android").truthy()) return;
-    s.library = NKOptionalPlugin::take(kAnalyticsLibrary, NKOptionalPlugin::Absence::Quiet);
-    if (!s.library.isTable()) return;
-    nk::Value keys = nk::get(config, "flurry");
-    if (!keys.isTable()) {
-        nk::rt().console().print(kNoFlurryConfiguration);
-        s.library = {};
-        return;
-    }
-    nk::Value key = storeEntry(keys);
-    if (key.isString()) nk::get(s.library, "init").call({key});
-}
-
-}  // namespace
 
 void load() {
     auto& s = nk::rt().service<State>();

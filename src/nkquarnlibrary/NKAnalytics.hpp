@@ -45,6 +45,9 @@ void sendMultipleHits(const nk::Value& hits);
 // Never sampled. The hit carries the first line of the description, at most
 // kMaxErrorHitChars, with the machine's paths cut to their file names.
 void sendErrorHit(const std::string& description);
+// The description an error hit carries: the first line, at most
+// kMaxErrorHitChars, the machine's paths cut to their file names.
+std::string errorHitText(const std::string& description);
 // A purchase hit (store id, price, currency code); never sampled.
 void sendPurchaseHit(const std::string& storeId, double price, const std::string& currency);
 // The screen "GameLevel-Pack<pack>-Level<level>", or "GameLevel-Level<n>" with one number.

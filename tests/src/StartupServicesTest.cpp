@@ -122,10 +122,9 @@ TEST_F(Services, URLsCarryTheirParametersAndAnOpeningURLIsPosted) {
     auto& events = runtime.service<nk::SystemEvents>();
     events.dispatch({nk::SystemEventType::ApplicationOpen, url});
     events.dispatch({nk::SystemEventType::ApplicationOpen, "plumes://nkquarn/json;%7Bbroken%ZZ"});
-    ASSERT_EQ(posted.size(), 2u);
+    ASSERT_EQ(posted.size(), 1u) << "parameters that do not decode are ignored";
     EXPECT_EQ(posted[0]["level"].asNumber(), 3);
-    ASSERT_TRUE(posted[1].isTable());
-    EXPECT_EQ(posted[1].asTable()->entries().size(), 0u);
+    EXPECT_EQ(runtime.console().count("WARNING : NKURLSchemeHandler : applicationOpen - the parameters hold a malformed escape; ignored"), 1u);
 }
 
 TEST_F(Services, TheStoreRedirectorFallsBackOnTheAmazonPageOnlyInAnAmazonBuild) {

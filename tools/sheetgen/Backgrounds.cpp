@@ -220,6 +220,14 @@ void writeBackgrounds(const std::filesystem::path& resourceDir) {
     strip(dir, "snow_ground.png", 512, 128, [](cairo_t* cr, double w, double h) {
         ground(cr, w, h, Color::hex(0xf7fbff), Color::hex(0xc9d8e6), 28, 10);
     });
+    // The menus' backdrop ("bg.png", 569 x 384: the widest screen the content
+    // is shown on): the run's day sky over two ranges of hills.
+    strip(resourceDir / "assets", "bg.png", 569, 384, [&](cairo_t* cr, double w, double h) {
+        skyGradient(cr, w, h, daySky, dayHaze);
+        clouds(cr, w, h, 4, 0.6);
+        hills(cr, w, h, h * 0.72, {{2, 26}, {5, 9}}, Color::hex(0x7fae6a));
+        hills(cr, w, h, h * 0.86, {{3, 14}, {7, 5}}, Color::hex(0x5d8f4c), 1.1);
+    });
 }
 
 void writeParticleTextures(const std::filesystem::path& resourceDir) {

@@ -9,6 +9,7 @@
 #include "engine/input/InputScript.hpp"
 #include "engine/input/KeyInput.hpp"
 #include "engine/native/Alert.hpp"
+#include "engine/native/PushNotifications.hpp"
 #include "engine/native/TextBox.hpp"
 
 namespace {
@@ -24,7 +25,7 @@ TEST(InputScriptParsing, MalformedLinesNameTheirLineAndTheFault) {
                    Case{"10 touch began 1 2 1.5", "line 1: touch id must be a whole number, got '1.5'"},
                    Case{"10 key press back", "line 1: key phase must be down or up, got 'press'"},
                    Case{"10 system applicationStart", "line 1: system event must be applicationSuspend, applicationResume or applicationExit, got 'applicationStart'"},
-                   Case{"10 shake", "line 1: unknown event 'shake' (expected touch, tap, key, system, screenshot, type, accelerometer, orientation or alert)"},
+                   Case{"10 shake", "line 1: unknown event 'shake' (expected touch, tap, key, system, screenshot, type, accelerometer, orientation, alert, webview, open or push)"},
                    Case{"10 alert", "line 1: wrong number of fields for 'alert'"},
                    Case{"10 alert 0", "line 1: 'alert' needs a button number from 1 or cancel, got '0'"},
                    Case{"10 alert 1.5", "line 1: 'alert' needs a button number from 1 or cancel, got '1.5'"},
@@ -36,13 +37,22 @@ TEST(InputScriptParsing, MalformedLinesNameTheirLineAndTheFault) {
                    Case{"10 orientation sideways", "line 1: orientation must be portrait, portraitUpsideDown, landscapeLeft, landscapeRight, faceUp or faceDown, got 'sideways'"},
                    Case{"10 type  ", "line 1: 'type' needs the text to type"},
                    Case{"10 screenshot", "line 1: wrong number of fields for 'screenshot'"},
+                   Case{"10 open", "line 1: wrong number of fields for 'open'"},
+                   Case{"10 open a://b c", "line 1: wrong number of fields for 'open'"},
+                   Case{"10 push", "line 1: 'push' needs the push's JSON"},
                    Case{"-5 tap 1 2", "line 1: expected a time in milliseconds, got '-5'"},
                    Case{"10 tap 1 2\nnan tap 1 2", "line 2: expected a time in milliseconds, got 'nan'"},
                    Case{"inf tap 1 2", "line 1: expected a time in milliseconds, got 'inf'"},
                    Case{"10 tap nan 2", "line 1: 'tap' needs the x and y of a point"},
                    Case{"10 touch moved 1 -inf", "line 1: 'touch' needs the x and y of a point"},
                    Case{"10 touch began 1 2 1e300", "line 1: touch id must be a whole number, got '1e300'"},
-                   Case{"10 touch began 1 2 nan", "line 1: touch id must be a whole number, got 'nan'"}}) {
+                   Case{"10 touch began 1 2 nan", "line 1: touch id must be a whole number, got 'nan'"},
+                   Case{"10 webview", "line 1: 'webview' needs an address or 'error <code>'"},
+                   Case{"10 webview error", "line 1: 'webview' needs an address or 'error <code>'"},
+                   Case{"10 webview a b", "line 1: 'webview' needs an address or 'error <code>'"},
+                   Case{"10 webview error -10.5", "line 1: 'webview error' needs a whole error code, got '-10.5'"},
+                   Case{"10 webview error 1e12", "line 1: 'webview error' needs a whole error code, got '1e12'"},
+                   Case{"10 webview error x", "line 1: 'webview error' needs a whole error code, got 'x'"}}) {
         try {
             nk::parseInputScript(c.text, "s.txt");
             ADD_FAILURE() << "accepted: " << c.text;
@@ -170,5 +180,25 @@ INSTANTIATE_TEST_SUITE_P(
         AlertLineCase{"ButtonTheAlertLacks", {{"Buy", "Cancel"}}, "10 alert 3", {},
                       "input script line 2: the alert has no button 3 (it has 2); nothing pressed"}),
     [](const ::testing::TestParamInfo<AlertLineCase>& info) { return std::string(info.param.name); });
+
+TEST(InputScriptReplay, OpenAndPushLinesReachTheAppAndReadBackAsWritten) {
+    nk::Runtime runtime(nk::RuntimeOptions::forTests());
+    std::vector<std::string> got;
+    runtime.service<nk::SystemEvents>().add([&](const nk::SystemEvent& e) {
+        if (e.type == nk::SystemEventType::ApplicationOpen) got.push_back("open " + e.url);
+    });
+    runtime.service<nk::PushNotifications>().addListener([&](const nk::TablePtr& e) {
+        got.push_back("push " + e->get("alert").asString("") + " " + e->get("applicationState").asString(""));
+    });
+    auto script = nk::parseInputScript(
+        "10 open plumes://nkquarn/json;%7B%7D\n20 push {\"alert\": \"Level \\#2 is out\", \"applicationState\": \"active\"}  # a comment\n"
+        "30 push {broken\n", "s.txt");
+    ASSERT_EQ(script.size(), 3u);
+    for (const auto& in : script) EXPECT_EQ(nk::parseInputScript(nk::formatInputLine(in, in.time), "r")[0].text, in.text);
+    nk::InputScriptPlayer player(runtime, script, {});
+    runtime.runFor(100);
+    EXPECT_EQ(got, (std::vector<std::string>{"open plumes://nkquarn/json;%7B%7D", "push Level #2 is out active"}));
+    EXPECT_EQ(runtime.console().count("WARNING : push : deliver - the payload is not JSON; ignored"), 1u);
+}
 
 }  // namespace

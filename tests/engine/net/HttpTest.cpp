@@ -8,22 +8,13 @@
 
 #include "engine/core/Runtime.hpp"
 #include "engine/net/Http.hpp"
+#include "support/FrameUntil.hpp"
 #include "support/LocalHttpServer.hpp"
 
 namespace {
 
+using test_support::frameUntil;
 using test_support::LocalHttpServer;
-
-// Runs frames until `done` holds or ten seconds of real time pass.
-template <class Done>
-bool frameUntil(nk::Runtime& runtime, Done done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        runtime.frame(10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
 
 class HttpOverTheNetwork : public ::testing::Test {
 protected:

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, GalleryArguments,
 
 TEST_F(GalleryScreen, UnknownNamesStopListingTheKnownOnes) {
     EXPECT_EQ(failure([this] { open("Nope"); }),
-              "ERROR : Gallery.ControlsGallery : new - unknown tab \"Nope\"; known: Buttons, TabView, Lists, Backgrounds, Meters, Pages & map, Input, OldStyles, OldEconomy, Ads");
+              "ERROR : Gallery.ControlsGallery : new - unknown tab \"Nope\"; known: Buttons, TabView, Lists, Backgrounds, Meters, Pages & map, Input, OldStyles, OldEconomy, OldServices, Ads, Engagement");
     EXPECT_EQ(failure([this] { open("Buttons/zzz"); }),
               "ERROR : Gallery.ControlsGallery : new - unknown demo of Buttons \"zzz\"; known: basic, radio, timed, popup");
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/files/FileIO.hpp"
+#include "nkquarnlibrary/NKGameNetwork.hpp"
 #include "nkquarnlibrary/NKHighScoresManager.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
@@ -153,6 +154,8 @@ TEST_F(HighScores, AnUnknownOrderFailsAtTheFirstSort) {
 TEST_F(HighScores, ALeaderboardGetsEveryScoreAndARecordWithoutItsValueWarns) {
     auto category = nk::Table::record({{"leaderboard", nk::Table::record({{"id", "board"}, {"key", "points"}})},
                                        {"sort", byLastDigit()}});
+    auto boards = nk::Table::record({{"leaderboards", nk::Table::record({{"board", nk::Table::make()}})}});
+    loader().replaceModule(NKGameNetwork::kConfigModule, [boards](const std::string&) { return nk::Value(boards); });
     auto m = Manager::create(levelConfig("Boards", category));
     m->addScoreToCategory("HighScore", nk::Table::record({{"points", 4}}));
     EXPECT_EQ(runtime.console().count("WARNING : NKGameNetwork : trying to post nil score to Game Center"), 0u);

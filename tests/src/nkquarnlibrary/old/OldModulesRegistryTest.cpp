@@ -1,14 +1,18 @@
 // The registry finds the first versions of the product database, the
-// transition registry and the trials manager by versioned name, silently and
-// never their successors.
+// transition registry, the trials manager, the analytics wrapper and the
+// micro-post module by versioned name, and the OAuth client by its full path,
+// silently and never their successors.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/old/ExternalLibraries/TwitterV1.hpp"
+#include "nkquarnlibrary/old/NKAnalyticsV1.hpp"
 #include "nkquarnlibrary/old/NKProductsDBV1.hpp"
 #include "nkquarnlibrary/old/NKTransitionV1.hpp"
 #include "nkquarnlibrary/old/NKTrialsManagerV1.hpp"
+#include "nkquarnlibrary/old/NKTwitterV1.hpp"
 #include "src/StartupFixture.hpp"
 
 namespace {
@@ -18,6 +22,7 @@ struct Lookup {
     const char* requested;
     const char* oldPath;
     const char* successor;
+    const char* loadLine = nullptr;  // what the module itself prints as it loads, then its own warnings
 };
 
 const Lookup kLookups[] = {
@@ -34,9 +39,13 @@ const Lookup kLookups[] = {
      "nkquarnlibrary.NKTrialsManager"},
     {"TrialsByOldPath", NKTrialsManagerV1::kModulePath, NKTrialsManagerV1::kModulePath,
      "nkquarnlibrary.NKTrialsManager"},
+    {"AnalyticsByName", "NKAnalytics-v1", NKAnalyticsV1::kModulePath, "nkquarnlibrary.NKAnalytics",
+     NKAnalyticsV1::kLoadMessage},
+    {"MicropostByName", "NKTwitter-v1", NKTwitterV1::kModulePath, "nkquarnlibrary.NKTwitter"},
+    {"OAuthClientByFullPath", TwitterV1::kModulePath, TwitterV1::kModulePath, "nkquarnlibrary.NKTwitter"},
 };
 
-class OldModuleLookup : public startuptest::StartupFixture, public ::testing::WithParamInterface<Lookup> {
+class OldModuleRegistry : public startuptest::StartupFixture {
 protected:
     void SetUp() override {
         StartupFixture::SetUp();
@@ -46,6 +55,8 @@ protected:
     }
 };
 
+class OldModuleLookup : public OldModuleRegistry, public ::testing::WithParamInterface<Lookup> {};
+
 TEST_P(OldModuleLookup, GivesTheOldModuleSilently) {
     const Lookup& l = GetParam();
     nk::Value found = NKRequire::require(l.requested);
@@ -54,7 +65,14 @@ TEST_P(OldModuleLookup, GivesTheOldModuleSilently) {
     ASSERT_TRUE(direct.found);
     EXPECT_EQ(found, direct.value);
     EXPECT_EQ(NKRequire::require(l.requested), found) << "kept";
-    EXPECT_TRUE(runtime.console().lines().empty()) << runtime.console().lines().front();
+    const auto& lines = runtime.console().lines();
+    if (!l.loadLine) {
+        EXPECT_TRUE(lines.empty()) << lines.front();
+    } else {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), l.loadLine);
+        for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("WARNING : NKAnalytics-v1 : ", 0), 0u) << lines[i];
+    }
     if (loader().isLoaded(l.successor)) {
         EXPECT_NE(found, loader().load(l.successor).value) << "never the successor";
     }
@@ -62,5 +80,11 @@ TEST_P(OldModuleLookup, GivesTheOldModuleSilently) {
 
 INSTANTIATE_TEST_SUITE_P(Names, OldModuleLookup, ::testing::ValuesIn(kLookups),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The OAuth client is registered under its full path only.
+TEST_F(OldModuleRegistry, TheOAuthClientsBareNameGivesNothing) {
+    EXPECT_TRUE(NKRequire::require("Twitter-v1").isNil());
+    EXPECT_FALSE(loader().isLoaded(TwitterV1::kModulePath));
+}
 
 }  // namespace

@@ -1,0 +1,140 @@
+#include "Gallery/OldServicesTab.hpp"
+
+#include <memory>
+#include <string>
+
+#include "Gallery/GalleryTab.hpp"
+#include "NKConfig/NKTwitterConfig.hpp"
+#include "engine/core/ModuleLoader.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/core/Scope.hpp"
+#include "engine/display/Group.hpp"
+#include "engine/display/Text.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/old/NKAnalyticsV1.hpp"
+#include "nkquarnlibrary/old/NKTwitterV1.hpp"
+
+namespace OldServicesTab {
+
+using GalleryTab::button;
+using GalleryTab::caption;
+using GalleryTab::Report;
+using nk::Table;
+using nk::Value;
+
+namespace {
+
+constexpr nk::Color kCream{1, 0.95f, 0.8f, 1};
+constexpr const char* kMessage = "Flying over Dorvane!";
+
+nk::DisplayObjectPtr analytics(const Report& report) {
+    auto group = nk::Group::create();
+    if (!GalleryTab::loadOldModule("NKAnalytics-v1", report)) return group;
+    struct Hit {
+        const char* label;
+        const char* category;
+        const char* action;
+        Value tag, value;
+    };
+    const Hit hits[] = {{"Shop-Buy", "Shop", "Buy", {}, {}},
+                        {"+ label", "Shop", "Buy", "Coins", {}},
+                        {"+ value", "Shop", "Buy", "Coins", 3},
+                        {"value only", "Shop", "Buy", {}, 3}};
+    double y = -60;
+    for (const Hit& hit : hits) {
+        group->insert(button(hit.label, -70, y, [report, hit] {
+            NKAnalyticsV1::sendEventHit(hit.category, hit.action, hit.tag, hit.value);
+            report("sent " + NKAnalyticsV1::eventName(hit.category, hit.action, hit.tag, hit.value));
+        }));
+        y += 40;
+    }
+    group->insert(button("social", 90, -60, [report] {
+        NKAnalyticsV1::sendSocialHit("Twitter", "Tweet");
+        report("sent " + NKAnalyticsV1::eventName("Twitter", "Tweet"));
+    }));
+    group->insert(caption("each hit is one flat event name", 0, 100));
+    return group;
+}
+
+// The demo's own configuration when the build supplies none: placeholders of
+// a service that does not exist, for the gallery and the scenario that answers it.
+void usePlaceholderConfiguration() {
+    Value service = nk::get(NKRequire::require("nkquarnlibrary.NKBuildSettingsInfo"), NKTwitterConfig::kSetting);
+    if (service.isTable()) return;
+    nk::rt().service<nk::ModuleLoader>().replaceModule(NKTwitterConfig::kModulePath, [](const std::string&) {
+        return Value(Table::record({{"key", "gallery-placeholder-key"},
+                                    {"secret", "gallery-placeholder-secret"},
+                                    {"webURL", "https://gallery.nkquarn.example/micropost/done"},
+                                    {"apiBase", "https://api.micropost.example/"},
+                                    {"serviceName", "Micropost"},
+                                    {"postActionName", "Post!"}}));
+    });
+}
+
+class MicropostDemo : public nk::Group {
+public:
+    explicit MicropostDemo(Report report) : report_(std::move(report)) {}
+
+    // The answers come from a module the demo does not own and may outlive
+    // it: they reach the demo only while it is there.
+    static void build(const std::shared_ptr<MicropostDemo>& demo) {
+        demo->status_ = std::static_pointer_cast<nk::Text>(GalleryTab::boldLabel("", 16, kCream, 0, -62));
+        demo->insert(demo->status_);
+        auto loggedIn = nk::whileAlive(demo, [](MicropostDemo& d, const Value& r) {
+            if (d.failed(r, "login")) return;
+            d.report_("logged in as " + NKTwitterV1::getScreenName().toString());
+            d.refresh();
+        });
+        auto posted = nk::whileAlive(demo, [](MicropostDemo& d, const Value& r) {
+            if (d.failed(r, "post")) return;
+            d.report_("posted");
+            d.refresh();
+        });
+        auto loggedOut = nk::whileAlive(demo, [](MicropostDemo& d, const Value&) {
+            d.report_("logged out");
+            d.refresh();
+        });
+        demo->insert(button("log in", -125, -14, [loggedIn] { NKTwitterV1::login(loggedIn); }));
+        demo->insert(button("post", 0, -14, [posted] { NKTwitterV1::tweet(kMessage, posted); }));
+        demo->insert(button("log out", 125, -14, [loggedOut] { NKTwitterV1::logout(loggedOut); }));
+        demo->insert(caption(std::string("posts \"") + kMessage + "\"", 0, 30));
+        demo->refresh();
+    }
+
+private:
+    // Reports a failed result in the user's words; false when it did not fail.
+    bool failed(const Value& r, const std::string& what) {
+        if (!nk::get(r, "isError").truthy()) return false;
+        std::string message = nk::get(r, "message").asString("");
+        if (message == NKTwitterV1::kUserCancelled) {
+            report_(what + " cancelled");
+        } else if (message == NKTwitterV1::kUserRefused) {
+            report_(what + " refused");
+        } else {
+            report_(what + " failed" + (message.empty() ? "" : ": " + message));
+        }
+        refresh();
+        return true;
+    }
+
+    void refresh() {
+        status_->setText(NKTwitterV1::isLoggedIn() ? "logged in as " + NKTwitterV1::getScreenName().toString()
+                                                   : "logged out");
+    }
+
+    Report report_;
+    std::shared_ptr<nk::Text> status_;
+};
+
+nk::DisplayObjectPtr micropost(const Report& report) {
+    auto demo = std::make_shared<MicropostDemo>(report);
+    usePlaceholderConfiguration();
+    if (GalleryTab::loadOldModule("NKTwitter-v1", report)) MicropostDemo::build(demo);
+    return demo;
+}
+
+}  // namespace
+
+Value module() { return GalleryTab::moduleRecord({{"analytics", analytics}, {"micropost", micropost}}); }
+
+}  // namespace OldServicesTab
