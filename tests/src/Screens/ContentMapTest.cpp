@@ -17,11 +17,13 @@
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentHangar/ContentHangar.hpp"
 #include "Screens/ContentMap/ContentMap.hpp"
+#include "Screens/PopupLevelLocked/PopupLevelLocked.hpp"
 #include "engine/audio/Mixer.hpp"
 #include "engine/input/TouchInput.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 #include "nkquarnlibrary/NKTableToFile.hpp"
 #include "nkquarnlibrary/NKText.hpp"
@@ -398,6 +400,67 @@ TEST_F(MapTest, ALongLevelNameStaysLeftOfTheCoinCounter) {
 TEST(MapTexts, DifficultyShowsOnePipPerPointAndALineBreak) {
     EXPECT_EQ(ContentMap::difficultyText(0), "Difficulty \n");
     EXPECT_EQ(ContentMap::difficultyText(3), "Difficulty \xC2\xAE\xC2\xAE\xC2\xAE\n");
+}
+
+// ---- the popups and the help over the map ------------------------------------
+
+TEST_F(MapTest, ALockedLevelOpensItsPopupWithTheMedalsItNeedsNotTheMedalsMissing) {
+    seed(2, {{1, true, true}});  // one medal; level 4 needs five
+    auto map = pushMap();
+    run(400);
+    auto mark = historyMark();
+    tapOn(*map->buttons[3]);
+    run(500);
+    EXPECT_EQ(contents(), "contentMap popupBottom popupLevelLocked ");
+    EXPECT_EQ(playedSince(mark, "LevelLocked"), 1);
+    auto popup = top<PopupLevelLocked::LevelLocked>();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->amount, 5);
+    EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
+    run(800);
+    EXPECT_EQ(contents(), "contentMap ");
+    EXPECT_EQ(map->selectedLevelIndex, 2u);
+}
+
+TEST_F(MapTest, DailyOpensItsPopupOverTheBackdropWithTheMapsManager) {
+    auto map = pushMap();
+    run(400);
+    map->dailyRewardButtonEvent();
+    run(500);
+    EXPECT_EQ(contents(), "contentMap popupBottom popupDailyReward ");
+}
+
+TEST_F(MapTest, HelpShowsSixPagesOverTheMapThenTheBackKeyLeadsHome) {
+    seed(3, {});
+    auto map = pushMap(Value(Table::record({{"lastLevelIndex", 2}})));
+    run(400);
+    map->tutorialButtonEvent();
+    run(500);
+    EXPECT_EQ(contents(), "contentMap contentTutorial ");
+    const auto& s = NKScreenDimensions::screen();
+    for (int page = 1; page <= 6; ++page) {
+        tap(s.centerX, s.centerY);
+        run(100);
+    }
+    run(600);
+    EXPECT_EQ(contents(), "contentMap ");
+    EXPECT_EQ(map->selectedLevelIndex, 2u);
+    EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
+    run(800);
+    EXPECT_EQ(contents(), "contentHomePlaceholder ");
+}
+
+TEST_F(MapTest, TheBackKeyClosesTheHelpFirstAndThenLeadsHome) {
+    auto map = pushMap();
+    run(400);
+    map->tutorialButtonEvent();
+    run(500);
+    EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
+    run(600);
+    EXPECT_EQ(contents(), "contentMap ");
+    EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
+    run(800);
+    EXPECT_EQ(contents(), "contentHomePlaceholder ");
 }
 
 // ---- the level button's skeleton file -------------------------------------
