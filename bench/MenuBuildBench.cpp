@@ -35,11 +35,13 @@ struct HomeScene {
     }
 };
 
-void buildScreen(benchmark::State& state, const char* path, const Value& params) {
+// `params` is asked once the start-up has run.
+void buildScreen(benchmark::State& state, const char* path, Value (*params)()) {
     HomeScene scene;
+    Value given = params();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        auto screen = Main::globalStack()->pushContentAndStart(Value(path), {params});
+        auto screen = Main::globalStack()->pushContentAndStart(Value(path), {given});
         scene.step();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         // The screen, not its fade from black on top, which leaves by itself.
@@ -49,13 +51,12 @@ void buildScreen(benchmark::State& state, const char* path, const Value& params)
 }
 
 Value levelParams() { return Value(Table::record({{"level", levelpush::levelRecord(1)}})); }
-
-void BM_HangarBuild(benchmark::State& state) { buildScreen(state, Constants::hangarContentScriptFile, levelParams()); }
-void BM_BriefingBuild(benchmark::State& state) { buildScreen(state, Constants::preGameContentScriptFile, levelParams()); }
 // The map as the debriefing of level 1 pushes it.
-void BM_MapBuild(benchmark::State& state) {
-    buildScreen(state, Constants::mapContentScriptFile, Value(Table::record({{"lastLevelIndex", 1}})));
-}
+Value mapParams() { return Value(Table::record({{"lastLevelIndex", 1}})); }
+
+void BM_HangarBuild(benchmark::State& state) { buildScreen(state, Constants::hangarContentScriptFile, levelParams); }
+void BM_BriefingBuild(benchmark::State& state) { buildScreen(state, Constants::preGameContentScriptFile, levelParams); }
+void BM_MapBuild(benchmark::State& state) { buildScreen(state, Constants::mapContentScriptFile, mapParams); }
 
 BENCHMARK(BM_HangarBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BriefingBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);

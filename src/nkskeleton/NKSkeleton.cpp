@@ -1,5 +1,6 @@
 #include "nkskeleton/NKSkeleton.hpp"
 
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/Error.hpp"
@@ -31,13 +32,15 @@ struct DataCache {
 
 [[noreturn]] void fail(const std::string& text) { nk::stopWith("NKSkeleton : ERROR : " + text); }
 
-// Calls a callback field of a state record with the object, the entry and the track, then `more`.
+// Calls a callback field of a state record with the object, the entry and the
+// track, then `extra` when given. A state without that callback costs nothing:
+// a looping animation completes again and again in steady frames.
 void callBack(const TablePtr& record, const char* name, const Value& self, const nk::skeleton::TrackEntryPtr& entry,
-              int track, Values more = {}) {
+              int track, std::optional<int> extra = std::nullopt) {
     Value fn = record->get(name);
     if (!fn.isFunction()) return;
     Values args{self, Value(std::make_shared<TrackEntry>(entry)), Value(track)};
-    args.insert(args.end(), more.begin(), more.end());
+    if (extra) args.emplace_back(*extra);
     fn.call(args);
 }
 
@@ -64,7 +67,7 @@ void Skeleton::makeState(const std::string& name, const TablePtr& record) {
         callBack(record, "onEnd", selfValue(), e, track);
     };
     state->onComplete = [record, selfValue](int track, const nk::skeleton::TrackEntryPtr& e, int loops) {
-        callBack(record, "onComplete", selfValue(), e, track, {Value(loops)});
+        callBack(record, "onComplete", selfValue(), e, track, loops);
     };
     state->onEvent = [weak, name](int track, const nk::skeleton::TrackEntryPtr& e, const nk::skeleton::Event& ev) {
         if (auto s = weak.lock()) s->handleEvent(name, track, e, ev);

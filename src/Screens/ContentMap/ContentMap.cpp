@@ -9,6 +9,7 @@
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentMap/ContentMapConstants.hpp"
 #include "Screens/ContentMap/ContentMapStylesheet.hpp"
+#include "Screens/ContentTutorial/ContentTutorial.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/core/Numbers.hpp"
 #include "engine/display/Image.hpp"
@@ -252,8 +253,8 @@ void Map::homeButtonEvent() {
 }
 
 void Map::tutorialButtonEvent() {
-    if (active() != true || !contentStack()) return;
-    contentStack()->pushContentAndStart(Value(Constants::tutorialContentScriptFile));
+    // Over the map, which stays; the back key closes the help until it has closed.
+    if (active() == true) ContentTutorial::openAsHelp(contentStack());
 }
 
 void Map::dailyRewardButtonEvent() {

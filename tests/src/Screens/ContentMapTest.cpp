@@ -17,15 +17,18 @@
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentHangar/ContentHangar.hpp"
 #include "Screens/ContentMap/ContentMap.hpp"
+#include "Screens/PopupLevelLocked/PopupLevelLocked.hpp"
 #include "engine/audio/Mixer.hpp"
 #include "engine/input/TouchInput.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 #include "nkquarnlibrary/NKTableToFile.hpp"
 #include "nkquarnlibrary/NKText.hpp"
 #include "nkquarnlibrary/NKTouchLocker.hpp"
+#include "nkskeleton/displayadapter.hpp"
 #include "src/Screens/ContentGame/GameRunFixture.hpp"
 
 namespace {
@@ -371,9 +374,114 @@ TEST_F(MapTest, TheMarkerFollowsTheDailyRewardWhileTheMapRuns) {
     EXPECT_TRUE(map->dailyRewardMarker->isVisible());
 }
 
+// On the 480-point screen "Thunderbird Bridge" at size 34 is wider than the
+// room left of the coin counter: it shrinks into it, its left edge kept;
+// "Gryphon Jungle" fits at its size.
+TEST_F(MapTest, ALongLevelNameStaysLeftOfTheCoinCounter) {
+    // The first line of the bitmap string: its glyphs, without the text's 300-point box.
+    auto glyphs = [](const ContentMap::Map& m) {
+        return std::dynamic_pointer_cast<nk::Group>(m.title)->childAt(1)->contentBounds();
+    };
+    seed(6, {});
+    auto map = pushMap(Value(Table::record({{"lastLevelIndex", 6}})));
+    run(400);
+    auto room = map->counters.soft->contentBounds().xMin;
+    auto longName = glyphs(*map);
+    EXPECT_EQ(NKText::textOf(*map->title), "Thunderbird Bridge");
+    EXPECT_LT(longName.xMax, room);
+    EXPECT_LT(map->title->xScale(), 1);
+    tapOn(*map->buttons[0]);
+    auto shortName = glyphs(*map);
+    EXPECT_DOUBLE_EQ(map->title->xScale(), 1);
+    EXPECT_NEAR(shortName.xMin, longName.xMin, 1.5);
+    EXPECT_LT(shortName.xMax, room);
+}
+
 TEST(MapTexts, DifficultyShowsOnePipPerPointAndALineBreak) {
     EXPECT_EQ(ContentMap::difficultyText(0), "Difficulty \n");
     EXPECT_EQ(ContentMap::difficultyText(3), "Difficulty \xC2\xAE\xC2\xAE\xC2\xAE\n");
+}
+
+// ---- the popups and the help over the map ------------------------------------
+
+TEST_F(MapTest, ALockedLevelOpensItsPopupWithTheMedalsItNeedsNotTheMedalsMissing) {
+    seed(2, {{1, true, true}});  // one medal; level 4 needs five
+    auto map = pushMap();
+    run(400);
+    auto mark = historyMark();
+    tapOn(*map->buttons[3]);
+    run(500);
+    EXPECT_EQ(contents(), "contentMap popupBottom popupLevelLocked ");
+    EXPECT_EQ(playedSince(mark, "LevelLocked"), 1);
+    auto popup = top<PopupLevelLocked::LevelLocked>();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->amount, 5);
+    EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
+    run(800);
+    EXPECT_EQ(contents(), "contentMap ");
+    EXPECT_EQ(map->selectedLevelIndex, 2u);
+}
+
+TEST_F(MapTest, DailyOpensItsPopupOverTheBackdropWithTheMapsManager) {
+    auto map = pushMap();
+    run(400);
+    map->dailyRewardButtonEvent();
+    run(500);
+    EXPECT_EQ(contents(), "contentMap popupBottom popupDailyReward ");
+}
+
+TEST_F(MapTest, HelpShowsSixPagesOverTheMapThenTheBackKeyLeadsHome) {
+    seed(3, {});
+    auto map = pushMap(Value(Table::record({{"lastLevelIndex", 2}})));
+    run(400);
+    map->tutorialButtonEvent();
+    run(500);
+    EXPECT_EQ(contents(), "contentMap contentTutorial ");
+    const auto& s = NKScreenDimensions::screen();
+    for (int page = 1; page <= 6; ++page) {
+        tap(s.centerX, s.centerY);
+        run(100);
+    }
+    run(600);
+    EXPECT_EQ(contents(), "contentMap ");
+    EXPECT_EQ(map->selectedLevelIndex, 2u);
+    EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
+    run(800);
+    EXPECT_EQ(contents(), "contentHomePlaceholder ");
+}
+
+TEST_F(MapTest, TheBackKeyClosesTheHelpFirstAndThenLeadsHome) {
+    auto map = pushMap();
+    run(400);
+    map->tutorialButtonEvent();
+    run(500);
+    EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
+    run(600);
+    EXPECT_EQ(contents(), "contentMap ");
+    EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
+    run(800);
+    EXPECT_EQ(contents(), "contentHomePlaceholder ");
+}
+
+// ---- the level button's skeleton file -------------------------------------
+
+// Every animation the button plays (and the three medal wins nothing plays
+// yet) is there with a length, "unlock" about a second (the map's touch lock
+// lasts as long); the two texts are attachments of their slots.
+TEST(MapLevelButtonFile, HoldsEveryAnimationWithALengthAndTheTwoTexts) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto data = displayadapter::readSkeletonData(std::string(Constants::mapContentResourcesFolder) +
+                                                     MapLevelButton::kSkeletonFile,
+                                                 NKSkeleton::kDataScale);
+    for (const char* name : {"locked", "unlocked", "selected", "medal1", "medal2", "medal3", "unlock", "select",
+                             "deselect", "win_medal1", "win_medal2", "win_medal3", "selected_loop"}) {
+        const auto* animation = data->findAnimation(name);
+        ASSERT_NE(animation, nullptr) << name;
+        EXPECT_GT(animation->duration(), 0) << name;
+    }
+    EXPECT_NEAR(data->findAnimation("unlock")->duration(), 1.0, 0.1);
+    EXPECT_NE(data->defaultSkin->find(data->findSlot("levelnumber"), "_txt/levelnumber"), nullptr);
+    EXPECT_NE(data->defaultSkin->find(data->findSlot("medalsnumber"), "_txt/medalsnumber"), nullptr);
 }
 
 // ---- what the player sees ---------------------------------------------------
