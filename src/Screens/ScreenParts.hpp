@@ -35,6 +35,9 @@ nk::DisplayObjectPtr generalBox(double width, double height, double x, double y)
 // and whose descriptor module lies under `path`; null when the sheet lacks it.
 nk::DisplayObjectPtr sheetImage(const std::string& folder, const std::string& path, const std::string& sheet,
                                 const std::string& frame, double x, double y);
+// A screen's full background picture (569 x 384 points, wider and taller than
+// every screen), centred on the screen; `file` lies in the resource directory.
+nk::DisplayObjectPtr screenBackground(const std::string& file);
 // An image of a frame of the general sheet.
 nk::DisplayObjectPtr generalImage(const std::string& frame, double x, double y);
 

@@ -107,7 +107,7 @@ TEST_F(Recording, AWindowSessionPlayedWithTheMouseReplaysHeadlessToTheSameEnd) {
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.start());
     // The player: PLAY on the home screen starts the intro; one climb, then the
-    // helicopter sinks into the enemies' fire; CONTINUE on its debriefing goes home.
+    // helicopter sinks into the enemies' fire; OK on its debriefing goes home.
     std::thread player([&display] {
         auto xdotool = [&display](const std::string& command) {
             std::string line = "DISPLAY=" + display.name() + " xdotool search --sync --name 'Plumes of Dorvane' " +
@@ -124,13 +124,14 @@ TEST_F(Recording, AWindowSessionPlayedWithTheMouseReplaysHeadlessToTheSameEnd) {
         xdotool("mousemove --window %1 480 320 mousedown 1");
         at(12);
         xdotool("mousemove --window %1 480 320 mouseup 1");
-        for (int s = 50; s <= 56; s += 2) {
+        // OK once the commander's story has been told.
+        for (int s = 61; s <= 67; s += 2) {
             at(s);
-            xdotool("mousemove --window %1 768 572 click 1");
+            xdotool("mousemove --window %1 830 568 click 1");
         }
     });
     GameRun window = run("window", "DISPLAY=" + display.name() + " SDL_VIDEODRIVER=x11",
-                         "--run-for 60000 --record " + (dir / "rec.txt").string());
+                         "--run-for 70000 --record " + (dir / "rec.txt").string());
     player.join();
     ASSERT_EQ(window.status, 0) << window.output;
     std::string recording = readText(dir / "rec.txt");

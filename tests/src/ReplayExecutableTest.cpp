@@ -8,7 +8,7 @@
 // (the last three as shown unless given; a case made from a recording by
 // scripts/replay-case names those the recording started with).
 // A case run twice (`twice`) must leave identical files and screenshots;
-// `endsOn` names the screen the last frame shows ("home" or "debriefing").
+// `endsOn` names the screen the last frame shows ("home", "debriefing" or "run").
 // A case with `killWhen` {"file", "holds"} is killed (SIGKILL) as soon as that
 // saved file holds the text, then started again on the same documents without
 // a script for `relaunchFor` ms; the files and the last frame are the
@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,17 +57,33 @@ std::string readText(const fs::path& file) {
 
 nlohmann::json readJson(const fs::path& file) { return nlohmann::json::parse(readText(file)); }
 
-// The debriefing's background colour, as a screenshot holds it.
-bool isDebriefingBackground(std::uint32_t argb) {
-    int r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
-    return std::abs(r - 47) <= 2 && std::abs(g - 65) <= 2 && std::abs(b - 77) <= 2;
+// Whether the frame shows, at the screen point (x, y), the pixel of the
+// full-screen background `file` (569 x 384, centred on the 480 x 320 screen).
+bool showsBackground(const nk::Bitmap& frame, const std::string& file, int x, int y) {
+    static std::map<std::string, std::shared_ptr<nk::Bitmap>> loaded;
+    auto& background = loaded[file];
+    if (!background) background = nk::Bitmap::load(fs::path(PLUMES_DEFAULT_RESOURCE_DIR) / file);
+    if (!background) return false;
+    std::uint32_t want = background->pixel(x + 44, y + 32), got = frame.pixel(x, y);
+    for (int shift : {16, 8, 0}) {
+        if (std::abs(static_cast<int>((want >> shift) & 0xff) - static_cast<int>((got >> shift) & 0xff)) > 6) return false;
+    }
+    return true;
 }
 
-// Whether the frame shows `screen`, told by two corners clear of its texts and buttons.
+// Whether the frame shows `screen`, told by two points clear of its texts and buttons.
 bool shows(const nk::Bitmap& frame, const std::string& screen) {
-    auto corners = [&](bool (*is)(std::uint32_t)) { return is(frame.pixel(20, 20)) && is(frame.pixel(20, 300)); };
-    if (screen == "home") return corners(isHomePanel);
-    if (screen == "debriefing") return corners(isDebriefingBackground);
+    if (screen == "home") return isHomePanel(frame.pixel(20, 20)) && isHomePanel(frame.pixel(20, 300));
+    if (screen == "debriefing") {
+        const std::string file = "assets/ContentGameOver/bg_endgame.jpg";
+        return showsBackground(frame, file, 20, 100) && showsBackground(frame, file, 20, 300);
+    }
+    // A run: the HUD's full life bar across the top left.
+    auto lifeBar = [](std::uint32_t argb) {
+        int r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
+        return std::abs(r - 92) <= 4 && std::abs(g - 191) <= 4 && std::abs(b - 58) <= 4;
+    };
+    if (screen == "run") return lifeBar(frame.pixel(60, 19)) && lifeBar(frame.pixel(100, 19));
     ADD_FAILURE() << "endsOn names no known screen: " << screen;
     return false;
 }

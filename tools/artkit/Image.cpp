@@ -4,6 +4,9 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
+
+#include <stb/stb_image_write.h>
 
 namespace art {
 
@@ -55,6 +58,29 @@ void writePng(cairo_surface_t* surface, const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
     cairo_surface_flush(surface);
     if (cairo_surface_write_to_png(surface, file.c_str()) != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+void writeJpeg(cairo_surface_t* surface, const std::filesystem::path& file, int quality) {
+    std::filesystem::create_directories(file.parent_path());
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const auto* data = cairo_image_surface_get_data(surface);
+    // Cairo keeps native-endian 0xAARRGGBB words; the writer takes R, G, B bytes.
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t px;
+            std::memcpy(&px, data + y * stride + x * 4, 4);
+            auto* out = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+            out[0] = static_cast<unsigned char>(px >> 16);
+            out[1] = static_cast<unsigned char>(px >> 8);
+            out[2] = static_cast<unsigned char>(px);
+        }
+    }
+    if (!stbi_write_jpg(file.c_str(), w, h, 3, rgb.data(), quality)) {
         throw std::runtime_error("cannot write " + file.string());
     }
 }

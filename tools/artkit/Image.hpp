@@ -1,5 +1,5 @@
 #pragma once
-// Cairo image surfaces owned by value, exact box down-scaling and PNG output.
+// Cairo image surfaces owned by value, exact box down-scaling, PNG and JPEG output.
 #include <cairo.h>
 
 #include <filesystem>
@@ -26,6 +26,9 @@ Surface downscale(cairo_surface_t* source, int factor);
 
 // Writes the PNG, creating the folders; throws on failure.
 void writePng(cairo_surface_t* surface, const std::filesystem::path& file);
+// Writes an opaque image as a baseline JPEG of `quality` (1-100), the same bytes
+// for the same pixels, creating the folders; throws on failure.
+void writeJpeg(cairo_surface_t* surface, const std::filesystem::path& file, int quality = 90);
 // Writes a text file, creating the folders; throws on failure.
 void writeText(const std::string& text, const std::filesystem::path& file);
 

@@ -26,10 +26,12 @@ nk::TablePtr firstLevel() {
     return NKGameLevelsManager::Manager::create(config)->getLevelForIndex(1);
 }
 
+bool isFirstPlay() { return NKSettings::read("firstPlay", Value(true)).truthy(); }
+
 }  // namespace
 
 nk::TablePtr prepareNextRun() {
-    if (!NKSettings::read("firstPlay", Value(true)).truthy()) return firstLevel();
+    if (!isFirstPlay()) return firstLevel();
     if (NKTagsManager::getBoolean("SkipIntroLevel")) {
         NKCredits::setCredits(kSoft, Value(0));
         NKCredits::setCredits(kHard, Value(0));
@@ -41,10 +43,13 @@ nk::TablePtr prepareNextRun() {
 }
 
 void leaveForPlay(const NKContentStack::ContentStackPtr& stack, const nk::DisplayObjectPtr& home) {
+    // The first play goes straight into its run; later ones choose their upgrades first.
+    bool first = isFirstPlay();
     // The run is prepared when the fade ends, after the home screen has stopped.
     ContentFade::leaveUnderFade(
         stack, home, Constants::fadeContentScriptFile, Table::record({{"fadeInTime", 200}, {"fadeOutTime", 0}}),
-        Constants::gameContentScriptFile, [] { return Value(Table::record({{"level", prepareNextRun()}})); },
+        first ? Constants::gameContentScriptFile : Constants::hangarContentScriptFile,
+        [first] { return Value(Table::record({{"level", first ? prepareNextRun() : firstLevel()}})); },
         [](nk::DisplayObject& shown) { shown.setVisible(false); });
 }
 
