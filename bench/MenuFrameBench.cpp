@@ -1,4 +1,4 @@
-// Frames of a popup opening over a running level, after a real start-up:
+// Frames of the menus after a real start-up. First, a popup opening over a running level:
 // level 1 pushed as PLAY pushes it and touched once, then, over and over, the
 // pause popup asked for as the pause button asks for it (the backdrop fades
 // in, the popup grows and fades in for 400 ms), RESUME, and its 400 ms of
@@ -6,22 +6,36 @@
 // stage; the frames timed are those of the opening after the one that
 // pushed the popup (building a popup is not a steady frame).
 //
+// Then the level map while a level unlocks: level 1 won with a medal, the
+// map pushed as the debriefing's OK pushes it, and the frames of the level-2
+// button's one-second "unlock" timed (the six buttons' skeletons, the
+// selected loop, the counters and the map's touch lock), from the frame after
+// the one that starts it to the one before it ends; then the map popped, the
+// level locked again and the map pushed anew.
+//
 // Then the heap allocations of those steady frames (target 0), apart from
-// the frames that push the popup and close it.
+// the frames that push the popup and close it, and those that start and end
+// the unlock.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 #include "GameStartup.hpp"
 
+#include "Configs/LevelsManagerConfig.hpp"
+#include "Constants.hpp"
 #include "Screens/ContentGame/Game.hpp"
+#include "Screens/ContentMap/ContentMap.hpp"
 #include "Screens/PopupPause/PopupPause.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
 #include "engine/render/Renderer.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKTouchLocker.hpp"
 #include "support/CountingAllocator.hpp"
 
 namespace {
@@ -105,6 +119,83 @@ void reportAllocations() {
                 static_cast<double>(pushes) / kOpenings);
 }
 
+// Frames from the map's start to the unlock, and of the unlock ("unlock" lasts 1 s).
+constexpr int kBeforeUnlock = 61;
+constexpr int kUnlockFrames = 58;
+constexpr int kUnlocks = 12;
+
+struct MapScene {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    std::shared_ptr<ContentMap::Map> map;
+
+    MapScene() {
+        bench::startToHome(runtime);
+        Main::globalStack()->popContent();
+    }
+    ~MapScene() { runtime.service<nk::SystemEvents>().dispatch({nk::SystemEventType::ApplicationExit, {}}); }
+
+    void step() {
+        runtime.frame(kFrame);
+        runtime.service<nk::Renderer>().draw();
+    }
+    // Level 1 won with its boss medal, level 2 locked; the map pushed and run
+    // to the frame in which the unlock starts.
+    void arrive() {
+        if (map) {
+            Main::globalStack()->popAllContents();
+            map.reset();
+        }
+        auto levels = NKGameLevelsManager::Manager::create(
+            NKRequire::require(LevelsManagerConfig::kModulePath).asTable());
+        auto saved = levels->getLevelForIndex(1)->get("savedInfos").asTable();
+        saved->set("complete", true);
+        saved->get("medals").asTable()->set("bosses", true);
+        levels->setLevelLockedByIndex(2, true);
+        map = std::dynamic_pointer_cast<ContentMap::Map>(Main::globalStack()->pushContentAndStart(
+            Value(Constants::mapContentScriptFile), {Value(Table::record({{"lastLevelIndex", 1}}))}));
+        if (!map) throw std::runtime_error("the map did not start");
+        for (int i = 0; i < kBeforeUnlock && !NKTouchLocker::touchLock(*map); ++i) step();
+        if (!NKTouchLocker::touchLock(*map)) throw std::runtime_error("the level did not unlock");
+    }
+};
+
+void BM_MapUnlockFrame(benchmark::State& state) {
+    MapScene scene;
+    scene.arrive();  // warm: the map's modules, sheets, skeleton and fonts loaded once
+    using Clock = std::chrono::steady_clock;
+    int frame = kUnlockFrames;
+    for (auto _ : state) {
+        if (frame == kUnlockFrames) {
+            scene.arrive();
+            scene.step();  // the next tick selects the button
+            frame = 1;
+        }
+        auto start = Clock::now();
+        scene.step();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        ++frame;
+    }
+}
+BENCHMARK(BM_MapUnlockFrame)->UseManualTime()->Iterations(kUnlocks * (kUnlockFrames - 1))->Unit(benchmark::kMicrosecond);
+
+void reportMapAllocations() {
+    MapScene scene;
+    scene.arrive();
+    long long steady = 0, frames = 0;
+    for (int i = 0; i < kUnlocks; ++i) {
+        scene.arrive();
+        scene.step();
+        for (int f = 1; f < kUnlockFrames; ++f, ++frames) {
+            testsupport::AllocationWindow window;
+            scene.step();
+            steady += window.count();
+        }
+        if (!NKTouchLocker::touchLock(*scene.map)) throw std::runtime_error("the unlock ended early");
+    }
+    std::printf("heap allocations in %lld frames of a level unlocking on the map: %lld, %.2f per frame (target 0)\n",
+                frames, steady, static_cast<double>(steady) / static_cast<double>(frames));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,5 +204,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     reportAllocations();
+    reportMapAllocations();
     return 0;
 }

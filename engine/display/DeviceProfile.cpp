@@ -13,6 +13,8 @@ namespace nk {
 namespace {
 // Far beyond any screen; keeps window sizes and their products in range.
 constexpr int kMaxScreenPixels = 32768;
+// Far beyond any display's dots per inch.
+constexpr int kMaxDensity = 2000;
 }  // namespace
 
 DeviceProfile::DeviceProfile() {
@@ -41,11 +43,10 @@ void DeviceProfile::load(const std::filesystem::path& file) {
         if (!j[key].is_number() || !(j[key].get<double>() >= 0)) refuse(key, "a number of inches >= 0");
         out = j[key].get<double>();
     };
-    auto pixels = [&](const char* key, int& out) {
+    auto whole = [&](const char* key, int& out, int most, const char* unit) {
         if (!j.contains(key)) return;
-        auto n = j[key].is_number() ? toInteger<int>(j[key].get<double>(), Fraction::Refuse, 1, kMaxScreenPixels)
-                                    : std::nullopt;
-        if (!n) refuse(key, wholeNumberRange(1, kMaxScreenPixels) + " (pixels)");
+        auto n = j[key].is_number() ? toInteger<int>(j[key].get<double>(), Fraction::Refuse, 1, most) : std::nullopt;
+        if (!n) refuse(key, wholeNumberRange(1, most) + " (" + unit + ")");
         out = *n;
     };
     text("platformName", platformName);
@@ -56,8 +57,9 @@ void DeviceProfile::load(const std::filesystem::path& file) {
     text("deviceId", deviceId);
     inches("displayWidthInches", displayWidthInches);
     inches("displayHeightInches", displayHeightInches);
-    pixels("screenWidth", screenWidth);
-    pixels("screenHeight", screenHeight);
+    whole("screenWidth", screenWidth, kMaxScreenPixels, "pixels");
+    whole("screenHeight", screenHeight, kMaxScreenPixels, "pixels");
+    whole("density", density, kMaxDensity, "dots per inch");
     if (j.contains("otherAudioPlaying")) {
         if (!j["otherAudioPlaying"].is_boolean()) refuse("otherAudioPlaying", "true or false");
         otherAudioPlaying = j["otherAudioPlaying"].get<bool>();

@@ -17,6 +17,7 @@ struct DeviceProfile {
     std::string deviceId;                 // the device's identifier (default: the machine id, when readable)
     double displayWidthInches = 0;        // Android only; 0 = not reported
     double displayHeightInches = 0;
+    int density = 160;                    // Android: the display's approximate dots per inch
     int screenWidth = 960;                // pixels of the window (landscape)
     int screenHeight = 640;
     bool otherAudioPlaying = false;       // iOS: another app plays audio when the game starts

@@ -109,9 +109,16 @@ ReadResult readOrRefuse(const std::filesystem::path& path) {
     return r;
 }
 
-WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view text) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view text, Access access) {
+    bool ownerOnly = access == Access::OwnerOnly;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0644);
     if (fd < 0) return failure(WriteResult::Step::Open, errno);
+    // A file that was there keeps its mode through open: narrow it before a byte is written.
+    if (ownerOnly && ::fchmod(fd, 0600) != 0) {
+        int err = errno;
+        ::close(fd);
+        return failure(WriteResult::Step::Open, err);
+    }
     std::size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -139,10 +146,10 @@ WriteResult renameReplacing(const std::filesystem::path& from, const std::filesy
 }
 
 WriteResult writeAtomically(const std::filesystem::path& path, std::string_view text,
-                            std::string_view stagingSuffix) {
+                            std::string_view stagingSuffix, Access access) {
     std::filesystem::path staging = path;
     staging += std::string(stagingSuffix);
-    WriteResult r = writeWholeFile(staging, text);
+    WriteResult r = writeWholeFile(staging, text, access);
     if (!r.ok()) {
         removeFile(staging);
         return r;

@@ -42,6 +42,10 @@ struct ReadResult {
 // The refusal `readOrRefuse` throws, for readers that check first.
 [[noreturn]] void refuseUnreadable(const std::filesystem::path& path, const IoError& error);
 
+// Who may read a file written here: everyone (the files of the game's data),
+// or its owner alone (credentials), mode 0600 even when the file was there.
+enum class Access { Shared, OwnerOnly };
+
 struct WriteResult {
     enum class Step { None, Open, Write, Sync, Close, Rename };
     Step failed = Step::None;
@@ -51,7 +55,8 @@ struct WriteResult {
 
 // Creates or truncates `path`, writes `text`, flushes it to the device and
 // closes it. Only a result with no failed step means the bytes are on disk.
-[[nodiscard]] WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view text);
+[[nodiscard]] WriteResult writeWholeFile(const std::filesystem::path& path, std::string_view text,
+                                         Access access = Access::Shared);
 
 // Renames `from` over `to` (replacing it) and syncs the directory, so the new
 // name survives a power cut.
@@ -61,7 +66,7 @@ struct WriteResult {
 // written, synced, closed) and that file is then renamed over `path`. A reader
 // finds either the old complete file or the new one, never a mixture.
 [[nodiscard]] WriteResult writeAtomically(const std::filesystem::path& path, std::string_view text,
-                            std::string_view stagingSuffix = "-new");
+                            std::string_view stagingSuffix = "-new", Access access = Access::Shared);
 
 // Deletes a file; false when it could not be deleted (a missing file included).
 // Removing a leftover is best effort, so the result may be ignored.

@@ -14,10 +14,13 @@
 #include "engine/input/TouchInput.hpp"
 #include "engine/native/Alert.hpp"
 #include "engine/native/TextBox.hpp"
+#include "engine/native/WebPages.hpp"
 
 namespace nk {
 
 namespace {
+
+constexpr std::size_t kMaxAddressLength = 2048;
 
 // Finite numbers only: "nan" and "inf" are neither a time nor a place.
 bool number(const std::string& s, double& out) {
@@ -45,6 +48,24 @@ bool parseDeviceLine(const std::vector<std::string>& w, ScriptedInput& in) {
         return true;
     }
     return false;
+}
+
+// "webview <url>" or "webview error <code>".
+bool parseWebViewLine(const std::vector<std::string>& w, ScriptedInput& in) {
+    if (w[1] != "webview") return false;
+    in.kind = ScriptedInput::Kind::WebView;
+    if (w.size() == 4 && w[2] == "error") {
+        double code = 0;
+        in.errorCode = number(w[3], code) ? toInteger<int>(code) : std::nullopt;
+        if (!in.errorCode) throw Error("'webview error' needs a whole error code, got '" + w[3] + "'");
+        return true;
+    }
+    if (w.size() != 3 || w[2] == "error")
+        throw Error("'webview' needs an address or 'error <code>'");
+    if (w[2].size() > kMaxAddressLength)
+        throw Error("'webview' address is longer than " + std::to_string(kMaxAddressLength) + " characters");
+    in.text = w[2];
+    return true;
 }
 
 // The character a backslash and `c` stand for in typed text ('\\0': none).
@@ -167,9 +188,9 @@ ScriptedInput parseLine(const std::vector<std::string>& w, const std::string& li
                       : number(w[2], n) ? toInteger<int>(n, Fraction::Refuse, 1) : std::nullopt;
         if (!button) fail("'alert' needs a button number from 1 or cancel, got '" + w[2] + "'");
         in.button = *button;
-    } else if (!parseDeviceLine(w, in)) {
+    } else if (!parseDeviceLine(w, in) && !parseWebViewLine(w, in)) {
         fail("unknown event '" + kind +
-             "' (expected touch, tap, key, system, screenshot, type, accelerometer, orientation or alert)");
+             "' (expected touch, tap, key, system, screenshot, type, accelerometer, orientation, alert or webview)");
     }
     return in;
 }
@@ -207,6 +228,18 @@ void pressAlert(Runtime& runtime, const ScriptedInput& in) {
     }
     if (!refusal.empty()) {
         runtime.console().print("input script line " + std::to_string(in.line) + ": " + refusal + "; nothing pressed");
+    }
+}
+
+// Hands the line to the web page in front; a line that finds none is named.
+void toWebPage(Runtime& runtime, const ScriptedInput& in) {
+    auto page = runtime.service<WebPages>().front();
+    if (!page) {
+        runtime.console().print("input script line " + std::to_string(in.line) + ": no web page is open; nothing done");
+    } else if (in.errorCode) {
+        page->fail(*in.errorCode, "");
+    } else {
+        page->navigate(in.text);
     }
 }
 
@@ -262,6 +295,8 @@ std::string formatInputLine(const ScriptedInput& in, double timeMs) {
             return line + "accelerometer " + exact(in.x) + " " + exact(in.y) + (in.z ? " " + exact(*in.z) : "");
         case ScriptedInput::Kind::Orientation: return line + "orientation " + in.text;
         case ScriptedInput::Kind::Alert: return line + "alert " + (in.button ? std::to_string(in.button) : "cancel");
+        case ScriptedInput::Kind::WebView:
+            return line + "webview " + (in.errorCode ? "error " + std::to_string(*in.errorCode) : in.text);
     }
     return line;
 }
@@ -285,6 +320,7 @@ void deliverInput(Runtime& runtime, const ScriptedInput& in) {
         }
         case ScriptedInput::Kind::Orientation: runtime.service<Accelerometer>().setOrientation(in.text); break;
         case ScriptedInput::Kind::Alert: pressAlert(runtime, in); break;
+        case ScriptedInput::Kind::WebView: toWebPage(runtime, in); break;
     }
 }
 

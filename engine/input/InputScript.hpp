@@ -14,6 +14,9 @@
 //     <ms> orientation <name>
 //     <ms> alert <n>|cancel   (presses button n, from 1, of the front native
 //                              alert, or cancels it)
+//     <ms> webview <url>|error <code>   (the open web page asks to load the
+//                              address, or its load fails with the platform
+//                              code; see WebPages)
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -27,7 +30,7 @@
 namespace nk {
 
 struct ScriptedInput {
-    enum class Kind { Touch, Tap, Key, System, Screenshot, Type, Accelerometer, Orientation, Alert };
+    enum class Kind { Touch, Tap, Key, System, Screenshot, Type, Accelerometer, Orientation, Alert, WebView };
     double time = 0;
     Kind kind = Kind::Touch;
     TouchPhase phase = TouchPhase::Began;
@@ -35,7 +38,8 @@ struct ScriptedInput {
     std::optional<double> z;  // the accelerometer's, when given
     TouchId id = 0;
     int button = 0;  // an alert line's button, from 1; 0 cancels the alert
-    std::string text;  // key phase for keys, file for screenshots, what is typed, orientation name
+    std::optional<int> errorCode;  // a webview line's load error
+    std::string text;  // key phase for keys, file for screenshots, what is typed, orientation name, address
     std::string keyName;
     SystemEventType system = SystemEventType::ApplicationStart;
     int line = 0;

@@ -4,7 +4,8 @@ namespace nk {
 
 const std::vector<ScenarioSection>& scenarioSections() {
     using T = Value::Type;
-    static const std::vector<ScenarioSection> sections{
+    static const std::vector<ScenarioSection> sections = [] {
+    std::vector<ScenarioSection> sections{
         {"NKNGoogleAnalytics", {{"dryRun", T::Boolean, "what isDryRunEnabled answers"}}},
         {"NKNAppTracker", {{"logPurchase", T::Boolean, "what logPurchase answers"}}},
         {"NKNFacebook",
@@ -18,7 +19,11 @@ const std::vector<ScenarioSection>& scenarioSections() {
         {"mailComposer", {{"canShowMail", T::Boolean, "whether a mail account is set up"}}},
         {"rateApp", {{"available", T::Boolean, "whether the platform offers its rating pop-up"},
                      {"shown", T::Boolean, "whether a request shows the pop-up"}}},
+        {"webView", {{"pages", T::Table, "what each address holds: title, links, error, message"}}},
     };
+    for (auto& ads : adPluginSections()) sections.push_back(std::move(ads));
+    return sections;
+    }();
     return sections;
 }
 

@@ -14,6 +14,10 @@ struct ScenarioField {
     std::string key;
     Value::Type type;
     std::string meaning;  // what the value says, for the refusal's message
+    // A number: a whole one from `least` to `most` when `most` > `least`.
+    int least = 0, most = 0;
+    // A text: one of these when any are given.
+    std::vector<std::string> choices = {};
 };
 
 struct ScenarioSection {
@@ -22,5 +26,8 @@ struct ScenarioSection {
 };
 
 const std::vector<ScenarioSection>& scenarioSections();
+
+// The sections of the ad plugins (engine/ads), one per plugin name.
+std::vector<ScenarioSection> adPluginSections();
 
 }  // namespace nk

@@ -17,6 +17,8 @@ namespace nk {
 namespace {
 
 constexpr const char* kOffline = "no network connection";
+constexpr const char* kTimedOut = "the request timed out";
+constexpr long kMaxDelayMs = ServiceScenario::kMaxDelayMs;
 constexpr std::size_t kShownChars = 60;
 
 const char* typeName(Value::Type type) {
@@ -113,8 +115,15 @@ public:
                 for (const auto& f : kind.fields) keys += (keys.empty() ? "" : ", ") + f.key;
                 refuse("unknown key '" + kind.name + "." + field + "' (expected " + keys + ")");
             }
-            if (value.type() != it->type)
-                refuse(kind.name + "." + field, std::string(typeName(it->type)) + " (" + it->meaning + ")", value);
+            const std::string key = kind.name + "." + field;
+            if (value.type() != it->type) refuse(key, std::string(typeName(it->type)) + " (" + it->meaning + ")", value);
+            if (it->most > it->least) whole(value, key, it->least, it->most);
+            if (!it->choices.empty() &&
+                std::find(it->choices.begin(), it->choices.end(), value.asString()) == it->choices.end()) {
+                std::string choices;
+                for (const auto& c : it->choices) choices += (choices.empty() ? "" : ", ") + c;
+                refuse(key, "one of " + choices + " (" + it->meaning + ")", value);
+            }
         }
     }
 
@@ -154,16 +163,53 @@ void traceAnswer(Runtime& runtime, const std::string& url, const HttpResponse& r
     runtime.service<ServiceTrace>().report("Http", response.isError ? "failed" : "answer", detail);
 }
 
-// Answers a request as the runtime's scenario says, on the run's clock.
-void answer(Runtime& runtime, const std::string& method, const std::string& url, const std::string& body,
-            Http::Listener listener) {
-    Values args{url};
-    if (!body.empty()) args.push_back(body);
-    runtime.service<ServiceTrace>().call("Http", method, args);
+// A header as the trace shows it: an Authorization header keeps its scheme
+// and its parameters' names, each value "***", so no credential is printed.
+std::string tracedHeader(const HttpHeader& h) {
+    if (h.name != "Authorization") return h.value;
+    std::size_t space = h.value.find(' ');
+    std::string out = h.value.substr(0, space);
+    if (space == std::string::npos) return out;
+    std::string_view params(h.value);
+    params.remove_prefix(space + 1);
+    const char* separator = " ";
+    while (!params.empty()) {
+        std::size_t comma = params.find(',');
+        std::string_view item = params.substr(0, comma);
+        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+        std::size_t equals = item.find('=');
+        out += separator + std::string(equals == std::string_view::npos ? std::string_view() : item.substr(0, equals)) +
+               "=***";
+        separator = ", ";
+        if (comma == std::string_view::npos) break;
+        params.remove_prefix(comma + 1);
+    }
+    return out;
+}
+
+Values traceArguments(const HttpRequest& request) {
+    Values args{request.url};
+    if (!request.body.empty() || !request.headers.empty()) args.push_back(request.body);
+    if (!request.headers.empty()) {
+        auto headers = Table::make();
+        for (const auto& h : request.headers) headers->rawSet(h.name, tracedHeader(h));
+        args.push_back(headers);
+    }
+    return args;
+}
+
+// Answers a request as the runtime's scenario says, on the run's clock. A
+// request with a time-out of its own that gets no answer fails when it runs out.
+void answer(Runtime& runtime, const HttpRequest& request, Http::Listener listener) {
+    const std::string& url = request.url;
+    runtime.service<ServiceTrace>().call("Http", request.method, traceArguments(request));
     HttpAnswer a = runtime.service<ServiceScenario>().answerFor(url);
-    if (a.kind == HttpAnswer::Kind::NoAnswer) return;
+    if (a.kind == HttpAnswer::Kind::NoAnswer && !request.timeoutMs) return;
     HttpResponse response;
-    if (a.kind == HttpAnswer::Kind::Offline) {
+    if (a.kind == HttpAnswer::Kind::NoAnswer) {
+        response.errorMessage = kTimedOut;
+        a.delayMs = static_cast<int>(std::clamp<long>(*request.timeoutMs, 0, kMaxDelayMs));
+    } else if (a.kind == HttpAnswer::Kind::Offline) {
         response.errorMessage = kOffline;
     } else {
         response.isError = false;
@@ -232,10 +278,8 @@ void ServiceScenario::install(Runtime& runtime, ServiceScenario scenario) {
     bool trace = scenario.trace_;
     runtime.service<ServiceScenario>() = std::move(scenario);
     runtime.service<ServiceTrace>().setEnabled(trace);
-    runtime.service<Http>().setResponder(Http::DeferredResponder(
-        [&runtime](const std::string& method, const std::string& url, const std::string& body, Http::Listener done) {
-            answer(runtime, method, url, body, std::move(done));
-        }));
+    runtime.service<Http>().setResponder(Http::RequestResponder(
+        [&runtime](const HttpRequest& request, Http::Listener done) { answer(runtime, request, std::move(done)); }));
 }
 
 HttpAnswer ServiceScenario::answerFor(const std::string& address) const {

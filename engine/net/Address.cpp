@@ -99,7 +99,49 @@ std::optional<Address> parseAddress(std::string_view text) {
         return std::nullopt;
     }
     a.rest = std::string(tail);
+    std::size_t hash = tail.find('#');
+    if (hash != std::string_view::npos) {
+        a.fragment = std::string(tail.substr(hash + 1));
+        tail = tail.substr(0, hash);
+    }
+    std::size_t question = tail.find('?');
+    if (question != std::string_view::npos) {
+        a.query = std::string(tail.substr(question + 1));
+        tail = tail.substr(0, question);
+    }
+    a.path = std::string(tail);
     return a;
+}
+
+int defaultPort(std::string_view scheme) {
+    if (scheme == "http") return 80;
+    if (scheme == "https") return 443;
+    return 0;
+}
+
+int Address::effectivePort() const { return port.value_or(defaultPort(scheme)); }
+
+// The parser admitted only well-formed escapes, so every decode succeeds.
+std::vector<std::string> Address::segments() const {
+    std::vector<std::string> out;
+    if (path.empty()) return out;
+    std::string_view rest = std::string_view(path).substr(1);
+    while (true) {
+        std::size_t slash = rest.find('/');
+        out.push_back(percentDecode(rest.substr(0, slash)).value_or(""));
+        if (slash == std::string_view::npos) return out;
+        rest.remove_prefix(slash + 1);
+    }
+}
+
+FormItems Address::queryItems() const {
+    if (!query) return {};
+    return formDecode(*query).value_or(FormItems{});
+}
+
+bool sameEndpoint(const Address& a, const Address& b) {
+    auto pathOf = [](const Address& x) { return x.path.empty() ? std::vector<std::string>{""} : x.segments(); };
+    return a.scheme == b.scheme && a.host == b.host && a.effectivePort() == b.effectivePort() && pathOf(a) == pathOf(b);
 }
 
 std::optional<std::string> secureAddressFault(std::string_view text) {

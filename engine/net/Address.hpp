@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/net/PercentEncoding.hpp"
 
 namespace nk {
 
@@ -18,7 +21,24 @@ struct Address {
     std::string host;      // lower case; an IPv6 literal keeps its brackets
     std::optional<int> port;
     std::string rest;      // path, query and fragment as written
+    std::string path;      // as written: empty, or beginning with "/"
+    std::optional<std::string> query;     // after the "?", as written
+    std::optional<std::string> fragment;  // after the "#", as written
+
+    // The port written, else the scheme's own (defaultPort).
+    int effectivePort() const;
+    // The path's segments, decoded: "" has none, "/" one empty segment, "/a/b" two.
+    std::vector<std::string> segments() const;
+    // The query's name/value pairs in order, decoded as a form; none without a query.
+    FormItems queryItems() const;
 };
+
+// The port a scheme uses when none is written: 80 for http, 443 for https, 0 otherwise.
+int defaultPort(std::string_view scheme);
+
+// Scheme, host, port (written or the scheme's own) and path (an empty one
+// being "/") equal: both name the same resource, whatever the query.
+bool sameEndpoint(const Address& a, const Address& b);
 
 // Nothing when `text` is not an absolute address with a host.
 std::optional<Address> parseAddress(std::string_view text);

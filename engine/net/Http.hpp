@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,21 @@ struct HttpResponse {
     int status = 0;  // the HTTP status; 0 when no answer came
     std::string body;
     std::string errorMessage;
+};
+
+struct HttpHeader {
+    std::string name, value;
+};
+
+// One request: the address, the method, its headers, its body (sent as it is;
+// empty sends none) and, when given, a time-out of its own in place of the
+// client's. A header whose name or value holds a line break fails the request.
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<HttpHeader> headers;
+    std::string body;
+    std::optional<long> timeoutMs;
 };
 
 class Http {
@@ -47,7 +63,8 @@ public:
     Http(const Http&) = delete;
     Http& operator=(const Http&) = delete;
 
-    // `body` is sent as it is (a form text for a POST); empty sends none.
+    void send(HttpRequest request, Listener listener);
+    // `send` of a request without headers and with the client's time-out.
     void request(const std::string& url, const std::string& method, Listener listener, std::string body = {});
     void setResponder(Responder responder);
     void setResponder(BodyResponder responder);
@@ -55,7 +72,10 @@ public:
     // run's clock, or never); it must not call `answer` within the request.
     using DeferredResponder = std::function<void(const std::string& method, const std::string& url,
                                                  const std::string& body, Listener answer)>;
-    void setResponder(DeferredResponder responder) { responder_ = std::move(responder); }
+    void setResponder(DeferredResponder responder);
+    // A deferred responder that sees the whole request (headers, time-out).
+    using RequestResponder = std::function<void(const HttpRequest& request, Listener answer)>;
+    void setResponder(RequestResponder responder) { responder_ = std::move(responder); }
     // Requests without a responder go out over the network (libcurl).
     void setNetworkEnabled(bool enabled) { network_ = enabled; }
     bool networkEnabled() const { return network_; }
@@ -65,23 +85,21 @@ public:
 
     // One request over the network, on the calling thread; redirects are
     // followed, but never from https to http. Gives up early once `cancel` is set.
-    [[nodiscard]] static HttpResponse perform(const std::string& method, const std::string& url, long timeoutMs,
-                                              const std::atomic<bool>* cancel = nullptr,
-                                              const std::string& body = {});
+    [[nodiscard]] static HttpResponse perform(const HttpRequest& request, long timeoutMs,
+                                              const std::atomic<bool>* cancel = nullptr);
 
     // The schemes a request may be redirected to: "https" alone for a secure request.
     static const char* redirectProtocols(const std::string& url);
 
 private:
     struct Job {
-        std::string url, method, body;
-        long timeoutMs;
+        HttpRequest request;
         Listener listener;
     };
     void work();
 
     Runtime& runtime_;
-    DeferredResponder responder_;
+    RequestResponder responder_;
     bool network_ = false;
     long timeoutMs_ = 10000;
     std::mutex mutex_;

@@ -15,6 +15,7 @@ void registerModules(nk::ModuleLoader& loader) {
     registerStyleModules(loader);
     registerTweensModules(loader);
     registerStartupModules(loader);
+    registerAdNetworkModules(loader);
     registerSocialModules(loader);
     registerPeripheryModules(loader);
     registerEconomyModules(loader);

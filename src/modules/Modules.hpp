@@ -21,6 +21,7 @@ void registerContentsModules(nk::ModuleLoader& loader);  // content stack, defau
 void registerStyleModules(nk::ModuleLoader& loader);  // style-sheet builder, palette, general stylesheet, fades, loading content
 void registerTweensModules(nk::ModuleLoader& loader);  // tween engine, easings, colour transition, bars and lists, audio
 void registerStartupModules(nk::ModuleLoader& loader);  // config, NKConfig, NKLibrary, NK, main and the start-up services
+void registerAdNetworkModules(nk::ModuleLoader& loader);  // native view coordinates, the ad-network wrappers, the older interstitial modules
 void registerSocialModules(nk::ModuleLoader& loader);  // the social-network client, its data service, install report and configuration
 void registerPeripheryModules(nk::ModuleLoader& loader);  // entity mixin, logging, inter-app data, level editor, scene loading
 void registerEconomyModules(nk::ModuleLoader& loader);  // credits, product catalogue, shop, store layer, upgrades

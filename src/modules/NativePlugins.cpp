@@ -1,6 +1,7 @@
 // The native plugins that the app's native part registers before the library
 // loads. A services scenario may leave any of them out: that one is never
 // registered, as in a build without it.
+#include "engine/ads/AdPlugins.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/native/AnalyticsPlugins.hpp"
@@ -29,4 +30,6 @@ void registerNativePlugins(nk::ModuleLoader& loader) {
     for (const auto& [name, load] : plugins) {
         if (scenario.pluginPresent(name)) loader.registerModule(name, load);
     }
+    nk::rt().service<nk::ads::AdPlugins>().registerWith(
+        loader, [&scenario](const std::string& name) { return scenario.pluginPresent(name); });
 }

@@ -1,13 +1,16 @@
 // Modules of the game flow's screens and popups: the popup base, the dimming
 // backdrop, the currency counter, the pause, revive, missing-credit and shop
-// popups (with the shop's pack data and stylesheet), the hangar, the briefing
-// (each with its stylesheet and constants) and the debriefing.
+// popups (with the shop's pack data and stylesheet), the level map, the
+// hangar, the briefing (each with its stylesheet and constants) and the debriefing.
 #include "Constants.hpp"
 #include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentGameOver/ContentGameOver.hpp"
 #include "Screens/ContentHangar/ContentHangar.hpp"
 #include "Screens/ContentHangar/ContentHangarConstants.hpp"
 #include "Screens/ContentHangar/ContentHangarStylesheet.hpp"
+#include "Screens/ContentMap/ContentMap.hpp"
+#include "Screens/ContentMap/ContentMapConstants.hpp"
+#include "Screens/ContentMap/ContentMapStylesheet.hpp"
 #include "Screens/ContentPreGame/ContentPreGame.hpp"
 #include "Screens/ContentPreGame/ContentPreGameConstants.hpp"
 #include "Screens/ContentPreGame/ContentPreGameStylesheet.hpp"
@@ -49,6 +52,11 @@ void registerScreensModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return ContentGame::Game::moduleValue(); });
     loader.registerModule(Constants::gameOverContentScriptFile,
                           [](const std::string&) { return ContentGameOver::moduleValue(); });
+    loader.registerModule(Constants::mapContentScriptFile, [](const std::string&) { return ContentMap::moduleValue(); });
+    loader.registerModule(ContentMapConstants::kModulePath,
+                          [](const std::string&) { return ContentMapConstants::moduleValue(); });
+    loader.registerModule(ContentMapStylesheet::kModulePath,
+                          [](const std::string&) { return ContentMapStylesheet::moduleValue(); });
     loader.registerModule(Constants::hangarContentScriptFile,
                           [](const std::string&) { return ContentHangar::moduleValue(); });
     loader.registerModule(ContentHangarConstants::kModulePath,

@@ -41,14 +41,12 @@ std::string receiptBytes(const std::string& receipt) {
     return bytes;
 }
 
-std::string field(const char* name, const std::string& value) { return std::string(name) + "=" + nk::percentEncode(value); }
-
 std::string storeFields(const std::string& store, const NKStoreBackend::Transaction& t) {
     if (store == "apple") {
         if (t.receipt.empty()) return "";
         std::string bundle = nk::get(nk::rt().global("configNK"), "androidBundle").asString("");
-        return field("packageName", bundle) + "&" + field("receipt", receiptBytes(t.receipt)) + "&" +
-               field("productId", t.productIdentifier);
+        return nk::formEncode(
+            {{"packageName", bundle}, {"receipt", receiptBytes(t.receipt)}, {"productId", t.productIdentifier}});
     }
     if (store == "google") {
         if (t.originalJson.empty()) refuse("the purchase has no originalJson text");
@@ -57,11 +55,11 @@ std::string storeFields(const std::string& store, const NKStoreBackend::Transact
         nk::Value package = (*purchase)["packageName"], product = (*purchase)["productId"],
                   token = (*purchase)["purchaseToken"];
         if (package.isNil() || product.isNil() || token.isNil()) return "";
-        return field("packageName", package.toString()) + "&" + field("productId", product.toString()) + "&" +
-               field("purchaseToken", token.toString());
+        return nk::formEncode(
+            {{"packageName", package.toString()}, {"productId", product.toString()}, {"purchaseToken", token.toString()}});
     }
     if (t.userId.empty() || t.purchaseToken.empty()) return "";
-    return field("userId", t.userId) + "&" + field("purchaseToken", t.purchaseToken);
+    return nk::formEncode({{"userId", t.userId}, {"purchaseToken", t.purchaseToken}});
 }
 
 std::string buildStore() {

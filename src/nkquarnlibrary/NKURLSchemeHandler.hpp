@@ -5,7 +5,6 @@
 // "kApplicationOpenedFromURL" on the default notification center.
 //
 // URL form: <scheme>://<authority>/json;<URL-escaped JSON of the parameters>
-#include <optional>
 #include <string>
 
 #include "engine/core/Value.hpp"
@@ -19,10 +18,6 @@ inline constexpr const char* kAuthority = "nkquarn";
 std::string buildURL(const std::string& scheme, const nk::Value& params = {});
 // The decoded parameters of a URL (an empty record when it has none or they do not decode).
 nk::Value parametersOf(const std::string& url);
-
-// The text of %XX escapes (nk::percentEncode writes them); nothing for a
-// malformed escape.
-std::optional<std::string> unescape(const std::string& text);
 
 // Load-time work: listens for the app being opened from a URL.
 void load();

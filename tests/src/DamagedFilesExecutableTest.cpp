@@ -305,7 +305,7 @@ std::string withHugeHeader(const std::string& file) {
     return png;
 }
 // The level replay's run score, and the coins it credits.
-constexpr SavedValue kRunScoreRecorded{"NKSettingsFile.json", "/Level1/HighScore/scores/0", 2100};
+constexpr SavedValue kRunScoreRecorded{"NKSettingsFile.json", "/Level1/HighScore/scores/0", 2700};
 
 INSTANTIATE_TEST_SUITE_P(
     Executable, DamagedFileRun,
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
             .field = "HighScore.highScores",
             .repaired = true,
             .after = {kRunScoreRecorded,
-                      {"NKSettingsFile.json", "/Level1/HighScore/highScores/0", 2100}}},
+                      {"NKSettingsFile.json", "/Level1/HighScore/highScores/0", 2700}}},
         DamagedFile{
             .name = "CreditOfTheWrongKind",
             .where = Where::Documents,
@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
             .stops = false,
             .run = Run::LevelToDebriefing,
             .field = "kCreditSoftCurrency",
-            .after = {kRunScoreRecorded, {"NKCreditsFile.json", "/kCreditSoftCurrency", 52}}},
+            .after = {kRunScoreRecorded, {"NKCreditsFile.json", "/kCreditSoftCurrency", 53}}},
 
         // Saved files that exist but cannot be read: start-up stops, nothing is written over them.
         DamagedFile{.name = "SettingsFileThatIsADirectory",

@@ -8,7 +8,9 @@
 // (the last three as shown unless given; a case made from a recording by
 // scripts/replay-case names those the recording started with).
 // A case run twice (`twice`) must leave identical files and screenshots;
-// `endsOn` names the screen the last frame shows ("home", "debriefing" or "run").
+// `endsOn` names the screen the last frame shows ("home", "map", "hangar",
+// "debriefing" or "run"). `content` ("PATH:ARG") starts the game on that content, as
+// `--content` does, instead of the home screen.
 // A case with `killWhen` {"file", "holds"} is killed (SIGKILL) as soon as that
 // saved file holds the text, then started again on the same documents without
 // a script for `relaunchFor` ms; the files and the last frame are the
@@ -18,8 +20,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +34,7 @@ using testsupport::GameRun;
 using testsupport::freshDir;
 using testsupport::isHomePanel;
 using testsupport::runGame;
+using testsupport::showsBackground;
 
 namespace {
 
@@ -57,23 +58,17 @@ std::string readText(const fs::path& file) {
 
 nlohmann::json readJson(const fs::path& file) { return nlohmann::json::parse(readText(file)); }
 
-// Whether the frame shows, at the screen point (x, y), the pixel of the
-// full-screen background `file` (569 x 384, centred on the 480 x 320 screen).
-bool showsBackground(const nk::Bitmap& frame, const std::string& file, int x, int y) {
-    static std::map<std::string, std::shared_ptr<nk::Bitmap>> loaded;
-    auto& background = loaded[file];
-    if (!background) background = nk::Bitmap::load(fs::path(PLUMES_DEFAULT_RESOURCE_DIR) / file);
-    if (!background) return false;
-    std::uint32_t want = background->pixel(x + 44, y + 32), got = frame.pixel(x, y);
-    for (int shift : {16, 8, 0}) {
-        if (std::abs(static_cast<int>((want >> shift) & 0xff) - static_cast<int>((got >> shift) & 0xff)) > 6) return false;
-    }
-    return true;
-}
-
 // Whether the frame shows `screen`, told by two points clear of its texts and buttons.
 bool shows(const nk::Bitmap& frame, const std::string& screen) {
     if (screen == "home") return isHomePanel(frame.pixel(20, 20)) && isHomePanel(frame.pixel(20, 300));
+    if (screen == "map") {
+        const std::string file = "assets/ContentMap/bg_map.jpg";
+        return showsBackground(frame, file, 20, 100) && showsBackground(frame, file, 470, 200);
+    }
+    if (screen == "hangar") {
+        const std::string file = "assets/bg.png";
+        return showsBackground(frame, file, 20, 60) && showsBackground(frame, file, 20, 300);
+    }
     if (screen == "debriefing") {
         const std::string file = "assets/ContentGameOver/bg_endgame.jpg";
         return showsBackground(frame, file, 20, 100) && showsBackground(frame, file, 20, 300);
@@ -97,7 +92,8 @@ std::string arguments(const nlohmann::json& expect, const fs::path& dir, double 
     return "--headless --seed " + std::to_string(expect.value("seed", 1ull)) + " --wall-clock " +
            expect.value("wallClock", std::string("2026-03-10T14:23:37")) + " --run-for " +
            std::to_string(static_cast<long long>(runFor)) + " --documents " + (dir / "docs").string() +
-           (script.empty() ? "" : " --script " + script) + " --screenshot " + (dir / "last.png").string();
+           (script.empty() ? "" : " --script " + script) + " --screenshot " + (dir / "last.png").string() +
+           (expect.contains("content") ? " --content '" + expect["content"].get<std::string>() + "'" : "");
 }
 
 // The seed documents of the case copied into `dir`.

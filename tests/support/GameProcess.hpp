@@ -9,7 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+
+#include "engine/display/Bitmap.hpp"
 
 namespace testsupport {
 
@@ -87,6 +91,20 @@ inline std::filesystem::path freshDir(const std::string& name) {
 inline bool isHomePanel(std::uint32_t argb) {
     int r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
     return std::abs(r - 62) <= 2 && std::abs(g - 86) <= 2 && std::abs(b - 103) <= 2;
+}
+
+// Whether the frame shows, at the screen point (x, y), the pixel of the
+// full-screen background `file` (569 x 384, centred on the 480 x 320 screen).
+inline bool showsBackground(const nk::Bitmap& frame, const std::string& file, int x, int y) {
+    static std::map<std::string, std::shared_ptr<nk::Bitmap>> loaded;
+    auto& background = loaded[file];
+    if (!background) background = nk::Bitmap::load(std::filesystem::path(PLUMES_DEFAULT_RESOURCE_DIR) / file);
+    if (!background) return false;
+    std::uint32_t want = background->pixel(x + 44, y + 32), got = frame.pixel(x, y);
+    for (int shift : {16, 8, 0}) {
+        if (std::abs(static_cast<int>((want >> shift) & 0xff) - static_cast<int>((got >> shift) & 0xff)) > 6) return false;
+    }
+    return true;
 }
 
 }  // namespace testsupport

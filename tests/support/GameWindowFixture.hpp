@@ -1,7 +1,8 @@
 #pragma once
 // The game in a real window on a private X server, played with xdotool: the
 // fixture real-window tests of the game's screens share, with the road from
-// the home screen into a run of level 1 as the mouse takes it.
+// the home screen through the map and the hangar into a run of level 1 as the
+// mouse takes it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "Main.hpp"
 #include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentHangar/ContentHangar.hpp"
+#include "Screens/ContentMap/ContentMap.hpp"
 #include "Screens/ContentPreGame/ContentPreGame.hpp"
 #include "engine/core/ModuleLoader.hpp"
 #include "engine/display/Stage.hpp"
@@ -38,14 +40,24 @@ protected:
         NKSettings::write("firstPlay", nk::Value(false));
         ASSERT_TRUE(runUntil([&] { return topType() == "contentHomePlaceholder" && Main::globalStack()->numContents() == 1; }, 15));
     }
-    // From the home screen: PLAY, the hangar's Done, the briefing's Start Mission.
-    std::shared_ptr<ContentGame::Game> playIntoRun() {
-        if (!click(240, 200, [&] { return topType() == "contentHangar"; })) {
-            ADD_FAILURE() << "PLAY did not open the hangar: " << topType();
+    // From the home screen: PLAY and the map's Play, up to the hangar.
+    std::shared_ptr<ContentHangar::Hangar> playIntoHangar() {
+        if (!click(240, 200, [&] { return topType() == "contentMap"; })) {
+            ADD_FAILURE() << "PLAY did not open the map: " << topType();
             return nullptr;
         }
         runFor(0.5);  // the fade from black
-        auto hangar = top<ContentHangar::Hangar>();
+        if (!clickOn(top<ContentMap::Map>()->playButton, [&] { return topType() == "contentHangar"; })) {
+            ADD_FAILURE() << "the map's Play did not open the hangar: " << topType();
+            return nullptr;
+        }
+        runFor(0.5);
+        return top<ContentHangar::Hangar>();
+    }
+    // From the home screen: the hangar, its Done, the briefing's Start Mission.
+    std::shared_ptr<ContentGame::Game> playIntoRun() {
+        auto hangar = playIntoHangar();
+        if (!hangar) return nullptr;
         if (!clickOn(hangar->doneButton, [&] { return topType() == "contentPreGame"; })) {
             ADD_FAILURE() << "Done did not open the briefing: " << topType();
             return nullptr;

@@ -3,13 +3,15 @@
 // connection is answered, on a thread of its own, with the reply that
 // `answer` gives for the request text (the whole reply: status line, headers
 // and body). Serves until destroyed. A request is read whole: its head and
-// as many body bytes as its Content-Length says.
+// as many body bytes as its Content-Length says. The reply `kSilence` answers
+// nothing: the connection is held open until the server goes.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -43,6 +45,11 @@ public:
         });
     }
     ~LocalHttpServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        stopped_.notify_all();
         shutdown(fd_, SHUT_RDWR);
         close(fd_);
         acceptor_.join();
@@ -59,6 +66,12 @@ public:
 
     // How many requests have been answered so far.
     int served() const { return served_; }
+
+    static inline const std::string kSilence = std::string("\0silence", 8);
+    // An answer that never replies.
+    static Answer silent() {
+        return [](const std::string&) { return kSilence; };
+    }
 
     static std::string ok(const std::string& body) { return reply(200, body); }
     static std::string reply(int status, const std::string& body) {
@@ -83,6 +96,11 @@ private:
             requests_.push_back(request);
         }
         std::string reply = answer_(request);
+        if (reply == kSilence) {
+            std::unique_lock lock(mutex_);
+            stopped_.wait(lock, [this] { return stopping_; });
+            reply.clear();
+        }
         for (std::size_t done = 0; done < reply.size();) {
             ssize_t sent = send(client, reply.data() + done, reply.size() - done, MSG_NOSIGNAL);
             if (sent <= 0) break;
@@ -117,6 +135,8 @@ private:
     std::vector<std::thread> clients_;
     std::vector<std::string> requests_;
     std::atomic<int> served_{0};
+    bool stopping_ = false;
+    std::condition_variable stopped_;
 };
 
 }  // namespace test_support

@@ -1,6 +1,8 @@
 // plumes-fontgen RESOURCE_DIR: bakes "muroslant.fnt" (BMFont text format) and
 // its page image, at base size and at twice and four times that size
-// ("-ipad", "-ipadhd"), from DejaVu Sans Condensed Bold Oblique. Glyphs are
+// ("-ipad", "-ipadhd"), from DejaVu Sans Condensed Bold Oblique, save U+00AE,
+// which the game writes as a difficulty pip: a five-pointed star standing on
+// the baseline, as round as drawn (not narrowed). Glyphs are
 // white with a dark outline so texts can be tinted. The font covers printable
 // ASCII, Latin-1 (U+00A0-U+00FF) and U+FFFD, the glyph that stands in for a
 // character the font lacks; the page is as tall as the glyphs need.
@@ -37,6 +39,9 @@ struct Range {
     int first, last;
 };
 constexpr Range kCoverage[] = {{0x20, 0x7E}, {0xA0, 0xFF}, {0xFFFD, 0xFFFD}};
+// The difficulty pip, in font units: the star's radii, and the gap on either side.
+constexpr int kPipCode = 0xAE;
+constexpr double kPipOuter = 9.5, kPipInner = 4.2, kPipSide = 1;
 
 struct Glyph {
     int code;
@@ -62,9 +67,15 @@ void useFace(cairo_t* cr, cairo_font_face_t* face) {
     cairo_font_options_destroy(o);
 }
 
-void glyphPath(cairo_t* cr, unsigned index, double x, double y) {
-    cairo_glyph_t g{index, x, y};
+// The outline of a character with its pen at (x, y) on the baseline, in master pixels.
+void glyphPath(cairo_t* cr, int code, unsigned index, double x, double y) {
     cairo_new_path(cr);
+    if (code == kPipCode) {
+        art::star(cr, x + (kPipSide + kPipOuter) * kMaster, y - (kPipOuter + 0.5) * kMaster, kPipOuter * kMaster,
+                  kPipInner * kMaster, 5);
+        return;
+    }
+    cairo_glyph_t g{index, x, y};
     cairo_glyph_path(cr, &g, 1);
 }
 
@@ -101,8 +112,9 @@ int main(int argc, char** argv) {
             cairo_glyph_t cg{g.index, 0, 0};
             cairo_text_extents_t e;
             cairo_glyph_extents(measure.get(), &cg, 1, &e);
-            g.xadvance = static_cast<int>(std::lround(e.x_advance / kMaster));
-            glyphPath(measure.get(), g.index, 0, 0);
+            g.xadvance = g.code == kPipCode ? static_cast<int>(std::lround(2 * (kPipSide + kPipOuter)))
+                                            : static_cast<int>(std::lround(e.x_advance / kMaster));
+            glyphPath(measure.get(), g.code, g.index, 0, 0);
             double x1, y1, x2, y2;
             cairo_stroke_extents(measure.get(), &x1, &y1, &x2, &y2);
             cairo_new_path(measure.get());
@@ -146,7 +158,7 @@ int main(int argc, char** argv) {
             for (const auto& g : glyphs) {
                 if (!g.w) continue;
                 double px = g.x * kMaster - g.x0, py = g.y * kMaster - g.y0;
-                glyphPath(cr.get(), g.index, px, py);
+                glyphPath(cr.get(), g.code, g.index, px, py);
                 art::setColor(cr.get(), art::ink::outline);
                 cairo_set_line_width(cr.get(), 2.0 * kOutline * kMaster);
                 cairo_stroke_preserve(cr.get());

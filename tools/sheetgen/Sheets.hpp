@@ -33,6 +33,7 @@ art::SheetSpec ratingTilesSheet();
 void writeMasks(const std::filesystem::path& resourceDir);
 void writeLaunchImages(const std::filesystem::path& resourceDir);
 void writeBackgrounds(const std::filesystem::path& resourceDir);
+void writeMapBackground(const std::filesystem::path& resourceDir);
 void writeParticleTextures(const std::filesystem::path& resourceDir);
 void writeLibraryImages(const std::filesystem::path& resourceDir);
 // The debriefing's and briefing's "bg_endgame.jpg", 569 x 384.

@@ -1,5 +1,5 @@
 // plumes-sheetgen RESOURCE_DIR: draws every sheet, mask, launch image,
-// scrolling background and particle texture into the resource directory.
+// scrolling background, map background and particle texture into the resource directory.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         writeMasks(out);
         writeLaunchImages(out);
         writeBackgrounds(out);
+        writeMapBackground(out);
         writeParticleTextures(out);
         writeLibraryImages(out);
         writeDebriefingBackground(out);

@@ -303,7 +303,10 @@ void GameOver::okButtonEvent() {
 
 void GameOver::finish() {
     NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
-    leaveUnderFade(Constants::homeContentScriptFile);
+    // After the intro there is no index: the map selects the highest unlocked level.
+    leaveUnderFade(Constants::mapContentScriptFile, [index = Value(params)["level"]["index"]] {
+        return Value(Table::record({{"lastLevelIndex", index}}));
+    });
 }
 
 void GameOver::softCurrencyButtonEvent() {

@@ -334,9 +334,9 @@ void Hangar::playButtonEvent() {
 void Hangar::backButtonEvent() {
     if (active() != true || !contentStack()) return;
     play("Button");
-    // Until the level map stands, the hangar is reached from the home screen and returns there.
-    NKAudio::stopSound(NKAudioConfig::sound("BGMMap"));
-    leaveUnderFade(Constants::homeContentScriptFile);
+    // The map's music plays on; the map selects this level again.
+    leaveUnderFade(Constants::mapContentScriptFile,
+                   [index = level->get("index")] { return Value(Table::record({{"lastLevelIndex", index}})); });
 }
 
 void Hangar::softCurrencyButtonEvent() {

@@ -43,14 +43,16 @@ nk::TablePtr prepareNextRun() {
 }
 
 void leaveForPlay(const NKContentStack::ContentStackPtr& stack, const nk::DisplayObjectPtr& home) {
-    // The first play goes straight into its run; later ones choose their upgrades first.
-    bool first = isFirstPlay();
+    auto fade = Table::record({{"fadeInTime", 200}, {"fadeOutTime", 0}});
+    auto hide = [](nk::DisplayObject& shown) { shown.setVisible(false); };
+    if (!isFirstPlay()) {
+        ContentFade::leaveUnderFade(stack, home, Constants::fadeContentScriptFile, fade, Constants::mapContentScriptFile,
+                                    {}, hide);
+        return;
+    }
     // The run is prepared when the fade ends, after the home screen has stopped.
-    ContentFade::leaveUnderFade(
-        stack, home, Constants::fadeContentScriptFile, Table::record({{"fadeInTime", 200}, {"fadeOutTime", 0}}),
-        first ? Constants::gameContentScriptFile : Constants::hangarContentScriptFile,
-        [first] { return Value(Table::record({{"level", first ? prepareNextRun() : firstLevel()}})); },
-        [](nk::DisplayObject& shown) { shown.setVisible(false); });
+    ContentFade::leaveUnderFade(stack, home, Constants::fadeContentScriptFile, fade, Constants::gameContentScriptFile,
+                                [] { return Value(Table::record({{"level", prepareNextRun()}})); }, hide);
 }
 
 }  // namespace ContentHome

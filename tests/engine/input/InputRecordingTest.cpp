@@ -31,7 +31,7 @@ std::string describe(const nk::ScriptedInput& in) {
     s.precision(17);
     s << static_cast<int>(in.kind) << " " << static_cast<int>(in.phase) << " " << in.x << " " << in.y << " "
       << (in.z ? *in.z : -99) << " " << in.id << " [" << in.text << "] " << in.keyName << " " << static_cast<int>(in.system)
-      << " " << in.button;
+      << " " << in.button << " " << (in.errorCode ? std::to_string(*in.errorCode) : "none");
     return s.str();
 }
 
@@ -74,6 +74,12 @@ TEST(InputRecordingFormat, EveryKindOfLineReadsBackExactly) {
     inputs.push_back(alert);
     alert.button = 0;
     inputs.push_back(alert);
+    auto page = input(Kind::WebView);
+    page.text = "https://apps.example.com/app/id42?mt=8&from=x";
+    inputs.push_back(page);
+    page.text.clear();
+    page.errorCode = -1009;
+    inputs.push_back(page);
 
     double time = kFrameMs * 7;
     for (const auto& in : inputs) {

@@ -24,7 +24,7 @@ TEST(InputScriptParsing, MalformedLinesNameTheirLineAndTheFault) {
                    Case{"10 touch began 1 2 1.5", "line 1: touch id must be a whole number, got '1.5'"},
                    Case{"10 key press back", "line 1: key phase must be down or up, got 'press'"},
                    Case{"10 system applicationStart", "line 1: system event must be applicationSuspend, applicationResume or applicationExit, got 'applicationStart'"},
-                   Case{"10 shake", "line 1: unknown event 'shake' (expected touch, tap, key, system, screenshot, type, accelerometer, orientation or alert)"},
+                   Case{"10 shake", "line 1: unknown event 'shake' (expected touch, tap, key, system, screenshot, type, accelerometer, orientation, alert or webview)"},
                    Case{"10 alert", "line 1: wrong number of fields for 'alert'"},
                    Case{"10 alert 0", "line 1: 'alert' needs a button number from 1 or cancel, got '0'"},
                    Case{"10 alert 1.5", "line 1: 'alert' needs a button number from 1 or cancel, got '1.5'"},
@@ -42,7 +42,13 @@ TEST(InputScriptParsing, MalformedLinesNameTheirLineAndTheFault) {
                    Case{"10 tap nan 2", "line 1: 'tap' needs the x and y of a point"},
                    Case{"10 touch moved 1 -inf", "line 1: 'touch' needs the x and y of a point"},
                    Case{"10 touch began 1 2 1e300", "line 1: touch id must be a whole number, got '1e300'"},
-                   Case{"10 touch began 1 2 nan", "line 1: touch id must be a whole number, got 'nan'"}}) {
+                   Case{"10 touch began 1 2 nan", "line 1: touch id must be a whole number, got 'nan'"},
+                   Case{"10 webview", "line 1: 'webview' needs an address or 'error <code>'"},
+                   Case{"10 webview error", "line 1: 'webview' needs an address or 'error <code>'"},
+                   Case{"10 webview a b", "line 1: 'webview' needs an address or 'error <code>'"},
+                   Case{"10 webview error -10.5", "line 1: 'webview error' needs a whole error code, got '-10.5'"},
+                   Case{"10 webview error 1e12", "line 1: 'webview error' needs a whole error code, got '1e12'"},
+                   Case{"10 webview error x", "line 1: 'webview error' needs a whole error code, got 'x'"}}) {
         try {
             nk::parseInputScript(c.text, "s.txt");
             ADD_FAILURE() << "accepted: " << c.text;

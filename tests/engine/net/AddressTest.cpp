@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/net/Address.hpp"
 
@@ -79,6 +80,60 @@ TEST(ParseAddress, SplitsEveryPart) {
     EXPECT_EQ(plain->host, "verify.example");
     EXPECT_EQ(plain->port, std::nullopt);
     EXPECT_EQ(plain->rest, "");
+}
+
+}  // namespace
+
+namespace {
+
+struct PartsCase {
+    const char* name;
+    const char* address;
+    int port;  // the effective one
+    const char* path;
+    std::vector<std::string> segments;
+    std::optional<std::string> query;
+    nk::FormItems queryItems;
+};
+
+class AddressParts : public ::testing::TestWithParam<PartsCase> {};
+
+TEST_P(AddressParts, SplitsPathAndQuery) {
+    const PartsCase& c = GetParam();
+    auto a = nk::parseAddress(c.address);
+    ASSERT_TRUE(a) << c.address;
+    EXPECT_EQ(a->effectivePort(), c.port);
+    EXPECT_EQ(a->path, c.path);
+    EXPECT_EQ(a->segments(), c.segments);
+    EXPECT_EQ(a->query, c.query);
+    EXPECT_EQ(a->queryItems(), c.queryItems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddressParts,
+    ::testing::Values(
+        PartsCase{"HttpsDefaultPort", "https://api.example/1.1/a.json", 443, "/1.1/a.json", {"1.1", "a.json"}, {}, {}},
+        PartsCase{"HttpDefaultPort", "http://api.example/", 80, "/", {""}, {}, {}},
+        PartsCase{"WrittenPort", "http://127.0.0.1:8080/cb", 8080, "/cb", {"cb"}, {}, {}},
+        PartsCase{"EmptyPathWithQuery", "https://cb.example?x=1", 443, "", {}, "x=1", {{"x", "1"}}},
+        PartsCase{"EmptyPathAndNoQuery", "https://cb.example", 443, "", {}, {}, {}},
+        PartsCase{"RepeatedQueryNames", "https://cb.example/p?a=1&a=2&b", 443, "/p", {"p"}, "a=1&a=2&b",
+                  {{"a", "1"}, {"a", "2"}, {"b", ""}}},
+        PartsCase{"EscapesDecoded", "https://cb.example/a%20b/c?n%3D=v%26w#frag", 443, "/a%20b/c", {"a b", "c"},
+                  "n%3D=v%26w", {{"n=", "v&w"}}},
+        PartsCase{"TrailingSlash", "https://cb.example/a/", 443, "/a/", {"a", ""}, {}, {}}),
+    [](const ::testing::TestParamInfo<PartsCase>& info) { return std::string(info.param.name); });
+
+TEST(SameEndpoint, ComparesSchemeHostPortAndPathNotQuery) {
+    auto same = [](const char* a, const char* b) { return nk::sameEndpoint(*nk::parseAddress(a), *nk::parseAddress(b)); };
+    EXPECT_TRUE(same("https://cb.example/done", "HTTPS://CB.example:443/done?oauth_token=t"));
+    EXPECT_TRUE(same("https://cb.example", "https://cb.example/"));
+    EXPECT_FALSE(same("https://cb.example/done", "http://cb.example/done"));
+    EXPECT_FALSE(same("https://cb.example/done", "https://cb.example.evil/done"));
+    EXPECT_FALSE(same("https://cb.example/done", "https://cb.example:8443/done"));
+    EXPECT_FALSE(same("https://cb.example/done", "https://cb.example/done/more"));
+    EXPECT_FALSE(same("https://cb.example/done", "https://evil.example/https://cb.example/done"));
+    EXPECT_FALSE(same("https://cb.example/a/b", "https://cb.example/a%2Fb"));
 }
 
 }  // namespace

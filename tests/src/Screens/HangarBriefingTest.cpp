@@ -215,7 +215,7 @@ TEST_F(HangarBriefing, ShortOfCreditTheBackdropAndPopupOpenAndTheirCloseLeavesTh
     EXPECT_EQ(contents(), "contentHomePlaceholder contentHangar ");
     pressBack();
     run(800);
-    EXPECT_EQ(topType(), "contentHomePlaceholder") << contents();
+    EXPECT_EQ(contents(), "contentHomePlaceholder contentMap ") << "the hangar's Back leads to the map";
 }
 
 struct SpeechCase {

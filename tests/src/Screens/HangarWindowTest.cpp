@@ -1,5 +1,5 @@
 // The hangar in a real window on a private X server, played with the mouse:
-// PLAY opens it, a click on the armour's upgrade button buys a level, Done
+// PLAY and the map's Play open it, a click on the armour's upgrade button buys a level, Done
 // leads to the briefing.
 #include <gtest/gtest.h>
 
@@ -14,9 +14,7 @@ TEST_F(HangarWindow, AClickOnAnUpgradeBuysItThenDoneReachesTheBriefing) {
     startToHome();
     if (IsSkipped() || HasFatalFailure()) return;
     NKCredits::setCredits("kCreditSoftCurrency", nk::Value(5000));
-    ASSERT_TRUE(click(240, 200, [&] { return topType() == "contentHangar"; })) << topType();
-    runFor(0.5);  // the fade from black
-    auto hangar = top<ContentHangar::Hangar>();
+    auto hangar = playIntoHangar();
     ASSERT_TRUE(hangar);
     const auto& armour = hangar->rows.front();
     ASSERT_EQ(armour.id, "kVehiclePlayer");

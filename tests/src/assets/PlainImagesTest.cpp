@@ -2,11 +2,15 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Bitmap.hpp"
 #include "engine/display/ImageFiles.hpp"
+#include "engine/display/ImageHeader.hpp"
 #include "src/assets/ResourceFiles.hpp"
 
 namespace {
@@ -140,6 +144,44 @@ TEST(PlainImages, MenuBackgroundsLoadThroughTheImageLoaderOpaqueAtTheirFullSize)
         }
         EXPECT_TRUE(varied);
     }
+}
+
+// The map's background: a JPEG of 569 x 384 whose dashed road (cream) runs
+// between the level buttons and never under the title at the top left, the
+// counters at the top right or the row of buttons along the bottom.
+TEST(PlainImages, TheMapBackgroundKeepsItsRoadClearOfTitleCountersAndBottomRow) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto file = runtime.directory(nk::Directory::Resource) / "assets/ContentMap/bg_map.jpg";
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto header = nk::readImageHeader(bytes);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->format, nk::ImageHeader::Format::Jpeg);
+    auto bg = nk::Bitmap::load(file);
+    ASSERT_TRUE(bg);
+    ASSERT_EQ(std::make_pair(bg->width(), bg->height()), std::make_pair(569, 384));
+    auto cream = [&](int x, int y) {
+        std::uint32_t p = bg->pixel(x, y);
+        int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        return r > 240 && g > 230 && b > 185 && b < 222;  // the road's 0xfff2ca, not the beach's 0xf7e0a8
+    };
+    // Content rectangles (480 x 320, centred in the image).
+    struct Area {
+        const char* name;
+        int x0, y0, x1, y1;
+    };
+    const Area clear[] = {{"title", 0, 0, 300, 62}, {"counters", 300, 0, 480, 42}, {"bottom row", 0, 272, 480, 320}};
+    for (const Area& a : clear) {
+        int inked = 0;
+        for (int y = a.y0; y < a.y1; ++y)
+            for (int x = a.x0; x < a.x1; ++x) inked += cream(x + 44, y + 32) ? 1 : 0;
+        EXPECT_EQ(inked, 0) << a.name;
+    }
+    // The road between level 1 (84, 180) and level 2 (133, 90) is drawn.
+    int road = 0;
+    for (int y = 100; y < 175; ++y)
+        for (int x = 70; x < 150; ++x) road += cream(x + 44, y + 32) ? 1 : 0;
+    EXPECT_GT(road, 40);
 }
 
 TEST(PlainImages, EveryEmitterDescriptionNamesADurationAndATextureThatExists) {
