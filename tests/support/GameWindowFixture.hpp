@@ -23,6 +23,10 @@
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 #include "tests/support/RealWindowSession.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace testsupport {
 
 class GameWindowFixture : public ::testing::Test {
@@ -69,6 +73,20 @@ protected:
             return nullptr;
         }
         return top<ContentGame::Game>();
+    }
+
+    // Escape in a run, until the pause popup is on top; false after 5 s.
+    bool escapeToPause() {
+        xdotool("key Escape");
+#if defined(__SANITIZE_ADDRESS__)
+        // The first key press makes X11's input method allocate what it keeps for the display's life.
+        __lsan_disable();
+#endif
+        bool paused = runUntil([&] { return topType() == "popupPause"; }, 5);
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+        return paused;
     }
 
     template <class F>

@@ -9,9 +9,6 @@
 #include "Screens/PopupShop/PopupShop.hpp"
 #include "tests/support/GameWindowFixture.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -25,15 +22,7 @@ TEST_F(LoopWindow, PlayMapHangarBriefingRunQuitDebriefingOkMapAndItsShop) {
     runFor(0.6);
     ASSERT_TRUE(click(240, 160, [&] { return game->hud->pauseButton->isVisible(); })) << "the first touch";
 
-    xdotool("key Escape");
-#if defined(__SANITIZE_ADDRESS__)
-    // The first key press makes X11's input method allocate what it keeps for the display's life.
-    __lsan_disable();
-#endif
-    bool paused = runUntil([&] { return topType() == "popupPause"; }, 5);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    bool paused = escapeToPause();
     ASSERT_TRUE(paused) << topType();
     runFor(0.6);  // the popup opens
     auto pause = top<PopupPause::Pause>();

@@ -10,9 +10,6 @@
 #include "Screens/ContentGame/Game.hpp"
 #include "tests/support/GameWindowFixture.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -38,15 +35,7 @@ TEST_F(GameWindow, PlayHoldReleaseEscapeAndResume) {
     EXPECT_EQ(game->inputManager->currentInput()->get("input").asString(""), "isReleased");
     EXPECT_GT(game->player->y(), held + 10) << "released, it sinks";
 
-    xdotool("key Escape");
-#if defined(__SANITIZE_ADDRESS__)
-    // The first key press makes X11's input method allocate what it keeps for the display's life.
-    __lsan_disable();
-#endif
-    bool paused = runUntil([&] { return topType() == "popupPause"; }, 5);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    bool paused = escapeToPause();
     ASSERT_TRUE(paused) << topType();
     EXPECT_TRUE(game->gameObject().isPaused());
     runFor(0.6);  // the popup opens
