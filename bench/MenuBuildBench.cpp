@@ -1,5 +1,5 @@
-// Building the level map, the hangar, the mission briefing, the home and the
-// options after a real start-up, as the
+// Building the level map, the hangar, the mission briefing, the debriefing,
+// the home and the options after a real start-up, as the
 // fade to black pushes them once it has covered the screen: the content's
 // build and start with its first frame drawn (target <= 16 ms each, within
 // the frame in which the fade turns black). Between builds the screen is
@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 
 #include "Constants.hpp"
 #include "GameStartup.hpp"
@@ -35,10 +36,10 @@ struct HomeScene {
     }
 };
 
-// `params` is asked once the start-up has run.
-void buildScreen(benchmark::State& state, const char* path, Value (*params)()) {
+// `makeParams` is asked once the start-up has run: level records need its runtime.
+void buildScreen(benchmark::State& state, const char* path, const std::function<Value()>& makeParams) {
     HomeScene scene;
-    Value given = params();
+    Value given = makeParams();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         auto screen = Main::globalStack()->pushContentAndStart(Value(path), {given});
@@ -51,21 +52,37 @@ void buildScreen(benchmark::State& state, const char* path, Value (*params)()) {
 }
 
 Value levelParams() { return Value(Table::record({{"level", levelpush::levelRecord(1)}})); }
-// The map as the debriefing of level 1 pushes it.
-Value mapParams() { return Value(Table::record({{"lastLevelIndex", 1}})); }
 
 void BM_HangarBuild(benchmark::State& state) { buildScreen(state, Constants::hangarContentScriptFile, levelParams); }
 void BM_BriefingBuild(benchmark::State& state) { buildScreen(state, Constants::preGameContentScriptFile, levelParams); }
-void BM_MapBuild(benchmark::State& state) { buildScreen(state, Constants::mapContentScriptFile, mapParams); }
+// The map as the debriefing of level 1 pushes it.
+void BM_MapBuild(benchmark::State& state) {
+    buildScreen(state, Constants::mapContentScriptFile, [] { return Value(Table::record({{"lastLevelIndex", 1}})); });
+}
+
+// The debriefing of a lost level 1, as the game content leaves its parameters.
+void BM_DebriefingBuild(benchmark::State& state) {
+    buildScreen(state, Constants::gameOverContentScriptFile, [] {
+        auto medals = Table::record({{"bosses", false}, {"survivors", false}, {"enemies", false}});
+        return Value(Table::record({{"scores", Table::record({{"enemies", 900}, {"bosses", 0}, {"survivors", 200}})},
+                                    {"totalScore", 1100}, {"previousHighScore", 0}, {"currentHighScore", 1100},
+                                    {"level", levelpush::levelRecord(1)}, {"won", false}, {"medals", medals}}));
+    });
+}
+
+void BM_HomeBuild(benchmark::State& state) {
+    buildScreen(state, Constants::homeContentScriptFile, [] { return Value(); });
+}
+void BM_OptionsBuild(benchmark::State& state) {
+    buildScreen(state, Constants::settingsContentScriptFile, [] { return Value(); });
+}
 
 BENCHMARK(BM_HangarBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BriefingBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
-void BM_HomeBuild(benchmark::State& state) { buildScreen(state, Constants::homeContentScriptFile, Value()); }
-void BM_OptionsBuild(benchmark::State& state) { buildScreen(state, Constants::settingsContentScriptFile, Value()); }
-
 BENCHMARK(BM_MapBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptionsBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DebriefingBuild)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

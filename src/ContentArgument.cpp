@@ -21,6 +21,7 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 nk::Value valueOf(const std::string& text) {
     if (text.empty() || text.size() > 64) return nk::Value(text);
+    if (text == "true" || text == "false") return nk::Value(text == "true");
     char* end = nullptr;
     double number = std::strtod(text.c_str(), &end);
     if (end == text.c_str() + text.size() && std::isfinite(number)) return nk::Value(number);

@@ -3,6 +3,7 @@
 #include "Colors.hpp"
 #include "Constants.hpp"
 #include "GeneralStylesheet.hpp"
+#include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
 
@@ -73,6 +74,13 @@ nk::DisplayObjectPtr sheetImage(const std::string& folder, const std::string& pa
     auto image = NKStyle::newImage(Value(Table::record(
         {{"name", frame}, {"imageSheet", folder + sheet + ".png"}, {"sheetInfo", path + sheet}})));
     if (image) image->setPosition(x, y);
+    return image;
+}
+
+nk::DisplayObjectPtr screenBackground(const std::string& file) {
+    const auto& s = NKScreenDimensions::screen();
+    auto image = NKStyle::newImage(Value(Table::record({{"name", file}, {"width", 569}, {"height", 384}})));
+    image->setPosition(s.centerX, s.centerY);
     return image;
 }
 

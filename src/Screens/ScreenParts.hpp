@@ -45,6 +45,9 @@ nk::TablePtr frameLook(const nk::TablePtr& sheet, const std::string& shown, cons
 // The broadcast names of a screen's or widget's `gameObjectNotifications`
 // record {pause, resume, stop} (each may be absent), as a game object takes them.
 NKGameObject::Notifications notificationsOf(const nk::Value& names);
+// A screen's full background picture (569 x 384 points, wider and taller than
+// every screen), centred on the screen; `file` lies in the resource directory.
+nk::DisplayObjectPtr screenBackground(const std::string& file);
 // An image of a frame of the general sheet.
 nk::DisplayObjectPtr generalImage(const std::string& frame, double x, double y);
 

@@ -28,7 +28,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"IntroText", "level=intro", "{\"level\":\"intro\"}"},
                       Case{"DottedKeysNest", "a.b=1,a.c=x", "{\"a\":{\"b\":1,\"c\":\"x\"}}"},
                       Case{"NotWhollyANumberStaysText", "n=12px,m=-2.5", "{\"m\":-2.5,\"n\":\"12px\"}"},
-                      Case{"EmptyValueIsAnEmptyText", "name=", "{\"name\":\"\"}"}),
+                      Case{"EmptyValueIsAnEmptyText", "name=", "{\"name\":\"\"}"},
+                      Case{"TrueAndFalseAreBooleans", "won=true,medals.bosses=false,t=True",
+                           "{\"medals\":{\"bosses\":false},\"t\":\"True\",\"won\":true}"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 class ContentArgumentRefuses : public ::testing::TestWithParam<Case> {};

@@ -221,7 +221,9 @@ TEST_P(DamagedFileRun, EndsByItselfNamingTheFileAndLosesNothing) {
     }
     if (c.run == Run::LevelToDebriefing) {
         if (damaged != dir / "docs" / "NKSettingsFile.json") holds(dir / "docs" / "NKSettingsFile.json", R"({"firstPlay": false})");
-        arguments += " --run-for 47500 --seed 1 --wall-clock 2026-03-10T14:23:37 --script " +
+        // As long as the replay case runs.
+        auto runFor = nlohmann::json::parse(fileText(kLevelReplay / "expect.json")).at("runFor").get<long long>();
+        arguments += " --run-for " + std::to_string(runFor) + " --seed 1 --wall-clock 2026-03-10T14:23:37 --script " +
                      (kLevelReplay / "script.txt").string();
     } else {
         arguments += " --run-for 2000";
@@ -303,7 +305,7 @@ std::string withHugeHeader(const std::string& file) {
     return png;
 }
 // The level replay's run score, and the coins it credits.
-constexpr SavedValue kRunScoreRecorded{"NKSettingsFile.json", "/Level1/HighScore/scores/0", 2100};
+constexpr SavedValue kRunScoreRecorded{"NKSettingsFile.json", "/Level1/HighScore/scores/0", 2700};
 
 INSTANTIATE_TEST_SUITE_P(
     Executable, DamagedFileRun,
@@ -375,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
             .field = "HighScore.highScores",
             .repaired = true,
             .after = {kRunScoreRecorded,
-                      {"NKSettingsFile.json", "/Level1/HighScore/highScores/0", 2100}}},
+                      {"NKSettingsFile.json", "/Level1/HighScore/highScores/0", 2700}}},
         DamagedFile{
             .name = "CreditOfTheWrongKind",
             .where = Where::Documents,
@@ -386,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
             .stops = false,
             .run = Run::LevelToDebriefing,
             .field = "kCreditSoftCurrency",
-            .after = {kRunScoreRecorded, {"NKCreditsFile.json", "/kCreditSoftCurrency", 47}}},
+            .after = {kRunScoreRecorded, {"NKCreditsFile.json", "/kCreditSoftCurrency", 53}}},
 
         // Saved files that exist but cannot be read: start-up stops, nothing is written over them.
         DamagedFile{.name = "SettingsFileThatIsADirectory",

@@ -107,7 +107,7 @@ TEST_F(Recording, AWindowSessionPlayedWithTheMouseReplaysHeadlessToTheSameEnd) {
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.start());
     // The player: PLAY on the home screen starts the intro; one climb, then the
-    // helicopter sinks into the enemies' fire; CONTINUE on its debriefing goes home.
+    // helicopter sinks into the enemies' fire; OK on its debriefing leads to the map.
     std::thread player([&display] {
         auto xdotool = [&display](const std::string& command) {
             std::string line = "DISPLAY=" + display.name() + " xdotool search --sync --name 'Plumes of Dorvane' " +
@@ -124,13 +124,15 @@ TEST_F(Recording, AWindowSessionPlayedWithTheMouseReplaysHeadlessToTheSameEnd) {
         xdotool("mousemove --window %1 480 320 mousedown 1");
         at(12);
         xdotool("mousemove --window %1 480 320 mouseup 1");
-        for (int s = 50; s <= 56; s += 2) {
+        // OK once the commander's story has been told, near its top right corner:
+        // clicks after it land on the map's sea, clear of its Play button.
+        for (int s = 61; s <= 75; s += 2) {
             at(s);
-            xdotool("mousemove --window %1 768 572 click 1");
+            xdotool("mousemove --window %1 924 542 click 1");
         }
     });
     GameRun window = run("window", "DISPLAY=" + display.name() + " SDL_VIDEODRIVER=x11",
-                         "--run-for 60000 --record " + (dir / "rec.txt").string());
+                         "--run-for 80000 --record " + (dir / "rec.txt").string());
     player.join();
     ASSERT_EQ(window.status, 0) << window.output;
     std::string recording = readText(dir / "rec.txt");
@@ -140,14 +142,17 @@ TEST_F(Recording, AWindowSessionPlayedWithTheMouseReplaysHeadlessToTheSameEnd) {
     GameRun headless = replay("headless", dir / "rec.txt");
     ASSERT_EQ(headless.status, 0) << headless.output;
     expectSameSavedFiles("window", "headless");
-    // The same screen at the end (the later clicks meant for CONTINUE may reach
-    // the home's picture, which starts the next run), and the intro over.
+    // The same screen at the end: the level map, or whatever both show.
     auto a = nk::Bitmap::load(dir / "window" / "last.png");
     auto b = nk::Bitmap::load(dir / "headless" / "last.png");
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(testsupport::showsHome(*a), testsupport::showsHome(*b));
-    EXPECT_NE(readText(dir / "headless" / "docs" / "NKSettingsFile.json").find("\"firstPlay\":false"), std::string::npos)
-        << "the intro did not end";
+    EXPECT_TRUE(testsupport::showsBackground(*b, "assets/ContentMap/bg_map.jpg", 20, 100)) << "the intro did not end on the map";
+    // The window's frame holds its pixels, `k` to a point.
+    int k = a->width() / b->width();
+    std::uint32_t inWindow = a->pixel(20 * k, 100 * k), headlessly = b->pixel(20, 100);
+    for (int shift : {16, 8, 0}) {
+        EXPECT_NEAR((inWindow >> shift) & 0xff, (headlessly >> shift) & 0xff, 8) << "the window ended elsewhere";
+    }
 }
 
 }  // namespace

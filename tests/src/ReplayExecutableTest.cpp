@@ -9,9 +9,11 @@
 // (the last three as shown unless given; a case made from a recording by
 // scripts/replay-case names those the recording started with).
 // A case run twice (`twice`) must leave identical files and screenshots;
-// `endsOn` names the screen the last frame shows ("home" or "debriefing");
-// `services` is a services scenario beside the script (--services), and each
-// text of `output` must appear in what the run printed.
+// `endsOn` names the screen the last frame shows ("home", "map", "hangar",
+// "debriefing" or "run"). `content` ("PATH:ARG") starts the game on that content, as
+// `--content` does, instead of the home screen. `services` is a services scenario
+// beside the script (--services), and each text of `output` must appear in what
+// the run printed.
 // A case with `killWhen` {"file", "holds"} is killed (SIGKILL) as soon as that
 // saved file holds the text, then started again on the same documents without
 // a script for `relaunchFor` ms; the files and the last frame are the
@@ -35,6 +37,7 @@ using testsupport::GameRun;
 using testsupport::freshDir;
 using testsupport::showsHome;
 using testsupport::runGame;
+using testsupport::showsBackground;
 
 namespace {
 
@@ -58,17 +61,27 @@ std::string readText(const fs::path& file) {
 
 nlohmann::json readJson(const fs::path& file) { return nlohmann::json::parse(readText(file)); }
 
-// The debriefing's background colour, as a screenshot holds it.
-bool isDebriefingBackground(std::uint32_t argb) {
-    int r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
-    return std::abs(r - 47) <= 2 && std::abs(g - 65) <= 2 && std::abs(b - 77) <= 2;
-}
-
-// Whether the frame shows `screen`, told by two corners clear of its texts and buttons.
+// Whether the frame shows `screen`, told by two points clear of its texts and buttons.
 bool shows(const nk::Bitmap& frame, const std::string& screen) {
-    auto corners = [&](bool (*is)(std::uint32_t)) { return is(frame.pixel(20, 20)) && is(frame.pixel(20, 300)); };
     if (screen == "home") return showsHome(frame);
-    if (screen == "debriefing") return corners(isDebriefingBackground);
+    if (screen == "map") {
+        const std::string file = "assets/ContentMap/bg_map.jpg";
+        return showsBackground(frame, file, 20, 100) && showsBackground(frame, file, 470, 200);
+    }
+    if (screen == "hangar") {
+        const std::string file = "assets/bg.png";
+        return showsBackground(frame, file, 20, 60) && showsBackground(frame, file, 20, 300);
+    }
+    if (screen == "debriefing") {
+        const std::string file = "assets/ContentGameOver/bg_endgame.jpg";
+        return showsBackground(frame, file, 20, 100) && showsBackground(frame, file, 20, 300);
+    }
+    // A run: the HUD's full life bar across the top left.
+    auto lifeBar = [](std::uint32_t argb) {
+        int r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
+        return std::abs(r - 92) <= 4 && std::abs(g - 191) <= 4 && std::abs(b - 58) <= 4;
+    };
+    if (screen == "run") return lifeBar(frame.pixel(60, 19)) && lifeBar(frame.pixel(100, 19));
     ADD_FAILURE() << "endsOn names no known screen: " << screen;
     return false;
 }
@@ -85,7 +98,8 @@ std::string arguments(const nlohmann::json& expect, const fs::path& dir, double 
     return services + "--headless --seed " + std::to_string(expect.value("seed", 1ull)) + " --wall-clock " +
            expect.value("wallClock", std::string("2026-03-10T14:23:37")) + " --run-for " +
            std::to_string(static_cast<long long>(runFor)) + " --documents " + (dir / "docs").string() +
-           (script.empty() ? "" : " --script " + script) + " --screenshot " + (dir / "last.png").string();
+           (script.empty() ? "" : " --script " + script) + " --screenshot " + (dir / "last.png").string() +
+           (expect.contains("content") ? " --content '" + expect["content"].get<std::string>() + "'" : "");
 }
 
 // The seed documents of the case copied into `dir`.

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "engine/display/Bitmap.hpp"
@@ -102,6 +104,20 @@ inline bool showsHome(const nk::Bitmap& frame) {
     };
     return near(kHomeProbeA.x, kHomeProbeA.y, kHomeProbeA.r, kHomeProbeA.g, kHomeProbeA.b) &&
            near(kHomeProbeB.x, kHomeProbeB.y, kHomeProbeB.r, kHomeProbeB.g, kHomeProbeB.b);
+}
+
+// Whether the frame shows, at the screen point (x, y), the pixel of the
+// full-screen background `file` (569 x 384, centred on the 480 x 320 screen).
+inline bool showsBackground(const nk::Bitmap& frame, const std::string& file, int x, int y) {
+    static std::map<std::string, std::shared_ptr<nk::Bitmap>> loaded;
+    auto& background = loaded[file];
+    if (!background) background = nk::Bitmap::load(std::filesystem::path(PLUMES_DEFAULT_RESOURCE_DIR) / file);
+    if (!background) return false;
+    std::uint32_t want = background->pixel(x + 44, y + 32), got = frame.pixel(x, y);
+    for (int shift : {16, 8, 0}) {
+        if (std::abs(static_cast<int>((want >> shift) & 0xff) - static_cast<int>((got >> shift) & 0xff)) > 6) return false;
+    }
+    return true;
 }
 
 }  // namespace testsupport

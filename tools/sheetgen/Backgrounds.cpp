@@ -1,6 +1,6 @@
 // The run's scrolling background strips (each repeats seamlessly from its
-// right edge to its left), the menus' backgrounds in their style and the
-// particle textures.
+// right edge to its left), the menus' full-screen backgrounds drawn in their
+// style, and the particle textures.
 #include <cmath>
 #include <functional>
 
@@ -159,12 +159,46 @@ void bridgeGround(cairo_t* cr, double w, double h) {
 
 using Painter = std::function<void(cairo_t*, double w, double h)>;
 
-void strip(const std::filesystem::path& dir, const std::string& name, int w, int h, const Painter& paint) {
+Surface painted(int w, int h, const Painter& paint) {
     Surface master = newSurface(w * kMaster, h * kMaster);
     Context cr = newContext(master.get());
     cairo_scale(cr.get(), kMaster, kMaster);
     paint(cr.get(), w, h);
-    writePng(downscale(master.get(), kMaster).get(), dir / name);
+    return downscale(master.get(), kMaster);
+}
+
+void strip(const std::filesystem::path& dir, const std::string& name, int w, int h, const Painter& paint) {
+    writePng(painted(w, h, paint).get(), dir / name);
+}
+
+// A hangar's far wall: a row of girders under the roof, the wide door open on the sky.
+void hangarWall(cairo_t* cr, double w, double h) {
+    cairo_rectangle(cr, 0, 0, w, h);
+    fill(cr, Color::hex(0x3d4f5c));
+    cairo_rectangle(cr, w * 0.18, h * 0.2, w * 0.64, h * 0.62);
+    fill(cr, Color::hex(0x2a3740));
+    for (int i = 0; i <= 8; ++i) {
+        double x = w * i / 8;
+        cairo_move_to(cr, x, 0);
+        cairo_line_to(cr, x + w / 16, h * 0.14);
+        cairo_line_to(cr, x + w / 8, 0);
+        stroke(cr, Color::hex(0x526675), 4);
+    }
+    cairo_rectangle(cr, 0, h * 0.14, w, 6);
+    fill(cr, Color::hex(0x526675));
+}
+
+// The opening onto a dusk sky over the hills: the backdrop of the briefing and debriefing.
+void duskBase(cairo_t* cr, double w, double h) {
+    skyGradient(cr, w, h, Color::hex(0x1f3347), Color::hex(0xb5694a));
+    clouds(cr, w, h * 0.8, 6, 0.12);
+    hills(cr, w, h, h * 0.72, {{2, 20}, {5, 7}}, Color::hex(0x2b3b44));
+    hills(cr, w, h, h * 0.84, {{3, 12}, {7, 4}}, Color::hex(0x1d2a31), 1.1);
+    // A watchtower's beacon on the ridge.
+    cairo_rectangle(cr, w * 0.72, h * 0.5, 6, h * 0.2);
+    fill(cr, Color::hex(0x1d2a31));
+    ellipse(cr, w * 0.72 + 3, h * 0.5, 5, 5);
+    fill(cr, Color::hex(0xf2c230, 0.9));
 }
 
 // The menus' landscape at dusk: sky, clouds, two ranges of hills and the city.
@@ -268,14 +302,25 @@ void writeBackgrounds(const std::filesystem::path& resourceDir) {
     strip(dir, "snow_ground.png", 512, 128, [](cairo_t* cr, double w, double h) {
         ground(cr, w, h, Color::hex(0xf7fbff), Color::hex(0xc9d8e6), 28, 10);
     });
-    // The menus' backdrop ("bg.png", 569 x 384: the widest screen the content
-    // is shown on): the run's day sky over two ranges of hills.
-    strip(resourceDir / "assets", "bg.png", 569, 384, [&](cairo_t* cr, double w, double h) {
-        skyGradient(cr, w, h, daySky, dayHaze);
-        clouds(cr, w, h, 4, 0.6);
-        hills(cr, w, h, h * 0.72, {{2, 26}, {5, 9}}, Color::hex(0x7fae6a));
-        hills(cr, w, h, h * 0.86, {{3, 14}, {7, 5}}, Color::hex(0x5d8f4c), 1.1);
-    });
+}
+
+void writeDebriefingBackground(const std::filesystem::path& resourceDir) {
+    // 569 x 384, as the menus' backdrop "bg.png": the widest screen the content is shown on.
+    writeJpeg(painted(569, 384, [](cairo_t* cr, double w, double h) {
+                  duskBase(cr, w, h);
+                  hangarWall(cr, w, h);
+                  // The door frames the dusk: the sky again inside it.
+                  cairo_save(cr);
+                  cairo_rectangle(cr, w * 0.18, h * 0.2, w * 0.64, h * 0.62);
+                  cairo_clip(cr);
+                  duskBase(cr, w, h);
+                  cairo_restore(cr);
+                  cairo_rectangle(cr, 0, h * 0.82, w, h * 0.18);
+                  fill(cr, Color::hex(0x2f3b42));
+                  cairo_rectangle(cr, 0, h * 0.82, w, 4);
+                  fill(cr, Color::hex(0x6c7a86));
+              }).get(),
+              resourceDir / "assets/ContentGameOver/bg_endgame.jpg");
 }
 
 void writeParticleTextures(const std::filesystem::path& resourceDir) {

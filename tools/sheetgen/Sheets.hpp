@@ -38,6 +38,8 @@ void writeMenuBackgrounds(const std::filesystem::path& resourceDir);
 void writeMapBackground(const std::filesystem::path& resourceDir);
 void writeParticleTextures(const std::filesystem::path& resourceDir);
 void writeLibraryImages(const std::filesystem::path& resourceDir);
+// The debriefing's and briefing's "bg_endgame.jpg", 569 x 384.
+void writeDebriefingBackground(const std::filesystem::path& resourceDir);
 
 // The _notpressed and _pressed frames of one button.
 void addButtonPair(std::vector<art::FrameSpec>& frames, const std::string& stem, double w,

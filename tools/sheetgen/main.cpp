@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         writeMapBackground(out);
         writeParticleTextures(out);
         writeLibraryImages(out);
+        writeDebriefingBackground(out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "plumes-sheetgen: %s\n", e.what());
         return 1;

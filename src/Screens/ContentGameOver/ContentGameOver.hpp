@@ -1,18 +1,25 @@
 #pragma once
 // ContentGameOver (module "Screens.ContentGameOver.ContentGameOver",
-// `gameOverContentScriptFile`): the mission debriefing after every run. It
-// shows the outcome, the three score bonuses, the total, the level's best
-// score before the run (and "New best score!" when the run beat it) and the
-// three medals, writes the medals the run won into the level's saved record
-// and counts the play. After the intro level of the first play it takes
-// back what the intro lent, giving back the coins, gems and upgrades the
-// player held before it (IntroLoan), and writes "firstPlay" false. The coin
-// and gem counters at the top right open their shops. CONTINUE leaves
-// through the fade to the home screen.
+// `gameOverContentScriptFile`): the mission debriefing after every run. On
+// start it counts the play (written, then announced to the interaction rules,
+// which may push the feedback prompt), asks the ads front for the
+// "GameOverScreen" interstitial and writes the medals the run won into the
+// level's saved record at once. When the fade from black has cleared, the
+// panel comes in: the medals held before stand, the new ones fly in one after
+// another, then the score; "New best score!" follows 500 ms later when the
+// run beat the level's best. OK slides in and leads through the fade to the
+// level map, selecting this level.
+//
+// After the intro level of the first play it takes back what the intro lent
+// (IntroLoan), writes "firstPlay" false and tells the commander's story
+// instead, four speeches in turn; OK comes 400 ms after the last.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Screens/ContentFade/ContentFade.hpp"
 #include "Screens/MenuCounters.hpp"
+#include "engine/display/Group.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget.hpp"
 
 namespace ContentGameOver {
@@ -24,20 +31,40 @@ inline constexpr const char* kPauseObjects = "kContentGameOverPauseObjects";
 inline constexpr const char* kResumeObjects = "kContentGameOverResumeObjects";
 inline constexpr const char* kStopObjects = "kContentGameOverStopObjects";
 
+// The entry's steps, in ms: the panel, each new medal, the score; the best
+// score's delay; each speech of the story and the OK button's wait after it.
+inline constexpr double kEnterTime = 300, kMedalTime = 500, kScoreTime = 300, kNewBestDelay = 500;
+inline constexpr double kSpeechTime = 2600, kStoryButtonDelay = 400;
+// How OK slides in (after its delay) and out.
+inline constexpr double kButtonTime = 150, kButtonDelay = 300, kButtonMargin = 8;
+
+// The commander's story after the first play, in the order told.
+inline constexpr const char* kStory[] = {
+    "At ease, soldier!", "V.E.X.O.R. has become too powerful! We must retreat!",
+    "Your old chopper was destroyed in the assault, but we've got a brand new one for you!",
+    "With the right enhancements, it should be powerful enough to take V.E.X.O.R. down for good!"};
+
 class GameOver : public ContentFade::Screen {
 public:
     static std::shared_ptr<GameOver> create(const nk::Value& params);
     std::string typeName() const override { return "contentGameOver"; }
 
-    void continueButtonEvent();
+    void okButtonEvent();
     void softCurrencyButtonEvent();
     void hardCurrencyButtonEvent();
 
     nk::TablePtr params;
     bool newBestScore = false, firstPlay = false;
-    nk::DisplayObjectPtr title;
-    widget::WidgetPtr continueButton;
+    // The medals the run won that the level had not (boss, survivors, enemies).
+    std::vector<std::size_t> newMedals;
+    nk::DisplayObjectPtr title, newBestText, speechText;
+    // The scores' panel, the medals (boss, survivors, enemies) and the story's bubble.
+    nk::GroupPtr panel, story;
+    std::vector<nk::DisplayObjectPtr> medalImages;
+    widget::WidgetPtr okButton;
     MenuCounters::Counters counters;  // coins (soft) and gems (hard)
+    // True once OK has slid in.
+    bool okReady = false;
 
 protected:
     void onStart(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;
@@ -45,7 +72,17 @@ protected:
 
 private:
     void build();
+    void buildPanel();
+    void buildStory();
+    void countPlay(const NKContentStack::ContentStackPtr& stack);
     void saveMedals();
+    // The entries, when the fade from black has cleared.
+    void animate();
+    void animateFirstPlay();
+    void showMedal(std::size_t step);
+    void tellSpeech(std::size_t speech);
+    void animateButtonIn();
+    void finish();
 };
 
 nk::Value moduleValue();

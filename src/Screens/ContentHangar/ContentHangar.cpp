@@ -12,7 +12,6 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
-#include "engine/display/Shapes.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
@@ -106,10 +105,7 @@ void Hangar::build() {
     const auto& s = NKScreenDimensions::screen();
     auto on = [this](void (Hangar::*event)()) { return [this, event] { (this->*event)(); }; };
     enterUnderFade(on(&Hangar::backButtonEvent));
-    auto back = nk::Rect::create(s.screenWidth, s.screenHeight);
-    back->setFillColor(nk::Color{0.243f, 0.337f, 0.403f, 1});
-    back->setPosition(s.centerX, s.centerY);
-    insert(back);
+    insert(ScreenParts::screenBackground(std::string(Constants::resourcesFolder) + "bg.png"));
 
     counters = MenuCounters::insert(*this, ContentHangarConstants::notifications(), on(&Hangar::softCurrencyButtonEvent),
                                     on(&Hangar::hardCurrencyButtonEvent));
@@ -172,7 +168,8 @@ void Hangar::makeUpgradableGroups() {
         int levelNow = upgradable->getLevel(), maxLevel = upgradable->getMaxLevel();
         // Bar j stands for level j + 1: level 1 lights none.
         for (int j = 1; j < maxLevel; ++j) {
-            double x = -33 + (j - 1) * 5.5;
+            // Packed to leave a four-digit price clear of the last bar.
+            double x = -36 + (j - 1) * 5.0;
             auto unlit = ContentHangarStylesheet::image("upgrade_bullet_off", x, 9);
             auto lit = ContentHangarStylesheet::image("upgrade_bullet_on", x, 9);
             for (const auto& bar : {unlit, lit}) {
@@ -337,9 +334,9 @@ void Hangar::playButtonEvent() {
 void Hangar::backButtonEvent() {
     if (active() != true || !contentStack()) return;
     play("Button");
-    // Until the level map stands, the hangar is reached from the home screen and returns there.
-    NKAudio::stopSound(NKAudioConfig::sound("BGMMap"));
-    leaveUnderFade(Constants::homeContentScriptFile);
+    // The map's music plays on; the map selects this level again.
+    leaveUnderFade(Constants::mapContentScriptFile,
+                   [index = level->get("index")] { return Value(Table::record({{"lastLevelIndex", index}})); });
 }
 
 void Hangar::softCurrencyButtonEvent() {

@@ -7,7 +7,7 @@
 // the next level's price, upgrade button) in two columns of five. An upgrade
 // is bought on the spot; too little of the priced credit opens the
 // missing-credit popup over the backdrop. Done leads to the briefing of the
-// same level, Back home (the screen the player came from).
+// same level, Back to the level map, which selects the level again.
 #include <memory>
 #include <string>
 #include <vector>

@@ -26,10 +26,12 @@ nk::TablePtr firstLevel() {
     return NKGameLevelsManager::Manager::create(config)->getLevelForIndex(1);
 }
 
+bool isFirstPlay() { return NKSettings::read("firstPlay", Value(true)).truthy(); }
+
 }  // namespace
 
 nk::TablePtr prepareNextRun() {
-    if (!NKSettings::read("firstPlay", Value(true)).truthy()) return firstLevel();
+    if (!isFirstPlay()) return firstLevel();
     if (NKTagsManager::getBoolean("SkipIntroLevel")) {
         NKCredits::setCredits(kSoft, Value(0));
         NKCredits::setCredits(kHard, Value(0));
@@ -41,11 +43,16 @@ nk::TablePtr prepareNextRun() {
 }
 
 void leaveForPlay(const NKContentStack::ContentStackPtr& stack, const nk::DisplayObjectPtr& home) {
+    auto fade = Table::record({{"fadeInTime", 200}, {"fadeOutTime", 0}});
+    auto hide = [](nk::DisplayObject& shown) { shown.setVisible(false); };
+    if (!isFirstPlay()) {
+        ContentFade::leaveUnderFade(stack, home, Constants::fadeContentScriptFile, fade, Constants::mapContentScriptFile,
+                                    {}, hide);
+        return;
+    }
     // The run is prepared when the fade ends, after the home screen has stopped.
-    ContentFade::leaveUnderFade(
-        stack, home, Constants::fadeContentScriptFile, Table::record({{"fadeInTime", 200}, {"fadeOutTime", 0}}),
-        Constants::gameContentScriptFile, [] { return Value(Table::record({{"level", prepareNextRun()}})); },
-        [](nk::DisplayObject& shown) { shown.setVisible(false); });
+    ContentFade::leaveUnderFade(stack, home, Constants::fadeContentScriptFile, fade, Constants::gameContentScriptFile,
+                                [] { return Value(Table::record({{"level", prepareNextRun()}})); }, hide);
 }
 
 }  // namespace ContentHome

@@ -14,7 +14,7 @@ nk::TablePtr prepareNextRun();
 // player's road: on the first play the intro level, with both currencies
 // unlimited and the helicopter, main gun and drones lent at levels 8, 8 and 7
 // (or level 1 at once, with no currency, when the tunable "SkipIntroLevel"
-// holds); later, level 1 of the level list.
+// holds); later, the level map.
 void leaveForPlay(const NKContentStack::ContentStackPtr& stack, const nk::DisplayObjectPtr& home);
 
 }  // namespace ContentHome

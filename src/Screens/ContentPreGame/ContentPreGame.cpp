@@ -80,10 +80,7 @@ void PreGame::build() {
     const auto& s = NKScreenDimensions::screen();
     auto on = [this](void (PreGame::*event)()) { return [this, event] { (this->*event)(); }; };
     enterUnderFade(on(&PreGame::backButtonEvent), [this] { animate(); });
-    auto back = nk::Rect::create(s.screenWidth, s.screenHeight);
-    back->setFillColor(nk::Color{0.184f, 0.254f, 0.301f, 1});
-    back->setPosition(s.centerX, s.centerY);
-    insert(back);
+    insert(ScreenParts::screenBackground(std::string(Constants::gameOverContentResourcesFolder) + "bg_endgame.jpg"));
 
     counters = MenuCounters::insert(*this, ContentPreGameConstants::notifications(),
                                     on(&PreGame::softCurrencyButtonEvent), on(&PreGame::hardCurrencyButtonEvent));

@@ -447,7 +447,7 @@ TEST_F(MapTest, HelpShowsSixPagesOverTheMapThenTheBackKeyLeadsHome) {
     EXPECT_EQ(map->selectedLevelIndex, 2u);
     EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
     run(800);
-    EXPECT_EQ(contents(), "contentHomePlaceholder ");
+    EXPECT_EQ(contents(), "contentHome ");
 }
 
 TEST_F(MapTest, TheBackKeyClosesTheHelpFirstAndThenLeadsHome) {
@@ -460,7 +460,7 @@ TEST_F(MapTest, TheBackKeyClosesTheHelpFirstAndThenLeadsHome) {
     EXPECT_EQ(contents(), "contentMap ");
     EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
     run(800);
-    EXPECT_EQ(contents(), "contentHomePlaceholder ");
+    EXPECT_EQ(contents(), "contentHome ");
 }
 
 // ---- the level button's skeleton file -------------------------------------

@@ -215,7 +215,7 @@ TEST_F(HangarBriefing, ShortOfCreditTheBackdropAndPopupOpenAndTheirCloseLeavesTh
     EXPECT_EQ(contents(), "contentHome contentHangar ");
     pressBack();
     run(800);
-    EXPECT_EQ(topType(), "contentHome") << contents();
+    EXPECT_EQ(contents(), "contentHome contentMap ") << "the hangar's Back leads to the map";
 }
 
 struct SpeechCase {

@@ -211,7 +211,7 @@ TEST_P(DailyDays, ClaimsOnOpeningThenLightsTheDayAfter800Ms) {
     const auto opened = credits();
     EXPECT_EQ(std::make_pair(opened.first - before.first, opened.second - before.second), c.paid);
     EXPECT_EQ(streakOf(daily.manager->getData()), c.after);
-    EXPECT_EQ(contents(), "contentHomePlaceholder popupBottom popupDailyReward ");
+    EXPECT_EQ(contents(), "contentHome popupBottom popupDailyReward ");
     // The texts were written from the record as it stood before the claim.
     Value attachments = popup->skeleton->config()->get("customAttachmentConfigs");
     EXPECT_EQ(attachments["text"]["rewardtext2"]["label"].asString(""), c.rewardText);
@@ -366,7 +366,7 @@ protected:
             // The loading content, then the home screen alone on the stack.
             auto homeAlone = [] {
                 auto top = Main::globalStack()->peekContent();
-                return Main::globalStack()->numContents() == 1 && top && top->typeName() == "contentHomePlaceholder";
+                return Main::globalStack()->numContents() == 1 && top && top->typeName() == "contentHome";
             };
             for (int i = 0; i < 2000 && !homeAlone(); ++i) runtime.frame(kFrameMs);
             EXPECT_TRUE(homeAlone());

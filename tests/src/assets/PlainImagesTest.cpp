@@ -124,6 +124,28 @@ TEST(PlainImages, BackgroundStripsHaveTheSizesTheStylesDrawThemAt) {
     }
 }
 
+TEST(PlainImages, MenuBackgroundsLoadThroughTheImageLoaderOpaqueAtTheirFullSize) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto dir = runtime.directory(nk::Directory::Resource);
+    for (const char* name : {"assets/bg.png", "assets/ContentGameOver/bg_endgame.jpg"}) {
+        SCOPED_TRACE(name);
+        auto image = nk::Bitmap::load(dir / name);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width(), 569);
+        EXPECT_EQ(image->height(), 384);
+        // Opaque and not one flat colour: the picture was drawn, not left blank.
+        std::uint32_t corner = image->pixel(0, 0);
+        bool varied = false;
+        for (int y = 0; y < image->height(); y += 16) {
+            for (int x = 0; x < image->width(); x += 16) {
+                ASSERT_EQ(image->pixel(x, y) >> 24, 0xffu) << x << "," << y;
+                varied = varied || image->pixel(x, y) != corner;
+            }
+        }
+        EXPECT_TRUE(varied);
+    }
+}
+
 // The map's background: a JPEG of 569 x 384 whose dashed road (cream) runs
 // between the level buttons and never under the title at the top left, the
 // counters at the top right or the row of buttons along the bottom.

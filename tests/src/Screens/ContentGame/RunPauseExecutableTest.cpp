@@ -27,7 +27,7 @@ struct Pause {
     bool suspend;  // the application's suspension instead of the back key
 };
 // Mid-fight: enemies, their explosions and smoke, coins and pick-ups about.
-const Pause kPauses[] = {{14000, false}, {19300, false}, {24600, false}, {29900, true}};
+const Pause kPauses[] = {{18350, false}, {23650, false}, {28950, false}, {34250, true}};
 constexpr int kFirstShot = 700, kSecondShot = 1700, kResumeTap = 1900, kPauseLength = 2500;
 
 bool pausedAt(int ms) {
@@ -36,11 +36,12 @@ bool pausedAt(int ms) {
     return false;
 }
 
-// The taps of a player who keeps the helicopter low while it fights, none
-// while a pause popup stands; each pause, its two screenshots and RESUME.
+// PLAY, the map's Play, the hangar's Done and Start Mission, then the taps of a player who
+// keeps the helicopter low while it fights, none while a pause popup stands;
+// each pause, its two screenshots and RESUME.
 std::string script(const fs::path& shots) {
-    std::string s = "6500 tap 240 200\n";
-    for (int t = 8000; t < 34000; t += 600) {
+    std::string s = "6500 tap 240 200\n7500 tap 416 294\n9500 tap 416 294\n10516.667 tap 400 290\n";
+    for (int t = 12350; t < 38350; t += 600) {
         if (pausedAt(t) || pausedAt(t + 250)) continue;
         s += std::to_string(t) + " touch began 240 160\n" + std::to_string(t + 250) + " touch ended 240 160\n";
     }
@@ -94,7 +95,7 @@ TEST(RunPauseExecutable, NothingMovesWhileThePausePopupStands) {
                       "level-1-destroyed-no-thanks-records-one-score-and-credits-the-coins";
     fs::copy(source / "documents", dir / "docs", fs::copy_options::recursive);
     std::ofstream(dir / "script.txt") << script(shots);
-    GameRun run = runGame("TZ=UTC", "--headless --seed 1 --wall-clock 2026-03-10T14:23:37 --run-for 34000 --documents " +
+    GameRun run = runGame("TZ=UTC", "--headless --seed 1 --wall-clock 2026-03-10T14:23:37 --run-for 38350 --documents " +
                                         (dir / "docs").string() + " --script " + (dir / "script.txt").string());
     ASSERT_EQ(run.status, 0) << run.output;
     for (std::size_t n = 1; n <= std::size(kPauses); ++n) {

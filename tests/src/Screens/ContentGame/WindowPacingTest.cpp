@@ -25,7 +25,8 @@ namespace {
 const fs::path kCase = fs::path(PLUMES_SOURCE_DIR) / "tests" / "replays" /
                        "level-1-destroyed-no-thanks-records-one-score-and-credits-the-coins";
 
-// The helicopter's height at each run time while a level runs, over 20 s of the case's script.
+// The helicopter's height at each run time while a level runs, over the first 24.35 s of the
+// case's script (PLAY, the map, the hangar and the briefing take its first 11 s).
 std::map<double, double> flight(bool window, bool stalls) {
     nk::RuntimeOptions options = nk::RuntimeOptions::forTests();
     options.headless = !window;
@@ -44,7 +45,7 @@ std::map<double, double> flight(bool window, bool stalls) {
     });
     nk::AppRunSettings run;
     run.window = window;
-    run.runForMs = 20000;
+    run.runForMs = 24350;
     run.script = nk::loadInputScript(kCase / "script.txt");
     nk::runApp(runtime, run);
     fs::remove_all(options.documentsDir);
