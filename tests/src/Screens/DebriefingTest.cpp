@@ -97,7 +97,9 @@ TEST_P(DebriefingMedals, NewMedalsFlyInInOrderAndAreSavedBeforeTheFirstFrame) {
     run(200 + ContentGameOver::kEnterTime + 50);
     for (std::size_t i = 0; i < c.flyIn.size(); ++i) {
         EXPECT_TRUE(shown(g->medalImages[c.flyIn[i]])) << i;
-        if (i + 1 < c.flyIn.size()) EXPECT_FALSE(shown(g->medalImages[c.flyIn[i + 1]])) << i + 1;
+        if (i + 1 < c.flyIn.size()) {
+            EXPECT_FALSE(shown(g->medalImages[c.flyIn[i + 1]])) << i + 1;
+        }
         run(ContentGameOver::kMedalTime);
     }
     if (c.flyIn.size() == 3) shot("debriefing-three-medals.png");
