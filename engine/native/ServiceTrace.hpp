@@ -4,6 +4,7 @@
 // prints one console line, stamped with the run's clock in ms:
 //     service: <ms> <Name>.<operation> <JSON list of the arguments>
 //     service: <ms> <Name> -> <event> <JSON>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Value.hpp"
@@ -24,6 +25,10 @@ public:
     // The JSON list of `args` (a nil as null, trailing nils left out; a
     // function or an object as null).
     static std::string argumentsJson(const Values& args);
+
+    // An address as a trace shows it: without its query and fragment, which
+    // may carry a token.
+    static std::string address(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
 private:
     void print(std::string line);

@@ -7,14 +7,6 @@
 
 namespace nk {
 
-namespace {
-
-// An address as the trace shows it: without its query and fragment, which
-// may carry a token.
-std::string traced(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
-
-}  // namespace
-
 WebPopup::WebPopup(Runtime& runtime)
     : runtime_(runtime), show_([this](const WebPopupRequest& r) { open(r); }), cancel_([this] { close(); }) {
     runtime.service<FrontLayers>();  // made first, so the layers outlive the frame
@@ -27,7 +19,7 @@ void WebPopup::open(const WebPopupRequest& request) {
     showing_ = request;
     address_.clear();
     std::uint64_t id = ++opened_;
-    runtime_.service<ServiceTrace>().call("WebPopup", "show", {traced(request.url)});
+    runtime_.service<ServiceTrace>().call("WebPopup", "show", {ServiceTrace::address(request.url)});
     frame_ = Group::create();
     view_ = WebView::create(runtime_, request.x, request.y, request.width, request.height);
     view_->setListener([this, id](const WebViewEvent& e) { return !e.errorCode && ask(id, e.url); });
@@ -55,7 +47,7 @@ bool WebPopup::ask(std::uint64_t id, const std::string& url) {
     // The listener may have closed or replaced this popup itself.
     if (!showing_ || id != opened_) return false;
     runtime_.service<ServiceTrace>().report("WebPopup", "urlRequest",
-                                            Table::record({{"url", traced(url)}, {"open", stays}}));
+                                            Table::record({{"url", ServiceTrace::address(url)}, {"open", stays}}));
     if (stays) {
         address_ = url;
     } else {

@@ -77,19 +77,19 @@ WebView::WebView(Runtime& runtime, double left, double top, double width, double
 }
 
 void WebView::request(const std::string& url) {
-    runtime_.service<ServiceTrace>().call(kName, "request", {Value(url)});
+    runtime_.service<ServiceTrace>().call(kName, "request", {Value(ServiceTrace::address(url))});
     navigate(url);
 }
 
 void WebView::navigate(const std::string& url) {
-    runtime_.service<ServiceTrace>().report(kName, "urlRequest", Table::record({{"url", url}}));
+    runtime_.service<ServiceTrace>().report(kName, "urlRequest", Table::record({{"url", ServiceTrace::address(url)}}));
     bool wanted = listener_ ? listener_(WebViewEvent{url, std::nullopt, {}}) : true;
     if (wanted) load(url);
 }
 
 void WebView::fail(int code, const std::string& message) {
     runtime_.service<ServiceTrace>().report(
-        kName, "urlRequest", Table::record({{"url", address_}, {"errorCode", code}, {"errorMessage", message}}));
+        kName, "urlRequest", Table::record({{"url", ServiceTrace::address(address_)}, {"errorCode", code}, {"errorMessage", message}}));
     links_.clear();
     drawPage("", "This page could not be loaded (" + std::to_string(code) + ").");
     // A copy: the listener may close this view.

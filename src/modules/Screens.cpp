@@ -84,8 +84,27 @@ void registerScreensModules(nk::ModuleLoader& loader) {
                           [](const std::string&) { return ContentPreGameConstants::moduleValue(); });
     loader.registerModule(ContentPreGameStylesheet::kModulePath,
                           [](const std::string&) { return ContentPreGameStylesheet::moduleValue(); });
-// hangar, the briefing (each with its stylesheet and constants), the debriefing,
-// the tutorial (with its pages and stylesheet), the level-locked and
-// daily-reward popups, the home and the options (with their stylesheets and
-// the options' constants).
+    loader.registerModule(Constants::tutorialContentScriptFile,
+                          [](const std::string&) { return ContentTutorial::moduleValue(); });
+    loader.registerModule(ContentTutorialData::kModulePath,
+                          [](const std::string&) { return ContentTutorialData::moduleValue(); });
+    loader.registerModule(ContentTutorialStylesheet::kModulePath,
+                          [](const std::string&) { return ContentTutorialStylesheet::moduleValue(); });
+    loader.registerModule(Constants::popupLevelLockedScriptFile,
+                          [](const std::string&) { return PopupLevelLocked::moduleValue(); });
+    loader.registerModule(PopupLevelLockedStylesheet::kModulePath,
+                          [](const std::string&) { return PopupLevelLockedStylesheet::moduleValue(); });
+    loader.registerModule(Constants::popupDailyRewardScriptFile,
+                          [](const std::string&) { return PopupDailyReward::moduleValue(); });
+    loader.registerModule(PopupDailyRewardStylesheet::kModulePath,
+                          [](const std::string&) { return PopupDailyRewardStylesheet::moduleValue(); });
+    loader.registerModule(Constants::homeContentScriptFile, [](const std::string&) { return ContentHome::moduleValue(); });
+    loader.registerModule(ContentHomeStylesheet::kModulePath,
+                          [](const std::string&) { return ContentHomeStylesheet::moduleValue(); });
+    loader.registerModule(Constants::settingsContentScriptFile,
+                          [](const std::string&) { return ContentSettings::moduleValue(); });
+    loader.registerModule(ContentSettingsConstants::kModulePath,
+                          [](const std::string&) { return ContentSettingsConstants::moduleValue(); });
+    loader.registerModule(ContentSettingsStylesheet::kModulePath,
+                          [](const std::string&) { return ContentSettingsStylesheet::moduleValue(); });
 }

@@ -53,6 +53,17 @@ TEST_F(WebViewStandIn, TheListenersAnswerDecidesWhetherAnAddressLoads) {
     EXPECT_EQ(runtime.console().count("WebView -> urlRequest {\"url\":\"https://apps.example.com/app/id1\"}"), 1u);
 }
 
+TEST_F(WebViewStandIn, TheTraceShowsAddressesWithoutTheirQueryOrFragment) {
+    auto view = open();
+    view->navigate("https://api.example.com/callback?oauth_token=secret1&oauth_verifier=secret2");
+    view->navigate("https://api.example.com/page#access_token=secret3");
+    view->fail(-1009, "offline");
+    EXPECT_EQ(heard.front(), "https://api.example.com/callback?oauth_token=secret1&oauth_verifier=secret2")
+        << "the listener hears the whole address";
+    EXPECT_FALSE(runtime.console().contains("secret"));
+    EXPECT_EQ(runtime.console().count("WebView -> urlRequest {\"url\":\"https://api.example.com/callback\"}"), 1u);
+}
+
 TEST_F(WebViewStandIn, ATapOnALinkFollowsIt) {
     auto view = open();
     view->request("https://games.example.com/more");
