@@ -66,17 +66,6 @@ protected:
         nk::Bounds b = object->contentBounds();
         tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     }
-    std::size_t historyMark() { return runtime.service<nk::Mixer>().history().size(); }
-    // How often `sound` was played since `from`.
-    int playedSince(std::size_t from, const char* sound) {
-        auto name = [](const std::string& f) { return std::filesystem::path(f).filename(); };
-        auto file = name(NKAudioConfig::sound(sound)["file"].asString(""));
-        const auto& history = runtime.service<nk::Mixer>().history();
-        int count = 0;
-        for (std::size_t i = from; i < history.size(); ++i)
-            count += history[i].kind == nk::MixerEvent::Kind::Play && name(history[i].file) == file ? 1 : 0;
-        return count;
-    }
     static bool pressBack() { return NKBackKeyListeners::dispatch("up", "back"); }
     static double coins() { return NKCredits::getCredits("kCreditSoftCurrency"); }
     static double gems() { return NKCredits::getCredits("kCreditHardCurrency"); }

@@ -107,7 +107,6 @@ protected:
         }
         return out;
     }
-    std::size_t historyMark() { return runtime.service<nk::Mixer>().history().size(); }
     static std::string fileOf(const char* sound) {
         return std::filesystem::path(NKAudioConfig::sound(sound)["file"].asString("")).filename();
     }

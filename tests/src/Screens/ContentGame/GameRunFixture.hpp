@@ -10,7 +10,9 @@
 
 #include "Constants.hpp"
 #include "Main.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentGame/Game.hpp"
+#include "engine/audio/Mixer.hpp"
 #include "engine/render/Renderer.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
@@ -38,6 +40,18 @@ protected:
     void run(double ms) {
         double end = runtime.now() + ms;
         while (runtime.now() < end) runtime.frame(kFrameMs);
+    }
+    // The mixer's history so far, to count the sounds played after it.
+    std::size_t historyMark() { return runtime.service<nk::Mixer>().history().size(); }
+    // How often `sound` was played since `from`.
+    int playedSince(std::size_t from, const char* sound) {
+        auto name = [](const std::string& f) { return std::filesystem::path(f).filename(); };
+        auto file = name(NKAudioConfig::sound(sound)["file"].asString(""));
+        const auto& history = runtime.service<nk::Mixer>().history();
+        int count = 0;
+        for (std::size_t i = from; i < history.size(); ++i)
+            count += history[i].kind == nk::MixerEvent::Kind::Play && name(history[i].file) == file ? 1 : 0;
+        return count;
     }
     nk::TablePtr level1() { return levelpush::levelRecord(1); }
     // The run of `level`, past its fade from black.
