@@ -14,6 +14,7 @@
 #include "Screens/ContentHangar/ContentHangar.hpp"
 #include "Screens/ContentPreGame/ContentPreGame.hpp"
 #include "Screens/ItemUpgrades.hpp"
+#include "Screens/PopupMissingCredit/PopupMissingCredit.hpp"
 #include "engine/audio/Mixer.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/input/TouchInput.hpp"
@@ -316,18 +317,61 @@ INSTANTIATE_TEST_SUITE_P(
                       RefreshCase{"MagnetLeavesTheHelicopterAlone", "kPowerupMagnet", 1, "", nullptr}),
     caseName<RefreshCase>);
 
-TEST_F(HangarBriefing, ShortOfCreditTheBackdropAndPopupOpenAndTheirCloseLeavesTheBackKeyToTheHangar) {
+// Short of coins: the popup closed by the back key, or GET MORE! and then the shop closed.
+class HangarShortOfCredit : public HangarBriefing, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HangarShortOfCredit, TheBackdropStaysUntilThePopupsAreClosedThenTheBackKeyIsTheHangars) {
+    const bool getMore = GetParam();
     NKCredits::setCredits("kCreditSoftCurrency", Value(0));
     auto h = hangar();
     h->upgradeButtonEvent(0);
     run(600);
     EXPECT_EQ(contents(), "contentHome contentHangar popupBottom popupMissingCredit ");
+    if (getMore) {
+        top<PopupMissingCredit::MissingCredit>()->shopButtonEvent();
+        run(900);
+        EXPECT_EQ(contents(), "contentHome contentHangar popupBottom popupShop ") << "GET MORE! keeps the backdrop";
+    }
     pressBack();
     run(800);
     EXPECT_EQ(contents(), "contentHome contentHangar ");
+    EXPECT_DOUBLE_EQ(coins(), 0);
     pressBack();
     run(800);
     EXPECT_EQ(contents(), "contentHome contentMap ") << "the hangar's Back leads to the map";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HangarShortOfCredit, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "GetMoreThenTheShopClosed" : "ThePopupClosed");
+                         });
+
+TEST_F(HangarBriefing, TheScreenNameIsTheLevelsAndEachStepPlaysItsMusic) {
+    Main::globalStack()->popContent();  // the home screen
+    auto mark = historyMark();
+    auto h = pushScreen<ContentHangar::Hangar>(Constants::hangarContentScriptFile, levelpush::levelRecord(3));
+    ASSERT_TRUE(h);
+    ASSERT_FALSE(NKAnalytics::sent().views.empty());
+    EXPECT_EQ(NKAnalytics::sent().views.back().screenName, "Level 3");
+    EXPECT_EQ(playedSince(mark, "BGMMap"), 1);
+
+    h->playButtonEvent();
+    run(800);
+    ASSERT_EQ(topType(), "contentPreGame");
+    EXPECT_EQ(stoppedSince(mark, "BGMMap"), 1) << "Done stops the map's music";
+    EXPECT_EQ(playedSince(mark, "BGMMenu"), 1);
+
+    pressBack();
+    run(800);
+    ASSERT_EQ(topType(), "contentHangar");
+    EXPECT_GE(stoppedSince(mark, "BGMMenu"), 1) << "leaving the briefing stops the menu music";
+    EXPECT_EQ(playedSince(mark, "BGMMap"), 2) << "the hangar starts the map's music again";
+
+    mark = historyMark();
+    pressBack();
+    run(800);
+    ASSERT_EQ(topType(), "contentMap");
+    EXPECT_EQ(stoppedSince(mark, "BGMMap"), 0) << "the map's music plays on through Back";
 }
 
 struct SpeechCase {
