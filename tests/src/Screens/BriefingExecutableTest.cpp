@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BriefingExecutable,
                          ::testing::Values(BriefingCase{"BossAndEnemiesMedals", 2, true, false, true},
                                            BriefingCase{"EveryMedal", 1, true, true, true},
                                            BriefingCase{"NeverPlayed", 3, false, false, false}),
-                         [](const ::testing::TestParamInfo<BriefingCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BriefingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

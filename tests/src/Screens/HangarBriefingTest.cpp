@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "Main.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
@@ -23,6 +25,7 @@
 #include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKHighScoresManager.hpp"
 #include "nkquarnlibrary/NKProducts.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 #include "nkquarnlibrary/NKTableToFile.hpp"
 #include "nkquarnlibrary/NKUpgradables.hpp"
@@ -313,7 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefreshCase{"ArmourWithinItsPlate", "kVehiclePlayer", 1, "", nullptr},
                       RefreshCase{"GunIntoTheBigCannon", "kWeaponMachineGun", 3, "get_big_cannon",
                                   "MachineGunUpgrade2"},
-                      RefreshCase{"GunIntoTheBigMachineGun", "kWeaponMachineGun", 6, "get_big_mg", "MachineGunUpgrade3"},
+                      RefreshCase{"GunIntoTheBigMachineGun", "kWeaponMachineGun", 6, "get_big_mg",
+                                  "MachineGunUpgrade3"},
                       RefreshCase{"MagnetLeavesTheHelicopterAlone", "kPowerupMagnet", 1, "", nullptr}),
     caseName<RefreshCase>);
 
@@ -504,6 +508,47 @@ TEST_F(HangarBriefing, DoneReachesTheBriefingAndItsBackReturnsToTheHangarOfTheSa
     EXPECT_EQ(again->level, level);
     EXPECT_EQ(Main::globalStack()->numContents(), 1u);
 }
+
+// A configuration the grid cannot show stops the hangar's `new`, naming what is wrong.
+struct OrderCase {
+    const char* name;
+    std::function<void(const nk::TablePtr& constants)> spoil;
+    const char* named;
+};
+
+class HangarBadOrder : public HangarBriefing, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(HangarBadOrder, StopsNamingTheId) {
+    auto constants = NKRequire::require(ConfigConstants::kModulePath).asTable();
+    GetParam().spoil(constants);
+    try {
+        ContentHangar::Hangar::create(Value(Table::record({{"level", level1()}})));
+        ADD_FAILURE() << "the hangar was built";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().named), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HangarBadOrder,
+    ::testing::Values(OrderCase{"AnIdOutsideTheCatalogue",
+                                [](const nk::TablePtr& c) {
+                                    c->get("upgradablesOrder").asTable()->append("kNoSuchItem");
+                                },
+                                "kNoSuchItem"},
+                      OrderCase{"AnIdWithoutIcon",
+                                [](const nk::TablePtr& c) {
+                                    c->get("upgradableIcons").asTable()->set("kPowerupMagnet", Value());
+                                },
+                                "kPowerupMagnet"},
+                      OrderCase{"ElevenIds",
+                                [](const nk::TablePtr& c) {
+                                    auto order = c->get("upgradablesOrder").asTable();
+                                    order->append("kVehiclePlayer");
+                                    order->append("kWeaponFlame");
+                                },
+                                "more than ten"}),
+    caseName<OrderCase>);
 
 TEST_F(HangarBriefing, ALevelThatIsNoLevelRecordStopsNamingLevel) {
     for (const Value& bad : {Value(), Value(3), Value(Table::record({{"name", "x"}}))}) {

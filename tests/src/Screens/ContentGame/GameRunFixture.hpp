@@ -53,7 +53,9 @@ protected:
             count += history[i].kind == kind && name(history[i].file) == file ? 1 : 0;
         return count;
     }
-    int stoppedSince(std::size_t from, const char* sound) { return playedSince(from, sound, nk::MixerEvent::Kind::Stop); }
+    int stoppedSince(std::size_t from, const char* sound) {
+        return playedSince(from, sound, nk::MixerEvent::Kind::Stop);
+    }
     nk::TablePtr level1() { return levelpush::levelRecord(1); }
     // The run of `level`, past its fade from black.
     std::shared_ptr<ContentGame::Game> push(const nk::TablePtr& level) {
