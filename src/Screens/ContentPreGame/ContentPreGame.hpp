@@ -12,7 +12,6 @@
 
 #include "Screens/ContentFade/ContentFade.hpp"
 #include "Screens/MenuCounters.hpp"
-#include "engine/display/Group.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget.hpp"
 #include "nkskeleton/NKSkeleton.hpp"
 
