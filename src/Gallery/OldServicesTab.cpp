@@ -12,6 +12,7 @@
 #include "engine/display/Text.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/old/NKAnalyticsV1.hpp"
+#include "nkquarnlibrary/old/NKFBV1.hpp"
 #include "nkquarnlibrary/old/NKTwitterV1.hpp"
 
 namespace OldServicesTab {
@@ -133,8 +134,63 @@ nk::DisplayObjectPtr micropost(const Report& report) {
     return demo;
 }
 
+// The first social-network client over the stand-in: log in, the friends
+// list gathered over its pages, a wall post, log out.
+class SocialV1Demo : public nk::Group {
+public:
+    explicit SocialV1Demo(Report report) : report_(std::move(report)) {}
+
+    // The answers come from a module the demo does not own and may outlive
+    // it: they reach the demo only while it is there.
+    static void build(const std::shared_ptr<SocialV1Demo>& demo) {
+        demo->status_ = std::static_pointer_cast<nk::Text>(GalleryTab::boldLabel("", 16, kCream, 0, -72));
+        demo->insert(demo->status_);
+        auto loggedIn = nk::whileAlive(demo, [](SocialV1Demo& d, const Value&) {
+            d.say(NKFBV1::isLoggedIn() ? "logged in" : "login cancelled");
+        });
+        auto friends = nk::whileAlive(demo, [](SocialV1Demo& d, const Value& list) {
+            if (!list.isTable() || nk::get(list, "isError").truthy()) {
+                d.say("friends failed");
+                return;
+            }
+            d.say("friends " + std::to_string(list.asTable()->rawLength()));
+        });
+        auto posted = nk::whileAlive(demo, [](SocialV1Demo& d, const Value& answer) {
+            bool ok = !nk::get(answer, "isError").truthy() && nk::get(answer, "id").isString();
+            d.say(ok ? "posted" : "post failed");
+        });
+        auto loggedOut = nk::whileAlive(demo, [](SocialV1Demo& d, const Value&) { d.say("logged out"); });
+        demo->insert(button("log in", -70, -30, [loggedIn] { NKFBV1::login(loggedIn); }));
+        demo->insert(button("log out", 70, -30, [loggedOut] { NKFBV1::logout(loggedOut); }));
+        demo->insert(button("friends", -70, 20, [friends] { NKFBV1::getUserFriends(friends); }));
+        demo->insert(button("post", 70, 20, [posted] {
+            NKFBV1::postToWall(Value(Table::record({{"message", kMessage}})), posted);
+        }));
+        demo->insert(caption(std::string("posts \"") + kMessage + "\"", 0, 62));
+        demo->refresh();
+    }
+
+private:
+    void say(const std::string& what) {
+        report_("v1 " + what);
+        refresh();
+    }
+    void refresh() { status_->setText(NKFBV1::isLoggedIn() ? "logged in" : "logged out"); }
+
+    Report report_;
+    std::shared_ptr<nk::Text> status_;
+};
+
+nk::DisplayObjectPtr socialV1(const Report& report) {
+    auto demo = std::make_shared<SocialV1Demo>(report);
+    if (GalleryTab::loadOldModule("NKFB-v1", report)) SocialV1Demo::build(demo);
+    return demo;
+}
+
 }  // namespace
 
-Value module() { return GalleryTab::moduleRecord({{"analytics", analytics}, {"micropost", micropost}}); }
+Value module() {
+    return GalleryTab::moduleRecord({{"analytics", analytics}, {"micropost", micropost}, {"social-v1", socialV1}});
+}
 
 }  // namespace OldServicesTab

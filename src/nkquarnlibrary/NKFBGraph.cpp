@@ -1,20 +1,16 @@
 #include "nkquarnlibrary/NKFBGraph.hpp"
 
-#include <cmath>
-#include <fstream>
 #include <map>
 
-#include "engine/core/Digest.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/core/Runtime.hpp"
-#include "engine/display/Stage.hpp"
 #include "engine/native/Alert.hpp"
 #include "engine/native/UrlOpener.hpp"
 #include "engine/net/Address.hpp"
-#include "engine/net/Http.hpp"
 #include "engine/time/TimerService.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKDevices.hpp"
+#include "nkquarnlibrary/NKFBPictures.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 
 namespace NKFBGraph {
@@ -30,7 +26,7 @@ using NKFB::RequestPtr;
 
 struct GraphState {
     std::map<std::string, std::map<std::string, Value>> pictureAddresses;  // user id -> cache key -> {url, ...}
-    std::map<std::string, Value> pictureFiles;                              // address -> file record
+    NKFBPictures::FileCache pictureFiles;
 };
 GraphState& graphState() { return nk::rt().service<GraphState>(); }
 
@@ -141,60 +137,6 @@ Value inviteResult(Value event) {
 }
 
 Value dataSetting() { return NKSettings::read(NKFB::kDataKey); }
-
-// ---- pictures ----
-
-void downloadPicture(const Value& picture, bool invalidateCache, Callback callback) {
-    auto protectedCall = [callback](const Value& file) {
-        if (!callback) return;
-        try {
-            callback(file);
-        } catch (const std::exception& e) {
-            nk::rt().console().print(std::string("Failed in downloadPictureCallback callback: ") + e.what());
-        }
-    };
-    auto url = nk::get(picture, "url");
-    if (!url.isString()) {
-        protectedCall(Value());
-        return;
-    }
-    auto& files = graphState().pictureFiles;
-    const auto address = url.asString();
-    if (invalidateCache) files.erase(address);
-    auto temporary = nk::rt().directory(nk::Directory::Temporary);
-    if (auto cached = files.find(address); cached != files.end()) {
-        if (std::filesystem::exists(temporary / nk::get(cached->second, "filename").asString(""))) {
-            protectedCall(cached->second);
-            return;
-        }
-    }
-    // Stored under a digest of the address: its last segment may be anything.
-    const auto filename = "fbpicture-" + nk::digest::sha1Hex(address) + ".img";
-    nk::rt().service<nk::Http>().request(address, "GET", [=](const nk::HttpResponse& answer) {
-        if (answer.isError) {
-            protectedCall(Value());
-            return;
-        }
-        std::ofstream out(temporary / filename, std::ios::binary | std::ios::trunc);
-        out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
-        if (!out) {
-            protectedCall(Value());
-            return;
-        }
-        auto file = Value(Table::record({{"filename", filename}, {"baseDirectory", "TemporaryDirectory"}}));
-        graphState().pictureFiles[address] = file;
-        protectedCall(file);
-    });
-}
-
-std::string pictureKey(const Value& given) {
-    std::string key = "pictureURL";
-    auto type = nk::get(given, "type");
-    auto w = nk::get(given, "width"), h = nk::get(given, "height");
-    if (type.isString()) return key + "_" + type.asString();
-    if (w.isNumber() && h.isNumber()) return key + "_" + Value(w).toString() + "x" + Value(h).toString();
-    return key;
-}
 
 }  // namespace
 
@@ -367,56 +309,29 @@ void showInviteFriendsWithoutAppDialog(const TablePtr& params, Callback callback
 void getPicture(const TablePtr& params, Callback callback) {
     const auto user = userOf(params);
     const auto given = requestParams(params);
-    const auto key = pictureKey(given);
+    const auto key = NKFBPictures::addressKey(given);
     const bool invalidate = flag(params, "invalidateCache");
     auto& cache = graphState().pictureAddresses[user];
     if (auto hit = cache.find(key); hit != cache.end() && !invalidate) {
-        downloadPicture(hit->second, false, callback);
+        NKFBPictures::download(hit->second, false, graphState().pictureFiles, callback);
         return;
     }
-    // Sizes are asked in pixels; the caller's record keeps its points.
-    const double scale = nk::rt().service<nk::Stage>().metrics().scale;
-    std::string query;
-    copyOf(given)->forEach([&](const Value& k, const Value& v) {
-        Value sent = v;
-        if ((k == Value("width") || k == Value("height")) && v.isNumber()) sent = std::round(v.asNumber() * scale);
-        query += "&" + k.toString() + "=" + sent.toString();
-    });
-    auto path = user + "/picture?redirect=false" + query + "&";
+    auto path = user + "/picture?redirect=false" + NKFBPictures::addressQuery(given) + "&";
     NKFB::makeRequest(graphRequest(path, "GET", Processing::Data, [=](const Value& event) {
+        auto& files = graphState().pictureFiles;
         if (failed(event)) {
-            downloadPicture(Value(), invalidate, callback);
+            NKFBPictures::download(Value(), invalidate, files, callback);
             return;
         }
         auto picture = nk::get(responseOf(event), "data");
         graphState().pictureAddresses[user][key] = picture;
-        downloadPicture(picture, invalidate, callback);
+        NKFBPictures::download(picture, invalidate, files, callback);
     }));
 }
 
 void getUserListPictures(const TablePtr& params, Callback callback) {
     auto users = params && params->rawGet("userList").isTable() ? params->rawGet("userList").asTable() : Table::make();
-    auto results = Table::make();
-    auto given = requestParams(params);
-    // One user after another; each answer moves the walk on by a 0 ms timer.
-    auto step = std::make_shared<std::function<void(std::size_t)>>();
-    *step = [=](std::size_t i) {
-        if (i > users->rawLength()) {
-            auto done = callback;
-            *step = nullptr;  // the walk holds itself until it ends
-            if (done) done(Value(results));
-            return;
-        }
-        auto user = users->rawGet(static_cast<double>(i));
-        auto p = Table::record({{"userId", nk::get(user, "id")}, {"requestParams", given}});
-        getPicture(p, [=](const Value& picture) {
-            results->append(Value(Table::record({{"user", user}, {"picture", picture}})));
-            nk::rt().service<nk::TimerService>().performWithDelay(0, [=](const nk::TimerEvent&) {
-                if (*step) (*step)(i + 1);
-            });
-        });
-    };
-    (*step)(1);
+    NKFBPictures::eachUserPicture(users, requestParams(params), getPicture, std::move(callback));
 }
 
 bool getEnableScoreSync() {
