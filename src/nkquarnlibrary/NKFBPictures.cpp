@@ -63,9 +63,10 @@ void download(const Value& picture, bool invalidateCache, FileCache& files, NKFB
     }
     // Stored under a digest of the address: its last segment may be anything.
     const auto filename = "fbpicture-" + nk::digest::sha1Hex(address) + ".img";
-    // The network drops an answer over its size cap: that download fails.
+    // The network drops an answer over its size cap: that download fails, as
+    // does one whose status is no success (its body is no picture).
     nk::rt().service<nk::Http>().request(address, "GET", [=, &files](const nk::HttpResponse& answer) {
-        if (answer.isError) {
+        if (answer.isError || answer.status < 200 || answer.status > 299) {
             protectedCall(Value());
             return;
         }
@@ -86,9 +87,11 @@ void eachUserPicture(const nk::TablePtr& users, const Value& given, PictureGette
     auto step = std::make_shared<std::function<void(std::size_t)>>();
     *step = [=](std::size_t i) {
         if (i > users->rawLength()) {
+            // The walk holds itself until it ends; what it hands on is taken first.
             auto done = callback;
-            *step = nullptr;  // the walk holds itself until it ends
-            if (done) done(Value(results));
+            auto list = results;
+            *step = nullptr;
+            if (done) done(Value(list));
             return;
         }
         auto user = users->rawGet(static_cast<double>(i));

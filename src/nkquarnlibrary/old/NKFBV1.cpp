@@ -243,6 +243,9 @@ void withUserId(std::function<void()> then) {
     getUserInfo([then](const Value&) { then(); });
 }
 
+// No answer, or one whose status is no success.
+bool failedAnswer(const nk::HttpResponse& answer) { return answer.isError || answer.status < 200 || answer.status > 299; }
+
 // A form post to the Graph address with the user's token in its header; nothing when it cannot be sent.
 bool postForm(const std::string& path, const nk::FormItems& form, nk::Http::Listener listener) {
     auto& st = state();
@@ -337,7 +340,7 @@ void likeObject(const std::string& objectId, Callback cb) {
 void setScore(double score, Callback cb) {
     withUserId([score, cb] {
         bool sent = postForm("/scores", {{"score", Value(score).toString()}}, [cb](const nk::HttpResponse& answer) {
-            if (cb) cb(answer.isError ? failure() : Value());
+            if (cb) cb(failedAnswer(answer) ? failure() : Value());
         });
         if (!sent && cb) cb(failure());
     });
@@ -349,7 +352,7 @@ void completeAchievement(const std::string& achievementURL, Callback cb) {
     };
     withUserId([achievementURL, result] {
         bool sent = postForm("/achievements", {{"achievement", achievementURL}}, [result](const nk::HttpResponse& answer) {
-            result(achievementCompleted(answer.isError, answer.body));
+            result(achievementCompleted(failedAnswer(answer), answer.body));
         });
         if (!sent) result(false);
     });

@@ -220,6 +220,15 @@ TEST_F(SocialV1Network, AnAchievementAddressIsEncodedAndTheAlreadyDoneCodeComple
     EXPECT_EQ(LocalHttpServer::bodyOf(seen[0]), "achievement=https%3A%2F%2Fgame.example%2Fach%3Fid%3D1%26x%3Da%20b");
 }
 
+TEST_F(SocialV1Network, AScoreRefusedByTheServerIsAnError) {
+    startNetwork();
+    server.setReply(LocalHttpServer::reply(500, "{}"));
+    Value got;
+    NKFBV1::setScore(5, [&](const Value& v) { got = v; });
+    ASSERT_TRUE(runUntil([&] { return got.isTable(); }));
+    EXPECT_EQ(nk::get(got, "isError"), Value(true));
+}
+
 TEST_F(SocialV1Network, LoggedOutScoresAndAchievementsFailWithoutSending) {
     startNetwork(R"({"login": "cancel"})");
     Value score, achievement;

@@ -59,6 +59,7 @@ protected:
 
     // The stand-in scripted by `section`; with `graphAddress`, the client's
     // configuration points there and requests go out over the network.
+    // `extraConfig`: more configuration fields (JSON record text).
     void start(const std::string& section, const char* module, const std::string& graphAddress = {},
                const std::string& extraConfig = {}) {
         runtime.console().setEcho(false);
@@ -82,8 +83,8 @@ protected:
         }
         ASSERT_TRUE(NKRequire::require(module).isTable());
     }
-    void run(double ms) {
-        for (double t = 0; t < ms; t += 16) runtime.frame(16);
+    void run(double ms, double step = 16) {
+        for (double t = 0; t < ms; t += step) runtime.frame(step);
     }
     template <class Done>
     bool runUntil(Done done) {
