@@ -82,28 +82,35 @@ void download(const Value& picture, bool invalidateCache, FileCache& files, NKFB
     });
 }
 
+namespace {
+
+// A walk over users' pictures, held only by the callback and timer it waits
+// for: a walk the run leaves unfinished goes with them.
+struct Walk {
+    nk::TablePtr users;
+    Value given;
+    PictureGetter getPicture;
+    NKFB::Callback callback;
+    nk::TablePtr results = Table::make();
+};
+
+void walkFrom(const std::shared_ptr<Walk>& walk, std::size_t i) {
+    if (i > walk->users->rawLength()) {
+        if (walk->callback) walk->callback(Value(walk->results));
+        return;
+    }
+    auto user = walk->users->rawGet(static_cast<double>(i));
+    auto p = Table::record({{"userId", nk::get(user, "id")}, {"requestParams", walk->given}});
+    walk->getPicture(p, [walk, user, i](const Value& picture) {
+        walk->results->append(Value(Table::record({{"user", user}, {"picture", picture}})));
+        nk::rt().service<nk::TimerService>().performWithDelay(0, [walk, i](const nk::TimerEvent&) { walkFrom(walk, i + 1); });
+    });
+}
+
+}  // namespace
+
 void eachUserPicture(const nk::TablePtr& users, const Value& given, PictureGetter getPicture, NKFB::Callback callback) {
-    auto results = Table::make();
-    auto step = std::make_shared<std::function<void(std::size_t)>>();
-    *step = [=](std::size_t i) {
-        if (i > users->rawLength()) {
-            // The walk holds itself until it ends; what it hands on is taken first.
-            auto done = callback;
-            auto list = results;
-            *step = nullptr;
-            if (done) done(Value(list));
-            return;
-        }
-        auto user = users->rawGet(static_cast<double>(i));
-        auto p = Table::record({{"userId", nk::get(user, "id")}, {"requestParams", given}});
-        getPicture(p, [=](const Value& picture) {
-            results->append(Value(Table::record({{"user", user}, {"picture", picture}})));
-            nk::rt().service<nk::TimerService>().performWithDelay(0, [=](const nk::TimerEvent&) {
-                if (*step) (*step)(i + 1);
-            });
-        });
-    };
-    (*step)(1);
+    walkFrom(std::make_shared<Walk>(Walk{users, given, std::move(getPicture), std::move(callback)}), 1);
 }
 
 }  // namespace NKFBPictures

@@ -25,8 +25,15 @@ using nk::Value;
 
 void submit(const RequestPtr& r);
 
+// The client's own copy of the configuration: what an owner sets on it stays with this client.
+TablePtr configurationCopy() {
+    auto copy = Table::make();
+    NKFB::readConfig()->forEach([&](const Value& k, const Value& v) { copy->rawSet(k, v); });
+    return copy;
+}
+
 struct ClientState {
-    TablePtr config = NKFB::readConfig();
+    TablePtr config = configurationCopy();
     Value plugin = NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet);
     bool loggedIn = false;
     std::string token;

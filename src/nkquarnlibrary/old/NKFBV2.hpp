@@ -46,6 +46,7 @@ void getPermissions(const std::string& userId, bool invalidateCache, bool queueP
 bool isLoggedIn();
 bool didLogin();
 bool hasAccessToken();
+// The client's own copy of NKFBConfig, taken as it loads.
 const nk::TablePtr& config();
 bool busy();
 std::size_t waiting();
