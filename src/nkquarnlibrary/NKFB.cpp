@@ -27,7 +27,7 @@ using nk::Value;
 
 struct ClientState {
     TablePtr config = Table::make();
-    Value plugin;  // the platform interface's module record, or nil
+    Platform platform;
     bool loggedIn = false;
     std::string accessToken;
     double expirationDate = 0;
@@ -56,19 +56,6 @@ bool loginFailed(const Value& event) {
     if (!event.isTable() || isError(event)) return true;
     auto phase = event.asTable()->rawGet("phase");
     return !phase.isNil() && phase != Value("login");
-}
-
-Value namesList(const Names& names) {
-    auto list = Table::make();
-    for (const auto& n : names) list->append(n);
-    return Value(list);
-}
-
-void callPlugin(const char* operation, const nk::Values& args) {
-    auto& st = state();
-    if (!st.plugin.isTable()) return;
-    auto fn = st.plugin.asTable()->rawGet(operation);
-    if (fn.isFunction()) fn.call(args);
 }
 
 nk::ActivityIndicator& indicator() { return nk::rt().service<nk::ActivityIndicator>(); }
@@ -126,27 +113,8 @@ Callback resubmitAfterLogin(const RequestPtr& r) {
 void sendToPlatform(const RequestPtr& r) {
     auto& st = state();
     const auto tag = st.queue.becomeCurrent(r);
-    switch (r->type) {
-        case Request::Type::Login:
-            if (r->blockInterface) showIndicator();
-            callPlugin("login", {Value(st.appId()), loginListener(), namesList(r->permissions)});
-            break;
-        case Request::Type::Logout:
-            callPlugin("logout", {});
-            break;
-        case Request::Type::Graph: {
-            if (r->blockInterface) showIndicator();
-            auto record = Table::record({{"path", r->path}, {"params", r->params}, {"tag", tag}});
-            if (!r->httpMethod.empty()) record->rawSet("method", r->httpMethod);
-            if (!st.accessToken.empty()) record->rawSet("accessToken", st.accessToken);
-            callPlugin("request", {Value(record)});
-            break;
-        }
-        case Request::Type::Dialog:
-            if (r->blockInterface) showIndicator();
-            callPlugin("showDialog", {Value(Table::record({{"action", r->action}, {"params", r->params}, {"tag", tag}}))});
-            break;
-    }
+    if (r->blockInterface && r->type != Request::Type::Logout) showIndicator();
+    st.platform.send(*r, tag, st.appId(), loginListener(), st.accessToken);
     addTimeOutToRequest(r);
 }
 
@@ -338,8 +306,7 @@ void makeRequest(const RequestPtr& r) {
     first->permissions = basicPermissions();
     first->callback = resubmitAfterLogin(r);
     if (r->cleanbuffer) st.queue.emptyBuffer();
-    st.queue.becomeCurrent(first);
-    callPlugin("login", {Value(st.appId()), loginListener(), namesList(first->permissions)});
+    st.platform.send(*first, st.queue.becomeCurrent(first), st.appId(), loginListener(), st.accessToken);
     addTimeOutToRequest(r);
 }
 
@@ -399,7 +366,7 @@ nk::Value load() {
     auto& st = state();
     if (NKSettings::read(kDataKey).isNil()) NKSettings::write(kDataKey, Value(Table::make()));
     st.config = readConfig();
-    st.plugin = NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet);
+    st.platform.plugin = NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet);
     if (didLogin() && !st.config->rawGet("dontReconnectOnStart").truthy()) login({}, nullptr);
     return moduleValue();
 }

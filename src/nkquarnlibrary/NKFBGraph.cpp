@@ -11,6 +11,7 @@
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKDevices.hpp"
 #include "nkquarnlibrary/NKFBPictures.hpp"
+#include "nkquarnlibrary/NKFBQueue.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 
 namespace NKFBGraph {
@@ -63,16 +64,7 @@ TablePtr copyOf(const Value& v) {
 Value responseOf(const Value& event) { return nk::get(event, "response"); }
 bool failed(const Value& event) { return !event.isTable() || nk::get(event, "isError").truthy(); }
 
-RequestPtr graphRequest(std::string path, std::string method, Processing processing, Callback callback) {
-    auto r = std::make_shared<Request>();
-    r->type = Request::Type::Graph;
-    r->path = std::move(path);
-    r->httpMethod = std::move(method);
-    r->processing = processing;
-    r->cleanbuffer = true;
-    r->callback = std::move(callback);
-    return r;
-}
+using NKFB::graphRequest;
 
 RequestPtr dialogRequest(std::string action, Value params, Processing processing, Callback callback) {
     auto r = std::make_shared<Request>();

@@ -129,6 +129,55 @@ RequestQueue::Page RequestQueue::gatherPage(const TablePtr& event, Request& r, c
     return Page::Finished;
 }
 
+namespace {
+
+Value namesList(const Names& names) {
+    auto list = Table::make();
+    for (const auto& n : names) list->append(n);
+    return Value(list);
+}
+
+}  // namespace
+
+void Platform::send(const Request& r, double tag, const std::string& appId, const Value& listener,
+                    const std::string& token) const {
+    if (!plugin.isTable()) return;
+    auto call = [this](const char* operation, const nk::Values& args) {
+        auto fn = plugin.asTable()->rawGet(operation);
+        if (fn.isFunction()) fn.call(args);
+    };
+    switch (r.type) {
+        case Request::Type::Login:
+            call("login", {Value(appId), listener, namesList(r.permissions)});
+            break;
+        case Request::Type::Logout:
+            call("logout", {});
+            break;
+        case Request::Type::Graph: {
+            auto record = Table::record({{"path", r.path}, {"params", r.params}, {"tag", tag}});
+            if (!r.httpMethod.empty()) record->rawSet("method", r.httpMethod);
+            if (!token.empty()) record->rawSet("accessToken", token);
+            call("request", {Value(record)});
+            break;
+        }
+        case Request::Type::Dialog:
+            // The request's callback runs once, from the finishing event; the interface gets none.
+            call("showDialog", {Value(Table::record({{"action", r.action}, {"params", r.params}, {"tag", tag}}))});
+            break;
+    }
+}
+
+RequestPtr graphRequest(std::string path, std::string method, Processing processing, Callback callback) {
+    auto r = std::make_shared<Request>();
+    r->type = Request::Type::Graph;
+    r->path = std::move(path);
+    r->httpMethod = std::move(method);
+    r->processing = processing;
+    r->cleanbuffer = true;
+    r->callback = std::move(callback);
+    return r;
+}
+
 void markMalformed(const TablePtr& event, const std::string& label) {
     NKAnalytics::sendErrorHit("FB-Error (" + (label.empty() ? std::string("Unk") : label) + "): malformed answer");
     event->rawSet("isError", true);

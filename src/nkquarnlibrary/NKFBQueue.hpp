@@ -72,6 +72,19 @@ private:
     nk::TablePtr buffer_ = nk::Table::make();
 };
 
+// The platform interface (its module record, or nil) as the clients reach it.
+struct Platform {
+    nk::Value plugin;
+    // Hands `r` to the interface: a log-in with the application id, `listener`
+    // and the permissions; a log-out; a Graph request with its tag and, when
+    // known, the user's token in fields of its record; a dialog with its tag.
+    void send(const Request& r, double tag, const std::string& appId, const nk::Value& listener,
+              const std::string& token) const;
+};
+
+// A Graph request that empties the result buffer as it starts.
+RequestPtr graphRequest(std::string path, std::string method, Processing processing, Callback callback);
+
 // Marks a request's answer as an error of its shape, with one error hit
 // "FB-Error (<label>): malformed answer".
 void markMalformed(const nk::TablePtr& event, const std::string& label);

@@ -29,7 +29,7 @@ void submit(const RequestPtr& r);
 
 struct ClientState {
     TablePtr config = NKFB::readConfig();
-    Value plugin = NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet);
+    NKFB::Platform platform{NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet)};
     bool loggedIn = false;
     std::string userId, token;
     Value buffer = Value(Table::make());
@@ -50,19 +50,6 @@ void debugLine(const std::string& line, const Value& value = Value()) {
     if (!NKLogger::debugBuild()) return;
     nk::rt().console().print(line);
     if (!value.isNil()) NKUtil::printTable(value);
-}
-
-Value namesList(const NKFB::Names& names) {
-    auto list = Table::make();
-    for (const auto& n : names) list->append(n);
-    return Value(list);
-}
-
-void callPlugin(const char* operation, const nk::Values& args) {
-    auto& st = state();
-    if (!st.plugin.isTable()) return;
-    auto fn = st.plugin.asTable()->rawGet(operation);
-    if (fn.isFunction()) fn.call(args);
 }
 
 void fbListener(const Value& event);
@@ -88,24 +75,7 @@ void sendToPlatform(const RequestPtr& r) {
     if (r->cleanbuffer) emptyBuffer();
     auto traced = Table::record({{"type", static_cast<double>(r->type)}, {"path", r->path}, {"action", r->action}});
     debugLine("MAKING REQUEST OLD", Value(traced));
-    switch (r->type) {
-        case Request::Type::Login:
-            callPlugin("login", {Value(st.appId()), listener(), namesList(r->permissions)});
-            break;
-        case Request::Type::Logout:
-            callPlugin("logout", {});
-            break;
-        case Request::Type::Graph: {
-            auto record = Table::record({{"path", r->path}, {"params", r->params}, {"tag", tag}});
-            if (!r->httpMethod.empty()) record->rawSet("method", r->httpMethod);
-            if (!st.token.empty()) record->rawSet("accessToken", st.token);
-            callPlugin("request", {Value(record)});
-            break;
-        }
-        case Request::Type::Dialog:
-            callPlugin("showDialog", {Value(Table::record({{"action", r->action}, {"params", r->params}, {"tag", tag}}))});
-            break;
-    }
+    st.platform.send(*r, tag, st.appId(), listener(), st.token);
 }
 
 void submit(const RequestPtr& r) {
@@ -213,12 +183,7 @@ void fbListener(const Value& value) {
 }
 
 RequestPtr graph(std::string path, std::string method, Processing processing, Callback cb, bool cleanbuffer) {
-    auto r = std::make_shared<Request>();
-    r->type = Request::Type::Graph;
-    r->path = std::move(path);
-    r->httpMethod = std::move(method);
-    r->processing = processing;
-    r->callback = std::move(cb);
+    auto r = NKFB::graphRequest(std::move(path), std::move(method), processing, std::move(cb));
     r->cleanbuffer = cleanbuffer;
     return r;
 }

@@ -34,7 +34,7 @@ TablePtr configurationCopy() {
 
 struct ClientState {
     TablePtr config = configurationCopy();
-    Value plugin = NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet);
+    NKFB::Platform platform{NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet)};
     bool loggedIn = false;
     std::string token;
     std::map<std::string, bool> currentPermissions;
@@ -53,19 +53,6 @@ ClientState& state() { return nk::rt().service<ClientState>(); }
 
 Value failure() { return Value(Table::record({{"isError", true}})); }
 bool isError(const Value& event) { return nk::get(event, "isError").truthy(); }
-
-Value namesList(const Names& names) {
-    auto list = Table::make();
-    for (const auto& n : names) list->append(n);
-    return Value(list);
-}
-
-void callPlugin(const char* operation, const nk::Values& args) {
-    auto& st = state();
-    if (!st.plugin.isTable()) return;
-    auto fn = st.plugin.asTable()->rawGet(operation);
-    if (fn.isFunction()) fn.call(args);
-}
 
 void fbListener(const Value& event);
 
@@ -90,25 +77,7 @@ void sendToPlatform(const RequestPtr& r) {
         if (s.queue.current().get() != request) return;
         s.queue.finish(Value(Table::record({{"isError", true}, {"timedOut", true}})));
     });
-    switch (r->type) {
-        case Request::Type::Login:
-            callPlugin("login", {Value(st.appId()), listener(), namesList(r->permissions)});
-            break;
-        case Request::Type::Logout:
-            callPlugin("logout", {});
-            break;
-        case Request::Type::Graph: {
-            auto record = Table::record({{"path", r->path}, {"params", r->params}, {"tag", tag}});
-            if (!r->httpMethod.empty()) record->rawSet("method", r->httpMethod);
-            if (!st.token.empty()) record->rawSet("accessToken", st.token);
-            callPlugin("request", {Value(record)});
-            break;
-        }
-        case Request::Type::Dialog:
-            // The request's callback runs once, from the finishing event; the interface gets none.
-            callPlugin("showDialog", {Value(Table::record({{"action", r->action}, {"params", r->params}, {"tag", tag}}))});
-            break;
-    }
+    st.platform.send(*r, tag, st.appId(), listener(), st.token);
 }
 
 // What a log-in made for `r` does when it ends: `r` fails, or is made again next.
@@ -335,18 +304,13 @@ void getPermissions(const std::string& userId, bool invalidateCache, bool queueP
         if (callback) callback(cached->second);
         return;
     }
-    auto r = std::make_shared<Request>();
-    r->path = userId + "/permissions";
-    r->httpMethod = "GET";
-    r->processing = Processing::Data;
-    r->cleanbuffer = true;
-    r->queuePush = queuePush;
-    r->callback = [userId, callback](const Value& event) {
+    auto r = NKFB::graphRequest(userId + "/permissions", "GET", Processing::Data, [userId, callback](const Value& event) {
         Value data;
         if (!isError(event)) data = nk::get(nk::get(event, "response"), "data");
         if (data.isTable()) state().permissionsCache[userId] = data;
         if (callback) callback(data.isTable() ? data : Value());
-    };
+    });
+    r->queuePush = queuePush;
     submit(r);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/net/PercentEncoding.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKFBPictures.hpp"
+#include "nkquarnlibrary/NKFBQueue.hpp"
 #include "nkquarnlibrary/old/NKFBV2.hpp"
 
 namespace NKFBV2 {
@@ -50,14 +51,7 @@ std::string fieldNames(const Value& fields) {
 }
 
 RequestPtr graph(std::string path, std::string method, Processing processing, Callback callback) {
-    auto r = std::make_shared<Request>();
-    r->type = Request::Type::Graph;
-    r->path = std::move(path);
-    r->httpMethod = std::move(method);
-    r->processing = processing;
-    r->cleanbuffer = true;
-    r->callback = std::move(callback);
-    return r;
+    return NKFB::graphRequest(std::move(path), std::move(method), processing, std::move(callback));
 }
 
 RequestPtr dialog(std::string action, Value params, Processing processing, const char* operation, Callback callback) {
