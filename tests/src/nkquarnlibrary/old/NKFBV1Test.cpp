@@ -128,6 +128,28 @@ TEST_F(SocialV1, AnAnswerOfTheWrongShapeFailsItsRequestWithOneHit) {
     EXPECT_EQ(NKAnalytics::sentErrorHits().size(), 2u);
 }
 
+TEST_F(SocialV1, ConsoleLinesOnlyInADebugBuildAndNeverWithTheToken) {
+    startV1();
+    auto setDebug = [this](bool on) {
+        auto configNK = runtime.global("configNK");
+        if (!configNK.isTable()) {
+            configNK = Value(Table::make());
+            runtime.setGlobal("configNK", configNK);
+        }
+        configNK.asTable()->rawSet("debug", on);
+    };
+    for (bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "debug" : "release");
+        setDebug(debug);
+        runtime.console().clear();
+        NKFBV1::getUserInfo(nullptr);
+        run(200);
+        EXPECT_EQ(console().find("MAKING REQUEST OLD") != std::string::npos, debug) << console();
+        EXPECT_EQ(console().find("FB LISTENER") != std::string::npos, debug);
+        EXPECT_EQ(console().find("stand-in-token"), std::string::npos) << console();
+    }
+}
+
 struct PostCase {
     const char* name;
     const char* answer;  // the stand-in's answer to the post

@@ -16,6 +16,8 @@
 #include "engine/core/Json.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/native/ServiceScenario.hpp"
+#include "engine/net/Http.hpp"
+#include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 #include "nkquarnlibrary/old/NKFBV2.hpp"
 #include "src/nkquarnlibrary/old/OldSocialClientFixture.hpp"
@@ -114,8 +116,33 @@ TEST_F(SocialV2, ACancelledLogInForAPermissionFailsTheRequestAndEveryWaitingOne)
     run(300);
     EXPECT_EQ(log, (std::vector<std::string>{"waiting!", "lacking!"}));
     EXPECT_FALSE(NKFBV2::isLoggedIn());
+    EXPECT_FALSE(NKFBV2::hasAccessToken()) << "the token is forgotten";
     EXPECT_EQ(NKSettings::read(NKFB::kDidLoginKey), Value(false));
     EXPECT_EQ(NKFBV2::waiting(), 0u);
+}
+
+TEST_F(SocialV2, ADialogsCallbackRunsOnceAndAnUnpostedAnswerIsAnError) {
+    startV2(R"({"dialogs": {"send": "fbconnect://cancelled"}})");
+    std::vector<Value> posted, sent;
+    NKFBV2::postToWall(Table::make(), [&](const Value& e) { posted.push_back(e); });
+    NKFBV2::showMessageDialog(Table::make(), [&](const Value& e) { sent.push_back(e); });
+    run(400);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_FALSE(nk::get(posted[0], "isError").truthy());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(nk::get(sent[0], "response"), Value("User cancelled"));
+}
+
+TEST_F(SocialV2, AnAnswerOfTheWrongShapeEndsItsRequestAsAnErrorWithOneHit) {
+    startV2(R"({"answers": {"me/scores": {"body": "{\"data\": \"none\"}"}, "me": {"body": "<html>"}}})");
+    loginNow();
+    NKAnalytics::clearSent();
+    std::vector<Value> got;
+    NKFBV2::getScore(Table::make(), [&](const Value& v) { got.push_back(v); });
+    NKFBV2::getUserInfo(Table::make(), [&](const Value& v) { got.push_back(v); });
+    run(300);
+    EXPECT_EQ(got, (std::vector<Value>{Value(false), Value(false)}));
+    EXPECT_EQ(NKAnalytics::sentErrorHits().size(), 2u);
 }
 
 struct SilenceCase {
@@ -340,15 +367,28 @@ TEST_F(SocialV2Pictures, ThreeUsersPicturesCallBackOnceInOrderAlsoFromTheCaches)
     EXPECT_EQ(server.seen().size(), 3u) << "the second round from the caches";
 }
 
-TEST_F(SocialV2Pictures, AFailedDownloadIsNotCachedAndTheNextCallTriesAgain) {
+struct FailedDownload {
+    const char* name;
+    std::string reply;
+};
+
+class SocialV2FailedDownload : public SocialV2Pictures, public ::testing::WithParamInterface<FailedDownload> {};
+
+TEST_P(SocialV2FailedDownload, IsNotCachedPassesNothingOnAndTheNextCallTriesAgain) {
     startPictures();
-    server.setReply(LocalHttpServer::reply(500, "no"));
+    server.setReply(GetParam().reply);
     auto params = Table::record({{"userId", "2"}});
     EXPECT_TRUE(picture(params).isNil());
     server.setReply(LocalHttpServer::ok("PICTURE"));
     EXPECT_TRUE(picture(params).isTable());
     EXPECT_EQ(server.seen().size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, SocialV2FailedDownload,
+    ::testing::Values(FailedDownload{"ServerError", LocalHttpServer::reply(500, "no")},
+                      FailedDownload{"OverTheNetworksCap", LocalHttpServer::ok(std::string(nk::Http::kMaxResponseBytes + 1, 'x'))}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocialV2Pictures, NoPathParameterTraceOrConsoleLineHoldsTheToken) {
     startPictures();
