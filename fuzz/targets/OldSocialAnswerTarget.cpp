@@ -32,7 +32,8 @@ void oldSocialAnswer(const std::uint8_t* data, std::size_t size) {
     NKFBV2::getUserInfo(Table::make(), ignore);
     NKFBV2::getUserFriendsWithApp(Table::make(), ignore);
     NKFBV2::postToWall(Table::make(), ignore);
-    NKFBV2::getPicture(Table::record({{"requestParams", Table::record({{"width", 40}, {"height", 40}})}}), ignore);
+    NKFBV2::getPicture(
+        Table::record({{"requestParams", Table::record({{"width", 40}, {"height", 40}})}}), ignore);
     // Pages may ask again and again (the first client has no time-outs): a bounded run.
     runtime->runFor(2000, 250);
     std::filesystem::remove_all(runtime->directory(nk::Directory::Documents));

@@ -21,7 +21,8 @@ std::string addressKey(const Value& given) {
     auto type = nk::get(given, "type");
     auto w = nk::get(given, "width"), h = nk::get(given, "height");
     if (type.isString()) return key + "_" + type.asString();
-    if (w.isNumber() && h.isNumber()) return key + "_" + Value(w).toString() + "x" + Value(h).toString();
+    if (w.isNumber() && h.isNumber())
+        return key + "_" + Value(w).toString() + "x" + Value(h).toString();
     return key;
 }
 
@@ -32,19 +33,22 @@ std::string addressQuery(const Value& given) {
     if (!given.isTable()) return query;
     given.asTable()->forEach([&](const Value& k, const Value& v) {
         Value sent = v;
-        if ((k == Value("width") || k == Value("height")) && v.isNumber()) sent = std::round(v.asNumber() * scale);
+        if ((k == Value("width") || k == Value("height")) && v.isNumber())
+            sent = std::round(v.asNumber() * scale);
         query += "&" + k.toString() + "=" + sent.toString();
     });
     return query;
 }
 
-void download(const Value& picture, bool invalidateCache, FileCache& files, NKFB::Callback callback) {
+void download(const Value& picture, bool invalidateCache, FileCache& files,
+              NKFB::Callback callback) {
     auto protectedCall = [callback](const Value& file) {
         if (!callback) return;
         try {
             callback(file);
         } catch (const std::exception& e) {
-            nk::rt().console().print(std::string("Failed in downloadPictureCallback callback: ") + e.what());
+            nk::rt().console().print(std::string("Failed in downloadPictureCallback callback: ") +
+                                     e.what());
         }
     };
     auto url = nk::get(picture, "url");
@@ -65,21 +69,23 @@ void download(const Value& picture, bool invalidateCache, FileCache& files, NKFB
     const auto filename = "fbpicture-" + nk::digest::sha1Hex(address) + ".img";
     // The network drops an answer over its size cap: that download fails, as
     // does one whose status is no success (its body is no picture).
-    nk::rt().service<nk::Http>().request(address, "GET", [=, &files](const nk::HttpResponse& answer) {
-        if (answer.isError || answer.status < 200 || answer.status > 299) {
-            protectedCall(Value());
-            return;
-        }
-        std::ofstream out(temporary / filename, std::ios::binary | std::ios::trunc);
-        out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
-        if (!out) {
-            protectedCall(Value());
-            return;
-        }
-        auto file = Value(Table::record({{"filename", filename}, {"baseDirectory", "TemporaryDirectory"}}));
-        files[address] = file;
-        protectedCall(file);
-    });
+    nk::rt().service<nk::Http>().request(
+        address, "GET", [=, &files](const nk::HttpResponse& answer) {
+            if (answer.isError || answer.status < 200 || answer.status > 299) {
+                protectedCall(Value());
+                return;
+            }
+            std::ofstream out(temporary / filename, std::ios::binary | std::ios::trunc);
+            out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
+            if (!out) {
+                protectedCall(Value());
+                return;
+            }
+            auto file = Value(
+                Table::record({{"filename", filename}, {"baseDirectory", "TemporaryDirectory"}}));
+            files[address] = file;
+            protectedCall(file);
+        });
 }
 
 namespace {
@@ -103,14 +109,17 @@ void walkFrom(const std::shared_ptr<Walk>& walk, std::size_t i) {
     auto p = Table::record({{"userId", nk::get(user, "id")}, {"requestParams", walk->given}});
     walk->getPicture(p, [walk, user, i](const Value& picture) {
         walk->results->append(Value(Table::record({{"user", user}, {"picture", picture}})));
-        nk::rt().service<nk::TimerService>().performWithDelay(0, [walk, i](const nk::TimerEvent&) { walkFrom(walk, i + 1); });
+        nk::rt().service<nk::TimerService>().performWithDelay(
+            0, [walk, i](const nk::TimerEvent&) { walkFrom(walk, i + 1); });
     });
 }
 
 }  // namespace
 
-void eachUserPicture(const nk::TablePtr& users, const Value& given, PictureGetter getPicture, NKFB::Callback callback) {
-    walkFrom(std::make_shared<Walk>(Walk{users, given, std::move(getPicture), std::move(callback)}), 1);
+void eachUserPicture(const nk::TablePtr& users, const Value& given, PictureGetter getPicture,
+                     NKFB::Callback callback) {
+    walkFrom(std::make_shared<Walk>(Walk{users, given, std::move(getPicture), std::move(callback)}),
+             1);
 }
 
 }  // namespace NKFBPictures

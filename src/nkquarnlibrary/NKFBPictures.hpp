@@ -22,14 +22,15 @@ std::string addressKey(const nk::Value& requestParams);
 std::string addressQuery(const nk::Value& requestParams);
 // Calls back with the file record, or nothing (no `url`, a failed download);
 // a callback that throws is reported on the console.
-void download(const nk::Value& picture, bool invalidateCache, FileCache& cache, NKFB::Callback callback);
+void download(const nk::Value& picture, bool invalidateCache, FileCache& cache,
+              NKFB::Callback callback);
 
 // Fetches each user's picture of `users` in order, one at a time, moving on
 // by a 0 ms timer (never from inside a picture's callback, so answers from
 // the caches go like any other), then calls back once with the list of
 // {user, picture}; an empty list calls back at once.
 using PictureGetter = std::function<void(const nk::TablePtr& params, NKFB::Callback callback)>;
-void eachUserPicture(const nk::TablePtr& users, const nk::Value& requestParams, PictureGetter getPicture,
-                     NKFB::Callback callback);
+void eachUserPicture(const nk::TablePtr& users, const nk::Value& requestParams,
+                     PictureGetter getPicture, NKFB::Callback callback);
 
 }  // namespace NKFBPictures

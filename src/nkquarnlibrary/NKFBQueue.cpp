@@ -16,10 +16,11 @@ RequestTimeout::~RequestTimeout() { cancel(); }
 
 void RequestTimeout::arm(double ms, std::function<void()> onFire) {
     cancel();
-    id_ = nk::rt().service<nk::TimerService>().performWithDelay(ms, [this, onFire = std::move(onFire)](const nk::TimerEvent&) {
-        id_ = 0;
-        onFire();
-    });
+    id_ = nk::rt().service<nk::TimerService>().performWithDelay(
+        ms, [this, onFire = std::move(onFire)](const nk::TimerEvent&) {
+            id_ = 0;
+            onFire();
+        });
 }
 
 void RequestTimeout::cancel() {
@@ -88,7 +89,8 @@ void RequestQueue::finish(const Value& event) {
     }
 }
 
-RequestQueue::Page RequestQueue::gatherPage(const TablePtr& event, Request& r, const std::string& graphAddress) {
+RequestQueue::Page RequestQueue::gatherPage(const TablePtr& event, Request& r,
+                                            const std::string& graphAddress) {
     auto decoded = nk::json::decode(event->rawGet("response").asString(""));
     if (!decoded || !decoded->isTable() || !decoded->asTable()->rawGet("data").isTable()) {
         emptyBuffer();
@@ -121,7 +123,8 @@ RequestQueue::Page RequestQueue::gatherPage(const TablePtr& event, Request& r, c
             make_(self);
             return Page::NextPage;
         }
-        nk::rt().console().print("WARNING : NKFB : a next page outside the Graph address ends the list");
+        nk::rt().console().print(
+            "WARNING : NKFB : a next page outside the Graph address ends the list");
     }
     answer->rawSet("data", Value(buffer_));
     emptyBuffer();
@@ -162,12 +165,15 @@ void Platform::send(const Request& r, double tag, const std::string& appId, cons
         }
         case Request::Type::Dialog:
             // The request's callback runs once, from the finishing event; the interface gets none.
-            call("showDialog", {Value(Table::record({{"action", r.action}, {"params", r.params}, {"tag", tag}}))});
+            call(
+                "showDialog",
+                {Value(Table::record({{"action", r.action}, {"params", r.params}, {"tag", tag}}))});
             break;
     }
 }
 
-RequestPtr graphRequest(std::string path, std::string method, Processing processing, Callback callback) {
+RequestPtr graphRequest(std::string path, std::string method, Processing processing,
+                        Callback callback) {
     auto r = std::make_shared<Request>();
     r->type = Request::Type::Graph;
     r->path = std::move(path);
@@ -179,7 +185,8 @@ RequestPtr graphRequest(std::string path, std::string method, Processing process
 }
 
 void markMalformed(const TablePtr& event, const std::string& label) {
-    NKAnalytics::sendErrorHit("FB-Error (" + (label.empty() ? std::string("Unk") : label) + "): malformed answer");
+    NKAnalytics::sendErrorHit("FB-Error (" + (label.empty() ? std::string("Unk") : label) +
+                              "): malformed answer");
     event->rawSet("isError", true);
     event->rawSet("response", Value());
 }

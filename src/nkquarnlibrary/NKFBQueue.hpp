@@ -18,7 +18,7 @@
 namespace NKFB {
 
 class RequestQueue {
-public:
+  public:
     enum class FinishOrder {
         CallbackFirst,  // the finished request is still current while its callback runs
         NextFirst,      // the next request starts before the finished one's callback
@@ -63,7 +63,7 @@ public:
     // Malformed (the buffer emptied).
     Page gatherPage(const nk::TablePtr& event, Request& r, const std::string& graphAddress);
 
-private:
+  private:
     Policy policy_;
     Maker make_;
     RequestPtr current_;
@@ -83,7 +83,8 @@ struct Platform {
 };
 
 // A Graph request that empties the result buffer as it starts.
-RequestPtr graphRequest(std::string path, std::string method, Processing processing, Callback callback);
+RequestPtr graphRequest(std::string path, std::string method, Processing processing,
+                        Callback callback);
 
 // Marks a request's answer as an error of its shape, with one error hit
 // "FB-Error (<label>): malformed answer".

@@ -17,28 +17,32 @@ namespace NKFBV1 {
 
 namespace {
 
+using nk::Table;
+using nk::TablePtr;
+using nk::Value;
 using NKFB::Processing;
 using NKFB::Request;
 using NKFB::RequestPtr;
 using NKFB::RequestQueue;
-using nk::Table;
-using nk::TablePtr;
-using nk::Value;
 
 void submit(const RequestPtr& r);
 
 struct ClientState {
     TablePtr config = NKFB::readConfig();
-    NKFB::Platform platform{NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet)};
+    NKFB::Platform platform{
+        NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet)};
     bool loggedIn = false;
     std::string userId, token;
     Value buffer = Value(Table::make());
     // Served in the order they came; a finished request is still current while its callback runs.
-    RequestQueue queue{{RequestQueue::FinishOrder::CallbackFirst, false}, [](const RequestPtr& r) { submit(r); }};
+    RequestQueue queue{{RequestQueue::FinishOrder::CallbackFirst, false},
+                       [](const RequestPtr& r) { submit(r); }};
 
     std::string appId() const { return config->rawGet("appId").asString(""); }
     std::string graphAddress() const { return config->rawGet("graphAddress").asString(""); }
-    std::string networkName() const { return config->rawGet("networkName").asString(NKFB::kDefaultNetworkName); }
+    std::string networkName() const {
+        return config->rawGet("networkName").asString(NKFB::kDefaultNetworkName);
+    }
 };
 
 ClientState& state() { return nk::rt().service<ClientState>(); }
@@ -55,10 +59,12 @@ void debugLine(const std::string& line, const Value& value = Value()) {
 void fbListener(const Value& event);
 
 Value listener() {
-    static const nk::FunctionPtr fn = nk::makeFunction([](const nk::Values& a) {
-        fbListener(nk::arg(a, 0));
-        return nk::Values{};
-    }, "NKFB-v1.listener");
+    static const nk::FunctionPtr fn = nk::makeFunction(
+        [](const nk::Values& a) {
+            fbListener(nk::arg(a, 0));
+            return nk::Values{};
+        },
+        "NKFB-v1.listener");
     return Value(fn);
 }
 
@@ -73,7 +79,8 @@ void sendToPlatform(const RequestPtr& r) {
     auto& st = state();
     const double tag = st.queue.becomeCurrent(r);
     if (r->cleanbuffer) emptyBuffer();
-    auto traced = Table::record({{"type", static_cast<double>(r->type)}, {"path", r->path}, {"action", r->action}});
+    auto traced = Table::record(
+        {{"type", static_cast<double>(r->type)}, {"path", r->path}, {"action", r->action}});
     debugLine("MAKING REQUEST OLD", Value(traced));
     st.platform.send(*r, tag, st.appId(), listener(), st.token);
 }
@@ -161,7 +168,9 @@ void fbListener(const Value& value) {
     if (type == "session") {
         auto phase = event->rawGet("phase").asString("");
         if (phase == "login") st.token = event->rawGet("token").asString("");
-        if (phase == "login" || phase == "logout" || phase == "loginFailed" || phase == "loginCancelled") onSession(phase);
+        if (phase == "login" || phase == "logout" || phase == "loginFailed" ||
+            phase == "loginCancelled")
+            onSession(phase);
         return;
     }
     auto r = st.queue.current();
@@ -170,8 +179,8 @@ void fbListener(const Value& value) {
     event->rawSet("tag", Value());
     if (event->rawGet("isError").truthy()) {
         auto response = event->rawGet("response");
-        nk::rt().service<nk::NativeAlerts>().showAlert("FB-Error", response.isString() ? response.asString() : "",
-                                                       {"OK"}, nullptr);
+        nk::rt().service<nk::NativeAlerts>().showAlert(
+            "FB-Error", response.isString() ? response.asString() : "", {"OK"}, nullptr);
         st.queue.finish(Value(event));
         return;
     }
@@ -182,7 +191,8 @@ void fbListener(const Value& value) {
     }
 }
 
-RequestPtr graph(std::string path, std::string method, Processing processing, Callback cb, bool cleanbuffer) {
+RequestPtr graph(std::string path, std::string method, Processing processing, Callback cb,
+                 bool cleanbuffer) {
     auto r = NKFB::graphRequest(std::move(path), std::move(method), processing, std::move(cb));
     r->cleanbuffer = cleanbuffer;
     return r;
@@ -194,8 +204,8 @@ Callback defaultPostCallback() {
     return [](const Value& answer) {
         // Only an answer that names the post tells that it was made.
         if (nk::get(answer, "isError").truthy() || !nk::get(answer, "id").isString()) return;
-        nk::rt().service<nk::NativeAlerts>().showAlert("Share on " + state().networkName(), "Message posted!", {"Ok"},
-                                                       nullptr);
+        nk::rt().service<nk::NativeAlerts>().showAlert("Share on " + state().networkName(),
+                                                       "Message posted!", {"Ok"}, nullptr);
     };
 }
 
@@ -209,15 +219,19 @@ void withUserId(std::function<void()> then) {
 }
 
 // No answer, or one whose status is no success.
-bool failedAnswer(const nk::HttpResponse& answer) { return answer.isError || answer.status < 200 || answer.status > 299; }
+bool failedAnswer(const nk::HttpResponse& answer) {
+    return answer.isError || answer.status < 200 || answer.status > 299;
+}
 
-// A form post to the Graph address with the user's token in its header; nothing when it cannot be sent.
+// A form post to the Graph address with the user's token in its header; nothing when it cannot be
+// sent.
 bool postForm(const std::string& path, const nk::FormItems& form, nk::Http::Listener listener) {
     auto& st = state();
     const auto base = st.graphAddress();
     if (st.token.empty() || st.userId.empty()) return false;
     if (auto fault = nk::secureAddressFault(base); fault || base.empty() || base.back() != '/') {
-        nk::rt().console().print("WARNING : NKFB-v1 : the Graph address '" + base + "' " + fault.value_or("must end with /"));
+        nk::rt().console().print("WARNING : NKFB-v1 : the Graph address '" + base + "' " +
+                                 fault.value_or("must end with /"));
         return false;
     }
     nk::HttpRequest request;
@@ -233,7 +247,8 @@ bool postForm(const std::string& path, const nk::FormItems& form, nk::Http::List
 }  // namespace
 
 const Names& defaultPermissions() {
-    static const Names names{"basic_info", "publish_stream", "user_likes", "friends_likes", "publish_actions"};
+    static const Names names{"basic_info", "publish_stream", "user_likes", "friends_likes",
+                             "publish_actions"};
     return names;
 }
 
@@ -253,19 +268,23 @@ void logout(Callback cb) {
 }
 
 void postToWall(const Value& info, Callback cb, const std::string& userId) {
-    auto r = graph(pathPart(userId) + "/feed", "POST", Processing::Json, cb ? std::move(cb) : defaultPostCallback(), false);
+    auto r = graph(pathPart(userId) + "/feed", "POST", Processing::Json,
+                   cb ? std::move(cb) : defaultPostCallback(), false);
     r->params = info;
     submit(r);
 }
 
-void postPhotoToWall(const Value& info, Callback cb, const std::string& userId) { postToWall(info, std::move(cb), userId); }
+void postPhotoToWall(const Value& info, Callback cb, const std::string& userId) {
+    postToWall(info, std::move(cb), userId);
+}
 
-void postPhotoToUserAlbum(const std::string& description, const std::string& baseDir, const std::string& fileName,
-                          Callback cb) {
+void postPhotoToUserAlbum(const std::string& description, const std::string& baseDir,
+                          const std::string& fileName, Callback cb) {
     auto r = graph("me/photos", "POST", Processing::Json, std::move(cb), false);
     // The description goes with the photo as its message.
     r->params = Value(Table::record(
-        {{"source", Table::record({{"baseDir", baseDir}, {"filename", fileName}, {"type", "image"}})},
+        {{"source",
+          Table::record({{"baseDir", baseDir}, {"filename", fileName}, {"type", "image"}})},
          {"message", description}}));
     submit(r);
 }
@@ -281,11 +300,14 @@ void showDialog() {
 void getPlatformInfo() { submit(graph("platform", "", Processing::Raw, nullptr, true)); }
 
 void getUserInfo(Callback cb, const std::string& userId) {
-    submit(graph(pathPart(userId), "", Processing::Json, [cb](const Value& answer) {
-        auto id = nk::get(answer, "id");
-        if (id.isString() && !id.asString().empty()) state().userId = id.asString();
-        if (cb) cb(answer);
-    }, true));
+    submit(graph(
+        pathPart(userId), "", Processing::Json,
+        [cb](const Value& answer) {
+            auto id = nk::get(answer, "id");
+            if (id.isString() && !id.asString().empty()) state().userId = id.asString();
+            if (cb) cb(answer);
+        },
+        true));
 }
 
 void getUserFriends(Callback cb, const std::string& userId) {
@@ -293,7 +315,8 @@ void getUserFriends(Callback cb, const std::string& userId) {
 }
 
 void getUserFriendsWithApp(Callback cb, const std::string& userId) {
-    auto r = graph(pathPart(userId) + "/friends?fields=name,installed", "", Processing::Data, std::move(cb), true);
+    auto r = graph(pathPart(userId) + "/friends?fields=name,installed", "", Processing::Data,
+                   std::move(cb), true);
     r->filters = Table::record({{"installed", true}});
     submit(r);
 }
@@ -304,9 +327,10 @@ void likeObject(const std::string& objectId, Callback cb) {
 
 void setScore(double score, Callback cb) {
     withUserId([score, cb] {
-        bool sent = postForm("/scores", {{"score", Value(score).toString()}}, [cb](const nk::HttpResponse& answer) {
-            if (cb) cb(failedAnswer(answer) ? failure() : Value());
-        });
+        bool sent = postForm("/scores", {{"score", Value(score).toString()}},
+                             [cb](const nk::HttpResponse& answer) {
+                                 if (cb) cb(failedAnswer(answer) ? failure() : Value());
+                             });
         if (!sent && cb) cb(failure());
     });
 }
@@ -316,9 +340,10 @@ void completeAchievement(const std::string& achievementURL, Callback cb) {
         if (cb) cb(Value(Table::record({{"didComplete", done}})));
     };
     withUserId([achievementURL, result] {
-        bool sent = postForm("/achievements", {{"achievement", achievementURL}}, [result](const nk::HttpResponse& answer) {
-            result(achievementCompleted(failedAnswer(answer), answer.body));
-        });
+        bool sent = postForm("/achievements", {{"achievement", achievementURL}},
+                             [result](const nk::HttpResponse& answer) {
+                                 result(achievementCompleted(failedAnswer(answer), answer.body));
+                             });
         if (!sent) result(false);
     });
 }
@@ -341,40 +366,58 @@ nk::Value moduleValue() {
     using nk::arg;
     using nk::Values;
     auto cbAt = [](const Values& a, std::size_t i) { return NKFB::callbackOf(arg(a, i)); };
-    auto text = [](const Values& a, std::size_t i, const char* fallback) { return arg(a, i).asString(fallback); };
+    auto text = [](const Values& a, std::size_t i, const char* fallback) {
+        return arg(a, i).asString(fallback);
+    };
     auto names = [](const Value& list) {
         Names out;
-        if (list.isTable()) list.asTable()->forEach([&](const Value&, const Value& v) {
-            if (v.isString()) out.push_back(v.asString());
-        });
+        if (list.isTable())
+            list.asTable()->forEach([&](const Value&, const Value& v) {
+                if (v.isString()) out.push_back(v.asString());
+            });
         return out;
     };
     auto fn = [](const char* name, std::function<void(const Values&)> body) {
-        return Value(nk::makeFunction([body = std::move(body)](const Values& a) {
-            body(a);
-            return Values{};
-        }, std::string("NKFB-v1.") + name));
+        return Value(nk::makeFunction(
+            [body = std::move(body)](const Values& a) {
+                body(a);
+                return Values{};
+            },
+            std::string("NKFB-v1.") + name));
     };
     return Table::record({
         {"login", fn("login", [=](const Values& a) { login(cbAt(a, 0), names(arg(a, 1))); })},
         {"logout", fn("logout", [=](const Values& a) { logout(cbAt(a, 0)); })},
-        {"postToWall", fn("postToWall", [=](const Values& a) { postToWall(arg(a, 0), cbAt(a, 1), text(a, 2, "me")); })},
+        {"postToWall",
+         fn("postToWall",
+            [=](const Values& a) { postToWall(arg(a, 0), cbAt(a, 1), text(a, 2, "me")); })},
         {"postPhotoToWall",
-         fn("postPhotoToWall", [=](const Values& a) { postPhotoToWall(arg(a, 0), cbAt(a, 1), text(a, 2, "me")); })},
-        {"postPhotoToUserAlbum", fn("postPhotoToUserAlbum", [=](const Values& a) {
-             postPhotoToUserAlbum(text(a, 0, ""), text(a, 1, ""), text(a, 2, ""), cbAt(a, 3));
-         })},
+         fn("postPhotoToWall",
+            [=](const Values& a) { postPhotoToWall(arg(a, 0), cbAt(a, 1), text(a, 2, "me")); })},
+        {"postPhotoToUserAlbum", fn("postPhotoToUserAlbum",
+                                    [=](const Values& a) {
+                                        postPhotoToUserAlbum(text(a, 0, ""), text(a, 1, ""),
+                                                             text(a, 2, ""), cbAt(a, 3));
+                                    })},
         {"showDialog", fn("showDialog", [](const Values&) { showDialog(); })},
         {"getPlatformInfo", fn("getPlatformInfo", [](const Values&) { getPlatformInfo(); })},
-        {"getUserInfo", fn("getUserInfo", [=](const Values& a) { getUserInfo(cbAt(a, 0), text(a, 1, "me")); })},
-        {"getUserFriends", fn("getUserFriends", [=](const Values& a) { getUserFriends(cbAt(a, 0), text(a, 1, "me")); })},
+        {"getUserInfo",
+         fn("getUserInfo", [=](const Values& a) { getUserInfo(cbAt(a, 0), text(a, 1, "me")); })},
+        {"getUserFriends",
+         fn("getUserFriends",
+            [=](const Values& a) { getUserFriends(cbAt(a, 0), text(a, 1, "me")); })},
         {"getUserFriendsWithApp",
-         fn("getUserFriendsWithApp", [=](const Values& a) { getUserFriendsWithApp(cbAt(a, 0), text(a, 1, "me")); })},
-        {"likeObject", fn("likeObject", [=](const Values& a) { likeObject(text(a, 0, ""), cbAt(a, 1)); })},
-        {"setScore", fn("setScore", [=](const Values& a) { setScore(arg(a, 0).asNumber(0), cbAt(a, 1)); })},
+         fn("getUserFriendsWithApp",
+            [=](const Values& a) { getUserFriendsWithApp(cbAt(a, 0), text(a, 1, "me")); })},
+        {"likeObject",
+         fn("likeObject", [=](const Values& a) { likeObject(text(a, 0, ""), cbAt(a, 1)); })},
+        {"setScore",
+         fn("setScore", [=](const Values& a) { setScore(arg(a, 0).asNumber(0), cbAt(a, 1)); })},
         {"completeAchievement",
-         fn("completeAchievement", [=](const Values& a) { completeAchievement(text(a, 0, ""), cbAt(a, 1)); })},
-        {"didLogin", Value(nk::makeFunction1([](const Values&) { return Value(didLogin()); }, "NKFB-v1.didLogin"))},
+         fn("completeAchievement",
+            [=](const Values& a) { completeAchievement(text(a, 0, ""), cbAt(a, 1)); })},
+        {"didLogin", Value(nk::makeFunction1([](const Values&) { return Value(didLogin()); },
+                                             "NKFB-v1.didLogin"))},
     });
 }
 

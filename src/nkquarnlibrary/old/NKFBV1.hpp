@@ -37,9 +37,10 @@ void logout(Callback cb);
 // `info`'s fields are the post's; the default callback shows "Message posted!"
 // when the answer names the post.
 void postToWall(const nk::Value& info, Callback cb = nullptr, const std::string& userId = "me");
-void postPhotoToWall(const nk::Value& info, Callback cb = nullptr, const std::string& userId = "me");
-void postPhotoToUserAlbum(const std::string& description, const std::string& baseDir, const std::string& fileName,
-                          Callback cb);
+void postPhotoToWall(const nk::Value& info, Callback cb = nullptr,
+                     const std::string& userId = "me");
+void postPhotoToUserAlbum(const std::string& description, const std::string& baseDir,
+                          const std::string& fileName, Callback cb);
 void showDialog();
 void getPlatformInfo();
 void getUserInfo(Callback cb, const std::string& userId = "me");

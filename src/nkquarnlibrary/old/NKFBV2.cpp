@@ -16,12 +16,12 @@ namespace NKFBV2 {
 
 namespace {
 
-using NKFB::Processing;
-using NKFB::Request;
-using NKFB::RequestQueue;
 using nk::Table;
 using nk::TablePtr;
 using nk::Value;
+using NKFB::Processing;
+using NKFB::Request;
+using NKFB::RequestQueue;
 
 void submit(const RequestPtr& r);
 
@@ -34,13 +34,15 @@ TablePtr configurationCopy() {
 
 struct ClientState {
     TablePtr config = configurationCopy();
-    NKFB::Platform platform{NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet)};
+    NKFB::Platform platform{
+        NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet)};
     bool loggedIn = false;
     std::string token;
     std::map<std::string, bool> currentPermissions;
     std::map<std::string, Value> permissionsCache;  // by user id
     // The next request starts before a finished one's callback; a pushed request is served next.
-    RequestQueue queue{{RequestQueue::FinishOrder::NextFirst, true}, [](const RequestPtr& r) { submit(r); }};
+    RequestQueue queue{{RequestQueue::FinishOrder::NextFirst, true},
+                       [](const RequestPtr& r) { submit(r); }};
 
     double timeoutMs() const {
         auto t = config->rawGet("timeoutTime");
@@ -57,10 +59,12 @@ bool isError(const Value& event) { return nk::get(event, "isError").truthy(); }
 void fbListener(const Value& event);
 
 Value listener() {
-    static const nk::FunctionPtr fn = nk::makeFunction([](const nk::Values& a) {
-        fbListener(nk::arg(a, 0));
-        return nk::Values{};
-    }, "NKFB-v2.fbListener");
+    static const nk::FunctionPtr fn = nk::makeFunction(
+        [](const nk::Values& a) {
+            fbListener(nk::arg(a, 0));
+            return nk::Values{};
+        },
+        "NKFB-v2.fbListener");
     return Value(fn);
 }
 
@@ -168,8 +172,8 @@ void onSession(const TablePtr& event) {
     auto& st = state();
     auto phase = event->rawGet("phase").asString("");
     auto current = st.queue.current();
-    const bool forSession =
-        current && (current->type == Request::Type::Login || current->type == Request::Type::Logout);
+    const bool forSession = current && (current->type == Request::Type::Login ||
+                                        current->type == Request::Type::Logout);
     // The token stays inside the client: no callback sees it.
     const auto token = event->rawGet("token").asString("");
     event->rawSet("token", Value());
@@ -206,7 +210,8 @@ void onAnswer(const TablePtr& event, const RequestPtr& r) {
             break;
         }
         case Processing::Data:
-            switch (st.queue.gatherPage(event, *r, st.config->rawGet("graphAddress").asString(""))) {
+            switch (
+                st.queue.gatherPage(event, *r, st.config->rawGet("graphAddress").asString(""))) {
                 case RequestQueue::Page::NextPage:
                     return;
                 case RequestQueue::Page::Malformed:
@@ -248,7 +253,8 @@ void fbListener(const Value& value) {
         return;
     }
     if (isError(Value(event))) {
-        NKAnalytics::sendErrorHit("FB-Error: " + NKFBGraph::errorSummary(event->rawGet("response")));
+        NKAnalytics::sendErrorHit("FB-Error: " +
+                                  NKFBGraph::errorSummary(event->rawGet("response")));
         st.queue.finish(Value(event));
         return;
     }
@@ -258,15 +264,16 @@ void fbListener(const Value& value) {
 }  // namespace
 
 const Names& defaultPermissions() {
-    static const Names names{"basic_info", "user_likes", "friends_likes", "publish_stream", "publish_actions"};
+    static const Names names{"basic_info", "user_likes", "friends_likes", "publish_stream",
+                             "publish_actions"};
     return names;
 }
 
 Names getPermissionsForRequest(const std::string& operation) {
     static const std::map<std::string, std::string> extra = {
-        {"setScore", "publish_actions"},      {"deleteScore", "publish_actions"},
-        {"deleteRequest", "publish_actions"}, {"postToWall", "publish_stream"},
-        {"showDialog", "publish_stream"},     {"showMessageDialog", "publish_stream"},
+        {"setScore", "publish_actions"},          {"deleteScore", "publish_actions"},
+        {"deleteRequest", "publish_actions"},     {"postToWall", "publish_stream"},
+        {"showDialog", "publish_stream"},         {"showMessageDialog", "publish_stream"},
         {"postPhotoToUserAlbum", "photo_upload"}, {"getUserFriends", "user_friends"},
     };
     Names names{"basic_info"};
@@ -282,12 +289,15 @@ bool hasPermissions(const Names& names) {
     });
 }
 
-bool hasPermissionsForRequest(const std::string& operation) { return hasPermissions(getPermissionsForRequest(operation)); }
+bool hasPermissionsForRequest(const std::string& operation) {
+    return hasPermissions(getPermissionsForRequest(operation));
+}
 
 void makeRequest(const RequestPtr& request) { submit(request); }
 
 void login(const Names& permissions, Callback callback) {
-    submit(loginRequest(permissions.empty() ? defaultPermissions() : permissions, std::move(callback)));
+    submit(loginRequest(permissions.empty() ? defaultPermissions() : permissions,
+                        std::move(callback)));
 }
 
 void logout(Callback callback) {
@@ -297,19 +307,22 @@ void logout(Callback callback) {
     submit(r);
 }
 
-void getPermissions(const std::string& userId, bool invalidateCache, bool queuePush, Callback callback) {
+void getPermissions(const std::string& userId, bool invalidateCache, bool queuePush,
+                    Callback callback) {
     auto& st = state();
     if (invalidateCache) st.permissionsCache.erase(userId);
     if (auto cached = st.permissionsCache.find(userId); cached != st.permissionsCache.end()) {
         if (callback) callback(cached->second);
         return;
     }
-    auto r = NKFB::graphRequest(userId + "/permissions", "GET", Processing::Data, [userId, callback](const Value& event) {
-        Value data;
-        if (!isError(event)) data = nk::get(nk::get(event, "response"), "data");
-        if (data.isTable()) state().permissionsCache[userId] = data;
-        if (callback) callback(data.isTable() ? data : Value());
-    });
+    auto r = NKFB::graphRequest(userId + "/permissions", "GET", Processing::Data,
+                                [userId, callback](const Value& event) {
+                                    Value data;
+                                    if (!isError(event))
+                                        data = nk::get(nk::get(event, "response"), "data");
+                                    if (data.isTable()) state().permissionsCache[userId] = data;
+                                    if (callback) callback(data.isTable() ? data : Value());
+                                });
     r->queuePush = queuePush;
     submit(r);
 }

@@ -42,7 +42,8 @@ void makeRequest(const RequestPtr& request);
 void login(const Names& permissions, Callback callback);
 void logout(Callback callback);
 // The user's permission list, or nothing; from the cache at once unless `invalidateCache`.
-void getPermissions(const std::string& userId, bool invalidateCache, bool queuePush, Callback callback);
+void getPermissions(const std::string& userId, bool invalidateCache, bool queuePush,
+                    Callback callback);
 bool isLoggedIn();
 bool didLogin();
 bool hasAccessToken();

@@ -14,14 +14,15 @@ namespace NKFBV2 {
 
 namespace {
 
-using NKFB::Processing;
-using NKFB::Request;
 using nk::Table;
 using nk::TablePtr;
 using nk::Value;
+using NKFB::Processing;
+using NKFB::Request;
 
 struct GraphState {
-    std::map<std::string, std::map<std::string, Value>> pictureAddresses;  // user id -> cache id -> {url, ...}
+    std::map<std::string, std::map<std::string, Value>>
+        pictureAddresses;  // user id -> cache id -> {url, ...}
     NKFBPictures::FileCache pictureFiles;
 };
 GraphState& graphState() { return nk::rt().service<GraphState>(); }
@@ -29,14 +30,19 @@ GraphState& graphState() { return nk::rt().service<GraphState>(); }
 Value failure() { return Value(Table::record({{"isError", true}})); }
 bool failed(const Value& event) { return !event.isTable() || nk::get(event, "isError").truthy(); }
 Value responseOf(const Value& event) { return nk::get(event, "response"); }
-Value field(const TablePtr& params, const char* key) { return params ? params->rawGet(key) : Value(); }
+Value field(const TablePtr& params, const char* key) {
+    return params ? params->rawGet(key) : Value();
+}
 bool flag(const TablePtr& params, const char* key) { return field(params, key).truthy(); }
 Value requestParams(const TablePtr& params) { return field(params, "requestParams"); }
 // The user's id as a path part, RFC 3986-encoded.
-std::string userOf(const TablePtr& params) { return nk::percentEncode(field(params, "userId").asString("me")); }
+std::string userOf(const TablePtr& params) {
+    return nk::percentEncode(field(params, "userId").asString("me"));
+}
 
 void socialHit(const char* action) {
-    NKAnalytics::sendSocialHit(config()->rawGet("networkName").asString(NKFB::kDefaultNetworkName), action);
+    NKAnalytics::sendSocialHit(config()->rawGet("networkName").asString(NKFB::kDefaultNetworkName),
+                               action);
 }
 
 std::string fieldNames(const Value& fields) {
@@ -45,7 +51,8 @@ std::string fieldNames(const Value& fields) {
     fields.asTable()->forEach([&](const Value& k, const Value& v) {
         // A set (name -> true) or a list of names.
         const Value& name = v.isString() ? v : k;
-        if (name.isString()) names += (names.empty() ? "" : ",") + nk::percentEncode(name.asString());
+        if (name.isString())
+            names += (names.empty() ? "" : ",") + nk::percentEncode(name.asString());
     });
     return names;
 }
@@ -54,7 +61,8 @@ RequestPtr graph(std::string path, std::string method, Processing processing, Ca
     return NKFB::graphRequest(std::move(path), std::move(method), processing, std::move(callback));
 }
 
-RequestPtr dialog(std::string action, Value params, Processing processing, const char* operation, Callback callback) {
+RequestPtr dialog(std::string action, Value params, Processing processing, const char* operation,
+                  Callback callback) {
     auto r = std::make_shared<Request>();
     r->type = Request::Type::Dialog;
     r->action = std::move(action);
@@ -76,7 +84,8 @@ Value dataOf(const Value& event) { return nk::get(responseOf(event), "data"); }
 // Builds the request once the operation's permissions are held and a token is
 // known, logging in for them first when need be; otherwise `onFailure` is
 // what the caller gets and nothing is sent.
-void withRights(const std::string& operation, Value onFailure, Callback callback, std::function<void()> build) {
+void withRights(const std::string& operation, Value onFailure, Callback callback,
+                std::function<void()> build) {
     if (hasPermissionsForRequest(operation) && hasAccessToken()) {
         build();
         return;
@@ -102,10 +111,13 @@ bool isRequestId(const std::string& id) {
 
 void postToWall(const TablePtr& params, Callback callback) {
     socialHit("Post to Wall");
-    NKFBV2::makeRequest(dialog("feed", requestParams(params), Processing::PostToWall, "postToWall", std::move(callback)));
+    NKFBV2::makeRequest(dialog("feed", requestParams(params), Processing::PostToWall, "postToWall",
+                               std::move(callback)));
 }
 
-void postPhotoToWall(const TablePtr& params, Callback callback) { postToWall(params, std::move(callback)); }
+void postPhotoToWall(const TablePtr& params, Callback callback) {
+    postToWall(params, std::move(callback));
+}
 
 void postPhotoToUserAlbum(const TablePtr& params, Callback callback) {
     socialHit("Post Photo to Album");
@@ -118,24 +130,27 @@ void postPhotoToUserAlbum(const TablePtr& params, Callback callback) {
 
 void showDialog(const TablePtr& params, Callback callback) {
     socialHit("Show Dialog");
-    NKFBV2::makeRequest(dialog("feed", requestParams(params), Processing::PostToWall, "showDialog", std::move(callback)));
+    NKFBV2::makeRequest(dialog("feed", requestParams(params), Processing::PostToWall, "showDialog",
+                               std::move(callback)));
 }
 
 void showMessageDialog(const TablePtr& params, Callback callback) {
     socialHit("Send Message");
-    NKFBV2::makeRequest(dialog("send", requestParams(params), Processing::PostToWall, "showMessageDialog", std::move(callback)));
+    NKFBV2::makeRequest(dialog("send", requestParams(params), Processing::PostToWall,
+                               "showMessageDialog", std::move(callback)));
 }
 
 void showRequestDialog(const TablePtr& params, Callback callback) {
     socialHit("App Request");
     NKFBV2::makeRequest(dialog("apprequests", requestParams(params), Processing::Raw, nullptr,
-                       resultOrFalse(std::move(callback), responseOf)));
+                               resultOrFalse(std::move(callback), responseOf)));
 }
 
 void getPlatformInfo() { NKFBV2::makeRequest(graph("platform", "", Processing::Raw, nullptr)); }
 
 void getUserInfo(const TablePtr& params, Callback callback) {
-    auto r = graph(userOf(params), "", Processing::Json, resultOrFalse(std::move(callback), responseOf));
+    auto r =
+        graph(userOf(params), "", Processing::Json, resultOrFalse(std::move(callback), responseOf));
     r->permissions = getPermissionsForRequest("getUserInfo");
     NKFBV2::makeRequest(r);
 }
@@ -146,8 +161,8 @@ void getUserFriends(const TablePtr& params, Callback callback) {
     auto filters = field(params, "filters");
     withRights("getUserFriends", failure(), callback, [=] {
         // The token goes to the interface with the request, never in its path.
-        auto r = graph(user + "/friends" + (names.empty() ? "" : "?fields=" + names + "&"), "GET", Processing::Data,
-                       resultOrFalse(callback, dataOf));
+        auto r = graph(user + "/friends" + (names.empty() ? "" : "?fields=" + names + "&"), "GET",
+                       Processing::Data, resultOrFalse(callback, dataOf));
         r->filters = filters.isTable() ? filters.asTable() : nullptr;
         NKFBV2::makeRequest(r);
     });
@@ -158,7 +173,8 @@ void getUserFriendsWithApp(const TablePtr& params, Callback callback) {
     if (params) params->forEach([&](const Value& k, const Value& v) { p->rawSet(k, v); });
     auto fields = Table::make();
     auto given = field(params, "fields");
-    if (given.isTable()) given.asTable()->forEach([&](const Value& k, const Value& v) { fields->rawSet(k, v); });
+    if (given.isTable())
+        given.asTable()->forEach([&](const Value& k, const Value& v) { fields->rawSet(k, v); });
     fields->rawSet("name", true);
     fields->rawSet("installed", true);
     p->rawSet("fields", Value(fields));
@@ -170,25 +186,29 @@ void setScore(const TablePtr& params, Callback callback) {
     const auto user = userOf(params);
     const auto score = nk::percentEncode(field(params, "score").toString());
     withRights("setScore", failure(), callback, [=] {
-        NKFBV2::makeRequest(graph(user + "/scores?score=" + score + "&", "POST", Processing::Raw, callback));
+        NKFBV2::makeRequest(
+            graph(user + "/scores?score=" + score + "&", "POST", Processing::Raw, callback));
     });
 }
 
 void getScore(const TablePtr& params, Callback callback) {
-    NKFBV2::makeRequest(graph(userOf(params) + "/scores", "GET", Processing::Data, resultOrFalse(std::move(callback), dataOf)));
+    NKFBV2::makeRequest(graph(userOf(params) + "/scores", "GET", Processing::Data,
+                              resultOrFalse(std::move(callback), dataOf)));
 }
 
 void deleteScore(const TablePtr& params, Callback callback) {
     const auto user = userOf(params);
     withRights("deleteScore", failure(), callback, [=] {
-        NKFBV2::makeRequest(graph(user + "/scores?method=delete&", "POST", Processing::Raw, callback));
+        NKFBV2::makeRequest(
+            graph(user + "/scores?method=delete&", "POST", Processing::Raw, callback));
     });
 }
 
 void getReceivedRequests(const TablePtr& params, Callback callback) {
     const auto names = fieldNames(field(params, "fields"));
-    NKFBV2::makeRequest(graph(userOf(params) + "/apprequests" + (names.empty() ? "" : "?fields=" + names), "GET",
-                      Processing::Data, resultOrFalse(std::move(callback), dataOf)));
+    NKFBV2::makeRequest(
+        graph(userOf(params) + "/apprequests" + (names.empty() ? "" : "?fields=" + names), "GET",
+              Processing::Data, resultOrFalse(std::move(callback), dataOf)));
 }
 
 void deleteRequest(const TablePtr& params, Callback callback) {
@@ -204,7 +224,8 @@ void deleteRequest(const TablePtr& params, Callback callback) {
     }
     const auto requestId = id.asString();
     withRights("deleteRequest", Value(false), callback, [=] {
-        NKFBV2::makeRequest(graph(requestId + "?method=delete&", "POST", Processing::Raw, resultOrFalse(callback, responseOf)));
+        NKFBV2::makeRequest(graph(requestId + "?method=delete&", "POST", Processing::Raw,
+                                  resultOrFalse(callback, responseOf)));
     });
 }
 
@@ -236,7 +257,8 @@ void getPicture(const TablePtr& params, Callback callback) {
 void getUserListPictures(const TablePtr& params, Callback callback) {
     auto users = field(params, "userList");
     if (!users.isTable()) stop("getUserListPictures", "userList must be a list");
-    NKFBPictures::eachUserPicture(users.asTable(), requestParams(params), getPicture, std::move(callback));
+    NKFBPictures::eachUserPicture(users.asTable(), requestParams(params), getPicture,
+                                  std::move(callback));
 }
 
 }  // namespace NKFBV2

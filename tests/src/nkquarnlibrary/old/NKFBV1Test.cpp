@@ -29,7 +29,7 @@ using test_support::LocalHttpServer;
 constexpr const char* kModule = NKFBV1::kModulePath;
 
 class SocialV1 : public OldSocialClient {
-protected:
+  protected:
     void startV1(const std::string& section = kSevenFriends) { start(section, kModule); }
 };
 
@@ -110,7 +110,8 @@ TEST_F(SocialV1, LikingAnObjectGivesAnEmptyListAndEncodesItsId) {
 }
 
 TEST_F(SocialV1, AnErrorAnswerFinishesItsRequestAndTheNextIsServed) {
-    startV1(R"({"player": {"id": "77", "name": "Ada"}, "answers": {"nobody": {"error": true, "body": {"error": {"code": 100}}}}})");
+    startV1(
+        R"({"player": {"id": "77", "name": "Ada"}, "answers": {"nobody": {"error": true, "body": {"error": {"code": 100}}}}})");
     NKFBV1::getUserInfo(logged("bad"), "nobody");
     NKFBV1::getUserInfo(logged("good"));
     run(300);
@@ -119,7 +120,8 @@ TEST_F(SocialV1, AnErrorAnswerFinishesItsRequestAndTheNextIsServed) {
 }
 
 TEST_F(SocialV1, AnAnswerOfTheWrongShapeFailsItsRequestWithOneHit) {
-    startV1(R"({"answers": {"me/friends": {"body": "{\"data\": 3}"}, "me": {"body": "not json"}}})");
+    startV1(
+        R"({"answers": {"me/friends": {"body": "{\"data\": 3}"}, "me": {"body": "not json"}}})");
     NKAnalytics::clearSent();
     NKFBV1::getUserFriends(logged("friends"));
     NKFBV1::getUserInfo(logged("info"));
@@ -172,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, SocialV1Post,
                          ::testing::Values(PostCase{"PostId", R"({"body": {"id": "77_1"}})", true},
                                            PostCase{"NoId", R"({"body": {}})", false},
                                            PostCase{"NumericId", R"({"body": {"id": 5}})", false},
-                                           PostCase{"Error", R"({"error": true, "body": {}})", false}),
+                                           PostCase{"Error", R"({"error": true, "body": {}})",
+                                                    false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct AchievementCase {
@@ -191,21 +194,25 @@ TEST_P(AchievementAnswer, CountsAsCompleted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AchievementAnswer,
-    ::testing::Values(AchievementCase{"Success", false, "true", true},
-                      AchievementCase{"SuccessRecord", false, R"({"success": true})", true},
-                      AchievementCase{"AlreadyDone", true, R"({"error": {"code": 3501, "type": "OAuthException"}})", true},
-                      AchievementCase{"OtherCode", true, R"({"error": {"code": 100}})", false},
-                      AchievementCase{"ErrorWithoutCode", false, R"({"error": {"message": "no"}})", false},
-                      AchievementCase{"CodeAsText", true, R"({"error": {"code": "3501"}})", false},
-                      AchievementCase{"FailedWithoutRecord", true, "", false},
-                      AchievementCase{"Damaged", true, "{\"error\": ", false}),
+    ::testing::Values(
+        AchievementCase{"Success", false, "true", true},
+        AchievementCase{"SuccessRecord", false, R"({"success": true})", true},
+        AchievementCase{"AlreadyDone", true,
+                        R"({"error": {"code": 3501, "type": "OAuthException"}})", true},
+        AchievementCase{"OtherCode", true, R"({"error": {"code": 100}})", false},
+        AchievementCase{"ErrorWithoutCode", false, R"({"error": {"message": "no"}})", false},
+        AchievementCase{"CodeAsText", true, R"({"error": {"code": "3501"}})", false},
+        AchievementCase{"FailedWithoutRecord", true, "", false},
+        AchievementCase{"Damaged", true, "{\"error\": ", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Scores and achievements over real libcurl to a local Graph address.
 class SocialV1Network : public SocialV1 {
-protected:
+  protected:
     GraphServer server;
-    void startNetwork(const std::string& section = kSevenFriends) { start(section, kModule, server.base()); }
+    void startNetwork(const std::string& section = kSevenFriends) {
+        start(section, kModule, server.base());
+    }
 };
 
 TEST_F(SocialV1Network, ASetScoreWithoutAnIdAsksForTheUserFirstAndSendsTheTokenInTheHeaderOnly) {
@@ -226,20 +233,24 @@ TEST_F(SocialV1Network, ASetScoreWithoutAnIdAsksForTheUserFirstAndSendsTheTokenI
     EXPECT_EQ(seen[0].rfind("POST /77/scores HTTP/1.1\r\n", 0), 0u) << seen[0];
     EXPECT_NE(seen[0].find("Authorization: Bearer stand-in-token-1\r\n"), std::string::npos);
     EXPECT_EQ(LocalHttpServer::bodyOf(seen[0]), "score=1200");
-    EXPECT_EQ(console().find("stand-in-token"), std::string::npos) << "no token in a trace or console line";
+    EXPECT_EQ(console().find("stand-in-token"), std::string::npos)
+        << "no token in a trace or console line";
 }
 
 TEST_F(SocialV1Network, AnAchievementAddressIsEncodedAndTheAlreadyDoneCodeCompletes) {
     startNetwork();
-    server.setReply(LocalHttpServer::reply(400, R"({"error": {"code": 3501, "type": "OAuthException"}})"));
+    server.setReply(
+        LocalHttpServer::reply(400, R"({"error": {"code": 3501, "type": "OAuthException"}})"));
     Value got;
-    NKFBV1::completeAchievement("https://game.example/ach?id=1&x=a b", [&](const Value& v) { got = v; });
+    NKFBV1::completeAchievement("https://game.example/ach?id=1&x=a b",
+                                [&](const Value& v) { got = v; });
     ASSERT_TRUE(runUntil([&] { return got.isTable(); }));
     EXPECT_EQ(nk::get(got, "didComplete"), Value(true));
     auto seen = server.seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].rfind("POST /77/achievements HTTP/1.1\r\n", 0), 0u) << seen[0];
-    EXPECT_EQ(LocalHttpServer::bodyOf(seen[0]), "achievement=https%3A%2F%2Fgame.example%2Fach%3Fid%3D1%26x%3Da%20b");
+    EXPECT_EQ(LocalHttpServer::bodyOf(seen[0]),
+              "achievement=https%3A%2F%2Fgame.example%2Fach%3Fid%3D1%26x%3Da%20b");
 }
 
 TEST_F(SocialV1Network, AScoreRefusedByTheServerIsAnError) {

@@ -33,11 +33,12 @@ using oldsocialtest::OldSocialClient;
 using test_support::LocalHttpServer;
 
 class SocialV2 : public OldSocialClient {
-protected:
+  protected:
     void startV2(const std::string& section = kSevenFriends, const std::string& extraConfig = {}) {
         start(section, NKFBV2::kModulePath, {}, extraConfig);
     }
-    NKFB::RequestPtr request(const std::string& name, const std::string& path, bool queuePush = false) {
+    NKFB::RequestPtr request(const std::string& name, const std::string& path,
+                             bool queuePush = false) {
         auto r = std::make_shared<NKFB::Request>();
         r->path = path;
         r->queuePush = queuePush;
@@ -70,7 +71,8 @@ TEST_F(SocialV2, ALoggedOutRequestWaitsForTheBasicLogInAndThePermissionsAndAWait
     EXPECT_EQ(log, (std::vector<std::string>{"waiting", "made"}));
     auto c = calls();
     ASSERT_FALSE(c.empty());
-    EXPECT_NE(c[0].find(",[\"basic_info\"]]"), std::string::npos) << c[0] << ": the basic permission only";
+    EXPECT_NE(c[0].find(",[\"basic_info\"]]"), std::string::npos)
+        << c[0] << ": the basic permission only";
 }
 
 TEST_F(SocialV2, APushedRequestIsServedBeforeThoseAlreadyWaiting) {
@@ -91,7 +93,8 @@ TEST_F(SocialV2, APermissionStillMissingAfterItsLogInFailsTheRequestAskedOnce) {
     const int before = count("login ");
     auto askingForIt = [this] {
         int n = 0;
-        for (const auto& c : calls()) n += c.rfind("login ", 0) == 0 && c.find("publish_actions") != std::string::npos;
+        for (const auto& c : calls())
+            n += c.rfind("login ", 0) == 0 && c.find("publish_actions") != std::string::npos;
         return n;
     };
     const int askedBefore = askingForIt();
@@ -108,7 +111,10 @@ TEST_F(SocialV2, ACancelledLogInForAPermissionFailsTheRequestAndEveryWaitingOne)
     startV2(R"({"granted": ["basic_info"]})");
     loginNow();
     // From now on the user cancels.
-    runtime.service<nk::ServiceScenario>().section("NKNFacebook").asTable()->rawSet("login", "cancel");
+    runtime.service<nk::ServiceScenario>()
+        .section("NKNFacebook")
+        .asTable()
+        ->rawSet("login", "cancel");
     auto lacking = request("lacking", "me/scores");
     lacking->permissions = {"basic_info", "publish_actions"};
     NKFBV2::makeRequest(lacking);
@@ -134,7 +140,8 @@ TEST_F(SocialV2, ADialogsCallbackRunsOnceAndAnUnpostedAnswerIsAnError) {
 }
 
 TEST_F(SocialV2, AnAnswerOfTheWrongShapeEndsItsRequestAsAnErrorWithOneHit) {
-    startV2(R"({"answers": {"me/scores": {"body": "{\"data\": \"none\"}"}, "me": {"body": "<html>"}}})");
+    startV2(
+        R"({"answers": {"me/scores": {"body": "{\"data\": \"none\"}"}, "me": {"body": "<html>"}}})");
     loginNow();
     NKAnalytics::clearSent();
     std::vector<Value> got;
@@ -157,8 +164,8 @@ TEST_P(SocialV2Silence, TimesOutAsAnErrorTheNextStartsAndTheLateAnswerIsDropped)
     const auto& c = GetParam();
     // "late" answers half a time-out too late; "next" never answers at all.
     const auto lateBy = static_cast<long>(c.timeoutMs * 1.5);
-    startV2(R"({"answers": {"me/late": {"body": {"id": "late"}, "delayMs": )" + std::to_string(lateBy) +
-                R"(}, "me/never": {"silent": true}}})",
+    startV2(R"({"answers": {"me/late": {"body": {"id": "late"}, "delayMs": )" +
+                std::to_string(lateBy) + R"(}, "me/never": {"silent": true}}})",
             c.config);
     loginNow();
     std::vector<Value> late, next;
@@ -186,7 +193,8 @@ TEST_P(SocialV2Silence, TimesOutAsAnErrorTheNextStartsAndTheLateAnswerIsDropped)
 
 INSTANTIATE_TEST_SUITE_P(TimeOuts, SocialV2Silence,
                          ::testing::Values(SilenceCase{"Default", "", NKFBV2::kDefaultTimeoutMs},
-                                           SilenceCase{"Configured", R"({"timeoutTime": 2000})", 2000}),
+                                           SilenceCase{"Configured", R"({"timeoutTime": 2000})",
+                                                       2000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocialV2, ATimedOutLogInFailsItsRequestAndStartsNoOtherLogIn) {
@@ -200,7 +208,8 @@ TEST_F(SocialV2, ATimedOutLogInFailsItsRequestAndStartsNoOtherLogIn) {
 }
 
 TEST_F(SocialV2, TwoFriendPagesAreJoinedInOrder) {
-    startV2(R"({"player": {"id": "77", "friends": [{"id": "1"}, {"id": "2"}, {"id": "3"}, {"id": "4"}, {"id": "5"}]},
+    startV2(
+        R"({"player": {"id": "77", "friends": [{"id": "1"}, {"id": "2"}, {"id": "3"}, {"id": "4"}, {"id": "5"}]},
                 "pageSize": 3})");
     std::string got;
     NKFBV2::getUserFriends(Table::make(), [&](const Value& list) { got = ids(list); });
@@ -226,7 +235,7 @@ TEST_F(SocialV2, CachedPermissionsCallBackBeforeReturningUnlessInvalidated) {
 
 struct FriendsCase {
     const char* name;
-    const char* fields;  // JSON list, or "" for none
+    const char* fields;              // JSON list, or "" for none
     std::vector<std::string> paths;  // either is right: the fields in any order
 };
 
@@ -248,12 +257,13 @@ TEST_P(SocialV2FriendsPath, HoldsTheFieldsAndNoToken) {
     EXPECT_EQ(console().find("stand-in-token"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, SocialV2FriendsPath,
-    ::testing::Values(FriendsCase{"None", "", {"me/friends"}},
-                      FriendsCase{"NameAndInstalled", R"(["name", "installed"])",
-                                  {"me/friends?fields=name,installed&", "me/friends?fields=installed,name&"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fields, SocialV2FriendsPath,
+                         ::testing::Values(FriendsCase{"None", "", {"me/friends"}},
+                                           FriendsCase{"NameAndInstalled",
+                                                       R"(["name", "installed"])",
+                                                       {"me/friends?fields=name,installed&",
+                                                        "me/friends?fields=installed,name&"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocialV2, FriendsWithTheAppAreOnlyThoseWhoseInstalledIsExactlyTrue) {
     startV2();
@@ -293,19 +303,21 @@ TEST_F(SocialV2, PictureAndListOperationsStopOnARecordOfTheWrongKind) {
         NKFBV2::getUserListPictures(Table::record({{"userList", "1,2"}}), nullptr);
         FAIL() << "no stop";
     } catch (const nk::Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("ERROR : NKFB : getUserListPictures - ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("ERROR : NKFB : getUserListPictures - ", 0), 0u)
+            << e.what();
     }
 }
 
 // Pictures: the stand-in names addresses on a local server reached with real libcurl.
 class SocialV2Pictures : public SocialV2 {
-protected:
+  protected:
     GraphServer server{LocalHttpServer::ok("PICTURE")};
     void startPictures() {
         std::string answers;
         for (const char* id : {"1", "2", "3"}) {
-            answers += std::string(answers.empty() ? "" : ",") + "\"" + id + "/picture\": {\"body\": {\"data\": {\"url\": \"" +
-                       server.base() + "pics/" + id + ".png\"}}}";
+            answers += std::string(answers.empty() ? "" : ",") + "\"" + id +
+                       "/picture\": {\"body\": {\"data\": {\"url\": \"" + server.base() + "pics/" +
+                       id + ".png\"}}}";
         }
         start(R"({"answers": {)" + answers + "}}", NKFBV2::kModulePath, server.base());
     }
@@ -317,7 +329,8 @@ protected:
     }
 };
 
-TEST_F(SocialV2Pictures, SizesAreAskedInPixelsCachedByTheCallersPointsAndTheFileNamedByItsAddressHash) {
+TEST_F(SocialV2Pictures,
+       SizesAreAskedInPixelsCachedByTheCallersPointsAndTheFileNamedByItsAddressHash) {
     startPictures();
     auto metrics = runtime.service<nk::Stage>().metrics();
     metrics.scale = 2;  // a content scale of 0.5 points per pixel
@@ -347,10 +360,12 @@ TEST_F(SocialV2Pictures, SizesAreAskedInPixelsCachedByTheCallersPointsAndTheFile
 
 TEST_F(SocialV2Pictures, ThreeUsersPicturesCallBackOnceInOrderAlsoFromTheCaches) {
     startPictures();
-    auto users = Table::list({Table::record({{"id", "3"}}), Table::record({{"id", "1"}}), Table::record({{"id", "2"}})});
+    auto users = Table::list(
+        {Table::record({{"id", "3"}}), Table::record({{"id", "1"}}), Table::record({{"id", "2"}})});
     for (int round = 0; round < 2; ++round) {
         std::vector<Value> answers;
-        NKFBV2::getUserListPictures(Table::record({{"userList", users}}), [&](const Value& v) { answers.push_back(v); });
+        NKFBV2::getUserListPictures(Table::record({{"userList", users}}),
+                                    [&](const Value& v) { answers.push_back(v); });
         ASSERT_TRUE(runUntil([&] { return !answers.empty(); }));
         run(100);
         ASSERT_EQ(answers.size(), 1u);
@@ -372,7 +387,8 @@ struct FailedDownload {
     std::string reply;
 };
 
-class SocialV2FailedDownload : public SocialV2Pictures, public ::testing::WithParamInterface<FailedDownload> {};
+class SocialV2FailedDownload : public SocialV2Pictures,
+                               public ::testing::WithParamInterface<FailedDownload> {};
 
 TEST_P(SocialV2FailedDownload, IsNotCachedPassesNothingOnAndTheNextCallTriesAgain) {
     startPictures();
@@ -387,7 +403,9 @@ TEST_P(SocialV2FailedDownload, IsNotCachedPassesNothingOnAndTheNextCallTriesAgai
 INSTANTIATE_TEST_SUITE_P(
     Downloads, SocialV2FailedDownload,
     ::testing::Values(FailedDownload{"ServerError", LocalHttpServer::reply(500, "no")},
-                      FailedDownload{"OverTheNetworksCap", LocalHttpServer::ok(std::string(nk::Http::kMaxResponseBytes + 1, 'x'))}),
+                      FailedDownload{
+                          "OverTheNetworksCap",
+                          LocalHttpServer::ok(std::string(nk::Http::kMaxResponseBytes + 1, 'x'))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocialV2Pictures, NoPathParameterTraceOrConsoleLineHoldsTheToken) {
@@ -400,7 +418,8 @@ TEST_F(SocialV2Pictures, NoPathParameterTraceOrConsoleLineHoldsTheToken) {
     run(200);
     EXPECT_EQ(console().find("stand-in-token"), std::string::npos);
     EXPECT_EQ(console().find("access_token"), std::string::npos);
-    for (const auto& seen : server.seen()) EXPECT_EQ(seen.find("stand-in-token"), std::string::npos);
+    for (const auto& seen : server.seen())
+        EXPECT_EQ(seen.find("stand-in-token"), std::string::npos);
 }
 
 }  // namespace

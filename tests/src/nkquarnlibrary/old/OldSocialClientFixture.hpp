@@ -27,7 +27,7 @@ using test_support::LocalHttpServer;
 // The Graph address a local server answers: each request's text is kept and
 // answered by `reply` (the whole HTTP reply).
 class GraphServer {
-public:
+  public:
     explicit GraphServer(std::string reply = LocalHttpServer::ok("true"))
         : reply_(std::move(reply)), server_([this](const std::string& request) {
               std::lock_guard lock(mutex_);
@@ -44,7 +44,7 @@ public:
         return seen_;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::string reply_;
     std::vector<std::string> seen_;
@@ -52,7 +52,7 @@ private:
 };
 
 class OldSocialClient : public startuptest::StartupFixture {
-protected:
+  protected:
     std::vector<std::string> log;
 
     void SetUp() override {}
@@ -64,18 +64,23 @@ protected:
                const std::string& extraConfig = {}) {
         runtime.console().setEcho(false);
         nk::ServiceScenario::install(
-            runtime, nk::ServiceScenario::parse("{\"trace\": true, \"NKNFacebook\": " + section + "}", "s.json", "."));
+            runtime, nk::ServiceScenario::parse(
+                         "{\"trace\": true, \"NKNFacebook\": " + section + "}", "s.json", "."));
         registerModules(loader());
         if (!graphAddress.empty() || !extraConfig.empty()) {
-            auto address = graphAddress.empty() ? std::string("https://graph.facebook.com/") : graphAddress;
-            loader().replaceModule("NKConfig.NKFBConfig", [address, extraConfig](const std::string&) {
-                auto config = Table::record({{"appId", "app-1"}, {"graphAddress", address}});
-                if (!extraConfig.empty()) {
-                    auto extra = nk::json::decode(extraConfig);
-                    if (extra && extra->isTable()) extra->asTable()->forEach([&](const Value& k, const Value& v) { config->rawSet(k, v); });
-                }
-                return Value(config);
-            });
+            auto address =
+                graphAddress.empty() ? std::string("https://graph.facebook.com/") : graphAddress;
+            loader().replaceModule(
+                "NKConfig.NKFBConfig", [address, extraConfig](const std::string&) {
+                    auto config = Table::record({{"appId", "app-1"}, {"graphAddress", address}});
+                    if (!extraConfig.empty()) {
+                        auto extra = nk::json::decode(extraConfig);
+                        if (extra && extra->isTable())
+                            extra->asTable()->forEach(
+                                [&](const Value& k, const Value& v) { config->rawSet(k, v); });
+                    }
+                    return Value(config);
+                });
         }
         if (!graphAddress.empty()) {
             runtime.service<nk::Http>().setResponder(nk::Http::RequestResponder{});
@@ -92,14 +97,17 @@ protected:
     }
     // A callback that logs `name`, with "!" when it got an error record.
     std::function<void(const Value&)> logged(const std::string& name) {
-        return [this, name](const Value& e) { log.push_back(name + (nk::get(e, "isError").truthy() ? "!" : "")); };
+        return [this, name](const Value& e) {
+            log.push_back(name + (nk::get(e, "isError").truthy() ? "!" : ""));
+        };
     }
     // The calls made into the stand-in, in order, as "operation argument-text".
     std::vector<std::string> calls() {
         std::vector<std::string> out;
         for (const auto& l : runtime.console().lines()) {
             auto at = l.find("NKNFacebook.");
-            if (l.rfind("service: ", 0) == 0 && at != std::string::npos) out.push_back(l.substr(at + 12));
+            if (l.rfind("service: ", 0) == 0 && at != std::string::npos)
+                out.push_back(l.substr(at + 12));
         }
         return out;
     }
@@ -121,7 +129,8 @@ inline std::string ids(const Value& list) {
     std::string out;
     if (!list.isTable()) return "<none>";
     for (std::size_t i = 1; i <= list.asTable()->rawLength(); ++i) {
-        out += (out.empty() ? "" : ",") + nk::get(list.asTable()->rawGet(static_cast<double>(i)), "id").asString("?");
+        out += (out.empty() ? "" : ",") +
+               nk::get(list.asTable()->rawGet(static_cast<double>(i)), "id").asString("?");
     }
     return out;
 }
