@@ -37,10 +37,7 @@ struct ClientState {
     bool shouldUnblockInterface = false;
     std::map<std::string, Value> permissionsCache;  // by user id
 
-    double timeoutMs() const {
-        auto t = config->rawGet("timeoutTime");
-        return t.isNumber() && t.asNumber() > 0 ? t.asNumber() : kDefaultTimeoutMs;
-    }
+    double timeoutMs() const { return timeoutOf(config, kDefaultTimeoutMs); }
     std::string appId() const { return config->rawGet("appId").asString(""); }
 };
 
@@ -77,11 +74,8 @@ void fbListener(const Value& event);
 
 // The one listener every log-in hands to the platform.
 Value loginListener() {
-    static const nk::FunctionPtr listener = nk::makeFunction([](const nk::Values& a) {
-        fbListener(nk::arg(a, 0));
-        return nk::Values{};
-    }, "NKFB.fbListener");
-    return Value(listener);
+    static const Value listener = listenerFunction(fbListener, "NKFB.fbListener");
+    return listener;
 }
 
 void addTimeOutToRequest(const RequestPtr& r) {

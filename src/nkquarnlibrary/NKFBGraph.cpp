@@ -102,10 +102,6 @@ void ensured(const std::string& operation, Value failure, Callback callback, std
     });
 }
 
-bool isRequestId(const std::string& id) {
-    return !id.empty() && id.find_first_not_of("0123456789_") == std::string::npos;
-}
-
 Value inviteResult(Value event) {
     if (failed(event) || !responseOf(event).isString()) return event;
     auto text = responseOf(event).asString();
@@ -214,17 +210,9 @@ void getReceivedRequests(const TablePtr& params, Callback callback) {
 }
 
 void deleteRequest(const Value& request, Callback callback) {
-    auto id = nk::get(request, "id");
-    if (id.isNil()) {
-        if (callback) callback(Value());
-        return;
-    }
-    // Only an id of digits and underscores enters a path.
-    if (!id.isString() || !isRequestId(id.asString())) {
-        if (callback) callback(Value(false));
-        return;
-    }
-    const auto requestId = id.asString();
+    auto id = NKFB::usableRequestId(request, callback);
+    if (!id) return;
+    const auto requestId = *id;
     ensured("deleteRequest", Value(false), callback, [=] {
         NKFB::makeRequest(graphRequest(requestId + "?method=delete", "POST", Processing::Raw, [callback](const Value& e) {
             if (callback) callback(failed(e) ? Value(false) : responseOf(e));

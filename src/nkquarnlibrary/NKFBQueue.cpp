@@ -172,6 +172,29 @@ void Platform::send(const Request& r, double tag, const std::string& appId, cons
     }
 }
 
+Value listenerFunction(void (*handle)(const Value& event), const char* name) {
+    return Value(nk::makeFunction(
+        [handle](const nk::Values& a) {
+            handle(nk::arg(a, 0));
+            return nk::Values{};
+        },
+        name));
+}
+
+double timeoutOf(const TablePtr& config, double fallback) {
+    auto t = config->rawGet("timeoutTime");
+    return t.isNumber() && t.asNumber() > 0 ? t.asNumber() : fallback;
+}
+
+std::optional<std::string> usableRequestId(const Value& request, const Callback& callback) {
+    auto id = nk::get(request, "id");
+    const bool usable = id.isString() && !id.asString().empty() &&
+                        id.asString().find_first_not_of("0123456789_") == std::string::npos;
+    if (usable) return id.asString();
+    if (callback) callback(id.isNil() ? Value() : Value(false));
+    return std::nullopt;
+}
+
 RequestPtr graphRequest(std::string path, std::string method, Processing processing,
                         Callback callback) {
     auto r = std::make_shared<Request>();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,17 @@ struct Platform {
     void send(const Request& r, double tag, const std::string& appId, const nk::Value& listener,
               const std::string& token) const;
 };
+
+// The one listener a client hands to every log-in: `handle` under `name`.
+nk::Value listenerFunction(void (*handle)(const nk::Value& event), const char* name);
+
+// The configuration's `timeoutTime` when it is a positive number, else `fallback`.
+double timeoutOf(const nk::TablePtr& config, double fallback);
+
+// The `id` of an app-request record when it may enter a path (digits and
+// underscores); otherwise `callback` hears nothing (no id) or false (any
+// other id) and there is none.
+std::optional<std::string> usableRequestId(const nk::Value& request, const Callback& callback);
 
 // A Graph request that empties the result buffer as it starts.
 RequestPtr graphRequest(std::string path, std::string method, Processing processing,

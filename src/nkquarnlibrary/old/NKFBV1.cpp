@@ -59,13 +59,8 @@ void debugLine(const std::string& line, const Value& value = Value()) {
 void fbListener(const Value& event);
 
 Value listener() {
-    static const nk::FunctionPtr fn = nk::makeFunction(
-        [](const nk::Values& a) {
-            fbListener(nk::arg(a, 0));
-            return nk::Values{};
-        },
-        "NKFB-v1.listener");
-    return Value(fn);
+    static const Value fn = NKFB::listenerFunction(fbListener, "NKFB-v1.listener");
+    return fn;
 }
 
 void finishCurrentRequest() { state().queue.finish(state().buffer); }

@@ -44,10 +44,7 @@ struct ClientState {
     RequestQueue queue{{RequestQueue::FinishOrder::NextFirst, true},
                        [](const RequestPtr& r) { submit(r); }};
 
-    double timeoutMs() const {
-        auto t = config->rawGet("timeoutTime");
-        return t.isNumber() && t.asNumber() > 0 ? t.asNumber() : kDefaultTimeoutMs;
-    }
+    double timeoutMs() const { return NKFB::timeoutOf(config, kDefaultTimeoutMs); }
     std::string appId() const { return config->rawGet("appId").asString(""); }
 };
 
@@ -59,13 +56,8 @@ bool isError(const Value& event) { return nk::get(event, "isError").truthy(); }
 void fbListener(const Value& event);
 
 Value listener() {
-    static const nk::FunctionPtr fn = nk::makeFunction(
-        [](const nk::Values& a) {
-            fbListener(nk::arg(a, 0));
-            return nk::Values{};
-        },
-        "NKFB-v2.fbListener");
-    return Value(fn);
+    static const Value fn = NKFB::listenerFunction(fbListener, "NKFB-v2.fbListener");
+    return fn;
 }
 
 void failRequest(const RequestPtr& r) {

@@ -99,10 +99,6 @@ void withRights(const std::string& operation, Value onFailure, Callback callback
     });
 }
 
-bool isRequestId(const std::string& id) {
-    return !id.empty() && id.find_first_not_of("0123456789_") == std::string::npos;
-}
-
 [[noreturn]] void stop(const char* operation, const std::string& text) {
     throw nk::Error(std::string("ERROR : NKFB : ") + operation + " - " + text);
 }
@@ -212,17 +208,9 @@ void getReceivedRequests(const TablePtr& params, Callback callback) {
 }
 
 void deleteRequest(const TablePtr& params, Callback callback) {
-    auto id = nk::get(field(params, "request"), "id");
-    if (id.isNil()) {
-        if (callback) callback(Value());
-        return;
-    }
-    // Only an id of digits and underscores enters a path.
-    if (!id.isString() || !isRequestId(id.asString())) {
-        if (callback) callback(Value(false));
-        return;
-    }
-    const auto requestId = id.asString();
+    auto id = NKFB::usableRequestId(field(params, "request"), callback);
+    if (!id) return;
+    const auto requestId = *id;
     withRights("deleteRequest", Value(false), callback, [=] {
         NKFBV2::makeRequest(graph(requestId + "?method=delete&", "POST", Processing::Raw,
                                   resultOrFalse(callback, responseOf)));
