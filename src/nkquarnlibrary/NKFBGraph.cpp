@@ -26,7 +26,7 @@ using NKFB::Request;
 using NKFB::RequestPtr;
 
 struct GraphState {
-    std::map<std::string, std::map<std::string, Value>> pictureAddresses;  // user id -> cache key -> {url, ...}
+    NKFBPictures::AddressCache pictureAddresses;
     NKFBPictures::FileCache pictureFiles;
 };
 GraphState& graphState() { return nk::rt().service<GraphState>(); }
@@ -287,26 +287,9 @@ void showInviteFriendsWithoutAppDialog(const TablePtr& params, Callback callback
 }
 
 void getPicture(const TablePtr& params, Callback callback) {
-    const auto user = userOf(params);
-    const auto given = requestParams(params);
-    const auto key = NKFBPictures::addressKey(given);
-    const bool invalidate = flag(params, "invalidateCache");
-    auto& cache = graphState().pictureAddresses[user];
-    if (auto hit = cache.find(key); hit != cache.end() && !invalidate) {
-        NKFBPictures::download(hit->second, false, graphState().pictureFiles, callback);
-        return;
-    }
-    auto path = user + "/picture?redirect=false" + NKFBPictures::addressQuery(given) + "&";
-    NKFB::makeRequest(graphRequest(path, "GET", Processing::Data, [=](const Value& event) {
-        auto& files = graphState().pictureFiles;
-        if (failed(event)) {
-            NKFBPictures::download(Value(), invalidate, files, callback);
-            return;
-        }
-        auto picture = nk::get(responseOf(event), "data");
-        graphState().pictureAddresses[user][key] = picture;
-        NKFBPictures::download(picture, invalidate, files, callback);
-    }));
+    auto& st = graphState();
+    NKFBPictures::getPicture(userOf(params), requestParams(params), flag(params, "invalidateCache"), st.pictureAddresses,
+                             st.pictureFiles, NKFB::makeRequest, std::move(callback));
 }
 
 void getUserListPictures(const TablePtr& params, Callback callback) {

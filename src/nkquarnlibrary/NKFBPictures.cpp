@@ -10,6 +10,7 @@
 #include "engine/display/Stage.hpp"
 #include "engine/net/Http.hpp"
 #include "engine/time/TimerService.hpp"
+#include "nkquarnlibrary/NKFBQueue.hpp"
 
 namespace NKFBPictures {
 
@@ -86,6 +87,29 @@ void download(const Value& picture, bool invalidateCache, FileCache& files,
             files[address] = file;
             protectedCall(file);
         });
+}
+
+void getPicture(const std::string& user, const Value& given, bool invalidate,
+                AddressCache& addresses, FileCache& files, const RequestMaker& make,
+                NKFB::Callback callback) {
+    const auto key = addressKey(given);
+    auto& cache = addresses[user];
+    if (invalidate) cache.erase(key);
+    if (auto hit = cache.find(key); hit != cache.end()) {
+        download(hit->second, invalidate, files, callback);
+        return;
+    }
+    auto path = user + "/picture?redirect=false" + addressQuery(given) + "&";
+    make(NKFB::graphRequest(path, "GET", NKFB::Processing::Data,
+                            [=, &addresses, &files](const Value& event) {
+                                if (!event.isTable() || nk::get(event, "isError").truthy()) {
+                                    download(Value(), invalidate, files, callback);
+                                    return;
+                                }
+                                auto picture = nk::get(nk::get(event, "response"), "data");
+                                addresses[user][key] = picture;
+                                download(picture, invalidate, files, callback);
+                            }));
 }
 
 namespace {

@@ -15,6 +15,9 @@
 namespace NKFBPictures {
 
 using FileCache = std::map<std::string, nk::Value>;  // address -> {filename, baseDirectory}
+// user -> cache id -> the Graph's picture record ({url, ...})
+using AddressCache = std::map<std::string, std::map<std::string, nk::Value>>;
+using RequestMaker = std::function<void(const NKFB::RequestPtr& request)>;
 
 // "pictureURL", "pictureURL_<type>" or "pictureURL_<width>x<height>", from the caller's values.
 std::string addressKey(const nk::Value& requestParams);
@@ -24,6 +27,14 @@ std::string addressQuery(const nk::Value& requestParams);
 // a callback that throws is reported on the console.
 void download(const nk::Value& picture, bool invalidateCache, FileCache& cache,
               NKFB::Callback callback);
+
+// The picture of `user` (a path part) at the caller's size or type: its
+// address from the cache or from a Graph request made with `make` (cached
+// when it comes), then its file as `download` gives it; `invalidateCache`
+// drops both cached entries first.
+void getPicture(const std::string& user, const nk::Value& requestParams, bool invalidateCache,
+                AddressCache& addresses, FileCache& files, const RequestMaker& make,
+                NKFB::Callback callback);
 
 // Fetches each user's picture of `users` in order, one at a time, moving on
 // by a 0 ms timer (never from inside a picture's callback, so answers from

@@ -1,5 +1,4 @@
 // The Graph operations of the second social-network client, on its engine.
-#include <map>
 #include <string>
 
 #include "engine/core/Error.hpp"
@@ -21,8 +20,7 @@ using NKFB::Processing;
 using NKFB::Request;
 
 struct GraphState {
-    std::map<std::string, std::map<std::string, Value>>
-        pictureAddresses;  // user id -> cache id -> {url, ...}
+    NKFBPictures::AddressCache pictureAddresses;
     NKFBPictures::FileCache pictureFiles;
 };
 GraphState& graphState() { return nk::rt().service<GraphState>(); }
@@ -219,27 +217,10 @@ void deleteRequest(const TablePtr& params, Callback callback) {
 
 void getPicture(const TablePtr& params, Callback callback) {
     if (!params) stop("getPicture", "a parameter record expected");
-    const auto user = userOf(params);
-    const auto given = requestParams(params);
-    const auto key = NKFBPictures::addressKey(given);
-    const bool invalidate = flag(params, "invalidateCache");
-    auto& cache = graphState().pictureAddresses[user];
-    if (invalidate) cache.erase(key);
-    if (auto hit = cache.find(key); hit != cache.end()) {
-        NKFBPictures::download(hit->second, invalidate, graphState().pictureFiles, callback);
-        return;
-    }
-    auto path = user + "/picture?redirect=false" + NKFBPictures::addressQuery(given) + "&";
-    NKFBV2::makeRequest(graph(path, "GET", Processing::Data, [=](const Value& event) {
-        auto& files = graphState().pictureFiles;
-        if (failed(event)) {
-            NKFBPictures::download(Value(), invalidate, files, callback);
-            return;
-        }
-        auto picture = dataOf(event);
-        graphState().pictureAddresses[user][key] = picture;
-        NKFBPictures::download(picture, invalidate, files, callback);
-    }));
+    auto& st = graphState();
+    NKFBPictures::getPicture(userOf(params), requestParams(params), flag(params, "invalidateCache"),
+                             st.pictureAddresses, st.pictureFiles, NKFBV2::makeRequest,
+                             std::move(callback));
 }
 
 void getUserListPictures(const TablePtr& params, Callback callback) {
