@@ -418,7 +418,7 @@ TEST_F(MapTest, DailyOpensItsPopupOverTheBackdropWithTheMapsManager) {
     map->dailyRewardButtonEvent();
     run(500);
     EXPECT_EQ(contents(), "contentMap popupBottom popupDailyReward ");
-    run(1500);  // the day's move and its reward
+    run(3000);  // the day's move and its reward, come in
     shot("map-daily-reward.png");
 }
 
