@@ -11,7 +11,7 @@
 // A case run twice (`twice`) must leave identical files and screenshots;
 // `endsOn` names the screen the last frame shows ("home", "map", "hangar",
 // "debriefing" or "run"), and `showsAt` {"<ms>": "<screen>"} the screens shown
-// on the way (those and "tutorial"), each taken by a screenshot line added to
+// on the way (those, "home-ad-free" and "tutorial"), each taken by a screenshot line added to
 // the script (not with `killWhen`). `content` ("PATH:ARG") starts the game on that content, as
 // `--content` does, instead of the home screen. `services` is a services scenario
 // beside the script (--services), and each text of `output` must appear in what
@@ -66,6 +66,17 @@ nlohmann::json readJson(const fs::path& file) { return nlohmann::json::parse(rea
 // Whether the frame shows `screen`, told by two points clear of its texts and buttons.
 bool shows(const nk::Bitmap& frame, const std::string& screen) {
     if (screen == "home") return showsHome(frame);
+    if (screen == "home-ad-free") {
+        // The home without the red remove-ads button at the strip's right end.
+        if (!showsHome(frame)) return false;
+        for (int y = 284; y <= 304; y += 2) {
+            for (int x = 434; x <= 466; x += 2) {
+                std::uint32_t argb = frame.pixel(x, y);
+                if (static_cast<int>((argb >> 16) & 0xff) > 180 && static_cast<int>((argb >> 8) & 0xff) < 120) return false;
+            }
+        }
+        return true;
+    }
     if (screen == "map") {
         const std::string file = "assets/ContentMap/bg_map.jpg";
         return showsBackground(frame, file, 20, 100) && showsBackground(frame, file, 470, 200);
