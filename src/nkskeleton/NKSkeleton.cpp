@@ -41,11 +41,20 @@ struct CallbackArguments {
     std::size_t depth = 0;
 };
 
-// The wrapper handed to the callbacks for an entry, made once per entry.
+// The wrapper a state hands to its callbacks: one object per entry, rebound
+// to the next entry when nothing else holds it.
 using EntryWrapper = std::shared_ptr<std::shared_ptr<TrackEntry>>;
 
 Value wrapped(const EntryWrapper& last, const nk::skeleton::TrackEntryPtr& entry) {
-    if (!*last || (*last)->entry() != entry) *last = std::make_shared<TrackEntry>(entry);
+    if (!*last) {
+        *last = std::make_shared<TrackEntry>(entry);
+    } else if ((*last)->entry() != entry) {
+        if (last->use_count() == 1) {
+            **last = TrackEntry(entry);
+        } else {
+            *last = std::make_shared<TrackEntry>(entry);
+        }
+    }
     return Value(*last);
 }
 

@@ -1,7 +1,6 @@
 // Steady frames of a skeleton whose animations call back allocate nothing:
-// a loop completing pass after pass, and one-shot animations queued after
-// it, each called back as it starts and completes (the entry handed over
-// each time is the same object).
+// a loop completing pass after pass (the entry handed over each time is the
+// same object), and a one-shot animation set afterwards completing.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -57,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(SkeletonCallbacks, ALoopCompletingPassAfterPassAllocatesNothing) {
+TEST_F(SkeletonCallbacks, ALoopCompletingPassAfterPassAndAOneShotCompletingAllocateNothing) {
     auto s = looping();
     run(250);  // the first pass and its callback: the argument lists are made
     ASSERT_EQ(loops, (std::vector<int>{0, 1}));
@@ -70,6 +69,16 @@ TEST_F(SkeletonCallbacks, ALoopCompletingPassAfterPassAllocatesNothing) {
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(loops, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << "a call back per pass, counted";
     for (const void* entry : entries) EXPECT_EQ(entry, entries.front()) << "one entry object for one entry";
+
+    s->setAnimationByName("spin", false);  // a new entry: called back as it starts
+    loops.clear();
+    {
+        testsupport::AllocationWindow window;
+        run(300);
+        allocations = window.count();
+    }
+    EXPECT_EQ(allocations, 0) << "the one-shot entry completing";
+    EXPECT_EQ(loops, (std::vector<int>{1}));
 }
 
 }  // namespace
