@@ -26,7 +26,6 @@
 
 #include "GameStartup.hpp"
 
-#include "Configs/LevelsManagerConfig.hpp"
 #include "Constants.hpp"
 #include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentMap/ContentMap.hpp"
@@ -38,6 +37,7 @@
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKTouchLocker.hpp"
 #include "support/CountingAllocator.hpp"
+#include "support/MapArrival.hpp"
 
 namespace {
 
@@ -146,14 +146,7 @@ struct MapScene {
             Main::globalStack()->popAllContents();
             map.reset();
         }
-        auto levels = NKGameLevelsManager::Manager::create(
-            NKRequire::require(LevelsManagerConfig::kModulePath).asTable());
-        auto saved = levels->getLevelForIndex(1)->get("savedInfos").asTable();
-        saved->set("complete", true);
-        saved->get("medals").asTable()->set("bosses", true);
-        levels->setLevelLockedByIndex(2, true);
-        map = std::dynamic_pointer_cast<ContentMap::Map>(Main::globalStack()->pushContentAndStart(
-            Value(Constants::mapContentScriptFile), {Value(Table::record({{"lastLevelIndex", 1}}))}));
+        map = maparrival::pushMapWithLevelTwoToUnlock();
         if (!map) throw std::runtime_error("the map did not start");
         // The map's touch is locked while it enters too: the unlock is the frame that selects level 2.
         for (int i = 0; i < kBeforeUnlock && map->selectedLevelIndex != 2; ++i) step();

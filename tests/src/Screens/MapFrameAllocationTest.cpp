@@ -5,34 +5,22 @@
 // (the unlocked look's first pictures) are not steady.
 #include <gtest/gtest.h>
 
-#include "Configs/LevelsManagerConfig.hpp"
-#include "Screens/ContentMap/ContentMap.hpp"
 #include "nkquarnlibrary/NKTouchLocker.hpp"
 #include "src/Screens/ContentGame/GameRunFixture.hpp"
 #include "support/CountingAllocator.hpp"
+#include "support/MapArrival.hpp"
 
 namespace {
-
-using nk::Table;
-using nk::Value;
 
 class MapFrames : public gametest::GameRunFixture {
 protected:
     std::shared_ptr<ContentMap::Map> map;
 
-    // Level 1 won with its boss medal, level 2 locked, the map pushed as the
-    // debriefing pushes it and run to the frame that starts the unlock.
+    // The map with level 2 to unlock, alone on the stack, run to the frame that starts the unlock.
     void SetUp() override {
         GameRunFixture::SetUp();
-        auto levels = NKGameLevelsManager::Manager::create(
-            NKRequire::require(LevelsManagerConfig::kModulePath).asTable());
-        auto saved = levels->getLevelForIndex(1)->get("savedInfos").asTable();
-        saved->set("complete", true);
-        saved->get("medals").asTable()->set("bosses", true);
-        levels->setLevelLockedByIndex(2, true);
         Main::globalStack()->popContent();
-        map = std::dynamic_pointer_cast<ContentMap::Map>(Main::globalStack()->pushContentAndStart(
-            Value(Constants::mapContentScriptFile), {Value(Table::record({{"lastLevelIndex", 1}}))}));
+        map = maparrival::pushMapWithLevelTwoToUnlock();
         ASSERT_TRUE(map);
         for (int i = 0; i < 120 && map->selectedLevelIndex != 2; ++i) step();
         ASSERT_EQ(map->selectedLevelIndex, 2u) << "the level unlocks";
