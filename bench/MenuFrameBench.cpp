@@ -26,7 +26,6 @@
 
 #include "GameStartup.hpp"
 
-#include "Configs/LevelsManagerConfig.hpp"
 #include "Constants.hpp"
 #include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentMap/ContentMap.hpp"
@@ -38,6 +37,7 @@
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKTouchLocker.hpp"
 #include "support/CountingAllocator.hpp"
+#include "support/MapArrival.hpp"
 
 namespace {
 
@@ -146,17 +146,12 @@ struct MapScene {
             Main::globalStack()->popAllContents();
             map.reset();
         }
-        auto levels = NKGameLevelsManager::Manager::create(
-            NKRequire::require(LevelsManagerConfig::kModulePath).asTable());
-        auto saved = levels->getLevelForIndex(1)->get("savedInfos").asTable();
-        saved->set("complete", true);
-        saved->get("medals").asTable()->set("bosses", true);
-        levels->setLevelLockedByIndex(2, true);
-        map = std::dynamic_pointer_cast<ContentMap::Map>(Main::globalStack()->pushContentAndStart(
-            Value(Constants::mapContentScriptFile), {Value(Table::record({{"lastLevelIndex", 1}}))}));
+        map = maparrival::pushMapWithLevelTwoToUnlock();
         if (!map) throw std::runtime_error("the map did not start");
-        for (int i = 0; i < kBeforeUnlock && !NKTouchLocker::touchLock(*map); ++i) step();
-        if (!NKTouchLocker::touchLock(*map)) throw std::runtime_error("the level did not unlock");
+        // The map's touch is locked while it enters too: the unlock is the frame that selects level 2.
+        for (int i = 0; i < kBeforeUnlock && map->selectedLevelIndex != 2; ++i) step();
+        if (map->selectedLevelIndex != 2 || !NKTouchLocker::touchLock(*map))
+            throw std::runtime_error("the level did not unlock");
     }
 };
 
@@ -168,7 +163,7 @@ void BM_MapUnlockFrame(benchmark::State& state) {
     for (auto _ : state) {
         if (frame == kUnlockFrames) {
             scene.arrive();
-            scene.step();  // the next tick selects the button
+            scene.step();
             frame = 1;
         }
         auto start = Clock::now();
@@ -180,10 +175,10 @@ void BM_MapUnlockFrame(benchmark::State& state) {
 BENCHMARK(BM_MapUnlockFrame)->UseManualTime()->Iterations(kUnlocks * (kUnlockFrames - 1))->Unit(benchmark::kMicrosecond);
 
 // The frames of an unlock that allocate are those in which something new
-// shows (a slot's first picture of a kind: the skeleton adapter makes a
-// slot's image when its attachment changes) or an animation with a callback
-// ends; every other frame is steady. Reported: the steady frames' total
-// (target 0) and, per unlock, when the others come.
+// shows (the unlocked look's first pictures, 450 ms in: the skeleton adapter
+// makes a slot's image when the slot first shows that attachment); every
+// other frame is steady (callbacks of completing animations included).
+// Reported: the frames' total and, for the first unlock, when they come.
 void reportMapAllocations() {
     MapScene scene;
     scene.arrive();

@@ -1,5 +1,6 @@
 #include "nkskeleton/NKSkeleton.hpp"
 
+#include <deque>
 #include <optional>
 #include <unordered_map>
 
@@ -32,15 +33,52 @@ struct DataCache {
 
 [[noreturn]] void fail(const std::string& text) { nk::stopWith("NKSkeleton : ERROR : " + text); }
 
+// The argument lists of the callbacks running, one per depth (a callback may
+// set animations, whose callbacks run inside it); kept, so that the callbacks
+// of steady frames (a loop completing, a one-shot animation ending) allocate nothing.
+struct CallbackArguments {
+    std::deque<Values> lists;  // references stay valid as deeper lists are added
+    std::size_t depth = 0;
+};
+
+// The wrapper a state hands to its callbacks: one object per entry, rebound
+// to the next entry when nothing else holds it.
+using EntryWrapper = std::shared_ptr<std::shared_ptr<TrackEntry>>;
+
+Value wrapped(const EntryWrapper& last, const nk::skeleton::TrackEntryPtr& entry) {
+    if (!*last) {
+        *last = std::make_shared<TrackEntry>(entry);
+    } else if ((*last)->entry() != entry) {
+        if (last->use_count() == 1) {
+            **last = TrackEntry(entry);
+        } else {
+            *last = std::make_shared<TrackEntry>(entry);
+        }
+    }
+    return Value(*last);
+}
+
 // Calls a callback field of a state record with the object, the entry and the
 // track, then `extra` when given. A state without that callback costs nothing:
 // a looping animation completes again and again in steady frames.
-void callBack(const TablePtr& record, const char* name, const Value& self, const nk::skeleton::TrackEntryPtr& entry,
-              int track, std::optional<int> extra = std::nullopt) {
+void callBack(const TablePtr& record, const char* name, const Value& self, const EntryWrapper& last,
+              const nk::skeleton::TrackEntryPtr& entry, int track, std::optional<int> extra = std::nullopt) {
     Value fn = record->get(name);
     if (!fn.isFunction()) return;
-    Values args{self, Value(std::make_shared<TrackEntry>(entry)), Value(track)};
+    auto& arguments = nk::rt().service<CallbackArguments>();
+    if (arguments.lists.size() <= arguments.depth) arguments.lists.emplace_back().reserve(4);
+    Values& args = arguments.lists[arguments.depth];
+    args.assign({self, wrapped(last, entry), Value(track)});
     if (extra) args.emplace_back(*extra);
+    ++arguments.depth;
+    struct Release {
+        CallbackArguments& arguments;
+        Values& args;
+        ~Release() {
+            args.clear();  // holds nothing past the call
+            --arguments.depth;
+        }
+    } release{arguments, args};
     fn.call(args);
 }
 
@@ -60,14 +98,15 @@ void Skeleton::makeState(const std::string& name, const TablePtr& record) {
         auto s = weak.lock();
         return s ? Value(s) : Value();
     };
-    state->onStart = [record, selfValue](int track, const nk::skeleton::TrackEntryPtr& e) {
-        callBack(record, "onStart", selfValue(), e, track);
+    auto last = std::make_shared<std::shared_ptr<TrackEntry>>();
+    state->onStart = [record, selfValue, last](int track, const nk::skeleton::TrackEntryPtr& e) {
+        callBack(record, "onStart", selfValue(), last, e, track);
     };
-    state->onEnd = [record, selfValue](int track, const nk::skeleton::TrackEntryPtr& e) {
-        callBack(record, "onEnd", selfValue(), e, track);
+    state->onEnd = [record, selfValue, last](int track, const nk::skeleton::TrackEntryPtr& e) {
+        callBack(record, "onEnd", selfValue(), last, e, track);
     };
-    state->onComplete = [record, selfValue](int track, const nk::skeleton::TrackEntryPtr& e, int loops) {
-        callBack(record, "onComplete", selfValue(), e, track, loops);
+    state->onComplete = [record, selfValue, last](int track, const nk::skeleton::TrackEntryPtr& e, int loops) {
+        callBack(record, "onComplete", selfValue(), last, e, track, loops);
     };
     state->onEvent = [weak, name](int track, const nk::skeleton::TrackEntryPtr& e, const nk::skeleton::Event& ev) {
         if (auto s = weak.lock()) s->handleEvent(name, track, e, ev);

@@ -63,6 +63,41 @@ TEST_F(Images, AFileImageTakesItsSizeInPointsAndIsSharedWhileHeld) {
     EXPECT_EQ(runtime.service<nk::Renderer>().pixelAt(80, 90), argb(255, 0, 0));
 }
 
+// A screen built again finds its resource images still decoded; the oldest go
+// once the kept pixels pass the budget, and files of the writable directories,
+// which may change, are read again.
+TEST_F(Images, ResourceImagesStayDecodedAfterTheirLastHolderWithinTheBudget) {
+    constexpr int kSide = 8;  // 256 bytes of pixels
+    nk::ImageFiles files(runtime, 2 * kSide * kSide * 4);
+    writePng("a.png", kSide, kSide, {1, 0, 0, 1});
+    writePng("b.png", kSide, kSide, {0, 1, 0, 1});
+    writePng("c.png", kSide, kSide, {0, 0, 1, 1});
+    auto loadAndDrop = [&](const char* name, nk::Directory dir = nk::Directory::Resource) {
+        auto bitmap = files.load(name, dir).bitmap;
+        return bitmap ? bitmap->pixel(0, 0) : 0u;
+    };
+
+    loadAndDrop("a.png");
+    loadAndDrop("b.png");
+    EXPECT_EQ(files.decodes(), 2u);
+    loadAndDrop("a.png");
+    EXPECT_EQ(files.decodes(), 2u) << "kept, though nothing held it";
+    EXPECT_EQ(files.keptBytes(), 2u * kSide * kSide * 4);
+
+    loadAndDrop("c.png");  // past the budget: b, loaded longest ago, goes
+    EXPECT_EQ(files.keptBytes(), 2u * kSide * kSide * 4);
+    loadAndDrop("a.png");
+    EXPECT_EQ(files.decodes(), 3u);
+    loadAndDrop("b.png");
+    EXPECT_EQ(files.decodes(), 4u);
+
+    auto saved = runtime.pathForFile("saved.png", nk::Directory::Documents);
+    IMG_SavePNG(nk::surfaceOf(*nk::Bitmap::filled(4, 4, {1, 0, 0, 1})), saved.c_str());
+    EXPECT_EQ(loadAndDrop("saved.png", nk::Directory::Documents), argb(255, 0, 0));
+    IMG_SavePNG(nk::surfaceOf(*nk::Bitmap::filled(4, 4, {0, 0, 1, 1})), saved.c_str());
+    EXPECT_EQ(loadAndDrop("saved.png", nk::Directory::Documents), argb(0, 0, 255)) << "the new file, not the old pixels";
+}
+
 TEST_F(Images, ATrimmedFrameIsDrawnWhereItLiesInItsUntrimmedRectangle) {
     // A 20 x 20 frame of which only the 10 x 10 lower-right quarter was kept.
     nk::SheetFrame f{0, 0, 10, 10, nk::SheetFrame::Trim{10, 10, 20, 20}};
