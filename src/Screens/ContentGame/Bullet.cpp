@@ -8,6 +8,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "engine/display/Geometry.hpp"
 #include "Screens/ContentGame/RunTunables.hpp"
 #include "Screens/ContentGame/BodyKind.hpp"
@@ -192,7 +193,7 @@ void Bullet::stopAndRemove() {
     auto pool = pool_.lock();
     if (!pool) return removeSelf();
     makeReady();
-    pool->park(std::static_pointer_cast<Bullet>(self()));
+    pool->park(nk::sharedFrom(*this));
 }
 
 void Bullet::makeReady() {

@@ -1,12 +1,14 @@
 #include "Screens/ContentGame/Vehicle.hpp"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "assets/ScreenGame/GameShapes.hpp"
 #include "engine/core/Error.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/physics/Units.hpp"
 #include "Screens/ContentGame/RunTunables.hpp"
@@ -44,6 +46,11 @@ const std::vector<double> kDamageFlash = {1, 0.25, 0.25, 1}, kObstacleFlash = {0
 
 Value constants() { return NKRequire::require("Configs.ConfigConstants"); }
 
+// The vehicles by their magnets, while they live (a magnet is in the display beside its vehicle and may outlive it).
+struct MagnetOwners {
+    std::unordered_map<const nk::DisplayObject*, Vehicle*> byMagnet;
+};
+
 // The shape table at the run's scale, built once per runtime.
 struct RunShapes {
     nk::TablePtr table = GameShapes::physicsData(0.25);
@@ -75,6 +82,7 @@ std::string checkedAssets(const Value& id) {
 std::shared_ptr<Vehicle> Vehicle::create(const Value& config, const nk::TablePtr& gameLayers) {
     auto v = std::make_shared<Vehicle>();
     v->installGameObject();
+    v->handle_.enter(*v);
     v->config_ = config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make();
     auto& cfg = *v->config_;
     std::string id = checkedAssets(cfg.get("assets"));
@@ -205,15 +213,18 @@ void Vehicle::buildMagnet() {
     magnet_->setAlpha(0);
     magnet_->record().set("startParticleSizeBackup", magnet_->params().startParticleSize);
     magnet_->record().set("bodyId", "kBodyMagnet");
-    // Weakly, so that the magnet does not keep its vehicle alive.
-    auto owner = nk::Table::make(nk::Table::Weakness::Values);
-    owner->set("vehicle", Value(self()));
-    magnet_->record().set("vehicle", Value(owner));
+    nk::rt().service<MagnetOwners>().byMagnet[magnet_.get()] = this;
 }
 
-std::shared_ptr<Vehicle> Vehicle::ofMagnet(nk::DisplayObject& magnet) {
-    Value owner = magnet.record().get("vehicle");
-    return owner.isTable() ? std::dynamic_pointer_cast<Vehicle>(owner["vehicle"].as<nk::DisplayObject>()) : nullptr;
+Vehicle* Vehicle::ofMagnet(const nk::DisplayObject& magnet) {
+    const auto& owners = nk::rt().service<MagnetOwners>().byMagnet;
+    auto it = owners.find(&magnet);
+    return it == owners.end() ? nullptr : it->second;
+}
+
+Vehicle::~Vehicle() {
+    if (!magnet_ || !nk::Runtime::hasCurrent()) return;
+    if (auto* owners = nk::rt().findService<MagnetOwners>()) owners->byMagnet.erase(magnet_.get());
 }
 
 void Vehicle::effect(const char* name, double scale) {
@@ -259,7 +270,8 @@ void Vehicle::stopAndRemove() {
     // Layer groups leave the display at the stop for good: such a vehicle is built again.
     if (!pooled() || !layers_.empty()) return removeSelf();
     resetToBuilt();
-    park(std::static_pointer_cast<Vehicle>(self()));
+    handle_.leave();
+    park(nk::sharedFrom(*this));
 }
 
 void Vehicle::resetToBuilt() {
@@ -394,6 +406,7 @@ void Vehicle::onContact(const physics::CollisionEvent& e) {
 }
 
 void Vehicle::onStart() {
+    handle_.enter(*this);
     for (const auto& s : sprites_) s->play();
     auto& world = nk::rt().service<physics::World>();
     body_->setActive(true);

@@ -15,6 +15,7 @@
 #include "Screens/ContentGame/ContactMemory.hpp"
 #include "Screens/ContentGame/RunGroup.hpp"
 #include "Screens/ContentGame/RunPool.hpp"
+#include "engine/core/Handle.hpp"
 #include "engine/display/Sprite.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/physics/Joint.hpp"
@@ -74,8 +75,12 @@ public:
     static constexpr const char* kMagnetFile = "magnet.json";
     static constexpr const char* kMagnetTexture = "effect_magnet.png";
     std::optional<double> activeMagnet() const { return activeMagnet_; }
-    // The vehicle whose magnet `magnet` is (its field `vehicle`, held weakly); null for anything else.
-    static std::shared_ptr<Vehicle> ofMagnet(nk::DisplayObject& magnet);
+    // The vehicle whose magnet `magnet` is; null for anything else and once the vehicle is gone.
+    static Vehicle* ofMagnet(const nk::DisplayObject& magnet);
+    // What others that do not own the vehicle hold of it: null once it is
+    // gone or back in its pool (a parked enemy taken again is a new vehicle).
+    nk::Handle<Vehicle> handle() const { return handle_.handle(); }
+    ~Vehicle() override;
     const std::shared_ptr<nk::physics::PivotJoint>& magnetJoint() const { return magnetJoint_; }
     // Piston joints holding each layer group (two per group) while started.
     const std::vector<std::shared_ptr<nk::physics::PistonJoint>>& layerJoints() const { return layerJoints_; }
@@ -119,6 +124,7 @@ private:
     std::shared_ptr<NKParticleLoader::Emitter> magnet_;
     std::optional<double> activeMagnet_;
     std::shared_ptr<nk::physics::PivotJoint> magnetJoint_;
+    nk::HandleSlot<Vehicle> handle_;
 };
 
 }  // namespace ContentGame

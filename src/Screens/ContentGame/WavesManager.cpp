@@ -17,6 +17,7 @@
 #include "Screens/ContentGame/Weapon.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
@@ -69,9 +70,9 @@ std::shared_ptr<WavesManager> WavesManager::create(Params params) {
     if (!params.level) nk::stopWith("ERROR : WavesManager : new - no level");
     checkSpawnNames(params.level);
     std::shared_ptr<WavesManager> m(new WavesManager());
-    m->despawner_ = params.despawner;
+    if (params.despawner) m->despawner_ = params.despawner->handle();
     m->layers_ = params.gameLayers ? params.gameLayers : nk::Table::make();
-    m->background_ = params.background;
+    if (params.background) m->background_ = params.background->handle();
     m->level_ = params.level;
     m->player_ = params.player;
     m->bosses_ = std::move(params.bosses);
@@ -279,6 +280,16 @@ double WavesManager::drawGapSize(const Value& range) {
     return lo + nk::rt().random() * (hi - lo);
 }
 
+std::shared_ptr<Despawner> WavesManager::despawner() const {
+    Despawner* d = despawner_.get();
+    return d ? nk::sharedFrom(*d) : nullptr;
+}
+
+std::shared_ptr<ScrollingBackground> WavesManager::background() const {
+    ScrollingBackground* b = background_.get();
+    return b ? nk::sharedFrom(*b) : nullptr;
+}
+
 nk::GroupPtr WavesManager::layer(const char* name) const {
     return std::dynamic_pointer_cast<nk::Group>(layers_->get(name).as<nk::DisplayObject>());
 }
@@ -308,16 +319,14 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
     } else {
         EnemyController::Params p;
         p.enemy = vehicle;
-        p.despawner = despawner_.lock();
+        p.despawner = despawner();
         p.itemLayer = layer("itemLayer");
-        p.bulletLayer = layer("bulletLayer");
         p.willDropItem = willDrop;
-        p.wavesManager = std::static_pointer_cast<WavesManager>(shared_from_this());
-        p.scrollingBackground = background_.lock();
+        p.wavesManager = nk::sharedFrom(*this);
+        p.scrollingBackground = background();
         p.isBoss = kind.boss;
         p.onEnemyKill = callbacks_.enemyKill;
         p.onBossKill = callbacks_.bossKill;
-        p.player = player_;
         controller = EnemyController::create(std::move(p));
     }
     controller->gameObject_start();
@@ -361,8 +370,8 @@ std::shared_ptr<Vehicle> WavesManager::buildEnemy(const std::string& key) {
 void WavesManager::spawnObstacle(const nk::TablePtr& spawnConfig) {
     Obstacle::Params params;
     params.gapSize = drawGapSize(waveField("obstacleGapSize"));
-    params.despawner = despawner_.lock();
-    params.scrollingBackground = background_.lock();
+    params.despawner = despawner();
+    params.scrollingBackground = background();
     auto column = Obstacle::create(params, layer("obstacleLayer").get());
     column->gameObject_start();
     startSpawnObstacleTimer(spawnConfig);

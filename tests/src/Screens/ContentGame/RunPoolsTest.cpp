@@ -71,16 +71,23 @@ TEST_P(RunPoolsTest, AnEnemyComesBackFromItsPoolAsItFirstCame) {
     Value weapons = stats->get("weapons");
     ASSERT_EQ(first->record().get("weapons").asTable()->length(), weapons.isTable() ? weapons.asTable()->length() : 0);
     std::string face = faceOf(*first);
+    nk::Handle<Vehicle> firstLife = first->handle();
+    EXPECT_EQ(firstLife.get(), first.get());
 
     // Gone as the despawner takes it, then spawned again.
     first->stopAndRemove();
     EXPECT_EQ(first->parked(), kind.reused);
     EXPECT_EQ(first->removed(), !kind.reused);
+    // Parked, it is gone to whatever held it by handle (a magnet's pull, a pick-up's collector).
+    if (kind.reused) EXPECT_EQ(firstLife.get(), nullptr);
     auto second = m->spawnEnemy(spawn, false);
     step();
     EXPECT_EQ(second == first, kind.reused);
     EXPECT_EQ(faceOf(*second), face);
     EXPECT_TRUE(controllerOf(*second)->isAlive());
+    // Taken again, it is a new vehicle to those handles, with a handle of its own.
+    if (kind.reused) EXPECT_EQ(firstLife.get(), nullptr);
+    EXPECT_EQ(second->handle().get(), second.get());
 
     // Destroyed in the fight: the game takes it off (back to the pool), and the next is the same again.
     second->die();
