@@ -3,7 +3,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "assets/ScreenGame/GameShapes.hpp"
@@ -71,32 +70,23 @@ double numberOr(const Value& v, double fallback) { return v.isNumber() ? v.asNum
 
 nk::Point pointOf(const Value& p) { return {numberOr(p["x"], 0), numberOr(p["y"], 0)}; }
 
-std::string checkedAssets(const Value& id) {
-    Value c = constants();
-    if (id.isString() && c["playerValidAssets"][id].truthy()) return id.asString();
-    return ConfigConstants::validAsset(c["enemyValidAssets"].asTable(), id);
-}
-
 }  // namespace
 
 std::shared_ptr<Vehicle> Vehicle::create(const Value& config, const nk::TablePtr& gameLayers) {
+    return create(VehicleDef::read(config), gameLayers);
+}
+
+std::shared_ptr<Vehicle> Vehicle::create(const VehicleDef& def, const nk::TablePtr& gameLayers) {
     auto v = std::make_shared<Vehicle>();
     v->installGameObject();
     v->handle_.enter(*v);
-    v->config_ = config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make();
-    auto& cfg = *v->config_;
-    std::string id = checkedAssets(cfg.get("assets"));
-    cfg.set("assets", id);
-    if (!cfg.get("normalHp").isNumber()) cfg.set("normalHp", 1);
-    if (!cfg.get("obstacleHp").isNumber()) cfg.set("obstacleHp", 1);
-    Value c = constants();
-    cfg.set("weaponOffsets", c["vehicleWeaponOffsets"][id]);
-    cfg.set("centerOffsets", c["vehicleCenterOffsets"][id]);
+    v->def_ = def;
+    v->config_ = def.face();
     v->record().set("bodyId", "kBodyVehicle");
     v->record().set("config", Value(v->config_));
     v->build(gameLayers);
-    v->normalHp_ = cfg.get("normalHp").asNumber();
-    v->obstacleHp_ = cfg.get("obstacleHp").asNumber();
+    v->normalHp_ = def.normalHp;
+    v->obstacleHp_ = def.obstacleHp;
     return v;
 }
 
@@ -112,7 +102,7 @@ std::shared_ptr<nk::Sprite> Vehicle::loopSprite(const std::shared_ptr<nk::ImageS
 }
 
 void Vehicle::build(const nk::TablePtr& gameLayers) {
-    std::string id = assets();
+    const std::string& id = assets();
     Value images = constants()["vehicleImages"][id];
     if (!images.isTable()) nk::stopWith("ERROR : Vehicle : new - no vehicleImages entry for \"" + id + "\"");
     auto [sheet, info] = NKUtil::newImageSheet(images["imageSheet"], images["sheetInfo"]);
@@ -137,7 +127,7 @@ void Vehicle::build(const nk::TablePtr& gameLayers) {
             layers_.push_back(group);
         });
     }
-    Value armorFrame = constants()["armorImages"][config_->get("armor")];
+    Value armorFrame = constants()["armorImages"][def_.armor];
     if (armorFrame.isString()) {
         std::string chopper = std::string(Constants::gameScreenResourcesFolder) + "Chopper-sheet.png";
         std::string chopperInfo = std::string(Constants::gameScreenResourcesPath) + "Chopper-sheet";
@@ -149,9 +139,9 @@ void Vehicle::build(const nk::TablePtr& gameLayers) {
     }
     weaponLayer_ = nk::Group::create();
     insert(weaponLayer_);
-    if (config_->get("hasLifeBar").truthy()) buildLifeBar();
+    if (def_.hasLifeBar) buildLifeBar();
     buildBody();
-    if (config_->has("magnetRadius")) buildMagnet();
+    if (def_.magnetRadius) buildMagnet();
 }
 
 void Vehicle::buildLifeBar() {
@@ -160,7 +150,7 @@ void Vehicle::buildLifeBar() {
                                   {"sheetInfo", std::string(Constants::gameScreenResourcesPath) + "ScreenGame-sheet"},
                                   {"name", name}});
     };
-    double hp = config_->get("normalHp").asNumber();
+    double hp = def_.normalHp;
     nk::Point at = pointOf(constants()["lifeBarOffsets"][assets()]);
     lifeBar_ = NKLifeBar::newBar(nk::Table::record({
         {"backgroundImage", image("enemymeter_bg")},
@@ -182,7 +172,7 @@ void Vehicle::buildLifeBar() {
 }
 
 void Vehicle::buildBody() {
-    std::string id = assets();
+    const std::string& id = assets();
     auto& shapes = nk::rt().service<RunShapes>().table;
     nk::Values records = GameShapes::get(shapes, id);
     if (records.empty()) nk::stopWith("ERROR : Vehicle : new - no physics shape for \"" + id + "\"");
@@ -236,7 +226,7 @@ void Vehicle::effect(const char* name, double scale) {
 }
 
 void Vehicle::modifyNormalHp(double diff) {
-    normalHp_ = std::max(0.0, std::min(normalHp_ + diff, config_->get("normalHp").asNumber()));
+    normalHp_ = std::max(0.0, std::min(normalHp_ + diff, def_.normalHp));
     notifyIngame("vehicleModifyNormalHp", {Value(self()), normalHp_});
     if (lifeBar_) lifeBar_->setValue(normalHp_, false);
     if (normalHp_ <= 0) die();
@@ -244,7 +234,7 @@ void Vehicle::modifyNormalHp(double diff) {
 }
 
 void Vehicle::modifyObstacleHp(double diff) {
-    obstacleHp_ = std::max(0.0, std::min(obstacleHp_ + diff, config_->get("obstacleHp").asNumber()));
+    obstacleHp_ = std::max(0.0, std::min(obstacleHp_ + diff, def_.obstacleHp));
     if (obstacleHp_ <= 0) {
         // The last column is lethal: the hit points (and the life bars showing them) go with it.
         modifyNormalHp(-normalHp_);
@@ -286,8 +276,8 @@ void Vehicle::resetToBuilt() {
 }
 
 void Vehicle::setInitialHp() {
-    normalHp_ = config_->get("normalHp").asNumber();
-    obstacleHp_ = config_->get("obstacleHp").asNumber();
+    normalHp_ = def_.normalHp;
+    obstacleHp_ = def_.obstacleHp;
     if (lifeBar_) lifeBar_->setValue(normalHp_, false);
 }
 
@@ -347,7 +337,7 @@ void Vehicle::deactivateMagnet() {
 }
 
 void Vehicle::updateMagnet(double radius) {
-    double base = numberOr(config_->get("magnetRadius"), 0);
+    double base = def_.magnetRadius.value_or(0);
     // Nothing to do only when a magnet of this very total is in place.
     if (activeMagnet_ && *activeMagnet_ == base + radius && magnetJoint_) return;
     if (!magnet_) return;
@@ -401,7 +391,11 @@ void Vehicle::onContact(const physics::CollisionEvent& e) {
         later(numberOr(other->record().get("damage"), 0), false);
     } else if (kind == BodyKind::Vehicle) {
         NKAudio::playSound(NKAudioConfig::sound("Collision"));
-        later(numberOr(other->record().get("config")["collisionDamage"], kLethalCollisionDamage), false);
+        // A vehicle's definition; a body named a vehicle by a script, its record's field.
+        auto* met = dynamic_cast<Vehicle*>(other.get());
+        double damage = met ? met->def_.collisionDamage.value_or(kLethalCollisionDamage)
+                            : numberOr(other->record().get("config")["collisionDamage"], kLethalCollisionDamage);
+        later(damage, false);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Screens/ContentGame/ContactMemory.hpp"
+#include "Screens/ContentGame/RunDefs.hpp"
 #include "Screens/ContentGame/RunGroup.hpp"
 #include "Screens/ContentGame/RunPool.hpp"
 #include "engine/core/Handle.hpp"
@@ -34,7 +35,9 @@ public:
     static constexpr const char* kModulePath = "Screens.ContentGame.Vehicle";
     // What touching a vehicle whose configuration names no `collisionDamage` costs: every hit point.
     static constexpr double kLethalCollisionDamage = 999999999999;
-    // `config` is copied; `gameLayers` maps layer names to groups (only vehicles drawn in layers need it).
+    // `gameLayers` maps layer names to groups (only vehicles drawn in layers need it).
+    static std::shared_ptr<Vehicle> create(const VehicleDef& def, const nk::TablePtr& gameLayers = nullptr);
+    // From a configuration record (VehicleDef::read), whose fields the face keeps.
     static std::shared_ptr<Vehicle> create(const nk::Value& config, const nk::TablePtr& gameLayers = nullptr);
     static nk::Value moduleValue();
 
@@ -55,8 +58,10 @@ public:
     bool getNumber(std::string_view name, double& out) const override;
     bool setNumber(std::string_view name, double value) override;
 
+    // The record face of the definition (the record's `config`).
     const nk::TablePtr& config() const { return config_; }
-    std::string assets() const { return config_->get("assets").asString(); }
+    const VehicleDef& def() const { return def_; }
+    const std::string& assets() const { return def_.assets; }
     double normalHp() const { return normalHp_; }
     double obstacleHp() const { return obstacleHp_; }
     bool invulnerable = false;
@@ -101,6 +106,7 @@ private:
                                            const nk::Value& frames, double time);
 
     static constexpr std::size_t kContactRoom = 32;  // bullets and columns met in one life, mostly
+    VehicleDef def_;
     nk::TablePtr config_;
     double normalHp_ = 0, obstacleHp_ = 0;
     std::vector<std::shared_ptr<nk::Sprite>> sprites_;

@@ -269,8 +269,34 @@ const WavesManager::EnemyKind& WavesManager::enemyKind(const Value& suffix) {
     if (kind.key.isNil()) {
         kind.key = Value("kEnemy" + suffix.asString(""));
         kind.boss = bosses_.count(kind.key.asString()) > 0;
+        readEnemyKind(kind);
     }
     return kind;
+}
+
+void WavesManager::readEnemyKind(EnemyKind& kind) const {
+    const std::string& key = kind.key.asString();
+    auto stats = NKTagsManager::getTable(key, TunableRanges::run());
+    double hpFactor = WaveReader::modifier(level_, key, LevelData::kHpFactor);
+    double damageFactor = WaveReader::modifier(level_, key, LevelData::kDamageFactor);
+    kind.vehicle = VehicleDef::read(Value(nk::Table::record({{"assets", key},
+                                                             {"normalHp", stats->get("normalHp").asNumber(0) * hpFactor},
+                                                             {"coinsOnDeath", stats->get("coinsOnDeath")},
+                                                             {"score", stats->get("score")},
+                                                             {"collisionDamage", stats->get("collisionDamage")},
+                                                             {"hasLifeBar", true}})));
+    kind.vehicle.given.reset();  // every field is the definition's: the face is built from them
+    Value entries = stats->get("weapons");
+    for (std::size_t i = 1; entries.isTable() && i <= entries.asTable()->length(); ++i) {
+        Value w = entries[static_cast<double>(i)];
+        kind.weapons.push_back(nk::Table::record({{"damage", w["damage"].asNumber(0) * damageFactor},
+                                                  {"bullet", w["bullet"]},
+                                                  {"bulletType", "enemy"},
+                                                  {"assets", w["assets"]},
+                                                  {"shootDelay", w["shootDelay"]},
+                                                  {"aimed", w["aimed"]},
+                                                  {"reverseDirection", true}}));
+    }
 }
 
 Value WavesManager::waveField(const Value& key) const { return currentWave_ ? currentWave_->get(key) : Value(); }
@@ -305,7 +331,7 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
     std::shared_ptr<EnemyController> controller =
         vehicle ? vehicle->record().get("controller").as<EnemyController>() : nullptr;
     if (!vehicle) {
-        vehicle = buildEnemy(kind.key.asString());
+        vehicle = buildEnemy(kind);
         pool.adopt(*vehicle);
     } else {
         vehicle->gameObject_start();
@@ -336,33 +362,14 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
 }
 
 // A new enemy of the kind, started and in its layer, with its weapons.
-std::shared_ptr<Vehicle> WavesManager::buildEnemy(const std::string& key) {
-    auto stats = NKTagsManager::getTable(key, TunableRanges::run());
-    double hpFactor = WaveReader::modifier(level_, key, LevelData::kHpFactor);
-    double damageFactor = WaveReader::modifier(level_, key, LevelData::kDamageFactor);
-    auto config = nk::Table::record({{"assets", key},
-                                     {"normalHp", stats->get("normalHp").asNumber(0) * hpFactor},
-                                     {"coinsOnDeath", stats->get("coinsOnDeath")},
-                                     {"score", stats->get("score")},
-                                     {"collisionDamage", stats->get("collisionDamage")},
-                                     {"hasLifeBar", true}});
-    auto vehicle = Vehicle::create(Value(config), layers_);
+std::shared_ptr<Vehicle> WavesManager::buildEnemy(const EnemyKind& kind) {
+    auto vehicle = Vehicle::create(kind.vehicle, layers_);
     vehicle->gameObject_start();
     if (auto enemies = layer("enemyLayer")) enemies->insert(vehicle);
 
     auto weapons = nk::Table::make();
-    Value entries = stats->get("weapons");
-    for (std::size_t i = 1; entries.isTable() && i <= entries.asTable()->length(); ++i) {
-        Value w = entries[static_cast<double>(i)];
-        auto weaponConfig = nk::Table::record({{"damage", w["damage"].asNumber(0) * damageFactor},
-                                               {"bullet", w["bullet"]},
-                                               {"bulletType", "enemy"},
-                                               {"assets", w["assets"]},
-                                               {"shootDelay", w["shootDelay"]},
-                                               {"aimed", w["aimed"]},
-                                               {"reverseDirection", true}});
-        weapons->append(Value(Weapon::create(layer("bulletLayer"), vehicle, Value(weaponConfig), false, player_)));
-    }
+    for (const auto& config : kind.weapons)
+        weapons->append(Value(Weapon::create(layer("bulletLayer"), vehicle, Value(config), false, player_)));
     vehicle->record().set("weapons", Value(weapons));
     return vehicle;
 }

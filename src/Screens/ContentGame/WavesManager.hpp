@@ -21,6 +21,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
+#include "Screens/ContentGame/RunDefs.hpp"
 #include "Screens/ContentGame/RunObject.hpp"
 #include "Screens/ContentGame/RunPools.hpp"
 
@@ -120,13 +121,17 @@ private:
     // The run's despawner and background while they live (the parameters of what the manager builds).
     std::shared_ptr<Despawner> despawner() const;
     std::shared_ptr<ScrollingBackground> background() const;
-    // What the manager keeps of each enemy kind it spawned, by suffix.
+    // What the manager keeps of each enemy kind it spawned, by suffix: read at
+    // the kind's first spawn of the level, from its tunables and the level's modifiers.
     struct EnemyKind {
         nk::Value key;  // "kEnemy" + suffix
         bool boss = false;
+        VehicleDef vehicle;
+        std::vector<nk::TablePtr> weapons;  // the weapons' configuration records
     };
     const EnemyKind& enemyKind(const nk::Value& suffix);
-    std::shared_ptr<Vehicle> buildEnemy(const std::string& key);
+    void readEnemyKind(EnemyKind& kind) const;
+    std::shared_ptr<Vehicle> buildEnemy(const EnemyKind& kind);
     // A field of the current wave; nil outside a wave.
     nk::Value waveField(const nk::Value& key) const;
 
