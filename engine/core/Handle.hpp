@@ -74,11 +74,14 @@ public:
     }
     std::size_t size() const { return live_; }
 
-    // The current runtime's table of the kind; null without a runtime.
+    // The current runtime's table of the kind; null without a runtime or
+    // before its first object (then no handle of it can be live).
     static HandleTable* current() {
         if (!Runtime::hasCurrent()) return nullptr;
-        return rt().service<Holder>().table.get();
+        auto* holder = rt().findService<Holder>();
+        return holder ? holder->table.get() : nullptr;
     }
+    // The same, made at the first call; a slot keeps it.
     static std::shared_ptr<HandleTable> currentShared() { return rt().service<Holder>().table; }
 
 private:

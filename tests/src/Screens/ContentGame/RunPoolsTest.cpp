@@ -99,7 +99,9 @@ TEST_P(RunPoolsTest, AnEnemyComesBackFromItsPoolAsItFirstCame) {
     EXPECT_EQ(first->parked(), kind.reused);
     EXPECT_EQ(first->removed(), !kind.reused);
     // Parked, it is gone to whatever held it by handle (a magnet's pull, a pick-up's collector).
-    if (kind.reused) EXPECT_EQ(firstLife.get(), nullptr);
+    if (kind.reused) {
+        EXPECT_EQ(firstLife.get(), nullptr);
+    }
     auto second = m->spawnEnemy(spawn, false);
     step();
     EXPECT_EQ(second == first, kind.reused);
@@ -107,7 +109,9 @@ TEST_P(RunPoolsTest, AnEnemyComesBackFromItsPoolAsItFirstCame) {
     expectFaceOfDefinition(*second);
     EXPECT_TRUE(controllerOf(*second)->isAlive());
     // Taken again, it is a new vehicle to those handles, with a handle of its own.
-    if (kind.reused) EXPECT_EQ(firstLife.get(), nullptr);
+    if (kind.reused) {
+        EXPECT_EQ(firstLife.get(), nullptr);
+    }
     EXPECT_EQ(second->handle().get(), second.get());
 
     // Destroyed in the fight: the game takes it off (back to the pool), and the next is the same again.
