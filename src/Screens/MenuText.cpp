@@ -22,20 +22,30 @@ nk::TablePtr style(double size, const char* colour, double width, const char* al
     return record;
 }
 
-nk::DisplayObjectPtr make(const Value& style, const std::string& label, double x, double y) {
+nk::TablePtr params(const Value& style, const std::string& label, double width, const char* align) {
     auto look = Table::record({{"font", style["font"]}, {"size", style["size"]}, {"color", style["color"]}});
-    auto params = Table::record({{"style", look}, {"label", label}, {"x", x}, {"y", y}});
+    auto params = Table::record({{"style", look}, {"label", label}});
     if (style["shadow"].isTable()) {
         params->set("shadowStyle", Table::record({{"font", style["font"]}, {"size", style["size"]},
                                                   {"color", style["shadow"]}}));
         double offset = style["shadowOffset"].asNumber(1);
         params->set("shadowOffset", Table::record({{"x", offset}, {"y", offset}}));
     }
-    if (style["width"].isNumber()) {
+    if (width > 0) {
+        params->set("width", width);
+        params->set("align", align);
+    } else if (style["width"].isNumber()) {
         params->set("width", style["width"]);
         params->set("align", style["align"]);
     }
-    return NKStyle::newText(params);
+    return params;
+}
+
+nk::DisplayObjectPtr make(const Value& style, const std::string& label, double x, double y) {
+    auto p = params(style, label);
+    p->set("x", x);
+    p->set("y", y);
+    return NKStyle::newText(p);
 }
 
 }  // namespace MenuText

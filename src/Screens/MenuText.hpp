@@ -13,5 +13,8 @@ namespace MenuText {
 nk::TablePtr style(double size, const char* colour, double width = 0, const char* align = "center",
                    bool shadow = false, double shadowOffset = 1);
 nk::DisplayObjectPtr make(const nk::Value& style, const std::string& label, double x, double y);
+// The parameters `make` hands to NKStyle.newText, without a position (a
+// skeleton's text attachment); a `width` above 0 replaces the style's width and alignment.
+nk::TablePtr params(const nk::Value& style, const std::string& label, double width = 0, const char* align = "center");
 
 }  // namespace MenuText

@@ -6,6 +6,7 @@
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
 #include "nkquarnlibrary/NKTable.hpp"
+#include "nkskeleton/NKSkeleton.hpp"
 
 namespace ScreenParts {
 
@@ -86,6 +87,14 @@ nk::DisplayObjectPtr screenBackground(const std::string& file) {
 
 nk::DisplayObjectPtr generalImage(const std::string& frame, double x, double y) {
     return sheetImage(Constants::generalResourcesFolder, Constants::generalResourcesPath, "General-sheet", frame, x, y);
+}
+
+nk::Value namesOnSheet(const std::string& sheet) {
+    return Value(nk::makeFunction1([sheet](const nk::Values& a) {
+        Value names = NKSkeleton::namesFromDataPath(nk::arg(a, 0).asString(""));
+        if (names["imageName"].isString()) names.asTable()->set("sheetName", sheet);
+        return names;
+    }, "namesOnSheet"));
 }
 
 }  // namespace ScreenParts

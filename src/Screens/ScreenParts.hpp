@@ -50,5 +50,9 @@ NKGameObject::Notifications notificationsOf(const nk::Value& names);
 nk::DisplayObjectPtr screenBackground(const std::string& file);
 // An image of a frame of the general sheet.
 nk::DisplayObjectPtr generalImage(const std::string& frame, double x, double y);
+// A skeleton's `namesFromDataPath` for a skeleton drawn from one sheet: an
+// attachment "folder/name" is the frame `name` of `sheet` whatever the folder,
+// unless the folder begins with "_" (a custom attachment of that type).
+nk::Value namesOnSheet(const std::string& sheet);
 
 }  // namespace ScreenParts

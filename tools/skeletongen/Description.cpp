@@ -191,6 +191,8 @@ private:
             events_[w[1]] = e;
         } else if (s == "animation") {
             need(w, 2);
+            // A second body would silently replace the first.
+            if (animations_.contains(w[1])) fail("animation \"" + w[1] + "\" is declared twice");
             animations_[w[1]] = Json::object();
             current_ = w[1];
         } else if (s == "rotate" || s == "translate" || s == "scale") {

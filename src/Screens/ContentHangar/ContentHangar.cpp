@@ -32,20 +32,21 @@ namespace {
 constexpr const char* kModule = "ContentHangar";
 constexpr double kRowWidth = 151, kRowHeight = 43, kRowGap = 2, kDroneDelay = 200;
 
-// A helicopter part's frame and upgrade sound, by level-info value.
+// A helicopter part's animations and upgrade sound, by level-info value.
 struct Part {
     const char* value;
-    const char* frame;
+    const char* setup;
+    const char* upgrade;
     const char* sound;
 };
-constexpr Part kArmors[] = {{"kArmor1", "chopper_armor_1", "ArmorUpgrade1"},
-                            {"kArmor2", "chopper_armor_2", "ArmorUpgrade2"},
-                            {"kArmor3", "chopper_armor_3", "ArmorUpgrade3"}};
-constexpr Part kGuns[] = {{"kMachineGun1", "chopper_small_mg", "MachineGunUpgrade1"},
-                          {"kMachineGun2", "chopper_big_cannon", "MachineGunUpgrade2"},
-                          {"kMachineGun3", "chopper_big_mg", "MachineGunUpgrade3"}};
-// Where drone k hovers beside the helicopter's centre.
-constexpr std::pair<double, double> kDronePlaces[] = {{-34, 58}, {30, 58}, {-34, -84}, {30, -84}};
+constexpr Part kArmors[] = {{"kArmor1", "armor1", "get_armor1", "ArmorUpgrade1"},
+                            {"kArmor2", "armor2", "get_armor2", "ArmorUpgrade2"},
+                            {"kArmor3", "armor3", "get_armor3", "ArmorUpgrade3"}};
+constexpr Part kGuns[] = {{"kMachineGun1", "small_mg", "get_small_mg", "MachineGunUpgrade1"},
+                          {"kMachineGun2", "big_cannon", "get_big_cannon", "MachineGunUpgrade2"},
+                          {"kMachineGun3", "big_mg", "get_big_mg", "MachineGunUpgrade3"}};
+// The skeleton has a place, and animations "droneN" and "get_droneN", for four drones.
+constexpr int kDronePlaces = 4;
 
 template <std::size_t N>
 const Part* partFor(const Part (&parts)[N], const std::string& value) {
@@ -125,21 +126,31 @@ void Hangar::build() {
 
 void Hangar::buildChopper(double x, double y) {
     insert(ContentHangarStylesheet::image("chopper_bg", x, y));
-    chopper = nk::Group::create();
-    chopper->setPosition(x, y);
-    insert(chopper);
-    auto add = [&](const char* frame, double dx, double dy) {
-        auto image = ContentHangarStylesheet::image(frame, dx, dy);
-        if (image) chopper->insert(image);
-        return image;
-    };
-    add("chopper", 0, 0);
-    for (const auto& part : kArmors) armors.emplace_back(part.value, add(part.frame, 0, 0));
-    for (const auto& part : kGuns) guns.emplace_back(part.value, add(part.frame, 0, 0));
-    for (const auto& [dx, dy] : kDronePlaces) drones.push_back(add("drone", dx, dy));
-    showPart(armors, "", false);
-    showPart(guns, "", false);
-    showDrones(0);
+    auto animations = Table::make();
+    for (const auto* parts : {&kArmors, &kGuns}) {
+        for (const Part& part : *parts) {
+            animations->append(part.setup);
+            animations->append(part.upgrade);
+        }
+    }
+    for (int k = 1; k <= kDronePlaces; ++k) {
+        animations->append("drone" + std::to_string(k));
+        animations->append("get_drone" + std::to_string(k));
+    }
+    const std::string folder = Constants::hangarContentResourcesFolder;
+    auto sparks =
+        Table::record({{"filePath", "assets/Particles/sparks.json"}, {"textureFileName", "part_premium.png"}});
+    chopper = NKSkeleton::newSkeleton(Table::record(
+        {{"json", folder + "chopperupgrades.json"},
+         {"baseImageSheetFolder", folder},
+         {"baseSheetInfoPath", Constants::hangarContentResourcesPath},
+         {"animationStates", Table::record({{kChopperState, Table::record({{"animations", animations}})}})},
+         {"mixes", Table::make()},
+         {"gameObject", Table::record({{"notifications", ContentHangarConstants::notifications()}})},
+         {"namesFromDataPath", ScreenParts::namesOnSheet("ContentHangar-sheet")},
+         {"customAttachmentConfigs", Table::record({{"emitter", Table::record({{"sparks_1", sparks}})}})}}));
+    chopper->group()->setPosition(x, y);
+    insert(chopper->group());
 }
 
 void Hangar::makeUpgradableGroups() {
@@ -248,55 +259,31 @@ void Hangar::upgradeNotificationListener(const NKUpgradables::Upgradable& upgrad
     update();
 }
 
-void Hangar::showPart(std::vector<std::pair<std::string, nk::DisplayObjectPtr>>& parts, const std::string& value,
-                      bool pop) {
-    for (auto& [name, image] : parts) {
-        if (!image) continue;
-        image->setVisible(name == value);
-        if (pop && name == value) {
-            nk::TransitionParams grow;
-            grow.time = 300;
-            grow.set("xScale", 1.3).set("yScale", 1.3).set("alpha", 0);
-            gameObject().transitionFrom(image, std::move(grow));
-        }
-    }
-}
-
-void Hangar::showDrones(int amount) {
-    for (std::size_t k = 0; k < drones.size(); ++k) {
-        if (drones[k]) drones[k]->setVisible(static_cast<int>(k) < amount);
-    }
-}
-
-void Hangar::setupChopper() {
+void Hangar::setupChopperSkeleton() {
     currentSetup = currentLevelSetup();
-    showPart(armors, currentSetup.armor, false);
-    showPart(guns, currentSetup.weapon, false);
-    showDrones(currentSetup.drones);
+    if (const Part* armour = partFor(kArmors, currentSetup.armor)) chopper->addAnimationByName(armour->setup);
+    if (const Part* gun = partFor(kGuns, currentSetup.weapon)) chopper->addAnimationByName(gun->setup);
+    if (currentSetup.drones >= 1 && currentSetup.drones <= kDronePlaces) {
+        chopper->addAnimationByName("drone" + std::to_string(currentSetup.drones));
+    }
 }
 
 void Hangar::update() {
     Setup now = currentLevelSetup();
     if (const Part* armour = partFor(kArmors, now.armor); armour && now.armor != currentSetup.armor) {
-        showPart(armors, now.armor, true);
+        chopper->addAnimationByName(armour->upgrade);
         play(armour->sound);
         currentSetup.armor = now.armor;
     }
     if (const Part* gun = partFor(kGuns, now.weapon); gun && now.weapon != currentSetup.weapon) {
         play(gun->sound);
-        showPart(guns, now.weapon, true);
+        chopper->addAnimationByName(gun->upgrade);
         currentSetup.weapon = now.weapon;
     }
-    if (now.drones < currentSetup.drones) showDrones(now.drones);
-    for (int k = currentSetup.drones + 1; k <= now.drones; ++k) {
+    // Drone k joins on track k, 200 ms after the one before it.
+    for (int k = std::max(currentSetup.drones + 1, 1); k <= std::min(now.drones, kDronePlaces); ++k) {
         gameObject().startTimer((k - 1) * kDroneDelay, [this, k](const NKPausableTimer::TimerEvent&) {
-            if (k >= 1 && static_cast<std::size_t>(k) <= drones.size() && drones[k - 1]) {
-                drones[k - 1]->setVisible(true);
-                nk::TransitionParams appear;
-                appear.time = 300;
-                appear.set("alpha", 0).set("xScale", 0.2).set("yScale", 0.2);
-                gameObject().transitionFrom(drones[k - 1], std::move(appear));
-            }
+            chopper->addAnimationByName("get_drone" + std::to_string(k), false, k);
             play("DroneUpgrade");
         });
     }
@@ -314,11 +301,13 @@ void Hangar::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
                                }
                                return nk::Values{};
                            });
-    setupChopper();
+    chopper->gameObject()->gameObject_start();
+    setupChopperSkeleton();
     counters.start();
 }
 
 void Hangar::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
+    chopper->gameObject()->gameObject_stop();
     counters.stop();
     Screen::onStop(stack, rest);
 }

@@ -18,6 +18,7 @@
 #include "nkquarnlibrary/NKStateButton.hpp"
 #include "nkquarnlibrary/NKUpgradables.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget.hpp"
+#include "nkskeleton/NKSkeleton.hpp"
 
 namespace ContentHangar {
 
@@ -25,6 +26,8 @@ namespace ContentHangar {
 inline constexpr std::size_t kGridPlaces = 10;
 // The upgrades' price key.
 inline constexpr const char* kCurrency = "currency";
+// The helicopter skeleton's one animation state.
+inline constexpr const char* kChopperState = "Chopper";
 
 // What the helicopter wears: the level-info values of armour and main gun, and the drone amount.
 struct Setup {
@@ -59,10 +62,8 @@ public:
     Setup currentSetup;
     MenuCounters::Counters counters;
     widget::WidgetPtr backButton, doneButton;
-    // The helicopter's parts: armour and gun images by level-info value, the drones by number.
-    nk::GroupPtr chopper;
-    std::vector<std::pair<std::string, nk::DisplayObjectPtr>> armors, guns;
-    std::vector<nk::DisplayObjectPtr> drones;
+    // The helicopter wearing `currentSetup` ("chopperupgrades.json").
+    NKSkeleton::SkeletonPtr chopper;
 
 protected:
     void onStart(const NKContentStack::ContentStackPtr& stack, const nk::Values& rest) override;
@@ -74,11 +75,8 @@ private:
     void makeUpgradableGroups();
     void buildPrice(Row& row);
     void upgradeNotificationListener(const NKUpgradables::Upgradable& upgradable);
-    void setupChopper();
+    void setupChopperSkeleton();
     void update();
-    void showDrones(int amount);
-    void showPart(std::vector<std::pair<std::string, nk::DisplayObjectPtr>>& parts, const std::string& value,
-                  bool pop);
 };
 
 // The current level-info values of the three helicopter parts.

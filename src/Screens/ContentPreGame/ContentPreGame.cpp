@@ -1,6 +1,9 @@
 #include "Screens/ContentPreGame/ContentPreGame.hpp"
 
 #include <cstdio>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
@@ -28,15 +31,42 @@ constexpr const char* kModule = "ContentPreGame";
 
 void play(const char* sound) { NKAudio::playSound(NKAudioConfig::sound(sound)); }
 
-// A medal slot of the panel: whether it is won, its frame, its caption.
-struct Slot {
-    bool Medals::*won;
-    const char* frame;
-    const char* caption;
+// The medals in the panel's order: the boss, survivors and enemies medals, shown by "medal1".."medal3".
+constexpr bool Medals::*kMedalOrder[] = {&Medals::bosses, &Medals::survivors, &Medals::enemies};
+
+// A text attachment of the panel: its text, style, width and alignment (width 0: one line).
+struct PanelText {
+    const char* attachment;
+    const char* label;
+    const char* style;
+    double width;
+    const char* align;
 };
-constexpr Slot kSlots[] = {{&Medals::bosses, "medal_boss_big", "Defeat The Boss"},
-                           {&Medals::survivors, "medal_survivors_big", "Rescue All Survivors"},
-                           {&Medals::enemies, "medal_enemies_big", "Destroy All Enemies"}};
+constexpr PanelText kPanelTexts[] = {{"bonusname1", "Enemy Kill Bonus:", "Bonus", 150, "left"},
+                                     {"bonusname2", "Boss Bonus:", "Bonus", 150, "left"},
+                                     {"bonusname3", "Rescue Bonus:", "Bonus", 150, "left"},
+                                     {"bonus1", "dummy", "Bonus", 50, "right"},
+                                     {"bonus2", "dummy", "Bonus", 50, "right"},
+                                     {"bonus3", "dummy", "Bonus", 50, "right"},
+                                     {"scorename", "Score:", "Score", 0, "center"},
+                                     {"totalscore", "dummy", "ScoreValue", 0, "center"},
+                                     {"bestname", "Best: ", "Best", 120, "right"},  // and the best score
+                                     {"newbestname", "New best score!", "Best", 140, "right"},
+                                     {"medalname1", "Defeat The Boss", "Medals", 60, "center"},
+                                     {"medalname2", "Rescue All Survivors", "Medals", 60, "center"},
+                                     {"medalname3", "Destroy All Enemies", "Medals", 60, "center"},
+                                     {"speech", "", "Speech", 230, "left"},  // the speech of the medals won
+                                     {"speech1", "", "Speech", 0, "center"},
+                                     {"speech2", "", "Speech", 0, "center"},
+                                     {"speech3", "", "Speech", 0, "center"},
+                                     {"speech4", "", "Speech", 0, "center"}};
+
+nk::FunctionPtr withAnimationName(std::function<void(const std::string&)> f, const char* name) {
+    return nk::makeFunction([f = std::move(f)](const nk::Values& a) {
+        if (auto entry = nk::arg(a, 1).as<NKSkeleton::TrackEntry>()) f(entry->animationName());
+        return nk::Values{};
+    }, name);
+}
 
 long long readBestScore(const nk::TablePtr& level) {
     Value config = level->get("highScoresManagerConfig");
@@ -107,41 +137,53 @@ void PreGame::build() {
     insert(startButton);
 }
 
+nk::TablePtr PreGame::panelTexts() const {
+    auto texts = Table::make();
+    for (const PanelText& t : kPanelTexts) {
+        const std::string name = t.attachment;
+        std::string label = name == "speech" ? speech : t.label;
+        if (name == "bestname") label += std::to_string(bestScore);
+        texts->set(name, ContentPreGameStylesheet::attachmentText(t.style, label, t.width, t.align));
+    }
+    return texts;
+}
+
 void PreGame::buildPanel() {
     const auto& s = NKScreenDimensions::screen();
-    panel = nk::Group::create();
-    panel->setPosition(s.centerX, s.centerY + 6);
-    insert(panel);
-    panel->insert(ScreenParts::generalBox(330, 190, 0, 0));
-    bestText = ContentPreGameStylesheet::text("Best", "Best: " + std::to_string(bestScore), 70, -76);
-    panel->insert(bestText);
-    double x = -110;
-    for (const auto& slot : kSlots) {
-        bool won = medals.*slot.won;
-        if (auto image = ContentPreGameStylesheet::image(won ? slot.frame : "medal_big_off", x, -46)) {
-            image->setScale(0.55, 0.55);
-            panel->insert(image);
-        }
-        panel->insert(ContentPreGameStylesheet::text("Medals", slot.caption, x, -12));
-        x += 62;
+    const std::string folder = Constants::gameOverContentResourcesFolder;
+    auto emitters = Table::make();
+    for (const char* name : {"medal_1", "medal_2", "medal_3"}) {
+        emitters->set(name, Table::record({{"filePath", "assets/Particles/medal.json"},
+                                           {"textureFileName", "explosion.png"}}));
     }
-    auto bubble = ContentPreGameStylesheet::image("speech_bg_big", 0, 49);
-    if (bubble) {
-        bubble->setScale(1.3, 0.8);
-        panel->insert(bubble);
-    }
-    speechText = ContentPreGameStylesheet::text("Speech", speech, 0, 48);
-    panel->insert(speechText);
+    auto state = Table::record(
+        {{"animations", Table::list({"medal1", "medal2", "medal3", "enter", "enter_pregame", "exit_pregame"})},
+         {"onStart",
+          withAnimationName([this](const std::string& a) { onStartAnimation(a); }, "preGameAnimationStarted")},
+         {"onComplete",
+          withAnimationName([this](const std::string& a) { onCompleteAnimation(a); }, "preGameAnimationCompleted")}});
+    panel = NKSkeleton::newSkeleton(Table::record(
+        {{"json", folder + "endgame.json"},
+         {"baseImageSheetFolder", folder},
+         {"baseSheetInfoPath", Constants::gameOverContentResourcesPath},
+         {"animationStates", Table::record({{kPanelState, state}})},
+         {"mixes", Table::make()},
+         {"gameObject", Table::record({{"notifications", ContentPreGameConstants::notifications()}})},
+         {"namesFromDataPath", ScreenParts::namesOnSheet(ContentPreGameStylesheet::kSheet)},
+         {"customAttachmentConfigs", Table::record({{"text", panelTexts()}, {"emitter", emitters}})}}));
+    panel->group()->setPosition(s.centerX, s.centerY);
+    insert(panel->group());
 }
 
 void PreGame::animate() {
     if (active() != true) return;
-    play("EnterMenu");
-    nk::TransitionParams enter;
-    enter.time = kPanelTime;
-    enter.set("alpha", 0).set("y", panel->y() + 40);
-    enter.onComplete = [] { play("EnterPreGame"); };
-    gameObject().transitionFrom(panel, std::move(enter));
+    panel->gameObject()->gameObject_start();
+    for (std::size_t i = 0; i < std::size(kMedalOrder); ++i) {
+        int track = static_cast<int>(i) + 1;
+        if (medals.*kMedalOrder[i]) panel->setAnimationByName("medal" + std::to_string(track), false, track);
+    }
+    panel->setAnimationByName("enter");
+    panel->addAnimationByName("enter_pregame");
 
     const auto& s = NKScreenDimensions::screen();
     nk::TransitionParams slide;
@@ -152,18 +194,23 @@ void PreGame::animate() {
     gameObject().transitionTo(startButton, std::move(slide));
 }
 
+void PreGame::onStartAnimation(const std::string& animation) {
+    if (animation == "enter") play("EnterMenu");
+    else if (animation == "enter_pregame") play("EnterPreGame");
+    else if (animation == "exit_pregame") play("ExitPreGame");
+}
+
+void PreGame::onCompleteAnimation(const std::string& animation) {
+    if (animation == "exit_pregame") finish(Constants::gameContentScriptFile);
+}
+
 void PreGame::startButtonEvent() {
     if (active() != true || !startReady || !contentStack()) return;
     deactivate();
     play("Button");
     // The blocker swallows every further tap on the screen's controls.
     NKTouchLocker::lockLocalTouch(*this, NKContentStack::kTouchLockMargin);
-    play("ExitPreGame");
-    nk::TransitionParams exit;
-    exit.time = kPanelTime;
-    exit.set("alpha", 0).set("y", panel->y() - 40);
-    exit.onComplete = [this] { finish(Constants::gameContentScriptFile); };
-    gameObject().transitionTo(panel, std::move(exit));
+    panel->setAnimationByName("exit_pregame");
     nk::TransitionParams out;
     out.time = kButtonTime;
     out.set("x", NKScreenDimensions::screen().screenRight + startButton->contentWidth() / 2);
@@ -197,6 +244,7 @@ void PreGame::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
 }
 
 void PreGame::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
+    panel->gameObject()->gameObject_stop();
     counters.stop();
     Screen::onStop(stack, rest);
 }

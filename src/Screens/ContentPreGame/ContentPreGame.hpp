@@ -3,21 +3,24 @@
 // `preGameContentScriptFile`): the mission briefing between the hangar and
 // the run of the level record `level`: "Mission %02d", the level's best
 // score, the medals already won and the commander's speech naming the next
-// goal, on a panel that comes in when the fade from black has cleared.
-// "Start Mission" slides in after it; its tap locks the screen, plays the
-// panel's exit and then starts the run. Back returns to the hangar.
+// goal, on the mission panel ("endgame.json", shared with the debriefing)
+// that comes in when the fade from black has cleared. "Start Mission" slides
+// in after it; its tap locks the screen, plays the panel's exit and, when that
+// has ended, starts the run. Back returns to the hangar.
 #include <memory>
 #include <string>
 
 #include "Screens/ContentFade/ContentFade.hpp"
 #include "Screens/MenuCounters.hpp"
-#include "engine/display/Group.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget.hpp"
+#include "nkskeleton/NKSkeleton.hpp"
 
 namespace ContentPreGame {
 
-// How the panel comes in and goes, and how the Start button slides.
-inline constexpr double kPanelTime = 300, kButtonTime = 150, kButtonDelay = 150, kButtonMargin = 8;
+// How the Start button slides.
+inline constexpr double kButtonTime = 150, kButtonDelay = 150, kButtonMargin = 8;
+// The mission panel's one animation state.
+inline constexpr const char* kPanelState = "Panel";
 // The label fits the general OK button.
 inline constexpr double kStartLabelSize = 15;
 
@@ -45,8 +48,8 @@ public:
     std::string speech;
     MenuCounters::Counters counters;
     widget::WidgetPtr backButton, startButton;
-    nk::DisplayObjectPtr title, bestText, speechText;
-    nk::GroupPtr panel;
+    nk::DisplayObjectPtr title;
+    NKSkeleton::SkeletonPtr panel;
     // True once the Start button has slid in.
     bool startReady = false;
 
@@ -57,8 +60,11 @@ protected:
 private:
     void build();
     void buildPanel();
+    nk::TablePtr panelTexts() const;
     // The entering steps, when the fade from black has cleared.
     void animate();
+    void onStartAnimation(const std::string& animation);
+    void onCompleteAnimation(const std::string& animation);
     void finish(const char* next);
 };
 

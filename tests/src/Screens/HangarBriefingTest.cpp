@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "Main.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentHangar/ContentHangar.hpp"
 #include "Screens/ContentPreGame/ContentPreGame.hpp"
+#include "Screens/ItemUpgrades.hpp"
+#include "Screens/PopupMissingCredit/PopupMissingCredit.hpp"
 #include "engine/audio/Mixer.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/input/TouchInput.hpp"
@@ -20,9 +24,14 @@
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKHighScoresManager.hpp"
+#include "nkquarnlibrary/NKProducts.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
+#include "nkquarnlibrary/NKTableToFile.hpp"
+#include "nkquarnlibrary/NKUpgradables.hpp"
 #include "nkquarnlibrary/NKText.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget_button.hpp"
+#include "nkskeleton/NKSkeleton.hpp"
 #include "src/Screens/ContentGame/GameRunFixture.hpp"
 
 namespace {
@@ -67,6 +76,35 @@ protected:
         tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     }
     static bool pressBack() { return NKBackKeyListeners::dispatch("up", "back"); }
+    // The animation playing on a track of a skeleton's state; "" when none.
+    static std::string playing(const NKSkeleton::SkeletonPtr& skeleton, const char* state, int track) {
+        auto entry = skeleton->getCurrentAnimationData(state, track);
+        return entry ? entry->animationName() : "";
+    }
+    // The text a skeleton's slot shows; "" when it shows none.
+    static std::string slotText(const NKSkeleton::SkeletonPtr& skeleton, const std::string& slot) {
+        const auto& slots = skeleton->skeleton().slots();
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (slots[i].data->name != slot) continue;
+            auto image = skeleton->skeleton().image(i);
+            return image && slots[i].attachment ? NKText::textOf(*image) : "";
+        }
+        throw std::runtime_error("no slot " + slot);
+    }
+    // Per track from 0 to `tracks` - 1, the names that played there in turn, over `ms` of frames.
+    std::vector<std::vector<std::string>> playedOn(const NKSkeleton::SkeletonPtr& skeleton, const char* state,
+                                                   int tracks, double ms) {
+        std::vector<std::vector<std::string>> names(static_cast<std::size_t>(tracks));
+        for (double t = 0; t <= ms; t += kFrameMs) {
+            for (int track = 0; track < tracks; ++track) {
+                std::string now = playing(skeleton, state, track);
+                auto& seen = names[static_cast<std::size_t>(track)];
+                if (!now.empty() && (seen.empty() || seen.back() != now)) seen.push_back(now);
+            }
+            runtime.frame(kFrameMs);
+        }
+        return names;
+    }
     static double coins() { return NKCredits::getCredits("kCreditSoftCurrency"); }
     static double gems() { return NKCredits::getCredits("kCreditHardCurrency"); }
     static std::string counterLabel(const std::shared_ptr<CreditButton::Counter>& c) {
@@ -91,6 +129,7 @@ TEST_F(HangarBriefing, RowsShowNameBarsPriceAndButtonInTheConfiguredOrder) {
     EXPECT_DOUBLE_EQ(h->rows[5].group->y(), h->rows[0].group->y());
     EXPECT_GT(h->rows[5].group->x(), h->rows[0].group->x());
     EXPECT_EQ(playedSince(0, "BGMMap"), 1);
+    run(600);  // the helicopter has put on its parts
     shot("hangar-at-rest.png");
 }
 
@@ -102,6 +141,7 @@ struct UpgradeCase {
     double coins, gems;
     int levelAfter;     // 0: the last level
     bool popupOpens;
+    bool oneLevel = false;  // the item's upgrade replaced by one of a single level
 };
 
 class HangarUpgrade : public HangarBriefing, public ::testing::WithParamInterface<UpgradeCase> {};
@@ -110,6 +150,12 @@ TEST_P(HangarUpgrade, OneTapSpendsLightsMaxesOrAsksForCreditAsThePriceAllows) {
     const auto& c = GetParam();
     NKCredits::setCredits("kCreditSoftCurrency", Value(c.coins));
     NKCredits::setCredits("kCreditHardCurrency", Value(c.gems));
+    if (c.oneLevel) {
+        auto price = Table::record({{"currency", Table::record({{"kCreditSoftCurrency", 100}})}});
+        nk::rt().global("GameItemsData")["allItems"][c.id].asTable()->set(
+            "upgradable", Value(NKUpgradables::Upgradable::create(
+                              "kOneLevelUpgradable", Table::record({{"maxLevel", 1}, {"chargeCredits", price}}))));
+    }
     auto h = hangar();
     ASSERT_TRUE(h);
     const auto& row0 = rowOf(*h, c.id);
@@ -128,7 +174,10 @@ TEST_P(HangarUpgrade, OneTapSpendsLightsMaxesOrAsksForCreditAsThePriceAllows) {
 
     int expected = c.levelAfter == 0 ? maxLevel : c.levelAfter;
     EXPECT_EQ(row.upgradable->getLevel(), expected);
+    EXPECT_EQ(row.litBars.size(), static_cast<std::size_t>(maxLevel - 1));
     EXPECT_EQ(litBars(row), expected - 1);
+    EXPECT_EQ(NKTableToFile::read(NKProducts::kFileName)[row.upgradable->name()]["purchaseCount"].asNumber(0),
+              expected - 1);
     EXPECT_EQ(row.price != nullptr, expected < maxLevel);
     EXPECT_EQ(row.button->currentState().asBool(), expected < maxLevel);
     bool bought = expected != (c.startLevel == 0 ? maxLevel : c.startLevel);
@@ -146,17 +195,22 @@ TEST_P(HangarUpgrade, OneTapSpendsLightsMaxesOrAsksForCreditAsThePriceAllows) {
     EXPECT_EQ(topType(), c.popupOpens ? "popupMissingCredit" : "contentHangar") << contents();
 }
 
-std::string caseName(const ::testing::TestParamInfo<UpgradeCase>& info) { return info.param.name; }
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HangarUpgrade,
     ::testing::Values(UpgradeCase{"ArmourBelowTheTop", "kVehiclePlayer", 1, 5000, 0, 2, false},
                       UpgradeCase{"ArmourBuysItsLastLevel", "kVehiclePlayer", 7, 50000, 0, 0, false},
                       UpgradeCase{"ArmourAtItsLastLevelDoesNothing", "kVehiclePlayer", 0, 50000, 0, 0, false},
+                      UpgradeCase{"OneLevelItemHasNoBarsNoPriceAndDoesNothing", "kPowerupRepair", 0, 50000, 0, 0,
+                                  false, true},
                       UpgradeCase{"ArmourShortOfCoins", "kVehiclePlayer", 1, 0, 500, 1, true},
                       UpgradeCase{"DronesPaidInGems", "kSideWeaponDrones", 1, 0, 500, 2, false},
                       UpgradeCase{"DronesShortOfGems", "kSideWeaponDrones", 1, 50000, 0, 1, true}),
-    caseName);
+    caseName<UpgradeCase>);
 
 TEST_F(HangarBriefing, DronesTwoToThreeAppearOnTheirTimerAndStoppingTheHangarDropsThem) {
     NKCredits::setCredits("kCreditHardCurrency", Value(5000));
@@ -170,12 +224,11 @@ TEST_F(HangarBriefing, DronesTwoToThreeAppearOnTheirTimerAndStoppingTheHangarDro
         auto mark = historyMark();
         h->upgradeButtonEvent(index);
         if (h->currentSetup.drones < 3) continue;
-        EXPECT_FALSE(h->drones[2]->isVisible());
         run(380);
-        EXPECT_FALSE(h->drones[2]->isVisible());
+        EXPECT_EQ(playing(h->chopper, ContentHangar::kChopperState, 3), "");
         EXPECT_EQ(playedSince(mark, "DroneUpgrade"), 0);
         run(60);
-        EXPECT_TRUE(h->drones[2]->isVisible());
+        EXPECT_EQ(playing(h->chopper, ContentHangar::kChopperState, 3), "get_drone3");
         EXPECT_EQ(playedSince(mark, "DroneUpgrade"), 1);
     }
     shot("hangar-mid-upgrade.png");
@@ -193,18 +246,136 @@ TEST_F(HangarBriefing, DronesTwoToThreeAppearOnTheirTimerAndStoppingTheHangarDro
     EXPECT_EQ(playedSince(mark, "DroneUpgrade"), 0);
 }
 
-TEST_F(HangarBriefing, ShortOfCreditTheBackdropAndPopupOpenAndTheirCloseLeavesTheBackKeyToTheHangar) {
+// What the helicopter puts on when the hangar opens, from the items' levels.
+struct EntryCase {
+    const char* name;
+    int armourLevel, gunLevel, droneLevel;
+    std::vector<std::string> track0;
+};
+
+class HangarEntry : public HangarBriefing, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(HangarEntry, TheHelicopterPutsOnItsArmourGunAndDronesInTurn) {
+    const auto& c = GetParam();
+    ASSERT_TRUE(ItemUpgrades::restoreLevels(
+        {{"kVehiclePlayer", c.armourLevel}, {"kWeaponMachineGun", c.gunLevel}, {"kSideWeaponDrones", c.droneLevel}}));
+    auto made = Main::globalStack()->pushContentAndStart(Value(Constants::hangarContentScriptFile),
+                                                         {Value(Table::record({{"level", level1()}}))});
+    auto h = std::dynamic_pointer_cast<ContentHangar::Hangar>(made);
+    ASSERT_TRUE(h);
+    auto tracks = playedOn(h->chopper, ContentHangar::kChopperState, 5, 1200);
+    EXPECT_EQ(tracks[0], c.track0);
+    for (int track = 1; track <= 4; ++track) EXPECT_TRUE(tracks[static_cast<std::size_t>(track)].empty()) << track;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HangarEntry,
+    ::testing::Values(EntryCase{"SecondArmourBigMachineGunOneDrone", 4, 7, 1, {"armor2", "big_mg", "drone1"}},
+                      EntryCase{"EverythingAtLevelOne", 1, 1, 1, {"armor1", "small_mg", "drone1"}},
+                      EntryCase{"ThirdArmourBigCannonFourDrones", 8, 4, 7, {"armor3", "big_cannon", "drone4"}}),
+    caseName<EntryCase>);
+
+// One upgrade bought in the hangar, and what the helicopter does about it.
+struct RefreshCase {
+    const char* name;
+    const char* id;
+    int startLevel;
+    const char* animation;  // on track 0; "" for none
+    const char* sound;      // nullptr: no part sound
+};
+
+class HangarRefresh : public HangarBriefing, public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(HangarRefresh, AChangedArmourOrGunPlaysItsUpgradeAndSoundOtherUpgradesNothing) {
+    const auto& c = GetParam();
+    NKCredits::setCredits("kCreditSoftCurrency", Value(50000));
+    ASSERT_TRUE(ItemUpgrades::restoreLevels({{c.id, c.startLevel}}));
+    auto h = hangar();
+    run(800);  // the helicopter has put on its parts
+    const auto& row = rowOf(*h, c.id);
+    auto mark = historyMark();
+    h->upgradeButtonEvent(static_cast<std::size_t>(&row - h->rows.data()));
+    EXPECT_EQ(row.upgradable->getLevel(), c.startLevel + 1);
+    EXPECT_EQ(playing(h->chopper, ContentHangar::kChopperState, 0), c.animation);
+    const char* partSounds[] = {"ArmorUpgrade1",      "ArmorUpgrade2",      "ArmorUpgrade3",
+                                "MachineGunUpgrade1", "MachineGunUpgrade2", "MachineGunUpgrade3"};
+    for (const char* sound : partSounds) {
+        EXPECT_EQ(playedSince(mark, sound), c.sound && std::string(c.sound) == sound ? 1 : 0) << sound;
+    }
+    EXPECT_EQ(playedSince(mark, "Upgrade"), 1);
+    if (*c.animation) {
+        run(500);
+        shot((std::string("hangar-mid-") + c.animation + ".png").c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HangarRefresh,
+    ::testing::Values(RefreshCase{"ArmourIntoItsSecondPlate", "kVehiclePlayer", 3, "get_armor2", "ArmorUpgrade2"},
+                      RefreshCase{"ArmourIntoItsThirdPlate", "kVehiclePlayer", 6, "get_armor3", "ArmorUpgrade3"},
+                      RefreshCase{"ArmourWithinItsPlate", "kVehiclePlayer", 1, "", nullptr},
+                      RefreshCase{"GunIntoTheBigCannon", "kWeaponMachineGun", 3, "get_big_cannon",
+                                  "MachineGunUpgrade2"},
+                      RefreshCase{"GunIntoTheBigMachineGun", "kWeaponMachineGun", 6, "get_big_mg",
+                                  "MachineGunUpgrade3"},
+                      RefreshCase{"MagnetLeavesTheHelicopterAlone", "kPowerupMagnet", 1, "", nullptr}),
+    caseName<RefreshCase>);
+
+// Short of coins: the popup closed by the back key, or GET MORE! and then the shop closed.
+class HangarShortOfCredit : public HangarBriefing, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HangarShortOfCredit, TheBackdropStaysUntilThePopupsAreClosedThenTheBackKeyIsTheHangars) {
+    const bool getMore = GetParam();
     NKCredits::setCredits("kCreditSoftCurrency", Value(0));
     auto h = hangar();
     h->upgradeButtonEvent(0);
     run(600);
     EXPECT_EQ(contents(), "contentHome contentHangar popupBottom popupMissingCredit ");
+    if (getMore) {
+        top<PopupMissingCredit::MissingCredit>()->shopButtonEvent();
+        run(900);
+        EXPECT_EQ(contents(), "contentHome contentHangar popupBottom popupShop ") << "GET MORE! keeps the backdrop";
+    }
     pressBack();
     run(800);
     EXPECT_EQ(contents(), "contentHome contentHangar ");
+    EXPECT_DOUBLE_EQ(coins(), 0);
     pressBack();
     run(800);
     EXPECT_EQ(contents(), "contentHome contentMap ") << "the hangar's Back leads to the map";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HangarShortOfCredit, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "GetMoreThenTheShopClosed" : "ThePopupClosed");
+                         });
+
+TEST_F(HangarBriefing, TheScreenNameIsTheLevelsAndEachStepPlaysItsMusic) {
+    Main::globalStack()->popContent();  // the home screen
+    auto mark = historyMark();
+    auto h = pushScreen<ContentHangar::Hangar>(Constants::hangarContentScriptFile, levelpush::levelRecord(3));
+    ASSERT_TRUE(h);
+    ASSERT_FALSE(NKAnalytics::sent().views.empty());
+    EXPECT_EQ(NKAnalytics::sent().views.back().screenName, "Level 3");
+    EXPECT_EQ(playedSince(mark, "BGMMap"), 1);
+
+    h->playButtonEvent();
+    run(800);
+    ASSERT_EQ(topType(), "contentPreGame");
+    EXPECT_EQ(stoppedSince(mark, "BGMMap"), 1) << "Done stops the map's music";
+    EXPECT_EQ(playedSince(mark, "BGMMenu"), 1);
+
+    pressBack();
+    run(800);
+    ASSERT_EQ(topType(), "contentHangar");
+    EXPECT_GE(stoppedSince(mark, "BGMMenu"), 1) << "leaving the briefing stops the menu music";
+    EXPECT_EQ(playedSince(mark, "BGMMap"), 2) << "the hangar starts the map's music again";
+
+    mark = historyMark();
+    pressBack();
+    run(800);
+    ASSERT_EQ(topType(), "contentMap");
+    EXPECT_EQ(stoppedSince(mark, "BGMMap"), 0) << "the map's music plays on through Back";
 }
 
 struct SpeechCase {
@@ -239,13 +410,56 @@ INSTANTIATE_TEST_SUITE_P(AllEightMedalSets, BriefingSpeech,
                                     (c.enemies ? "Enemies" : "NoEnemies");
                          });
 
+// The briefing's panel for the medals a level holds.
+struct PanelCase {
+    const char* name;
+    bool bosses, survivors, enemies;
+    const char* speech;
+};
+
+class BriefingPanel : public HangarBriefing, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(BriefingPanel, ShowsEachMedalHeldOnItsTrackThenEntersWithTheSpeechOfTheNextGoal) {
+    const auto& c = GetParam();
+    auto level = levelpush::levelRecord(2);
+    auto saved = level->get("savedInfos");
+    ASSERT_TRUE(saved.isTable());
+    saved.asTable()->set("medals",
+                         Table::record({{"bosses", c.bosses}, {"survivors", c.survivors}, {"enemies", c.enemies}}));
+    auto mark = historyMark();
+    auto made = Main::globalStack()->pushContentAndStart(Value(Constants::preGameContentScriptFile),
+                                                         {Value(Table::record({{"level", level}}))});
+    auto b = std::dynamic_pointer_cast<ContentPreGame::PreGame>(made);
+    ASSERT_TRUE(b);
+    // Nothing plays before the fade from black has cleared.
+    EXPECT_EQ(playing(b->panel, ContentPreGame::kPanelState, 0), "");
+    auto tracks = playedOn(b->panel, ContentPreGame::kPanelState, 4, 1200);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(tracks[0], (Names{"enter", "enter_pregame"}));
+    EXPECT_EQ(tracks[1], c.bosses ? Names{"medal1"} : Names{});
+    EXPECT_EQ(tracks[2], c.survivors ? Names{"medal2"} : Names{});
+    EXPECT_EQ(tracks[3], c.enemies ? Names{"medal3"} : Names{});
+    EXPECT_EQ(slotText(b->panel, "speech"), c.speech);
+    EXPECT_EQ(slotText(b->panel, "medalname2"), "Rescue All Survivors");
+    EXPECT_EQ(playedSince(mark, "EnterMenu"), 1);
+    EXPECT_EQ(playedSince(mark, "EnterPreGame"), 1);
+    shot((std::string("briefing-") + c.name + ".png").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BriefingPanel,
+                         ::testing::Values(PanelCase{"NoMedals", false, false, false, kBoss},
+                                           PanelCase{"BossAndEnemiesMedals", true, false, true, kSurvivors},
+                                           PanelCase{"BossAndSurvivorsMedals", true, true, false, kEnemies},
+                                           PanelCase{"AllThreeMedals", true, true, true, kCleared}),
+                         caseName<PanelCase>);
+
 TEST_F(HangarBriefing, ABriefingOfANeverPlayedLevelShowsBestZeroAndCreatesItsRecord) {
     auto level = levelpush::levelRecord(3);
     auto mark = historyMark();
     auto b = pushScreen<ContentPreGame::PreGame>(Constants::preGameContentScriptFile, level);
     ASSERT_TRUE(b);
     EXPECT_EQ(NKText::textOf(*b->title), "Mission 03");
-    EXPECT_EQ(NKText::textOf(*b->bestText), "Best: 0");
+    EXPECT_EQ(slotText(b->panel, "bestname"), "Best: 0");
     EXPECT_FALSE(NKSettings::read("Level3", Value()).isNil());
     EXPECT_EQ(playedSince(mark, "BGMMenu"), 1);
 }
@@ -266,6 +480,7 @@ TEST_F(HangarBriefing, StartMissionOnlyOnceSlidInThenNothingAnswersUntilTheRunSt
     tapOn(briefing->startButton);
     EXPECT_EQ(briefing->active(), std::optional<bool>(false));
     EXPECT_EQ(playedSince(mark, "ExitPreGame"), 1);
+    EXPECT_EQ(playing(briefing->panel, ContentPreGame::kPanelState, 0), "exit_pregame");
     EXPECT_FALSE(pressBack() && topType() != "contentPreGame");
     tapOn(briefing->backButton);
     run(100);
@@ -293,6 +508,47 @@ TEST_F(HangarBriefing, DoneReachesTheBriefingAndItsBackReturnsToTheHangarOfTheSa
     EXPECT_EQ(again->level, level);
     EXPECT_EQ(Main::globalStack()->numContents(), 1u);
 }
+
+// A configuration the grid cannot show stops the hangar's `new`, naming what is wrong.
+struct OrderCase {
+    const char* name;
+    std::function<void(const nk::TablePtr& constants)> spoil;
+    const char* named;
+};
+
+class HangarBadOrder : public HangarBriefing, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(HangarBadOrder, StopsNamingTheId) {
+    auto constants = NKRequire::require(ConfigConstants::kModulePath).asTable();
+    GetParam().spoil(constants);
+    try {
+        ContentHangar::Hangar::create(Value(Table::record({{"level", level1()}})));
+        ADD_FAILURE() << "the hangar was built";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().named), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HangarBadOrder,
+    ::testing::Values(OrderCase{"AnIdOutsideTheCatalogue",
+                                [](const nk::TablePtr& c) {
+                                    c->get("upgradablesOrder").asTable()->append("kNoSuchItem");
+                                },
+                                "kNoSuchItem"},
+                      OrderCase{"AnIdWithoutIcon",
+                                [](const nk::TablePtr& c) {
+                                    c->get("upgradableIcons").asTable()->set("kPowerupMagnet", Value());
+                                },
+                                "kPowerupMagnet"},
+                      OrderCase{"ElevenIds",
+                                [](const nk::TablePtr& c) {
+                                    auto order = c->get("upgradablesOrder").asTable();
+                                    order->append("kVehiclePlayer");
+                                    order->append("kWeaponFlame");
+                                },
+                                "more than ten"}),
+    caseName<OrderCase>);
 
 TEST_F(HangarBriefing, ALevelThatIsNoLevelRecordStopsNamingLevel) {
     for (const Value& bad : {Value(), Value(3), Value(Table::record({{"name", "x"}}))}) {

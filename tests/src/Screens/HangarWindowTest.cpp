@@ -22,7 +22,7 @@ TEST_F(HangarWindow, AClickOnAnUpgradeBuysItThenDoneReachesTheBriefing) {
     ASSERT_TRUE(clickOn(armour.button, [&] { return armour.upgradable->getLevel() == level + 1; }));
     EXPECT_EQ(NKCredits::getCredits("kCreditSoftCurrency"), 4800);
     EXPECT_TRUE(armour.litBars.front()->isVisible());
-    runFor(0.4);  // the armour's pop
+    runFor(0.4);  // the counters and bars settle
     ASSERT_TRUE(clickOn(hangar->doneButton, [&] { return topType() == "contentPreGame"; })) << topType();
     EXPECT_EQ(top<ContentPreGame::PreGame>()->level, hangar->level);
     Main::globalStack()->popAllContents();

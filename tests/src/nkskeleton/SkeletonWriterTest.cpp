@@ -48,6 +48,11 @@ TEST_F(SkeletonWriter, ABadStatementFailsWithItsLineAndWritesNothing) {
     std::ofstream(work / "bad.skel") << "bone root x=left\n";
     EXPECT_NE(write(work / "bad.skel", work / "bad.json"), 0);
     EXPECT_NE(contents(work / "errors.txt").find("line 1: \"left\" is not a number"), std::string::npos);
+
+    std::ofstream(work / "bad.skel") << "bone root\nanimation enter\nrotate root 0=10\nanimation enter\n";
+    EXPECT_NE(write(work / "bad.skel", work / "bad.json"), 0);
+    EXPECT_NE(contents(work / "errors.txt").find("line 4: animation \"enter\" is declared twice"), std::string::npos)
+        << contents(work / "errors.txt");
 }
 
 }  // namespace

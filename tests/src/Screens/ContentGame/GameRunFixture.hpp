@@ -43,15 +43,18 @@ protected:
     }
     // The mixer's history so far, to count the sounds played after it.
     std::size_t historyMark() { return runtime.service<nk::Mixer>().history().size(); }
-    // How often `sound` was played since `from`.
-    int playedSince(std::size_t from, const char* sound) {
+    // How often `sound` was played (or met another `kind` of event) since `from`.
+    int playedSince(std::size_t from, const char* sound, nk::MixerEvent::Kind kind = nk::MixerEvent::Kind::Play) {
         auto name = [](const std::string& f) { return std::filesystem::path(f).filename(); };
         auto file = name(NKAudioConfig::sound(sound)["file"].asString(""));
         const auto& history = runtime.service<nk::Mixer>().history();
         int count = 0;
         for (std::size_t i = from; i < history.size(); ++i)
-            count += history[i].kind == nk::MixerEvent::Kind::Play && name(history[i].file) == file ? 1 : 0;
+            count += history[i].kind == kind && name(history[i].file) == file ? 1 : 0;
         return count;
+    }
+    int stoppedSince(std::size_t from, const char* sound) {
+        return playedSince(from, sound, nk::MixerEvent::Kind::Stop);
     }
     nk::TablePtr level1() { return levelpush::levelRecord(1); }
     // The run of `level`, past its fade from black.
