@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Scope.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "support/CountingAllocator.hpp"
 
 namespace {
@@ -82,6 +83,26 @@ TEST(Scope, WhileAliveCallsItsTargetOnlyWhileItLives) {
     target.reset();
     EXPECT_TRUE(watch.expired());  // the callable does not keep it alive
     add(3);                        // and does nothing now
+}
+
+struct Base : std::enable_shared_from_this<Base> {
+    virtual ~Base() = default;
+};
+struct Derived : Base {
+    int n = 5;
+};
+
+TEST(SharedFrom, IsOneMoreOwnerOfTheObjectAsItsOwnType) {
+    auto owner = std::make_shared<Derived>();
+    std::shared_ptr<Derived> again = nk::sharedFrom(*owner);
+    EXPECT_EQ(again.get(), owner.get());
+    EXPECT_EQ(owner.use_count(), 2);  // the same ownership, not a second one
+    std::weak_ptr<Base> watch = owner;
+    owner.reset();
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(again->n, 5);
+    again.reset();
+    EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace

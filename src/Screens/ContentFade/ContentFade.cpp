@@ -1,6 +1,9 @@
 #include "Screens/ContentFade/ContentFade.hpp"
 
 #include "Constants.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/core/Scope.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
@@ -47,11 +50,13 @@ std::shared_ptr<Fade> Fade::create(const nk::TablePtr& given) {
     return fade;
 }
 
+Fade::~Fade() {
+    if (gameObjectPtr() && nk::Runtime::hasCurrent()) gameObject().fallSilent();
+}
+
 void Fade::fade(std::optional<double> time, double alpha, std::function<void(Fade&)> then) {
-    std::weak_ptr<Fade> weak = std::static_pointer_cast<Fade>(self());
-    auto done = [weak, then] {
-        if (auto f = weak.lock()) then(*f);
-    };
+    // The fade's own transition and timer end with it and when it leaves the display: they hold it plainly.
+    auto done = [this, then] { then(*this); };
     if (time) {
         nk::TransitionParams params;
         params.set("alpha", alpha);
@@ -65,6 +70,7 @@ void Fade::fade(std::optional<double> time, double alpha, std::function<void(Fad
 
 void Fade::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     Content::onStart(stack, rest);
+    // Weak: the stack is not the fade's, and the fade's end still runs without it.
     std::weak_ptr<ContentStack> weakStack = stack;
     if (stack) NKTouchLocker::lockGlobalTouch(*stack, NKContentStack::kTouchLockMargin);
     fade(fadeInTime, fadeInAlpha, [weakStack](Fade& f) {
@@ -79,7 +85,8 @@ void Fade::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
 void Fade::finish(ContentStack& stack) {
     deactivate();
     NKTouchLocker::lockGlobalTouch(stack, NKContentStack::kTouchLockMargin);
-    std::weak_ptr<ContentStack> weakStack = std::static_pointer_cast<ContentStack>(stack.self());
+    // Weak: the stack is not the fade's, and the fade's end still runs without it.
+    std::weak_ptr<ContentStack> weakStack = nk::sharedFrom(stack);
     fade(fadeOutTime, fadeOutAlpha, [weakStack](Fade& f) {
         auto keep = f.self();  // the pop removes the fade; its callback still runs
         f.setAlpha(f.fadeOutAlpha);
@@ -113,19 +120,21 @@ void leaveUnderFade(const NKContentStack::ContentStackPtr& stack, const nk::Disp
                     const char* fadeFile, const nk::TablePtr& fadeParams, std::string next,
                     std::function<nk::Value()> params, std::function<void(nk::DisplayObject&)> whenCovered) {
     if (!stack) return;
-    std::weak_ptr<NKContentStack::ContentStack> weakStack = stack;
-    std::weak_ptr<nk::DisplayObject> weakScreen = screen;
-    fadeParams->set("onFadeIn", nk::makeFunction([weakStack, weakScreen, whenCovered](const nk::Values&) {
-        auto s = weakStack.lock();
-        auto me = weakScreen.lock();
-        if (!s || !me) return nk::Values{};
-        if (whenCovered) whenCovered(*me);
-        s->popOrStopContent(me);
+    // The fade calls back into a stack and a screen that are not its own, either of which may go first.
+    auto covered = nk::whileAlive(stack, nk::whileAlive(screen, [whenCovered](nk::DisplayObject& me, NKContentStack::ContentStack& s) {
+        if (whenCovered) whenCovered(me);
+        s.popOrStopContent(me.self());
+    }));
+    fadeParams->set("onFadeIn", nk::makeFunction([covered](const nk::Values&) {
+        covered();
         return nk::Values{};
     }));
-    fadeParams->set("onFadeOut", nk::makeFunction([weakStack, next, params](const nk::Values&) {
+    auto uncovered = nk::whileAlive(stack, [next, params](NKContentStack::ContentStack& s) {
         nk::Value p = params ? params() : nk::Value();
-        if (auto s = weakStack.lock()) s->pushContentAndStart(nk::Value(next), p.isNil() ? nk::Values{} : nk::Values{p});
+        s.pushContentAndStart(nk::Value(next), p.isNil() ? nk::Values{} : nk::Values{p});
+    });
+    fadeParams->set("onFadeOut", nk::makeFunction([uncovered](const nk::Values&) {
+        uncovered();
         return nk::Values{};
     }));
     stack->pushContentAndStart(nk::Value(fadeFile), {nk::Value(fadeParams)});
@@ -144,7 +153,7 @@ void Screen::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
     auto params = nk::Table::record({{"fadeOutTime", kScreenFadeTime}});
     if (onFadeOut_) {
         // The fade is another content: a screen that has gone meanwhile starts nothing.
-        auto entered = nk::whileAlive(std::static_pointer_cast<Screen>(self()), [](Screen& screen) { screen.onFadeOut_(); });
+        auto entered = nk::whileAlive(nk::sharedFrom(*this), [](Screen& screen) { screen.onFadeOut_(); });
         params->set("onFadeOut", nk::makeFunction([entered](const nk::Values&) {
             entered();
             return nk::Values{};

@@ -22,6 +22,9 @@ public:
     // `new(contentStack, params)`: the general fade, built at `initialAlpha`, not started.
     static std::shared_ptr<Fade> create(const nk::TablePtr& params);
     std::string typeName() const override { return "contentFade"; }
+    // Ends the game object's timers and transitions, which hold the fade plainly
+    // (its game object may outlive it).
+    ~Fade() override;
 
     // Fades out, then (unless keepAlive) pops itself and calls onFadeOut.
     void finish(NKContentStack::ContentStack& stack);

@@ -7,8 +7,8 @@
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "engine/core/Error.hpp"
-#include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "engine/display/Geometry.hpp"
 #include "Screens/ContentGame/RunTunables.hpp"
 #include "Screens/ContentGame/BodyKind.hpp"
@@ -18,7 +18,6 @@
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
-#include "nkquarnlibrary/NKTable.hpp"
 
 namespace ContentGame {
 
@@ -31,12 +30,6 @@ namespace physics = nk::physics;
 const Value kRotationTransition("kRotationTransition");
 
 Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
-
-// Collision bits from data: a whole number that fits, else none.
-std::uint16_t bitsOf(const Value& v) {
-    if (!v.isNumber()) return 0;
-    return nk::toInteger<std::uint16_t>(v.asNumber(), nk::Fraction::Refuse, 0, 0xFFFF).value_or(0);
-}
 
 // The hit sound for what the bullet struck: the player's vehicle is the one
 // that carries a main gun (or, before it has one, the player's asset id).
@@ -71,24 +64,18 @@ void BulletPool::park(std::shared_ptr<Bullet> bullet) {
 }
 
 std::shared_ptr<Bullet> Bullet::create(const Value& config, const std::shared_ptr<BulletPool>& pool) {
+    return create(BulletDef::read(config), pool);
+}
+
+std::shared_ptr<Bullet> Bullet::create(const BulletDef& def, const std::shared_ptr<BulletPool>& pool) {
     auto b = std::make_shared<Bullet>();
     b->installGameObject();
     b->pool_ = pool;
-    b->config_ = config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make();
-    auto& cfg = *b->config_;
-    if (!cfg.get("bulletType").isString()) cfg.set("bulletType", "player");
-    bool enemy = cfg.get("bulletType").asString() == "enemy";
-    std::uint16_t targets = bitsOf(cfg.get("bulletTargetsMask"));
-    std::uint16_t category = bitsOf(cfg.get("bulletCategoryMask"));
-    targets |= enemy ? Constants::kMaskHero : Constants::kMaskEnemy;
-    category |= enemy ? Constants::kMaskEnemyBullet : Constants::kMaskHeroBullet;
-    cfg.set("bulletTargetsMask", targets);
-    cfg.set("bulletCategoryMask", category);
-    cfg.set("assets", ConfigConstants::validAsset(constants()["bulletValidAssets"].asTable(), cfg.get("assets")));
-    if (!cfg.get("penetrates").isBoolean()) cfg.set("penetrates", false);
-    b->category_ = category;
-    b->mask_ = targets | Constants::kMaskDespawner;
-    b->penetrates_ = cfg.get("penetrates").asBool();
+    b->config_ = def.face;
+    b->assets_ = def.assets;
+    b->category_ = def.categoryBits;
+    b->mask_ = def.targetBits | Constants::kMaskDespawner;
+    b->penetrates_ = def.penetrates;
     b->record().set("bodyId", "kBodyBullet");
     b->record().set("config", Value(b->config_));
     b->build();
@@ -97,7 +84,7 @@ std::shared_ptr<Bullet> Bullet::create(const Value& config, const std::shared_pt
 
 void Bullet::build() {
     Value c = constants();
-    std::string id = config_->get("assets").asString();
+    const std::string& id = assets_;
     std::string sheetPath = std::string(Constants::gameScreenResourcesFolder) + "ScreenGame-sheet.png";
     std::string infoPath = std::string(Constants::gameScreenResourcesPath) + "ScreenGame-sheet";
     auto [sheet, info] = NKUtil::newImageSheet(Value(sheetPath), Value(infoPath));
@@ -110,7 +97,7 @@ void Bullet::build() {
     Value radius = c["bulletHitboxRadii"][id];
     radius_ = radius.isNumber() && radius.asNumber() > 0 ? radius.asNumber() : 1;
     Value effects = c["bulletHitEffectFrames"];
-    hitEffect_ = effects[config_->get("assets")];
+    hitEffect_ = effects[Value(id)];
     if (hitEffect_.isNil()) hitEffect_ = effects["default"];
     buildBody();
 }
@@ -196,7 +183,7 @@ void Bullet::stopAndRemove() {
     auto pool = pool_.lock();
     if (!pool) return removeSelf();
     makeReady();
-    pool->park(std::static_pointer_cast<Bullet>(self()));
+    pool->park(nk::sharedFrom(*this));
 }
 
 void Bullet::makeReady() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Screens/ContentGame/ContactMemory.hpp"
+#include "Screens/ContentGame/RunDefs.hpp"
 #include "Screens/ContentGame/RunGroup.hpp"
 #include "engine/display/Image.hpp"
 #include "engine/physics/Body.hpp"
@@ -46,8 +47,10 @@ public:
     static constexpr double kDefaultSpinTime = 400;  // ms of one turn of `rotate`
     static constexpr double kHitOffset = 2;          // points ahead of the bullet where its hit shows
 
-    // `config` is copied and checked (nil or not a record: an empty one).
-    // With a pool, the bullet parks there when it goes.
+    // With a pool, the bullet parks there when it goes. Its record's `config`
+    // is the definition's face, shared with the other bullets of the definition.
+    static std::shared_ptr<Bullet> create(const BulletDef& def, const std::shared_ptr<BulletPool>& pool = nullptr);
+    // From a configuration record, copied and checked (BulletDef::read; nil or not a record: an empty one).
     static std::shared_ptr<Bullet> create(const nk::Value& config, const std::shared_ptr<BulletPool>& pool = nullptr);
     static nk::Value moduleValue();
 
@@ -76,6 +79,7 @@ private:
     void makeReady();  // a parked bullet back in its first state
 
     nk::TablePtr config_;
+    std::string assets_;
     std::uint16_t category_ = 0, mask_ = 0;
     bool penetrates_ = false;
     double radius_ = 0;

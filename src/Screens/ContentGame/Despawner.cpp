@@ -1,6 +1,7 @@
 #include "Screens/ContentGame/Despawner.hpp"
 
 #include "Constants.hpp"
+#include "engine/core/Scope.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
@@ -55,13 +56,11 @@ void Despawner::onStart() {
         // A pooled object may start again before this runs: only the start that came here goes.
         auto run = std::dynamic_pointer_cast<RunGroup>(object);
         std::uint64_t start = run ? run->starts() : 0;
-        // Weak: the object met is not the despawner's and may go before its removal runs.
-        std::weak_ptr<nk::DisplayObject> other = object;
-        soon([other, start] {
-            auto o = other.lock();
-            auto r = std::dynamic_pointer_cast<RunGroup>(o);
-            if (o && (r ? r->starts() : 0) == start) ContentGame::stopAndRemove(o);
-        });
+        // The object met is not the despawner's and may go before its removal runs.
+        soon(nk::whileAlive(object, [start](nk::DisplayObject& o) {
+            auto* r = dynamic_cast<RunGroup*>(&o);
+            if ((r ? r->starts() : 0) == start) ContentGame::stopAndRemove(o.self());
+        }));
     });
 }
 

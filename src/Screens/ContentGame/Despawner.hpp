@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Screens/ContentGame/RunGroup.hpp"
+#include "engine/core/Handle.hpp"
 #include "engine/physics/Body.hpp"
 
 namespace ContentGame {
@@ -21,6 +22,8 @@ public:
 
     double left = 0, right = 0, top = 0, bot = 0;
     const std::shared_ptr<nk::physics::Body>& body() const { return body_; }
+    // What the run's objects that scroll to its edges hold of it.
+    nk::Handle<Despawner> handle() { return handle_.of(*this); }
 
 private:
     void onStart() override;
@@ -28,6 +31,7 @@ private:
     void take(const nk::DisplayObjectPtr& object);
     std::shared_ptr<nk::physics::Body> body_;
     nk::ListenerId listener_ = 0;
+    nk::HandleSlot<Despawner> handle_;
 };
 
 // Stops `object`'s game object, if it has one, then removes it from the display

@@ -14,6 +14,7 @@
 #include "Screens/ContentGame/WavesManager.hpp"
 #include "Screens/ContentGame/Weapon.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
@@ -82,16 +83,14 @@ constexpr double kThrowSpeed = 200, kThrowSpeedSpread = 26;
 std::shared_ptr<EnemyController> EnemyController::create(Params params) {
     std::shared_ptr<EnemyController> c(new EnemyController());
     c->enemy_ = params.enemy.get();
-    c->despawner_ = params.despawner;
+    if (params.despawner) c->despawner_ = params.despawner->handle();
     c->itemLayer_ = params.itemLayer;
-    c->bulletLayer_ = params.bulletLayer;
     c->willDropItem_ = params.willDropItem;
-    c->wavesManager_ = params.wavesManager;
-    c->background_ = params.scrollingBackground;
+    if (params.wavesManager) c->wavesManager_ = params.wavesManager->handle();
+    if (params.scrollingBackground) c->background_ = params.scrollingBackground->handle();
     c->isBoss_ = params.isBoss;
     c->onEnemyKill_ = std::move(params.onEnemyKill);
     c->onBossKill_ = std::move(params.onBossKill);
-    c->player_ = params.player;
 
     c->installGameObject();
     // Registered for the controller's life (its destructor ends it) and heard
@@ -159,7 +158,7 @@ void EnemyController::enter(Vehicle& enemy) {
     if (e.then == Then::ScrollOut) {
         onSetSpeed_ = [this](double speed) {
             Vehicle* v = enemy_;
-            auto despawner = despawner_.lock();
+            Despawner* despawner = despawner_.get();
             if (!despawner) return;
             double left = despawner->left;
             nk::TransitionParams path;
@@ -167,7 +166,7 @@ void EnemyController::enter(Vehicle& enemy) {
             path.time = speed == 0 ? kStillTime : std::abs(left - v->x()) / std::abs(speed);
             gameObject().transitionTo(v->self(), std::move(path), Value("towerTransition"));
         };
-        auto background = background_.lock();
+        ScrollingBackground* background = background_.get();
         onSetSpeed_(background && background->maxSpeed() ? *background->maxSpeed() : 0);
         return;
     }
@@ -228,7 +227,7 @@ EnemyController::~EnemyController() {
 }
 
 std::shared_ptr<Vehicle> EnemyController::enemy() const {
-    return enemy_ ? std::static_pointer_cast<Vehicle>(enemy_->self()) : nullptr;
+    return enemy_ ? nk::sharedFrom(*enemy_) : nullptr;
 }
 
 std::size_t EnemyController::startedCount() { return nk::rt().service<StartedControllers>().count; }
@@ -270,7 +269,7 @@ void EnemyController::throwDrops(Vehicle& enemy) {
     double ex = enemy.x(), ey = enemy.y();
     auto items = itemLayer_.lock();
     // The run's pools when the enemy is the waves manager's; a controller made alone builds its drops.
-    auto manager = wavesManager_.lock();
+    WavesManager* manager = wavesManager_.get();
     RunPools* pools = manager ? &manager->pools() : nullptr;
 
     if (willDropItem_) {
@@ -337,14 +336,12 @@ Value EnemyController::moduleValue() {
         params.enemy = vehicle(p["enemy"]);
         params.despawner = p["despawner"].as<Despawner>();
         params.itemLayer = group(p["itemLayer"]);
-        params.bulletLayer = group(p["bulletLayer"]);
         params.willDropItem = p["willDropItem"].truthy();
         params.wavesManager = p["wavesManager"].as<WavesManager>();
         params.scrollingBackground = p["scrollingBackground"].as<ScrollingBackground>();
         params.isBoss = p["isBoss"].truthy();
         params.onEnemyKill = callback(p["callbacks"]["onEnemyKill"]);
         params.onBossKill = callback(p["callbacks"]["onBossKill"]);
-        params.player = vehicle(p["player"]);
         return Value(create(std::move(params)));
     }, "new")}}));
 }

@@ -8,10 +8,11 @@
 // roll call {"kIngame", "kEnemyPing"} with itself from start to stop.
 //
 // The vehicle owns its controller (its field `controller`); the controller
-// holds the vehicle and the run's objects weakly.
+// holds the vehicle plainly and the run's objects by handle.
 #include <functional>
 #include <memory>
 
+#include "engine/core/Handle.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
 #include "engine/physics/Joint.hpp"
@@ -37,13 +38,12 @@ public:
     struct Params {
         std::shared_ptr<Vehicle> enemy;  // started, with its `weapons`
         std::shared_ptr<Despawner> despawner;
-        nk::GroupPtr itemLayer, bulletLayer;
+        nk::GroupPtr itemLayer;
         bool willDropItem = false;
         std::shared_ptr<WavesManager> wavesManager;
         std::shared_ptr<ScrollingBackground> scrollingBackground;
         bool isBoss = false;
         std::function<void()> onEnemyKill, onBossKill;
-        std::shared_ptr<Vehicle> player;
     };
 
     // Not started. Makes it the enemy's `controller` and hooks it to the
@@ -86,14 +86,15 @@ private:
     void startWeapons(bool start);
 
     Vehicle* enemy_ = nullptr;  // the vehicle that owns this controller (its record's `controller`)
-    // Weak: the run's shared objects are the game's, not the enemy's; the
-    // manager holds the pools that hold parked enemies (a cycle if strong), and
-    // a controller made through the module's `new` is tied to no owner of theirs.
-    std::weak_ptr<Despawner> despawner_;
-    std::weak_ptr<nk::Group> itemLayer_, bulletLayer_;
-    std::weak_ptr<WavesManager> wavesManager_;
-    std::weak_ptr<ScrollingBackground> background_;
-    std::weak_ptr<Vehicle> player_;
+    // By handle: the run's shared objects are the game's, not the enemy's; the
+    // manager holds the pools that hold parked enemies, and a controller made
+    // through the module's `new` is tied to no owner of theirs.
+    nk::Handle<Despawner> despawner_;
+    nk::Handle<WavesManager> wavesManager_;
+    nk::Handle<ScrollingBackground> background_;
+    // Weak: the game's layer, a display group, which a controller made through
+    // the module's `new` may outlive.
+    std::weak_ptr<nk::Group> itemLayer_;
     bool willDropItem_ = false, isBoss_ = false;
     bool answering_ = false;  // registered for the roll call and counted
     std::function<void()> onEnemyKill_, onBossKill_;

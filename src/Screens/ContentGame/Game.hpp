@@ -25,6 +25,7 @@
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "Screens/ContentGame/WavesManager.hpp"
 #include "Screens/ContentGame/Weapon.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "engine/core/SystemEvents.hpp"
 #include "engine/display/ImageSheet.hpp"
 #include "nkquarnlibrary/NKContentStack.hpp"
@@ -135,7 +136,7 @@ private:
     void showSurvivors();
     // The game held strongly, for the debriefing's parameters read when the
     // last fade ends, after the content has gone from its stack.
-    std::shared_ptr<Game> keepAlive() { return std::static_pointer_cast<Game>(self()); }
+    std::shared_ptr<Game> keepAlive() { return nk::sharedFrom(*this); }
 
     nk::FunctionPtr bossWaveListener_;
     double previousHighScore_ = 0, currentHighScore_ = 0;

@@ -69,8 +69,8 @@ std::shared_ptr<Obstacle> Obstacle::create(const Params& params, nk::Group* pare
     auto o = std::make_shared<Obstacle>();
     o->installGameObject();
     nk::place(parent, o);
-    o->despawner_ = params.despawner;
-    o->background_ = params.scrollingBackground;
+    if (params.despawner) o->despawner_ = params.despawner->handle();
+    if (params.scrollingBackground) o->background_ = params.scrollingBackground->handle();
     o->hanging_ = params.hanging.value_or(nk::rt().random() < 0.5);
     if (o->hanging_) o->buildTopView(params.gapSize);
     else o->buildBottomView(params.gapSize);
@@ -92,10 +92,10 @@ std::shared_ptr<Obstacle> Obstacle::create(const Params& params, nk::Group* pare
 }
 
 void Obstacle::setScrollTime(std::optional<double> speed) {
-    auto despawner = despawner_.lock();
+    Despawner* despawner = despawner_.get();
     if (!despawner) return;
     if (!speed) {
-        auto bg = background_.lock();
+        ScrollingBackground* bg = background_.get();
         speed = bg && bg->maxSpeed() ? *bg->maxSpeed() : 0;
     }
     double target = despawner->left;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Screens/ContentGame/RunGroup.hpp"
+#include "engine/core/Handle.hpp"
 #include "engine/display/ImageSheet.hpp"
 #include "engine/physics/Body.hpp"
 
@@ -49,9 +50,9 @@ private:
     void onStop() override;
     std::shared_ptr<nk::DisplayObject> tile(const char* frame, double bottomY, bool mirrored);
 
-    // Weak: the run's despawner and background are the game's, not the column's.
-    std::weak_ptr<Despawner> despawner_;
-    std::weak_ptr<ScrollingBackground> background_;
+    // By handle: the run's despawner and background are the game's, not the column's.
+    nk::Handle<Despawner> despawner_;
+    nk::Handle<ScrollingBackground> background_;
     std::shared_ptr<nk::physics::Body> body_;
     bool hanging_ = false;
     int blocks_ = 0;

@@ -8,6 +8,7 @@
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "engine/display/Stage.hpp"
 #include "Screens/ContentGame/BodyKind.hpp"
 #include "engine/physics/World.hpp"
@@ -185,26 +186,27 @@ void Pickup::onContact(const physics::CollisionEvent& e) {
     if (!other) return;
     BodyKind kind = kindOf(e.other, *other);
     if (kind == BodyKind::Vehicle) {
-        // Weak: the vehicle met is not the pick-up's and may go before the collection.
-        std::weak_ptr<Vehicle> player = std::dynamic_pointer_cast<Vehicle>(other);
+        // The vehicle met is not the pick-up's and may go before the collection: held by handle.
+        auto* met = dynamic_cast<Vehicle*>(other.get());
+        nk::Handle<Vehicle> player = met ? met->handle() : nk::Handle<Vehicle>();
         // Its own timers end with its stop and with it: they capture it plainly.
         gameObject().startTimer(Value("collectAction"), 0,
-                                [this, player](const NKPausableTimer::TimerEvent&) { collect(player.lock()); });
+                                [this, player](const NKPausableTimer::TimerEvent&) { collect(player.get()); });
     } else if (kind == BodyKind::Magnet && !joint_) {
         pullTowards(other);
     }
 }
 
-void Pickup::collect(const std::shared_ptr<Vehicle>& player) {
+void Pickup::collect(Vehicle* player) {
     Value action = config_->get("collectAction");
-    if (action.isFunction()) action.asFunction()->fn({Value(self()), player ? Value(player) : Value()});
+    if (action.isFunction()) action.asFunction()->fn({Value(self()), player ? Value(player->self()) : Value()});
 }
 
 void Pickup::pullTowards(const nk::DisplayObjectPtr& magnet) {
     physics::Vec velocity = body_->linearVelocity();
-    std::shared_ptr<Vehicle> owner = Vehicle::ofMagnet(*magnet);
-    // Weak: the magnet's vehicle is another object, which may go before the pull ends.
-    std::weak_ptr<Vehicle> vehicle = owner;
+    Vehicle* owner = Vehicle::ofMagnet(*magnet);
+    // The magnet's vehicle is another object, which may go before the pull ends: held by handle.
+    nk::Handle<Vehicle> vehicle = owner ? owner->handle() : nk::Handle<Vehicle>();
     nk::Point remembered = owner ? nk::Point{owner->x(), owner->y()} : nk::Point{magnet->x(), magnet->y()};
     // Its own timers end with its stop and with it: they capture it plainly.
     gameObject().startTimer(kMagnetJointTimer, 0, [this, velocity, vehicle, remembered](const auto&) {
@@ -221,7 +223,7 @@ void Pickup::pullTowards(const nk::DisplayObjectPtr& magnet) {
         });
         gameObject().startTimer(Value("magnetTarget"), kMagnetPeriod, [this, vehicle, remembered](const auto&) {
             if (!joint_ || joint_->removed()) return;
-            auto v = vehicle.lock();
+            Vehicle* v = vehicle.get();
             if (v && !v->removed()) joint_->setTarget(v->x(), v->y());
             else joint_->setTarget(remembered.x, remembered.y);
         }, kMagnetUpdates);
@@ -235,7 +237,7 @@ void Pickup::stopAndRemove() {
     if (removed() || parked()) return;
     if (!pooled()) return removeSelf();
     resetToBuilt();
-    park(std::static_pointer_cast<Pickup>(self()));
+    park(nk::sharedFrom(*this));
 }
 
 void Pickup::resetToBuilt() {

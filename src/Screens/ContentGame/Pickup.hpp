@@ -77,7 +77,7 @@ private:
     void onPause() override;
     void onResume() override;
     void onContact(const nk::physics::CollisionEvent& event);
-    void collect(const std::shared_ptr<Vehicle>& player);
+    void collect(Vehicle* player);
     void pullTowards(const nk::DisplayObjectPtr& magnet);
 
     nk::TablePtr config_;

@@ -37,10 +37,10 @@ double repairFactor() {
 void repair(Vehicle& player) { player.modifyNormalHp(player.config()->get("normalHp").asNumber(0) * repairFactor()); }
 
 void magnetAfter(Pickup& pickup, const std::shared_ptr<Vehicle>& player) {
-    // The pick-up's own timer holds it plainly; weak: the player is not the pick-up's.
-    std::weak_ptr<Vehicle> who = player;
+    // The pick-up's own timer holds it plainly; the player is not the pick-up's: held by handle.
+    nk::Handle<Vehicle> who = player ? player->handle() : nk::Handle<Vehicle>();
     pickup.gameObject().startTimer(Value("collect"), 0, [&pickup, who](const NKPausableTimer::TimerEvent&) {
-        if (auto v = who.lock()) {
+        if (Vehicle* v = who.get()) {
             if (auto c = PlayerNormalController::of(*v)) c->startMagnetSpecial();
         }
         pickup.die();

@@ -1,6 +1,7 @@
 #include "Screens/ContentGame/PlayerIdleController.hpp"
 
 #include "Screens/ContentGame/PlayerVehicle.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "engine/transitions/Easing.hpp"
 #include "nkquarnlibrary/NKEasing.hpp"
@@ -12,10 +13,15 @@ namespace ContentGame {
 std::shared_ptr<PlayerIdleController> PlayerIdleController::create(const std::shared_ptr<Vehicle>& player,
                                                                     const nk::TablePtr& currentInput) {
     auto c = std::make_shared<PlayerIdleController>();
-    c->player_ = player;
+    c->player_ = player ? player->handle() : nk::Handle<Vehicle>();
     c->currentInput_ = currentInput;
     c->installGameObject();
     return c;
+}
+
+std::shared_ptr<Vehicle> PlayerIdleController::player() const {
+    Vehicle* p = player_.get();
+    return p ? nk::sharedFrom(*p) : nullptr;
 }
 
 nk::EasingFunction PlayerIdleController::hoverEasing() {
@@ -24,7 +30,7 @@ nk::EasingFunction PlayerIdleController::hoverEasing() {
 }
 
 void PlayerIdleController::onStart(const nk::Values&) {
-    auto player = player_.lock();
+    Vehicle* player = player_.get();
     if (!player) return;
     const auto& s = NKScreenDimensions::screen();
     nk::Value constants = NKRequire::require(ScreenGameConstants::kModulePath);
@@ -36,7 +42,7 @@ void PlayerIdleController::onStart(const nk::Values&) {
     hover.time = kHoverTime;
     hover.iterations = -1;
     hover.transition = hoverEasing();
-    gameObject().transitionTo(player, std::move(hover), nk::Value(kHoverTag));
+    gameObject().transitionTo(player->self(), std::move(hover), nk::Value(kHoverTag));
 }
 
 nk::Value PlayerIdleController::moduleValue() {

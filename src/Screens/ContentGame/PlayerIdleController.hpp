@@ -27,14 +27,14 @@ public:
     // cycle ahead, so it passes b at 0, d/2 and d and reaches b + c/2 at d/4.
     static nk::EasingFunction hoverEasing();
 
-    std::shared_ptr<Vehicle> player() const { return player_.lock(); }
+    std::shared_ptr<Vehicle> player() const;
     const nk::TablePtr& currentInput() const { return currentInput_; }
 
 private:
     void onStart(const nk::Values&) override;
 
-    // Weak: a controller is its vehicle's only once set as its `controller`.
-    std::weak_ptr<Vehicle> player_;
+    // By handle: a controller is its vehicle's only once set as its `controller`.
+    nk::Handle<Vehicle> player_;
     nk::TablePtr currentInput_;
 };
 

@@ -3,6 +3,7 @@
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentGame/PlayerVehicle.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "Screens/ContentGame/ScreenGameConstants.hpp"
 #include "Util/Util.hpp"
 #include "engine/core/Error.hpp"
@@ -51,7 +52,7 @@ void notifyMultiplier(const char* phase, const nk::Values& args) {
 std::shared_ptr<PlayerNormalController> PlayerNormalController::create(const std::shared_ptr<Vehicle>& player,
                                                                         const nk::TablePtr& currentInputReference) {
     auto c = std::make_shared<PlayerNormalController>();
-    c->player_ = player;
+    c->player_ = player ? player->handle() : nk::Handle<Vehicle>();
     c->currentInput_ = currentInputReference;
     c->upGravity_ = tunable("kPlayerUpGravity");
     c->upDamping_ = tunable("kPlayerUpDamping");
@@ -73,12 +74,17 @@ std::shared_ptr<PlayerNormalController> PlayerNormalController::create(const std
     return c;
 }
 
+std::shared_ptr<Vehicle> PlayerNormalController::player() const {
+    Vehicle* p = player_.get();
+    return p ? nk::sharedFrom(*p) : nullptr;
+}
+
 std::shared_ptr<PlayerNormalController> PlayerNormalController::of(Vehicle& player) {
     return std::dynamic_pointer_cast<PlayerNormalController>(PlayerVehicle::controller(player));
 }
 
 void PlayerNormalController::fly(double gravityScale, double damping) {
-    auto player = player_.lock();
+    Vehicle* player = player_.get();
     if (!player) return;
     auto& body = *player->body();
     body.setAwake(true);
@@ -97,7 +103,7 @@ void PlayerNormalController::actWithCurrentInput() {
 }
 
 void PlayerNormalController::onStart(const nk::Values& args) {
-    auto player = player_.lock();
+    Vehicle* player = player_.get();
     if (!player) return;
     bool invulnerable = nk::arg(args, 0).truthy();
     NKNotification::defaultCenter().registerDefinition(inputListener_, Value(methods_));
@@ -123,7 +129,7 @@ void PlayerNormalController::onStart(const nk::Values& args) {
         player->invulnerable = true;
         gameObject().startTimer(Value(kInvulnerabilityTimer), tunable("kPlayerInvulnerabilityTime"),
                                 [this](const NKPausableTimer::TimerEvent&) {
-                                    if (auto p = player_.lock()) p->invulnerable = false;
+                                    if (Vehicle* p = player_.get()) p->invulnerable = false;
                                 });
     }
 }
@@ -132,7 +138,7 @@ void PlayerNormalController::onStop() {
     NKAudio::stopSound(NKAudioConfig::sound(PlayerVehicle::kChopperLoop));
     stoppedPlayingChopperLoop_ = true;
     gameObject().stopTimer(Value(kSoundLoopTimer));
-    auto player = player_.lock();
+    Vehicle* player = player_.get();
     if (player) player->body()->setGravityScale(0);
     if (player)
         if (auto gun = PlayerVehicle::weapon(*player)) gun->gameObject_stop();
@@ -174,7 +180,7 @@ void PlayerNormalController::removeBanner() {
 }
 
 void PlayerNormalController::updatePitch() {
-    auto player = player_.lock();
+    Vehicle* player = player_.get();
     if (!player) return;
     auto source = PlayerVehicle::chopperLoopSource(*player);
     if (!source) return;
@@ -190,11 +196,11 @@ void PlayerNormalController::startSoundLoopAutoUpdate() {
 
 void PlayerNormalController::stopSoundLoopAutoUpdate() {
     gameObject().stopTimer(Value(kSoundLoopTimer));
-    if (auto player = player_.lock()) PlayerVehicle::forgetChopperLoopSource(*player);
+    if (Vehicle* player = player_.get()) PlayerVehicle::forgetChopperLoopSource(*player);
 }
 
 void PlayerNormalController::startMagnetSpecial() {
-    auto player = player_.lock();
+    Vehicle* player = player_.get();
     if (!player) return;
     ++magnetAmount_;
     player->updateMagnet(magnetRadius(magnetAmount_ > 1));
@@ -207,11 +213,11 @@ void PlayerNormalController::startMagnetSpecial() {
 
 void PlayerNormalController::stopMagnetSpecial() {
     magnetAmount_ = 0;
-    if (auto player = player_.lock()) player->updateMagnet(0);
+    if (Vehicle* player = player_.get()) player->updateMagnet(0);
 }
 
 void PlayerNormalController::startScoreMultiplierSpecial(double multiplier) {
-    auto player = player_.lock();
+    Vehicle* player = player_.get();
     if (!player) return;
     multiplierActive_ = true;
     notifyMultiplier("started", {multiplier});

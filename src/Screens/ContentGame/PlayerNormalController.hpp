@@ -53,7 +53,7 @@ public:
     void startSoundLoopAutoUpdate();
     void stopSoundLoopAutoUpdate();
 
-    std::shared_ptr<Vehicle> player() const { return player_.lock(); }
+    std::shared_ptr<Vehicle> player() const;
     const nk::TablePtr& currentInputReference() const { return currentInput_; }
     int magnetAmount() const { return magnetAmount_; }
     const std::shared_ptr<nk::Image>& score2xBanner() const { return banner_; }
@@ -71,8 +71,8 @@ private:
     void updatePitch();
     void endMultiplier();
 
-    // Weak: a controller is its vehicle's only once set as its `controller`.
-    std::weak_ptr<Vehicle> player_;
+    // By handle: a controller is its vehicle's only once set as its `controller`.
+    nk::Handle<Vehicle> player_;
     nk::TablePtr currentInput_;
     // The flying tunables, fixed for the process.
     double upGravity_ = 0, upDamping_ = 0, downGravity_ = 0, downDamping_ = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Screens/ContentGame/RunGroup.hpp"
+#include "engine/core/Handle.hpp"
 #include "engine/display/Shapes.hpp"
 
 namespace ContentGame {
@@ -32,6 +33,8 @@ public:
 
     void setScrollTime(double scrollTime);
     std::optional<double> maxSpeed() const { return maxSpeed_; }
+    // What the run's objects that scroll with the ground hold of it.
+    nk::Handle<ScrollingBackground> handle() { return handle_.of(*this); }
     struct Strip {
         std::shared_ptr<nk::Rect> rect;
         StripInfo info;
@@ -46,6 +49,7 @@ private:
     void onStop() override;
     std::vector<Strip> strips_;
     std::optional<double> maxSpeed_;
+    nk::HandleSlot<ScrollingBackground> handle_;
 };
 
 }  // namespace ContentGame

@@ -1,12 +1,13 @@
 #include "Screens/ContentGame/Vehicle.hpp"
 
 #include <cmath>
+#include <unordered_map>
 
-#include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "assets/ScreenGame/GameShapes.hpp"
 #include "engine/core/Error.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/physics/Units.hpp"
 #include "Screens/ContentGame/RunTunables.hpp"
@@ -44,6 +45,11 @@ const std::vector<double> kDamageFlash = {1, 0.25, 0.25, 1}, kObstacleFlash = {0
 
 Value constants() { return NKRequire::require("Configs.ConfigConstants"); }
 
+// The vehicles by their magnets, while they live (a magnet is in the display beside its vehicle and may outlive it).
+struct MagnetOwners {
+    std::unordered_map<const nk::DisplayObject*, Vehicle*> byMagnet;
+};
+
 // The shape table at the run's scale, built once per runtime.
 struct RunShapes {
     nk::TablePtr table = GameShapes::physicsData(0.25);
@@ -64,31 +70,23 @@ double numberOr(const Value& v, double fallback) { return v.isNumber() ? v.asNum
 
 nk::Point pointOf(const Value& p) { return {numberOr(p["x"], 0), numberOr(p["y"], 0)}; }
 
-std::string checkedAssets(const Value& id) {
-    Value c = constants();
-    if (id.isString() && c["playerValidAssets"][id].truthy()) return id.asString();
-    return ConfigConstants::validAsset(c["enemyValidAssets"].asTable(), id);
-}
-
 }  // namespace
 
 std::shared_ptr<Vehicle> Vehicle::create(const Value& config, const nk::TablePtr& gameLayers) {
+    return create(VehicleDef::read(config), gameLayers);
+}
+
+std::shared_ptr<Vehicle> Vehicle::create(const VehicleDef& def, const nk::TablePtr& gameLayers) {
     auto v = std::make_shared<Vehicle>();
     v->installGameObject();
-    v->config_ = config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make();
-    auto& cfg = *v->config_;
-    std::string id = checkedAssets(cfg.get("assets"));
-    cfg.set("assets", id);
-    if (!cfg.get("normalHp").isNumber()) cfg.set("normalHp", 1);
-    if (!cfg.get("obstacleHp").isNumber()) cfg.set("obstacleHp", 1);
-    Value c = constants();
-    cfg.set("weaponOffsets", c["vehicleWeaponOffsets"][id]);
-    cfg.set("centerOffsets", c["vehicleCenterOffsets"][id]);
+    v->handle_.enter(*v);
+    v->def_ = def;
+    v->config_ = def.face();
     v->record().set("bodyId", "kBodyVehicle");
     v->record().set("config", Value(v->config_));
     v->build(gameLayers);
-    v->normalHp_ = cfg.get("normalHp").asNumber();
-    v->obstacleHp_ = cfg.get("obstacleHp").asNumber();
+    v->normalHp_ = def.normalHp;
+    v->obstacleHp_ = def.obstacleHp;
     return v;
 }
 
@@ -104,7 +102,7 @@ std::shared_ptr<nk::Sprite> Vehicle::loopSprite(const std::shared_ptr<nk::ImageS
 }
 
 void Vehicle::build(const nk::TablePtr& gameLayers) {
-    std::string id = assets();
+    const std::string& id = assets();
     Value images = constants()["vehicleImages"][id];
     if (!images.isTable()) nk::stopWith("ERROR : Vehicle : new - no vehicleImages entry for \"" + id + "\"");
     auto [sheet, info] = NKUtil::newImageSheet(images["imageSheet"], images["sheetInfo"]);
@@ -129,7 +127,7 @@ void Vehicle::build(const nk::TablePtr& gameLayers) {
             layers_.push_back(group);
         });
     }
-    Value armorFrame = constants()["armorImages"][config_->get("armor")];
+    Value armorFrame = constants()["armorImages"][def_.armor];
     if (armorFrame.isString()) {
         std::string chopper = std::string(Constants::gameScreenResourcesFolder) + "Chopper-sheet.png";
         std::string chopperInfo = std::string(Constants::gameScreenResourcesPath) + "Chopper-sheet";
@@ -141,9 +139,9 @@ void Vehicle::build(const nk::TablePtr& gameLayers) {
     }
     weaponLayer_ = nk::Group::create();
     insert(weaponLayer_);
-    if (config_->get("hasLifeBar").truthy()) buildLifeBar();
+    if (def_.hasLifeBar) buildLifeBar();
     buildBody();
-    if (config_->has("magnetRadius")) buildMagnet();
+    if (def_.magnetRadius) buildMagnet();
 }
 
 void Vehicle::buildLifeBar() {
@@ -152,7 +150,7 @@ void Vehicle::buildLifeBar() {
                                   {"sheetInfo", std::string(Constants::gameScreenResourcesPath) + "ScreenGame-sheet"},
                                   {"name", name}});
     };
-    double hp = config_->get("normalHp").asNumber();
+    double hp = def_.normalHp;
     nk::Point at = pointOf(constants()["lifeBarOffsets"][assets()]);
     lifeBar_ = NKLifeBar::newBar(nk::Table::record({
         {"backgroundImage", image("enemymeter_bg")},
@@ -174,7 +172,7 @@ void Vehicle::buildLifeBar() {
 }
 
 void Vehicle::buildBody() {
-    std::string id = assets();
+    const std::string& id = assets();
     auto& shapes = nk::rt().service<RunShapes>().table;
     nk::Values records = GameShapes::get(shapes, id);
     if (records.empty()) nk::stopWith("ERROR : Vehicle : new - no physics shape for \"" + id + "\"");
@@ -205,15 +203,18 @@ void Vehicle::buildMagnet() {
     magnet_->setAlpha(0);
     magnet_->record().set("startParticleSizeBackup", magnet_->params().startParticleSize);
     magnet_->record().set("bodyId", "kBodyMagnet");
-    // Weakly, so that the magnet does not keep its vehicle alive.
-    auto owner = nk::Table::make(nk::Table::Weakness::Values);
-    owner->set("vehicle", Value(self()));
-    magnet_->record().set("vehicle", Value(owner));
+    nk::rt().service<MagnetOwners>().byMagnet[magnet_.get()] = this;
 }
 
-std::shared_ptr<Vehicle> Vehicle::ofMagnet(nk::DisplayObject& magnet) {
-    Value owner = magnet.record().get("vehicle");
-    return owner.isTable() ? std::dynamic_pointer_cast<Vehicle>(owner["vehicle"].as<nk::DisplayObject>()) : nullptr;
+Vehicle* Vehicle::ofMagnet(const nk::DisplayObject& magnet) {
+    const auto& owners = nk::rt().service<MagnetOwners>().byMagnet;
+    auto it = owners.find(&magnet);
+    return it == owners.end() ? nullptr : it->second;
+}
+
+Vehicle::~Vehicle() {
+    if (!magnet_ || !nk::Runtime::hasCurrent()) return;
+    if (auto* owners = nk::rt().findService<MagnetOwners>()) owners->byMagnet.erase(magnet_.get());
 }
 
 void Vehicle::effect(const char* name, double scale) {
@@ -225,7 +226,7 @@ void Vehicle::effect(const char* name, double scale) {
 }
 
 void Vehicle::modifyNormalHp(double diff) {
-    normalHp_ = std::max(0.0, std::min(normalHp_ + diff, config_->get("normalHp").asNumber()));
+    normalHp_ = std::max(0.0, std::min(normalHp_ + diff, def_.normalHp));
     notifyIngame("vehicleModifyNormalHp", {Value(self()), normalHp_});
     if (lifeBar_) lifeBar_->setValue(normalHp_, false);
     if (normalHp_ <= 0) die();
@@ -233,7 +234,7 @@ void Vehicle::modifyNormalHp(double diff) {
 }
 
 void Vehicle::modifyObstacleHp(double diff) {
-    obstacleHp_ = std::max(0.0, std::min(obstacleHp_ + diff, config_->get("obstacleHp").asNumber()));
+    obstacleHp_ = std::max(0.0, std::min(obstacleHp_ + diff, def_.obstacleHp));
     if (obstacleHp_ <= 0) {
         // The last column is lethal: the hit points (and the life bars showing them) go with it.
         modifyNormalHp(-normalHp_);
@@ -259,7 +260,8 @@ void Vehicle::stopAndRemove() {
     // Layer groups leave the display at the stop for good: such a vehicle is built again.
     if (!pooled() || !layers_.empty()) return removeSelf();
     resetToBuilt();
-    park(std::static_pointer_cast<Vehicle>(self()));
+    handle_.leave();
+    park(nk::sharedFrom(*this));
 }
 
 void Vehicle::resetToBuilt() {
@@ -274,8 +276,8 @@ void Vehicle::resetToBuilt() {
 }
 
 void Vehicle::setInitialHp() {
-    normalHp_ = config_->get("normalHp").asNumber();
-    obstacleHp_ = config_->get("obstacleHp").asNumber();
+    normalHp_ = def_.normalHp;
+    obstacleHp_ = def_.obstacleHp;
     if (lifeBar_) lifeBar_->setValue(normalHp_, false);
 }
 
@@ -335,7 +337,7 @@ void Vehicle::deactivateMagnet() {
 }
 
 void Vehicle::updateMagnet(double radius) {
-    double base = numberOr(config_->get("magnetRadius"), 0);
+    double base = def_.magnetRadius.value_or(0);
     // Nothing to do only when a magnet of this very total is in place.
     if (activeMagnet_ && *activeMagnet_ == base + radius && magnetJoint_) return;
     if (!magnet_) return;
@@ -389,11 +391,16 @@ void Vehicle::onContact(const physics::CollisionEvent& e) {
         later(numberOr(other->record().get("damage"), 0), false);
     } else if (kind == BodyKind::Vehicle) {
         NKAudio::playSound(NKAudioConfig::sound("Collision"));
-        later(numberOr(other->record().get("config")["collisionDamage"], kLethalCollisionDamage), false);
+        // A vehicle's definition; a body named a vehicle by a script, its record's field.
+        auto* met = dynamic_cast<Vehicle*>(other.get());
+        double damage = met ? met->def_.collisionDamage.value_or(kLethalCollisionDamage)
+                            : numberOr(other->record().get("config")["collisionDamage"], kLethalCollisionDamage);
+        later(damage, false);
     }
 }
 
 void Vehicle::onStart() {
+    handle_.enter(*this);
     for (const auto& s : sprites_) s->play();
     auto& world = nk::rt().service<physics::World>();
     body_->setActive(true);

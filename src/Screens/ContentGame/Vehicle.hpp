@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "Screens/ContentGame/ContactMemory.hpp"
+#include "Screens/ContentGame/RunDefs.hpp"
 #include "Screens/ContentGame/RunGroup.hpp"
 #include "Screens/ContentGame/RunPool.hpp"
+#include "engine/core/Handle.hpp"
 #include "engine/display/Sprite.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/physics/Joint.hpp"
@@ -33,7 +35,9 @@ public:
     static constexpr const char* kModulePath = "Screens.ContentGame.Vehicle";
     // What touching a vehicle whose configuration names no `collisionDamage` costs: every hit point.
     static constexpr double kLethalCollisionDamage = 999999999999;
-    // `config` is copied; `gameLayers` maps layer names to groups (only vehicles drawn in layers need it).
+    // `gameLayers` maps layer names to groups (only vehicles drawn in layers need it).
+    static std::shared_ptr<Vehicle> create(const VehicleDef& def, const nk::TablePtr& gameLayers = nullptr);
+    // From a configuration record (VehicleDef::read), whose fields the face keeps.
     static std::shared_ptr<Vehicle> create(const nk::Value& config, const nk::TablePtr& gameLayers = nullptr);
     static nk::Value moduleValue();
 
@@ -54,8 +58,10 @@ public:
     bool getNumber(std::string_view name, double& out) const override;
     bool setNumber(std::string_view name, double value) override;
 
+    // The record face of the definition (the record's `config`).
     const nk::TablePtr& config() const { return config_; }
-    std::string assets() const { return config_->get("assets").asString(); }
+    const VehicleDef& def() const { return def_; }
+    const std::string& assets() const { return def_.assets; }
     double normalHp() const { return normalHp_; }
     double obstacleHp() const { return obstacleHp_; }
     bool invulnerable = false;
@@ -74,8 +80,12 @@ public:
     static constexpr const char* kMagnetFile = "magnet.json";
     static constexpr const char* kMagnetTexture = "effect_magnet.png";
     std::optional<double> activeMagnet() const { return activeMagnet_; }
-    // The vehicle whose magnet `magnet` is (its field `vehicle`, held weakly); null for anything else.
-    static std::shared_ptr<Vehicle> ofMagnet(nk::DisplayObject& magnet);
+    // The vehicle whose magnet `magnet` is; null for anything else and once the vehicle is gone.
+    static Vehicle* ofMagnet(const nk::DisplayObject& magnet);
+    // What others that do not own the vehicle hold of it: null once it is
+    // gone or back in its pool (a parked enemy taken again is a new vehicle).
+    nk::Handle<Vehicle> handle() const { return handle_.handle(); }
+    ~Vehicle() override;
     const std::shared_ptr<nk::physics::PivotJoint>& magnetJoint() const { return magnetJoint_; }
     // Piston joints holding each layer group (two per group) while started.
     const std::vector<std::shared_ptr<nk::physics::PistonJoint>>& layerJoints() const { return layerJoints_; }
@@ -96,6 +106,7 @@ private:
                                            const nk::Value& frames, double time);
 
     static constexpr std::size_t kContactRoom = 32;  // bullets and columns met in one life, mostly
+    VehicleDef def_;
     nk::TablePtr config_;
     double normalHp_ = 0, obstacleHp_ = 0;
     std::vector<std::shared_ptr<nk::Sprite>> sprites_;
@@ -119,6 +130,7 @@ private:
     std::shared_ptr<NKParticleLoader::Emitter> magnet_;
     std::optional<double> activeMagnet_;
     std::shared_ptr<nk::physics::PivotJoint> magnetJoint_;
+    nk::HandleSlot<Vehicle> handle_;
 };
 
 }  // namespace ContentGame

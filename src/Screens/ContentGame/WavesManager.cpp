@@ -17,6 +17,7 @@
 #include "Screens/ContentGame/Weapon.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
@@ -70,9 +71,9 @@ std::shared_ptr<WavesManager> WavesManager::create(Params params) {
     if (!params.level) nk::stopWith("ERROR : WavesManager : new - no level");
     checkSpawnNames(params.level);
     std::shared_ptr<WavesManager> m(new WavesManager());
-    m->despawner_ = params.despawner;
+    if (params.despawner) m->despawner_ = params.despawner->handle();
     m->layers_ = params.gameLayers ? params.gameLayers : nk::Table::make();
-    m->background_ = params.background;
+    if (params.background) m->background_ = params.background->handle();
     m->level_ = params.level;
     m->player_ = params.player;
     m->bosses_ = std::move(params.bosses);
@@ -269,8 +270,34 @@ const WavesManager::EnemyKind& WavesManager::enemyKind(const Value& suffix) {
     if (kind.key.isNil()) {
         kind.key = Value("kEnemy" + suffix.asString(""));
         kind.boss = bosses_.count(kind.key.asString()) > 0;
+        readEnemyKind(kind);
     }
     return kind;
+}
+
+void WavesManager::readEnemyKind(EnemyKind& kind) const {
+    const std::string& key = kind.key.asString();
+    auto stats = NKTagsManager::getTable(key, TunableRanges::run());
+    double hpFactor = WaveReader::modifier(level_, key, LevelData::kHpFactor);
+    double damageFactor = WaveReader::modifier(level_, key, LevelData::kDamageFactor);
+    kind.vehicle = VehicleDef::read(Value(nk::Table::record({{"assets", key},
+                                                             {"normalHp", stats->get("normalHp").asNumber(0) * hpFactor},
+                                                             {"coinsOnDeath", stats->get("coinsOnDeath")},
+                                                             {"score", stats->get("score")},
+                                                             {"collisionDamage", stats->get("collisionDamage")},
+                                                             {"hasLifeBar", true}})));
+    kind.vehicle.given.reset();  // every field is the definition's: the face is built from them
+    Value entries = stats->get("weapons");
+    for (std::size_t i = 1; entries.isTable() && i <= entries.asTable()->length(); ++i) {
+        Value w = entries[static_cast<double>(i)];
+        kind.weapons.push_back(nk::Table::record({{"damage", w["damage"].asNumber(0) * damageFactor},
+                                                  {"bullet", w["bullet"]},
+                                                  {"bulletType", "enemy"},
+                                                  {"assets", w["assets"]},
+                                                  {"shootDelay", w["shootDelay"]},
+                                                  {"aimed", w["aimed"]},
+                                                  {"reverseDirection", true}}));
+    }
 }
 
 Value WavesManager::waveField(const Value& key) const { return currentWave_ ? currentWave_->get(key) : Value(); }
@@ -278,6 +305,16 @@ Value WavesManager::waveField(const Value& key) const { return currentWave_ ? cu
 double WavesManager::drawGapSize(const Value& range) {
     double lo = range["min"].asNumber(0), hi = range["max"].asNumber(lo);
     return lo + nk::rt().random() * (hi - lo);
+}
+
+std::shared_ptr<Despawner> WavesManager::despawner() const {
+    Despawner* d = despawner_.get();
+    return d ? nk::sharedFrom(*d) : nullptr;
+}
+
+std::shared_ptr<ScrollingBackground> WavesManager::background() const {
+    ScrollingBackground* b = background_.get();
+    return b ? nk::sharedFrom(*b) : nullptr;
 }
 
 nk::GroupPtr WavesManager::layer(const char* name) const {
@@ -295,7 +332,7 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
     std::shared_ptr<EnemyController> controller =
         vehicle ? vehicle->record().get("controller").as<EnemyController>() : nullptr;
     if (!vehicle) {
-        vehicle = buildEnemy(kind.key.asString());
+        vehicle = buildEnemy(kind);
         pool.adopt(*vehicle);
     } else {
         vehicle->gameObject_start();
@@ -309,16 +346,14 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
     } else {
         EnemyController::Params p;
         p.enemy = vehicle;
-        p.despawner = despawner_.lock();
+        p.despawner = despawner();
         p.itemLayer = layer("itemLayer");
-        p.bulletLayer = layer("bulletLayer");
         p.willDropItem = willDrop;
-        p.wavesManager = std::static_pointer_cast<WavesManager>(shared_from_this());
-        p.scrollingBackground = background_.lock();
+        p.wavesManager = nk::sharedFrom(*this);
+        p.scrollingBackground = background();
         p.isBoss = kind.boss;
         p.onEnemyKill = callbacks_.enemyKill;
         p.onBossKill = callbacks_.bossKill;
-        p.player = player_;
         controller = EnemyController::create(std::move(p));
     }
     controller->gameObject_start();
@@ -328,33 +363,14 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
 }
 
 // A new enemy of the kind, started and in its layer, with its weapons.
-std::shared_ptr<Vehicle> WavesManager::buildEnemy(const std::string& key) {
-    auto stats = NKTagsManager::getTable(key, TunableRanges::run());
-    double hpFactor = WaveReader::modifier(level_, key, LevelData::kHpFactor);
-    double damageFactor = WaveReader::modifier(level_, key, LevelData::kDamageFactor);
-    auto config = nk::Table::record({{"assets", key},
-                                     {"normalHp", stats->get("normalHp").asNumber(0) * hpFactor},
-                                     {"coinsOnDeath", stats->get("coinsOnDeath")},
-                                     {"score", stats->get("score")},
-                                     {"collisionDamage", stats->get("collisionDamage")},
-                                     {"hasLifeBar", true}});
-    auto vehicle = Vehicle::create(Value(config), layers_);
+std::shared_ptr<Vehicle> WavesManager::buildEnemy(const EnemyKind& kind) {
+    auto vehicle = Vehicle::create(kind.vehicle, layers_);
     vehicle->gameObject_start();
     if (auto enemies = layer("enemyLayer")) enemies->insert(vehicle);
 
     auto weapons = nk::Table::make();
-    Value entries = stats->get("weapons");
-    for (std::size_t i = 1; entries.isTable() && i <= entries.asTable()->length(); ++i) {
-        Value w = entries[static_cast<double>(i)];
-        auto weaponConfig = nk::Table::record({{"damage", w["damage"].asNumber(0) * damageFactor},
-                                               {"bullet", w["bullet"]},
-                                               {"bulletType", "enemy"},
-                                               {"assets", w["assets"]},
-                                               {"shootDelay", w["shootDelay"]},
-                                               {"aimed", w["aimed"]},
-                                               {"reverseDirection", true}});
-        weapons->append(Value(Weapon::create(layer("bulletLayer"), vehicle, Value(weaponConfig), false, player_)));
-    }
+    for (const auto& config : kind.weapons)
+        weapons->append(Value(Weapon::create(layer("bulletLayer"), vehicle, Value(config), false, player_)));
     vehicle->record().set("weapons", Value(weapons));
     return vehicle;
 }
@@ -362,8 +378,8 @@ std::shared_ptr<Vehicle> WavesManager::buildEnemy(const std::string& key) {
 void WavesManager::spawnObstacle(const nk::TablePtr& spawnConfig) {
     Obstacle::Params params;
     params.gapSize = drawGapSize(waveField("obstacleGapSize"));
-    params.despawner = despawner_.lock();
-    params.scrollingBackground = background_.lock();
+    params.despawner = despawner();
+    params.scrollingBackground = background();
     auto column = Obstacle::create(params, layer("obstacleLayer").get());
     column->gameObject_start();
     startSpawnObstacleTimer(spawnConfig);

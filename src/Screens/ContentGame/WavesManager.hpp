@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/display/Group.hpp"
+#include "Screens/ContentGame/RunDefs.hpp"
 #include "Screens/ContentGame/RunObject.hpp"
 #include "Screens/ContentGame/RunPools.hpp"
 
@@ -93,6 +95,8 @@ public:
     const nk::TablePtr& layers() const { return layers_; }
     const nk::TablePtr& level() const { return level_; }
     RunPools& pools() { return *pools_; }
+    // What the enemies' controllers hold of the manager.
+    nk::Handle<WavesManager> handle() { return handle_.of(*this); }
     bool running() const { return iterator_.has_value(); }
     int amountOfEnemyTimers = 0, amountOfObstacleTimers = 0, amountOfCoinTimers = 0;
 
@@ -114,21 +118,29 @@ private:
     const nk::Value& chainTimerId(Chain chain, int n);
     int& chainCounter(Chain chain);
     nk::GroupPtr layer(const char* name) const;
-    // What the manager keeps of each enemy kind it spawned, by suffix.
+    // The run's despawner and background while they live (the parameters of what the manager builds).
+    std::shared_ptr<Despawner> despawner() const;
+    std::shared_ptr<ScrollingBackground> background() const;
+    // What the manager keeps of each enemy kind it spawned, by suffix: read at
+    // the kind's first spawn of the level, from its tunables and the level's modifiers.
     struct EnemyKind {
         nk::Value key;  // "kEnemy" + suffix
         bool boss = false;
+        VehicleDef vehicle;
+        std::vector<nk::TablePtr> weapons;  // the weapons' configuration records
     };
     const EnemyKind& enemyKind(const nk::Value& suffix);
-    std::shared_ptr<Vehicle> buildEnemy(const std::string& key);
+    void readEnemyKind(EnemyKind& kind) const;
+    std::shared_ptr<Vehicle> buildEnemy(const EnemyKind& kind);
     // A field of the current wave; nil outside a wave.
     nk::Value waveField(const nk::Value& key) const;
 
-    // Weak: the run's despawner and background are the game's; a manager made
-    // through the module's `new` is tied to no owner of theirs.
-    std::weak_ptr<Despawner> despawner_;
+    // By handle: the run's despawner and background are the game's; a manager
+    // made through the module's `new` is tied to no owner of theirs.
+    nk::Handle<Despawner> despawner_;
     nk::TablePtr layers_;
-    std::weak_ptr<ScrollingBackground> background_;
+    nk::Handle<ScrollingBackground> background_;
+    nk::HandleSlot<WavesManager> handle_;
     nk::TablePtr level_;
     std::shared_ptr<Vehicle> player_;
     std::set<std::string> bosses_;

@@ -201,7 +201,10 @@ std::shared_ptr<Bullet> Weapon::spawnBullet(double offsetX, double offsetY, doub
     auto layer = bulletLayer_.lock();
     if (!vehicle || !layer || layer->removed()) return nullptr;
     auto bullet = pool_->take();
-    if (!bullet) bullet = Bullet::create(Value(bulletConfig_), pool_);
+    if (!bullet) {
+        if (!bulletDef_) bulletDef_ = BulletDef::read(Value(bulletConfig_));
+        bullet = Bullet::create(*bulletDef_, pool_);
+    }
     double quarter = bullet->width() / 4;
     double y = vehicle->y() + muzzle_.y + offsetY;
     double x = vehicle->x() + muzzle_.x + offsetX + (reversed_ ? -quarter : quarter);

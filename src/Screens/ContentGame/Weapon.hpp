@@ -70,6 +70,8 @@ private:
     void scheduleVolley(std::size_t volley);
 
     nk::TablePtr config_, bulletConfig_;
+    // Read from bulletConfig_ at the first bullet built (when its checks would have spoken before).
+    std::optional<BulletDef> bulletDef_;
     const ShootPattern* pattern_ = nullptr;
     // Weak: the vehicle holds the weapon (a cycle if strong), the layer and the
     // target are other owners' and may go first.

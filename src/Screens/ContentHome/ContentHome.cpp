@@ -7,6 +7,7 @@
 #include "Screens/ContentHome/HomeStart.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Scope.hpp"
 #include "engine/transitions/Transitions.hpp"
 #include "nkquarnlibrary/NKAds.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
@@ -137,9 +138,10 @@ void Home::settingsButtonEvent() {
     play("Settings");
     NKAds::ignorePendingInterstitial();
     // The options lie over the home, which stays started under them.
-    // Weak: the fade lies on the stack, which must not own itself through it.
-    auto onFadeOut = nk::makeFunction([weak = std::weak_ptr<ContentStack>(stack_)](const nk::Values&) {
-        if (auto stack = weak.lock()) stack->pushContentAndStart(Constants::settingsContentScriptFile);
+    // The fade lies on the stack, which must not own itself through it.
+    auto open = nk::whileAlive(stack_, [](ContentStack& stack) { stack.pushContentAndStart(Constants::settingsContentScriptFile); });
+    auto onFadeOut = nk::makeFunction([open](const nk::Values&) {
+        open();
         return nk::Values{};
     }, "settingsFadeOut");
     auto params = ContentFade::toBlackParams(

@@ -7,6 +7,7 @@
 #include "Screens/ContentSettings/ContentSettingsStylesheet.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Scope.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
 #include "nkquarnlibrary/NKLocalNotifications.hpp"
@@ -115,9 +116,10 @@ void Settings::onStart(const NKContentStack::ContentStackPtr& stack, const nk::V
     facebookConnector->gameObject().gameObject_start();
     if (!stack) return;
     NKTouchLocker::lockGlobalTouch(*stack, NKContentStack::kTouchLockMargin);
-    // Weak: the fade lies on the stack, which must not own itself through it.
-    auto unlock = nk::makeFunction([weak = std::weak_ptr<ContentStack>(stack)](const nk::Values&) {
-        if (auto s = weak.lock()) NKTouchLocker::unlockTouch(*s);
+    // The fade lies on the stack, which must not own itself through it.
+    auto unlock = nk::makeFunction([entered = nk::whileAlive(stack, [](ContentStack& s) { NKTouchLocker::unlockTouch(s); })](
+                                       const nk::Values&) {
+        entered();
         return nk::Values{};
     }, "settingsEntered");
     stack->pushContentAndStart(Constants::fadeFromBlackContentScriptFile,
@@ -177,14 +179,15 @@ void Settings::finish() {
     // Until covered the back key reaches nothing, not the home's quit confirmation
     // below (the lock's tracker is held weakly: it ends with the screen at the latest).
     NKBackKeyListeners::lock(Value(self()));
-    // Weak: the fade lies on the stack, which must not own itself through it.
-    auto covered = nk::makeFunction([weak = std::weak_ptr<ContentStack>(stack_), screen = self()](const nk::Values&) {
-        auto s = weak.lock();
-        if (!s) return nk::Values{};
-        NKTouchLocker::unlockTouch(*s);
+    // The fade lies on the stack, which must not own itself through it.
+    auto leave = nk::whileAlive(stack_, [screen = self()](ContentStack& s) {
+        NKTouchLocker::unlockTouch(s);
         NKBackKeyListeners::unlock(Value(screen));
-        s->popOrStopContent(screen);
+        s.popOrStopContent(screen);
         screen->setVisible(false);
+    });
+    auto covered = nk::makeFunction([leave](const nk::Values&) {
+        leave();
         return nk::Values{};
     }, "settingsCovered");
     stack_->pushContentAndStart(

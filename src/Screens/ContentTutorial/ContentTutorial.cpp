@@ -1,6 +1,8 @@
 #include "Screens/ContentTutorial/ContentTutorial.hpp"
 
 #include "Constants.hpp"
+#include "engine/core/Scope.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "Screens/ContentTutorial/ContentTutorialData.hpp"
 #include "Screens/ContentTutorial/ContentTutorialStylesheet.hpp"
 #include "Screens/ScreenParts.hpp"
@@ -37,7 +39,7 @@ void Tutorial::build() {
 void Tutorial::pushFade(std::function<void(Tutorial&)> atBlack) {
     if (!contentStack_) return;
     // The fade is another content: a tutorial that has gone meanwhile is left alone.
-    auto covered = nk::whileAlive(std::static_pointer_cast<Tutorial>(self()), std::move(atBlack));
+    auto covered = nk::whileAlive(nk::sharedFrom(*this), std::move(atBlack));
     auto params = Table::record({{"fadeInTime", kFadeTime},
                                  {"fadeOutTime", kFadeTime},
                                  {"onFadeIn", nk::makeFunction([covered](const nk::Values&) {

@@ -42,6 +42,22 @@ std::string faceOf(Vehicle& v) {
     return face;
 }
 
+// The face names every field of the definition as the text does.
+void expectFaceOfDefinition(Vehicle& v) {
+    const VehicleDef& d = v.def();
+    const nk::TablePtr& face = v.config();
+    EXPECT_EQ(v.record().get("config").asTable(), face);
+    EXPECT_EQ(face->get("assets"), Value(d.assets));
+    EXPECT_EQ(face->get("normalHp"), Value(d.normalHp));
+    EXPECT_EQ(face->get("obstacleHp"), Value(d.obstacleHp));
+    EXPECT_EQ(face->get("collisionDamage"), d.collisionDamage ? Value(*d.collisionDamage) : Value());
+    EXPECT_EQ(face->get("coinsOnDeath"), d.coinsOnDeath);
+    EXPECT_EQ(face->get("score"), d.score);
+    EXPECT_EQ(face->get("hasLifeBar").truthy(), d.hasLifeBar);
+    EXPECT_EQ(face->get("weaponOffsets"), d.weaponOffsets);
+    EXPECT_EQ(face->get("centerOffsets"), d.centerOffsets);
+}
+
 struct Kind {
     const char* suffix;
     bool reused;  // the fortress's layer groups leave the display for good: it is built again
@@ -70,17 +86,33 @@ TEST_P(RunPoolsTest, AnEnemyComesBackFromItsPoolAsItFirstCame) {
     EXPECT_EQ(first->config()->get("coinsOnDeath"), stats->get("coinsOnDeath"));
     Value weapons = stats->get("weapons");
     ASSERT_EQ(first->record().get("weapons").asTable()->length(), weapons.isTable() ? weapons.asTable()->length() : 0);
+    expectFaceOfDefinition(*first);
+    EXPECT_TRUE(first->def().hasLifeBar);
+    EXPECT_EQ(first->def().normalHp, stats->get("normalHp").asNumber(0));
+    EXPECT_TRUE(first->def().weaponOffsets.isTable());
     std::string face = faceOf(*first);
+    nk::Handle<Vehicle> firstLife = first->handle();
+    EXPECT_EQ(firstLife.get(), first.get());
 
     // Gone as the despawner takes it, then spawned again.
     first->stopAndRemove();
     EXPECT_EQ(first->parked(), kind.reused);
     EXPECT_EQ(first->removed(), !kind.reused);
+    // Parked, it is gone to whatever held it by handle (a magnet's pull, a pick-up's collector).
+    if (kind.reused) {
+        EXPECT_EQ(firstLife.get(), nullptr);
+    }
     auto second = m->spawnEnemy(spawn, false);
     step();
     EXPECT_EQ(second == first, kind.reused);
     EXPECT_EQ(faceOf(*second), face);
+    expectFaceOfDefinition(*second);
     EXPECT_TRUE(controllerOf(*second)->isAlive());
+    // Taken again, it is a new vehicle to those handles, with a handle of its own.
+    if (kind.reused) {
+        EXPECT_EQ(firstLife.get(), nullptr);
+    }
+    EXPECT_EQ(second->handle().get(), second.get());
 
     // Destroyed in the fight: the game takes it off (back to the pool), and the next is the same again.
     second->die();

@@ -1,0 +1,88 @@
+#include "Screens/ContentGame/RunDefs.hpp"
+
+#include "Configs/ConfigConstants.hpp"
+#include "Constants.hpp"
+#include "engine/core/Numbers.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
+#include "nkquarnlibrary/NKTable.hpp"
+
+namespace ContentGame {
+
+namespace {
+
+using nk::Value;
+
+Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
+
+std::optional<double> numberIn(const Value& v) {
+    if (!v.isNumber()) return std::nullopt;
+    return v.asNumber();
+}
+
+// Collision bits from data: a whole number that fits, else none.
+std::uint16_t bitsOf(const Value& v) {
+    if (!v.isNumber()) return 0;
+    return nk::toInteger<std::uint16_t>(v.asNumber(), nk::Fraction::Refuse, 0, 0xFFFF).value_or(0);
+}
+
+}  // namespace
+
+VehicleDef VehicleDef::read(const Value& config) {
+    VehicleDef d;
+    Value c = constants();
+    Value id = config["assets"];
+    d.assets = id.isString() && c["playerValidAssets"][id].truthy()
+                   ? id.asString()
+                   : ConfigConstants::validAsset(c["enemyValidAssets"].asTable(), id);
+    if (config["normalHp"].isNumber()) d.normalHp = config["normalHp"].asNumber();
+    if (config["obstacleHp"].isNumber()) d.obstacleHp = config["obstacleHp"].asNumber();
+    d.collisionDamage = numberIn(config["collisionDamage"]);
+    d.coinsOnDeath = config["coinsOnDeath"];
+    d.score = config["score"];
+    d.hasLifeBar = config["hasLifeBar"].truthy();
+    d.armor = config["armor"];
+    if (config.isTable() && config.asTable()->has("magnetRadius")) d.magnetRadius = config["magnetRadius"].asNumber(0);
+    d.weaponOffsets = c["vehicleWeaponOffsets"][Value(d.assets)];
+    d.centerOffsets = c["vehicleCenterOffsets"][Value(d.assets)];
+    if (config.isTable()) d.given = config.asTable();
+    return d;
+}
+
+nk::TablePtr VehicleDef::face() const {
+    auto t = given ? NKTable::copy(given) : nk::Table::make();
+    if (!given) {
+        // The fields a record would have given as they are.
+        if (collisionDamage) t->set("collisionDamage", *collisionDamage);
+        if (!coinsOnDeath.isNil()) t->set("coinsOnDeath", coinsOnDeath);
+        if (!score.isNil()) t->set("score", score);
+        if (hasLifeBar) t->set("hasLifeBar", true);
+        if (!armor.isNil()) t->set("armor", armor);
+        if (magnetRadius) t->set("magnetRadius", *magnetRadius);
+    }
+    t->set("assets", assets);
+    t->set("normalHp", normalHp);
+    t->set("obstacleHp", obstacleHp);
+    t->set("weaponOffsets", weaponOffsets);
+    t->set("centerOffsets", centerOffsets);
+    return t;
+}
+
+BulletDef BulletDef::read(const Value& config) {
+    BulletDef d;
+    d.face = config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make();
+    auto& cfg = *d.face;
+    if (!cfg.get("bulletType").isString()) cfg.set("bulletType", "player");
+    d.bulletType = cfg.get("bulletType").asString();
+    bool enemy = d.bulletType == "enemy";
+    d.targetBits = bitsOf(cfg.get("bulletTargetsMask")) | (enemy ? Constants::kMaskHero : Constants::kMaskEnemy);
+    d.categoryBits = bitsOf(cfg.get("bulletCategoryMask")) | (enemy ? Constants::kMaskEnemyBullet : Constants::kMaskHeroBullet);
+    cfg.set("bulletTargetsMask", d.targetBits);
+    cfg.set("bulletCategoryMask", d.categoryBits);
+    d.assets = ConfigConstants::validAsset(constants()["bulletValidAssets"].asTable(), cfg.get("assets"));
+    cfg.set("assets", d.assets);
+    if (!cfg.get("penetrates").isBoolean()) cfg.set("penetrates", false);
+    d.penetrates = cfg.get("penetrates").asBool();
+    return d;
+}
+
+}  // namespace ContentGame
