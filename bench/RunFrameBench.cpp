@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "GameStartup.hpp"
+#include "BenchOptions.hpp"
 #include "PairedTiming.hpp"
 
 #include "Configs/LevelData.hpp"
@@ -79,7 +80,7 @@ struct Census {
 
 // ---- the game ----
 struct GameScene {
-    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    nk::Runtime runtime{bench::runtimeOptions()};
     std::shared_ptr<Game> game;
     nk::TablePtr enemyMix;
     std::vector<std::shared_ptr<ContentGame::Weapon>> guns;
@@ -586,7 +587,7 @@ int main(int argc, char** argv) {
     for (const auto& [size, f] : gFigures) {
         if (f.bare <= 0) continue;
         std::printf("a frame of the game at %dx the scene: %.0f us, the same scene bare (Box2D, SDL) %.0f us, "
-                    "ratio %.2f (target <= 1.5)\n",
+                    "ratio %.2f (target <= 1.3)\n",
                     size, f.ours, f.bare, f.ours / f.bare);
         std::printf("  on the average %d enemies, %d bullets, %d coins (asked: %d, %d, %d), %.0f SDL draw calls, "
                     "%.0f objects off the screen skipped; %lld enemies and %lld coins spawned, %lld bare contacts "

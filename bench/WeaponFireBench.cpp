@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchOptions.hpp"
 #include "PairedTiming.hpp"
 
 #include "Constants.hpp"
@@ -97,7 +98,7 @@ struct Flight {
 
 // ---- the weapons ----
 struct WeaponRun {
-    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    nk::Runtime runtime{bench::runtimeOptions()};
     ph::World& world = runtime.service<ph::World>();
     nk::GroupPtr layer = nk::Group::create();
     std::shared_ptr<ContentGame::Despawner> despawner;
@@ -159,7 +160,7 @@ struct WeaponRun {
 
 // ---- the same bodies, bare ----
 struct BareRun {
-    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    nk::Runtime runtime{bench::runtimeOptions()};
     ph::World& world = runtime.service<ph::World>();
     std::shared_ptr<nk::DisplayObject> frame = std::make_shared<nk::DisplayObject>();
     struct Live {

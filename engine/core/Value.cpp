@@ -319,7 +319,9 @@ void Table::set(const Value& key, const Value& value) {
 
 std::size_t Table::rawLength() const {
     std::size_t n = 0;
-    while (n < array_.size() && !array_[n].load().isNil()) ++n;
+    // Whether each slot holds nil, without copying what it holds (a text would be copied).
+    auto holdsNil = [](const Slot& s) { return s.weakType == Value::Type::Nil ? s.strong.isNil() : s.weak.expired(); };
+    while (n < array_.size() && !holdsNil(array_[n])) ++n;
     return n;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
 
 namespace NKAudioConfig {
@@ -152,8 +153,22 @@ nk::Value build() {
         Table::record({{kGeneralSoundGroup, generalGroup()}, {kGameSoundGroup, gameGroup()}})));
 }
 
-nk::Value config() { return NKRequire::require(kModulePath); }
-nk::Value sound(const std::string& name) { return nk::get(nk::get(config(), "sounds"), name); }
-nk::Value group(const std::string& name) { return nk::get(nk::get(config(), "groups"), name); }
+namespace {
+
+// The loaded module's record, kept for the runtime: a sound played in the frame
+// looks nothing up in the registry (whose lookup builds the path's text).
+struct Loaded {
+    nk::Value config;
+};
+
+}  // namespace
+
+nk::Value config() {
+    auto& loaded = nk::rt().service<Loaded>();
+    if (loaded.config.isNil()) loaded.config = NKRequire::require(kModulePath);
+    return loaded.config;
+}
+nk::Value sound(std::string_view name) { return nk::get(nk::get(config(), "sounds"), name); }
+nk::Value group(std::string_view name) { return nk::get(nk::get(config(), "groups"), name); }
 
 }  // namespace NKAudioConfig

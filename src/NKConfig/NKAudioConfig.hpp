@@ -4,6 +4,7 @@
 // maps a group name to its set of records (a title's variants stand in for
 // the title). Files lie under "assets/Sounds/".
 #include <string>
+#include <string_view>
 
 #include "engine/core/Value.hpp"
 
@@ -21,7 +22,7 @@ nk::Value build();
 
 // The loaded module's record, its named sound and its named group (nothing when absent).
 nk::Value config();
-nk::Value sound(const std::string& name);
-nk::Value group(const std::string& name);
+nk::Value sound(std::string_view name);
+nk::Value group(std::string_view name);
 
 }  // namespace NKAudioConfig

@@ -5,6 +5,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
+#include "nkquarnlibrary/ArgumentRoom.hpp"
 #include "nkquarnlibrary/NKGameObject.hpp"
 #include "nkquarnlibrary/NKStyle.hpp"
 #include "nkquarnlibrary/NKText.hpp"
@@ -74,12 +75,34 @@ NKGameObject::GameObjectPtr controlsOf(const nk::Value& scope, const char* funct
 
 nk::FunctionPtr makeMethodListener(const nk::TablePtr& object, const std::string& methodName) {
     std::weak_ptr<nk::Table> weak = object;
-    return nk::makeFunction([weak, methodName](const nk::Values& args) -> nk::Values {
+    // The call's arguments keep their room between calls (NKArgumentRoom: a
+    // listener heard in every frame allocates nothing); a call made while one
+    // runs has its own.
+    struct Room {
+        nk::Values args;
+        bool inUse = false;
+    };
+    auto room = std::make_shared<Room>();
+    nk::Value name(methodName);
+    return nk::makeFunction([weak, name, room](const nk::Values& args) -> nk::Values {
         nk::TablePtr self = weak.lock();
         if (!self) return {};
-        nk::Value method = self->get(methodName);
-        nk::Values callArgs{nk::Value(self)};
-        if (args.size() > 2) callArgs.insert(callArgs.end(), args.begin() + 2, args.end());
+        nk::Value method = self->get(name);
+        nk::Values own;
+        const bool outer = !room->inUse;
+        nk::Values& callArgs = outer ? room->args : own;
+        auto rest = args.size() > 2 ? args.begin() + 2 : args.end();
+        NKArgumentRoom::refill(callArgs, nk::Value(self), rest, args.end());
+        struct Release {
+            Room& room;
+            nk::Values& args;
+            bool outer;
+            ~Release() {
+                NKArgumentRoom::release(args);
+                if (outer) room.inUse = false;
+            }
+        } release{*room, callArgs, outer};
+        room->inUse = true;
         return method.call(callArgs);
     }, methodName);
 }

@@ -289,15 +289,13 @@ std::optional<PlayResult> playSound(const nk::Value& soundInfo, double volume, d
         return std::nullopt;
     }
 
-    std::vector<int> tries;
+    // The channels to try, in order: the record's list, or its one channel (0: any free one).
     Value channel = r->get("channel");
-    if (channel.isTable()) {
-        for (std::size_t i = 1, n = channel.asTable()->length(); i <= n; ++i) {
-            tries.push_back(whole(channel.asTable()->get(static_cast<double>(i)), 0));
-        }
-    } else {
-        tries.push_back(whole(channel, 0));
-    }
+    const TablePtr* list = channel.isTable() ? &channel.asTable() : nullptr;
+    std::size_t tries = list ? (*list)->length() : 1;
+    auto channelToTry = [&](std::size_t i) {
+        return whole(list ? (*list)->get(static_cast<double>(i + 1)) : channel, 0);
+    };
     nk::PlayRequest request;
     request.loops = whole(r->get("loops"), 0);
     request.durationMs = r->get("duration").asNumber(0);
@@ -306,9 +304,9 @@ std::optional<PlayResult> playSound(const nk::Value& soundInfo, double volume, d
     request.fadeInMs = r->get("fadein").asNumber(0);
     auto sound = handle.as<nk::AudioHandle>();
     int played = 0;
-    for (std::size_t i = 0; i < tries.size() && !played; ++i) {
-        request.channel = tries[i];
-        if (i + 1 == tries.size()) request.onComplete = std::move(onComplete);
+    for (std::size_t i = 0; i < tries && !played; ++i) {
+        request.channel = channelToTry(i);
+        if (i + 1 == tries) request.onComplete = std::move(onComplete);
         else request.onComplete = onComplete;
         played = mixer().play(sound, request);
     }

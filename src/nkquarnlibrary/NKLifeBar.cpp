@@ -269,6 +269,17 @@ std::string formatTexts(const std::string& format, const std::vector<std::string
     return out;
 }
 
+// One of the animations above, which show an unanimated step before they return.
+bool arrivesAtOnce(const Animation& animation) {
+    using Plain = void (*)(LifeBar&, int, double, bool, std::function<void()>);
+    const Plain* plain = animation.target<Plain>();
+    if (!plain) return false;
+    for (Plain builtIn : {&move, &moveMask, &scaleFill, &scaleMask, &rotate}) {
+        if (*plain == builtIn) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Animation animationKind(const std::string& name) {
@@ -302,6 +313,20 @@ void LifeBar::setValue(double newValue, bool animated, std::function<void()> onC
     }
     value = newValue;
     if (n == 0) {
+        if (onComplete) onComplete();
+        return;
+    }
+    // Unanimated, the built-in animations arrive at once: the steps are shown in
+    // turn here, with no chain to keep (a life bar is set at every hit).
+    if (!animated && arrivesAtOnce(animation)) {
+        if (shown < newValue) {
+            for (int i = n; i > k; --i) animation(*this, i, 0, false, {});
+            for (int i = 1; i < k; ++i) animation(*this, i, 1, false, {});
+        } else {
+            for (int i = 1; i < k; ++i) animation(*this, i, 1, false, {});
+            for (int i = n; i > k; --i) animation(*this, i, 0, false, {});
+        }
+        animation(*this, k, p, false, {});
         if (onComplete) onComplete();
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
+#include "nkquarnlibrary/ArgumentRoom.hpp"
 
 namespace NKNotification {
 
@@ -270,17 +271,15 @@ Values Center::notifyPath(std::string_view event, const TablePtr& path, const Va
         }
         ~Level() {
             // Nothing of this notify is kept alive by its lists.
-            call.plain.clear();
-            call.observer.clear();
+            NKArgumentRoom::release(call.plain);
+            NKArgumentRoom::release(call.observer);
             call.phases.clear();
             --c.notifyDepth_;
         }
     } level{*this};
     CallArgs& call = level.call;
-    call.plain.emplace_back(shared_from_this());
-    call.plain.insert(call.plain.end(), args.begin(), args.end());
-    call.observer.emplace_back();
-    call.observer.insert(call.observer.end(), call.plain.begin(), call.plain.end());
+    NKArgumentRoom::refill(call.plain, Value(shared_from_this()), args.begin(), args.end());
+    NKArgumentRoom::refill(call.observer, Value(), call.plain.begin(), call.plain.end());
 
     // The event's plain and observer listeners hear every path that begins with it.
     list->walk([&](Entry& e) {

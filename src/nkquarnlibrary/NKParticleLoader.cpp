@@ -1,9 +1,11 @@
 #include "nkquarnlibrary/NKParticleLoader.hpp"
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Json.hpp"
+#include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKTableToFile.hpp"
 
@@ -32,6 +34,49 @@ nk::TablePtr readDescription(const Config& config) {
     return decoded->asTable();
 }
 
+// The descriptions of the resource folder's emitters, read once for the runtime
+// and kept with the configuration's names put in: an effect shown in the frame
+// reads no file. (Files of the other folders may change during a run.)
+struct ReadDescriptions {
+    struct Entry {
+        Config config;
+        nk::TablePtr description;
+    };
+    std::vector<Entry> entries;  // a handful: the game's emitter files
+
+    const nk::TablePtr* find(const Config& c) const {
+        for (const auto& e : entries) {
+            if (e.config.filePath == c.filePath && e.config.assetsPath == c.assetsPath &&
+                e.config.textureFileName == c.textureFileName)
+                return &e.description;
+        }
+        return nullptr;
+    }
+};
+
+// The description with the configuration's asset folder and texture put in.
+nk::TablePtr completedDescription(const Config& config) {
+    nk::TablePtr description = readDescription(config);
+    nk::Value duration = description->rawGet("duration");
+    if (!duration.isNumber()) refuse(config, "has no 'duration'");
+    if (auto name = description->rawGet("configName"); name.isString()) {
+        description->set("configName", config.assetsPath + name.asString());
+    }
+    nk::Value texture = description->rawGet("textureFileName");
+    if (config.textureFileName) texture = nk::Value(*config.textureFileName);
+    if (texture.isString()) description->set("textureFileName", config.assetsPath + texture.asString());
+    return description;
+}
+
+nk::TablePtr descriptionOf(const Config& config) {
+    if (config.baseDir != nk::Directory::Resource) return completedDescription(config);
+    auto& read = nk::rt().service<ReadDescriptions>();
+    if (const nk::TablePtr* known = read.find(config)) return *known;
+    nk::TablePtr description = completedDescription(config);
+    read.entries.push_back({config, description});
+    return description;
+}
+
 }  // namespace
 
 Config Config::fromRecord(const nk::Table& record) {
@@ -44,15 +89,7 @@ Config Config::fromRecord(const nk::Table& record) {
 
 EmitterPtr newEmitter(const Config& config) {
     if (config.filePath.empty()) nk::stop("NKParticleLoader", "newEmitter", "no emitter file given");
-    nk::TablePtr description = readDescription(config);
-    nk::Value duration = description->rawGet("duration");
-    if (!duration.isNumber()) refuse(config, "has no 'duration'");
-    if (auto name = description->rawGet("configName"); name.isString()) {
-        description->set("configName", config.assetsPath + name.asString());
-    }
-    nk::Value texture = description->rawGet("textureFileName");
-    if (config.textureFileName) texture = nk::Value(*config.textureFileName);
-    if (texture.isString()) description->set("textureFileName", config.assetsPath + texture.asString());
+    nk::TablePtr description = descriptionOf(config);
 
     EmitterPtr emitter;
     try {

@@ -105,8 +105,22 @@ void TimerControls::startTimer(double delay, Listener listener, int count) {
 }
 
 void TimerControls::startTimer(const Value& id, double delay, Listener listener, int count) {
-    stopTimer(id);
-    timers_[id] = NKTimer::performWithDelay(delay, std::move(listener), count);
+    // The running timer under the id is cancelled but its entry stays for the
+    // new one: an id started again and again copies its key once.
+    if (auto it = timers_.find(id); it != timers_.end()) {
+        if (auto h = it->second.lock()) h->cancel();
+    }
+    if (auto it = pausedTimers_.find(id); it != pausedTimers_.end()) {
+        auto h = std::move(it->second);
+        pausedTimers_.erase(it);
+        h->cancel();
+    }
+    auto handle = NKTimer::performWithDelay(delay, std::move(listener), count);
+    if (auto it = timers_.find(id); it != timers_.end()) {
+        it->second = handle;
+    } else {
+        timers_.emplace(id, handle);
+    }
 }
 
 void TimerControls::pauseTimer(const Value& id) {

@@ -1,6 +1,7 @@
 #include "Screens/ContentGame/Bullet.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
@@ -12,6 +13,7 @@
 #include "Screens/ContentGame/RunTunables.hpp"
 #include "Screens/ContentGame/BodyKind.hpp"
 #include "engine/physics/World.hpp"
+#include "nkquarnlibrary/ArgumentRoom.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
@@ -181,7 +183,9 @@ void Bullet::onContact(const physics::CollisionEvent& e) {
     double scale = rightward ? 1 : -1;
     double hitX = x() + (rightward ? kHitOffset : -kHitOffset), hitY = y();
     soon([this, hitX, hitY, scale] {
-        NKNotification::defaultCenter().notify(hudEffectSignal(), {hitEffect_, hitX, hitY, scale});
+        const Value place[] = {hitX, hitY, scale};
+        NKArgumentRoom::refill(hitArgs_, hitEffect_, std::begin(place), std::end(place));
+        NKNotification::defaultCenter().notify(hudEffectSignal(), hitArgs_);
         stopAndRemove();
     });
 }

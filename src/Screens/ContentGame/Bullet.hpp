@@ -83,6 +83,7 @@ private:
     double flights_ = 0;
     std::shared_ptr<nk::Image> image_;
     nk::Value hitEffect_;  // the HUD effect of a hit, from the constants of its asset
+    nk::Values hitArgs_;   // the hit's signal arguments, whose room is kept (NKArgumentRoom)
     std::shared_ptr<nk::physics::Body> body_;
     nk::ListenerId contactListener_ = 0;
     // The bodies met since the start (a bullet meets few; the room stays for its next flight).

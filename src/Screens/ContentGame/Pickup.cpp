@@ -1,14 +1,18 @@
 #include "Screens/ContentGame/Pickup.hpp"
 
+#include <iterator>
+
 #include "Constants.hpp"
 #include "Screens/ContentGame/PickupConfigs.hpp"
 #include "Screens/ContentGame/ScreenGameStylesheet.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Error.hpp"
+#include "engine/core/Runtime.hpp"
 #include "engine/display/Stage.hpp"
 #include "Screens/ContentGame/BodyKind.hpp"
 #include "engine/physics/World.hpp"
 #include "engine/transitions/Easing.hpp"
+#include "nkquarnlibrary/ArgumentRoom.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
@@ -45,8 +49,20 @@ bool usable(const Value& config) {
 
 const nk::Value kNoIngameListener("noIngameListener");
 
+namespace {
+
+// The effects' arguments keep their room for the run (NKArgumentRoom); a notify copies them at once.
+struct HudEffectArguments {
+    nk::Values room;
+};
+
+}  // namespace
+
 void hudEffect(const char* name, double x, double y) {
-    NKNotification::defaultCenter().notify(hudEffectSignal(), {Value(name), x, y});
+    auto& room = nk::rt().service<HudEffectArguments>().room;
+    const Value place[] = {x, y};
+    NKArgumentRoom::refill(room, Value(name), std::begin(place), std::end(place));
+    NKNotification::defaultCenter().notify(hudEffectSignal(), room);
 }
 
 std::shared_ptr<Pickup> Pickup::create(const Value& config) {

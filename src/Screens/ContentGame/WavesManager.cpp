@@ -28,7 +28,8 @@ namespace {
 
 using nk::Value;
 constexpr double kCoinBandTop = 0.1, kCoinBandHeight = 0.8;  // of the visible height
-
+// A key made once: a longer text would be copied into the heap at every spawn.
+const Value kEnemyDistribution("enemyDistribution");
 
 nk::TablePtr spawnTable() { return NKRequire::require(SpawnConfigs::kModulePath).asTable(); }
 
@@ -215,7 +216,7 @@ void WavesManager::startSpawnEnemyTimer(const nk::TablePtr& spawnConfig) {
     Value delay = spawnConfig->get("enemySpawnDelay");
     if (delay.isTable()) {
         arm(Chain::Enemy, spawnConfig, delay);
-    } else if (spawnConfig->get("enemyDistribution").isTable()) {
+    } else if (spawnConfig->get(kEnemyDistribution).isTable()) {
         NKNotification::defaultCenter().notify("bossWave");
         spawnEnemy(spawnConfig, false);
     }
@@ -284,7 +285,7 @@ nk::GroupPtr WavesManager::layer(const char* name) const {
 }
 
 std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfig, bool shouldRepeat) {
-    const EnemyKind& kind = enemyKind(drawEnemySuffix(spawnConfig->get("enemyDistribution").asTable()));
+    const EnemyKind& kind = enemyKind(drawEnemySuffix(spawnConfig->get(kEnemyDistribution).asTable()));
     if (kind.boss) call(callbacks_.bossCreation);
     call(callbacks_.enemyCreation);
 

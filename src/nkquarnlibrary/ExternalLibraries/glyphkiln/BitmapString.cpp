@@ -47,6 +47,63 @@ nk::GroupPtr makeLine(const Font& font, const LaidLine& line) {
     return group;
 }
 
+template <class T>
+T* partAt(const nk::Group& group, std::size_t index0) {
+    return index0 < group.children().size() ? dynamic_cast<T*>(group.children()[index0].get()) : nullptr;
+}
+
+// Whether the string's parts have the shape of `laid`: its lines, each a
+// strut and its words, each word one image a glyph, then the box rectangle.
+bool sameShape(const nk::Group& string, const TextLayout& laid) {
+    if (string.numChildren() != laid.lines.size() + 1 || !partAt<nk::Rect>(string, laid.lines.size())) return false;
+    for (std::size_t i = 0; i < laid.lines.size(); ++i) {
+        const auto* line = partAt<nk::Group>(string, i);
+        const LaidLine& l = laid.lines[i];
+        if (!line || line->numChildren() != l.words.size() + 1 || !partAt<nk::Rect>(*line, 0)) return false;
+        for (std::size_t j = 0; j < l.words.size(); ++j) {
+            const auto* word = partAt<nk::Group>(*line, j + 1);
+            if (!word || word->numChildren() != l.words[j].glyphs.size()) return false;
+        }
+    }
+    return true;
+}
+
+// The parts of a string of the same shape moved to `laid`: a glyph image
+// that shows another frame is replaced, the others stay (a counter's new
+// digits cost one image each, not a whole string). False when a frame is
+// missing; the string is then built again.
+bool refit(nk::Group& string, const Font& font, const TextLayout& laid) {
+    for (std::size_t i = 0; i < laid.lines.size(); ++i) {
+        auto& line = *partAt<nk::Group>(string, i);
+        const LaidLine& l = laid.lines[i];
+        partAt<nk::Rect>(line, 0)->setHeight(l.strutHeight);
+        for (std::size_t j = 0; j < l.words.size(); ++j) {
+            auto& word = *partAt<nk::Group>(line, j + 1);
+            const PlacedWord& w = l.words[j];
+            word.setPosition(w.x, w.y);
+            for (std::size_t k = 0; k < w.glyphs.size(); ++k) {
+                const PlacedGlyph& g = w.glyphs[k];
+                const Page& page = font.spritesheets.at(g.sprite.spritesheet);
+                auto* image = partAt<nk::Image>(word, k);
+                if (!image || image->sheet() != page.sheet || image->frameIndex() != g.sprite.frame) {
+                    auto fresh = nk::Image::fromSheet(page.sheet, g.sprite.frame);
+                    if (!fresh) return false;
+                    word.removeAt(k + 1);
+                    word.insertAt(k + 1, fresh);
+                    image = fresh.get();
+                }
+                image->setAnchor(0, 0);
+                image->setScale(g.width / image->width(), g.height / image->height());
+                image->setPosition(g.x, g.y);
+            }
+        }
+    }
+    auto& box = *partAt<nk::Rect>(string, laid.lines.size());
+    box.setWidth(laid.rect.width());
+    box.setHeight(laid.rect.height());
+    return true;
+}
+
 }  // namespace
 
 BitmapString::BitmapString(FontPtr font, double size, std::string align, double maxWidth, double maxHeight)
@@ -90,11 +147,13 @@ void BitmapString::setBlendMode(nk::BlendMode mode) {
 
 void BitmapString::relayout() {
     ++layouts_;
-    clear();
     layout_ = layoutText({font_.get(), text_, size_, maxWidth_, maxHeight_, alignFromName(align_)});
     if (font_) reportMissingGlyphs(font_->name, layout_.missing);
-    for (const LaidLine& line : layout_.lines) insert(makeLine(*font_, line));
-    insert(invisibleRect(layout_.rect.width(), layout_.rect.height()));
+    if (!(font_ && sameShape(*this, layout_) && refit(*this, *font_, layout_))) {
+        clear();
+        for (const LaidLine& line : layout_.lines) insert(makeLine(*font_, line));
+        insert(invisibleRect(layout_.rect.width(), layout_.rect.height()));
+    }
     setFillColor(nk::Paint::solid(color_));
     setBlendMode(blendMode());
     placeChildren();
