@@ -95,7 +95,8 @@ void GameOver::buildPanel() {
     const Value& p = Value(params);
     Value held = p["level"]["savedInfos"]["medals"];
     for (std::size_t i = 0; i < std::size(kMedals); ++i) {
-        if (p["medals"][kMedals[i]].asBool() && !held[kMedals[i]].asBool()) newMedals.push_back(i);
+        heldMedals[i] = held[kMedals[i]].asBool();
+        if (p["medals"][kMedals[i]].asBool() && !heldMedals[i]) newMedals.push_back(i);
     }
     std::vector<MissionPanel::Text> texts{{"bonus1", number(p["scores"]["enemies"]), "Bonus", 50, "right"},
                                           {"bonus2", number(p["scores"]["bosses"]), "Bonus", 50, "right"},
@@ -172,12 +173,7 @@ void GameOver::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
 
 void GameOver::animate() {
     if (active() != true) return;
-    Value held = Value(params)["level"]["savedInfos"]["medals"];
-    bool had[std::size(kMedals)];
-    for (std::size_t i = 0; i < std::size(kMedals); ++i) had[i] = held[kMedals[i]].asBool();
-    // The new medals are already in the saved record: `had` is what the level held before this run.
-    for (std::size_t i : newMedals) had[i] = false;
-    MissionPanel::start(*panel, had);
+    MissionPanel::start(*panel, heldMedals);
     panel->setAnimationByName("enter");
     for (std::size_t i : newMedals) panel->addAnimationByName("win_medal" + std::to_string(i + 1));
     panel->addAnimationByName("enter_endgame");

@@ -55,7 +55,9 @@ public:
 
     nk::TablePtr params;
     bool newBestScore = false, firstPlay = false;
-    // The medals the run won that the level had not (boss, survivors, enemies).
+    // The medals the level held before this run, and those the run won that it
+    // had not (0 boss, 1 survivors, 2 enemies).
+    bool heldMedals[3] = {false, false, false};
     std::vector<std::size_t> newMedals;
     nk::DisplayObjectPtr title;
     // The mission panel: scores, medals, best score and the first play's story.
