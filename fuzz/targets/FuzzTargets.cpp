@@ -26,6 +26,7 @@ const std::vector<Target>& targets() {
                                          {"content_argument", contentArgument},
                                          {"social_answer", socialAnswer},
                                          {"micropost_answer", micropostAnswer},
+                                         {"old_social_answer", oldSocialAnswer},
                                          {"daily_record", dailyRecord},
                                          {"opening_url", openingUrl},
                                          {"push_payload", pushPayload},

@@ -39,6 +39,7 @@ void adsDocument(const std::uint8_t* data, std::size_t size);
 void contentArgument(const std::uint8_t* data, std::size_t size);
 void socialAnswer(const std::uint8_t* data, std::size_t size);
 void micropostAnswer(const std::uint8_t* data, std::size_t size);
+void oldSocialAnswer(const std::uint8_t* data, std::size_t size);
 void dailyRecord(const std::uint8_t* data, std::size_t size);
 void openingUrl(const std::uint8_t* data, std::size_t size);
 void pushPayload(const std::uint8_t* data, std::size_t size);

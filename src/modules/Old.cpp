@@ -7,6 +7,8 @@
 #include "modules/Modules.hpp"
 #include "nkquarnlibrary/old/ExternalLibraries/TwitterV1.hpp"
 #include "nkquarnlibrary/old/NKAnalyticsV1.hpp"
+#include "nkquarnlibrary/old/NKFBV1.hpp"
+#include "nkquarnlibrary/old/NKFBV2.hpp"
 #include "nkquarnlibrary/old/NKProductsDBV1.hpp"
 #include "nkquarnlibrary/old/NKStyleV1.hpp"
 #include "nkquarnlibrary/old/NKTransitionV1.hpp"
@@ -29,7 +31,7 @@ void registerOldEconomyModules(nk::ModuleLoader& loader) {
 }
 
 // The first analytics wrapper, the micro-post service's OAuth client, the
-// first micro-post module and its configuration.
+// first micro-post module and its configuration, the first two social-network clients.
 void registerOldServices(nk::ModuleLoader& loader) {
     using moduleloaders::loadThen;
     using moduleloaders::value;
@@ -37,6 +39,8 @@ void registerOldServices(nk::ModuleLoader& loader) {
     loader.registerModule(TwitterV1::kModulePath, value(&TwitterV1::moduleValue));
     loader.registerModule(NKTwitterV1::kModulePath, value(&NKTwitterV1::moduleValue));
     loader.registerModule(NKTwitterConfig::kModulePath, value(&NKTwitterConfig::build));
+    loader.registerModule(NKFBV1::kModulePath, value(&NKFBV1::moduleValue));
+    loader.registerModule(NKFBV2::kModulePath, value(&NKFBV2::moduleValue));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "nkquarnlibrary/NKFB.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <map>
 
 #include "engine/core/Error.hpp"
@@ -12,6 +11,7 @@
 #include "engine/time/TimerService.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKFBGraph.hpp"
+#include "nkquarnlibrary/NKFBQueue.hpp"
 #include "nkquarnlibrary/NKFBInstall.hpp"
 #include "nkquarnlibrary/NKNatives/NKOptionalPlugin.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -27,23 +27,17 @@ using nk::Value;
 
 struct ClientState {
     TablePtr config = Table::make();
-    Value plugin;  // the platform interface's module record, or nil
+    Platform platform;
     bool loggedIn = false;
     std::string accessToken;
     double expirationDate = 0;
     std::map<std::string, bool> currentPermissions;
-    RequestPtr current;
-    std::uint64_t currentTag = 0, nextTag = 1;
-    std::deque<RequestPtr> queue;  // front: the head; the next request is taken from the back
-    std::map<const Request*, nk::TimerId> timeouts;
-    TablePtr responseDataBuffer = Table::make();
+    // Callbacks run before the next request starts; a pushed request is served next.
+    RequestQueue queue{{RequestQueue::FinishOrder::CallbackFirst, true}, [](const RequestPtr& r) { makeRequest(r); }};
     bool shouldUnblockInterface = false;
     std::map<std::string, Value> permissionsCache;  // by user id
 
-    double timeoutMs() const {
-        auto t = config->rawGet("timeoutTime");
-        return t.isNumber() && t.asNumber() > 0 ? t.asNumber() : kDefaultTimeoutMs;
-    }
+    double timeoutMs() const { return timeoutOf(config, kDefaultTimeoutMs); }
     std::string appId() const { return config->rawGet("appId").asString(""); }
 };
 
@@ -61,19 +55,6 @@ bool loginFailed(const Value& event) {
     return !phase.isNil() && phase != Value("login");
 }
 
-Value namesList(const Names& names) {
-    auto list = Table::make();
-    for (const auto& n : names) list->append(n);
-    return Value(list);
-}
-
-void callPlugin(const char* operation, const nk::Values& args) {
-    auto& st = state();
-    if (!st.plugin.isTable()) return;
-    auto fn = st.plugin.asTable()->rawGet(operation);
-    if (fn.isFunction()) fn.call(args);
-}
-
 nk::ActivityIndicator& indicator() { return nk::rt().service<nk::ActivityIndicator>(); }
 
 void showIndicator() {
@@ -88,40 +69,25 @@ void hideIndicator() {
     indicator().hide();
 }
 
-void cancelTimeout(const RequestPtr& r) {
-    auto& st = state();
-    auto it = st.timeouts.find(r.get());
-    if (it == st.timeouts.end()) return;
-    nk::rt().service<nk::TimerService>().cancel(it->second);
-    st.timeouts.erase(it);
-}
-
 void finishCurrentRequest(const Value& event);
 void fbListener(const Value& event);
 
 // The one listener every log-in hands to the platform.
 Value loginListener() {
-    static const nk::FunctionPtr listener = nk::makeFunction([](const nk::Values& a) {
-        fbListener(nk::arg(a, 0));
-        return nk::Values{};
-    }, "NKFB.fbListener");
-    return Value(listener);
+    static const Value listener = listenerFunction(fbListener, "NKFB.fbListener");
+    return listener;
 }
 
 void addTimeOutToRequest(const RequestPtr& r) {
-    auto& st = state();
-    cancelTimeout(r);
-    st.timeouts[r.get()] = nk::rt().service<nk::TimerService>().performWithDelay(
-        st.timeoutMs(), [r](const nk::TimerEvent&) {
-            state().timeouts.erase(r.get());
-            if (!state().current) return;
-            hideIndicator();
-            finishCurrentRequest(failure());
-        });
+    r->timeout.arm(state().timeoutMs(), [] {
+        if (!state().queue.busy()) return;
+        hideIndicator();
+        finishCurrentRequest(failure());
+    });
 }
 
 void failRequest(const RequestPtr& r) {
-    cancelTimeout(r);
+    r->timeout.cancel();
     if (!r->analytics.empty()) NKAnalytics::sendErrorHit("FB-Request Failed (Login Failure): " + r->analytics);
     if (r->callback) r->callback(failure());
 }
@@ -138,113 +104,31 @@ Callback resubmitAfterLogin(const RequestPtr& r) {
     };
 }
 
-std::uint64_t becomeCurrent(const RequestPtr& r) {
-    auto& st = state();
-    st.current = r;
-    st.currentTag = st.nextTag++;
-    return st.currentTag;
-}
-
 void sendToPlatform(const RequestPtr& r) {
     auto& st = state();
-    const auto tag = static_cast<double>(becomeCurrent(r));
-    switch (r->type) {
-        case Request::Type::Login:
-            if (r->blockInterface) showIndicator();
-            callPlugin("login", {Value(st.appId()), loginListener(), namesList(r->permissions)});
-            break;
-        case Request::Type::Logout:
-            callPlugin("logout", {});
-            break;
-        case Request::Type::Graph: {
-            if (r->blockInterface) showIndicator();
-            auto record = Table::record({{"path", r->path}, {"params", r->params}, {"tag", tag}});
-            if (!r->httpMethod.empty()) record->rawSet("method", r->httpMethod);
-            if (!st.accessToken.empty()) record->rawSet("accessToken", st.accessToken);
-            callPlugin("request", {Value(record)});
-            break;
-        }
-        case Request::Type::Dialog:
-            if (r->blockInterface) showIndicator();
-            callPlugin("showDialog", {Value(Table::record({{"action", r->action}, {"params", r->params}, {"tag", tag}}))});
-            break;
-    }
+    const auto tag = st.queue.becomeCurrent(r);
+    if (r->blockInterface && r->type != Request::Type::Logout) showIndicator();
+    st.platform.send(*r, tag, st.appId(), loginListener(), st.accessToken);
     addTimeOutToRequest(r);
 }
 
-void finishCurrentRequest(const Value& event) {
-    auto& st = state();
-    auto r = st.current;
-    if (!r) return;
-    cancelTimeout(r);
-    if (r->callback) {
-        try {
-            r->callback(event);
-        } catch (const std::exception& e) {
-            nk::rt().console().print("Failed on request callback");
-            nk::rt().console().print(e.what());
-        }
-    }
-    st.current.reset();
-    if (!st.current && !st.queue.empty()) {
-        auto next = st.queue.back();
-        st.queue.pop_back();
-        makeRequest(next);
-    }
-}
+void finishCurrentRequest(const Value& event) { state().queue.finish(event); }
 
 // The answer's `data` gathered into the buffer; false while pages remain.
 // An answer that is no JSON record, or lacks the `data` a list request
 // needs, ends the request as an error with one hit.
-void malformed(const TablePtr& event, const RequestPtr& r) {
-    NKAnalytics::sendErrorHit("FB-Error (" + (r->analytics.empty() ? std::string("Unk") : r->analytics) +
-                              "): malformed answer");
-    event->rawSet("isError", true);
-    event->rawSet("response", Value());
-}
-
 bool processResponseData(const TablePtr& event, const RequestPtr& r) {
     auto& st = state();
     if (event->rawGet("isError").truthy()) return true;
-    auto decoded = nk::json::decode(event->rawGet("response").asString(""));
-    if (!decoded || !decoded->isTable() || !decoded->asTable()->rawGet("data").isTable()) {
-        malformed(event, r);
-        st.responseDataBuffer = Table::make();
-        return true;
-    }
-    TablePtr answer = decoded->asTable();
-    auto data = answer->rawGet("data");
-    if (data.isTable() && data.asTable()->rawLength() > 0) {
-        auto list = data.asTable();
-        for (std::size_t i = 1; i <= list->rawLength(); ++i) {
-            auto entry = list->rawGet(static_cast<double>(i));
-            bool keep = entry.isTable();
-            if (keep && r->filters) {
-                r->filters->forEach([&](const Value& k, const Value& v) {
-                    if (entry.asTable()->rawGet(k) != v) keep = false;
-                });
-            }
-            if (keep) st.responseDataBuffer->append(entry);
-        }
-    } else if (data.isTable()) {
-        // A single record (or an empty list): its fields under their own names.
-        data.asTable()->forEach([&](const Value& k, const Value& v) { st.responseDataBuffer->rawSet(k, v); });
-    }
-    auto next = nk::get(answer->rawGet("paging"), "next");
-    if (next.isString()) {
-        auto path = NKFBGraph::nextPagePath(next.asString(), st.config->rawGet("graphAddress").asString(""));
-        if (path) {
-            r->path = *path;
-            r->cleanbuffer = false;
-            st.current.reset();
-            sendToPlatform(r);
+    switch (st.queue.gatherPage(event, *r, st.config->rawGet("graphAddress").asString(""))) {
+        case RequestQueue::Page::NextPage:
             return false;
-        }
-        nk::rt().console().print("WARNING : NKFB : a next page outside the Graph address ends the list");
+        case RequestQueue::Page::Malformed:
+            markMalformed(event, r->analytics);
+            return true;
+        case RequestQueue::Page::Finished:
+            return true;
     }
-    answer->rawSet("data", Value(st.responseDataBuffer));
-    st.responseDataBuffer = Table::make();
-    event->rawSet("response", Value(answer));
     return true;
 }
 
@@ -255,7 +139,7 @@ bool processResponse(const TablePtr& event, const RequestPtr& r) {
         case Processing::Json: {
             auto decoded = nk::json::decode(event->rawGet("response").asString(""));
             if (!decoded) {
-                malformed(event, r);
+                markMalformed(event, r->analytics);
             } else {
                 event->rawSet("response", *decoded);
             }
@@ -303,7 +187,7 @@ void onSession(const TablePtr& event, const std::string& phase) {
         event->rawSet("token", Value());  // the token stays inside the client
         NKSettings::write(kDidLoginKey, true);
         // The log-in's caller hears of it once the permissions are known.
-        auto loginRecord = st.current;
+        auto loginRecord = st.queue.current();
         auto callback = std::move(loginRecord->callback);
         loginRecord->callback = nullptr;
         getPermissions("me", true, true, [callback](const Value& permissionsEvent) {
@@ -317,10 +201,8 @@ void onSession(const TablePtr& event, const std::string& phase) {
     st.accessToken.clear();
     // An ordinary log-out is no error; the data service reports it as an event.
     if (phase != "logout") NKAnalytics::sendErrorHit("FB-Error (Login): " + phase);
-    auto waiting = std::move(st.queue);
-    st.queue.clear();
-    // Head first: the head is the front of the deque.
-    for (const auto& r : waiting) failRequest(r);
+    // The last to have come fails first.
+    for (const auto& r : st.queue.takeWaiting()) failRequest(r);
     NKSettings::write(kDidLoginKey, false);
     finishCurrentRequest(Value(event));
 }
@@ -328,12 +210,12 @@ void onSession(const TablePtr& event, const std::string& phase) {
 void fbListener(const Value& value) {
     auto& st = state();
     hideIndicator();
-    if (!value.isTable() || !st.current) return;
+    if (!value.isTable() || !st.queue.busy()) return;
     auto event = value.asTable();
     auto type = event->rawGet("type").asString("");
-    auto r = st.current;
+    auto r = st.queue.current();
     if (type != expectedType(r->type)) return;
-    if (type != "session" && event->rawGet("tag") != Value(static_cast<double>(st.currentTag))) return;  // a late answer
+    if (type != "session" && !st.queue.isCurrentTag(event->rawGet("tag"))) return;  // a late answer
     event->rawSet("tag", Value());
     if (type == "session") {
         auto phase = event->rawGet("phase").asString("");
@@ -391,17 +273,13 @@ bool hasPermissionsForRequest(const std::string& operation) { return hasPermissi
 void makeRequest(const RequestPtr& r) {
     if (!r) return;
     auto& st = state();
-    cancelTimeout(r);
-    if (st.current) {
-        if (r->queuePush) {
-            st.queue.push_back(r);
-        } else {
-            st.queue.push_front(r);
-        }
+    r->timeout.cancel();
+    if (st.queue.busy()) {
+        st.queue.wait(r);
         return;
     }
     if (st.loggedIn) {
-        if (r->cleanbuffer) st.responseDataBuffer = Table::make();
+        if (r->cleanbuffer) st.queue.emptyBuffer();
         const bool ready = r->type == Request::Type::Login || r->type == Request::Type::Logout ||
                            hasPermissions(r->permissions) || r->requestedPermissions;
         if (ready) {
@@ -421,9 +299,8 @@ void makeRequest(const RequestPtr& r) {
     first->type = Request::Type::Login;
     first->permissions = basicPermissions();
     first->callback = resubmitAfterLogin(r);
-    if (r->cleanbuffer) st.responseDataBuffer = Table::make();
-    becomeCurrent(first);
-    callPlugin("login", {Value(st.appId()), loginListener(), namesList(first->permissions)});
+    if (r->cleanbuffer) st.queue.emptyBuffer();
+    st.platform.send(*first, st.queue.becomeCurrent(first), st.appId(), loginListener(), st.accessToken);
     addTimeOutToRequest(r);
 }
 
@@ -466,8 +343,8 @@ bool isLoggedIn() { return state().loggedIn; }
 bool loginSucceeded(const nk::Value& event) { return !loginFailed(event); }
 bool didLogin() { return NKSettings::read(kDidLoginKey).truthy(); }
 bool hasAccessToken() { return !state().accessToken.empty(); }
-bool busy() { return state().current != nullptr; }
-std::size_t waiting() { return state().queue.size(); }
+bool busy() { return state().queue.busy(); }
+std::size_t waiting() { return state().queue.waiting(); }
 
 const nk::TablePtr& config() { return state().config; }
 
@@ -483,7 +360,7 @@ nk::Value load() {
     auto& st = state();
     if (NKSettings::read(kDataKey).isNil()) NKSettings::write(kDataKey, Value(Table::make()));
     st.config = readConfig();
-    st.plugin = NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet);
+    st.platform.plugin = NKOptionalPlugin::take(NKFBInstall::kPlugin, NKOptionalPlugin::Absence::Quiet);
     if (didLogin() && !st.config->rawGet("dontReconnectOnStart").truthy()) login({}, nullptr);
     return moduleValue();
 }

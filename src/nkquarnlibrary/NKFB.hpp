@@ -19,12 +19,15 @@
 #include <vector>
 
 #include "engine/core/Value.hpp"
+#include "engine/time/TimerService.hpp"
 
 namespace NKFB {
 
 inline constexpr const char* kDidLoginKey = "kNKFBDidLogin";
 inline constexpr const char* kDataKey = "kNKFBData";
 inline constexpr double kDefaultTimeoutMs = 30000;
+// The network's name in user texts and hits, unless the configuration's `networkName` says otherwise.
+inline constexpr const char* kDefaultNetworkName = "Social";
 
 using Callback = std::function<void(const nk::Value& event)>;
 using Names = std::vector<std::string>;
@@ -33,6 +36,22 @@ using Names = std::vector<std::string>;
 Callback callbackOf(const nk::Value& fn);
 
 enum class Processing { Raw, Json, Data, PostToWall };
+
+// A request's time-out: a timer held by the request, cancelled when the
+// request ends, is armed again, or goes.
+class RequestTimeout {
+public:
+    RequestTimeout() = default;
+    RequestTimeout(const RequestTimeout&) = delete;
+    RequestTimeout& operator=(const RequestTimeout&) = delete;
+    ~RequestTimeout();
+    void arm(double ms, std::function<void()> onFire);
+    void cancel();
+    bool armed() const { return id_ != 0; }
+
+private:
+    nk::TimerId id_ = 0;
+};
 
 // One request of the queue, built by the operations.
 struct Request {
@@ -47,6 +66,7 @@ struct Request {
     bool cleanbuffer = false, queuePush = false, blockInterface = false;
     std::string analytics;  // label of the hits; empty: none
     bool requestedPermissions = false;
+    RequestTimeout timeout;
 };
 using RequestPtr = std::shared_ptr<Request>;
 

@@ -1,20 +1,17 @@
 #include "nkquarnlibrary/NKFBGraph.hpp"
 
-#include <cmath>
-#include <fstream>
 #include <map>
 
-#include "engine/core/Digest.hpp"
 #include "engine/core/Json.hpp"
 #include "engine/core/Runtime.hpp"
-#include "engine/display/Stage.hpp"
 #include "engine/native/Alert.hpp"
 #include "engine/native/UrlOpener.hpp"
 #include "engine/net/Address.hpp"
-#include "engine/net/Http.hpp"
 #include "engine/time/TimerService.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKDevices.hpp"
+#include "nkquarnlibrary/NKFBPictures.hpp"
+#include "nkquarnlibrary/NKFBQueue.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 
 namespace NKFBGraph {
@@ -29,8 +26,8 @@ using NKFB::Request;
 using NKFB::RequestPtr;
 
 struct GraphState {
-    std::map<std::string, std::map<std::string, Value>> pictureAddresses;  // user id -> cache key -> {url, ...}
-    std::map<std::string, Value> pictureFiles;                              // address -> file record
+    NKFBPictures::AddressCache pictureAddresses;
+    NKFBPictures::FileCache pictureFiles;
 };
 GraphState& graphState() { return nk::rt().service<GraphState>(); }
 
@@ -67,16 +64,7 @@ TablePtr copyOf(const Value& v) {
 Value responseOf(const Value& event) { return nk::get(event, "response"); }
 bool failed(const Value& event) { return !event.isTable() || nk::get(event, "isError").truthy(); }
 
-RequestPtr graphRequest(std::string path, std::string method, Processing processing, Callback callback) {
-    auto r = std::make_shared<Request>();
-    r->type = Request::Type::Graph;
-    r->path = std::move(path);
-    r->httpMethod = std::move(method);
-    r->processing = processing;
-    r->cleanbuffer = true;
-    r->callback = std::move(callback);
-    return r;
-}
+using NKFB::graphRequest;
 
 RequestPtr dialogRequest(std::string action, Value params, Processing processing, Callback callback) {
     auto r = std::make_shared<Request>();
@@ -114,10 +102,6 @@ void ensured(const std::string& operation, Value failure, Callback callback, std
     });
 }
 
-bool isRequestId(const std::string& id) {
-    return !id.empty() && id.find_first_not_of("0123456789_") == std::string::npos;
-}
-
 Value inviteResult(Value event) {
     if (failed(event) || !responseOf(event).isString()) return event;
     auto text = responseOf(event).asString();
@@ -141,60 +125,6 @@ Value inviteResult(Value event) {
 }
 
 Value dataSetting() { return NKSettings::read(NKFB::kDataKey); }
-
-// ---- pictures ----
-
-void downloadPicture(const Value& picture, bool invalidateCache, Callback callback) {
-    auto protectedCall = [callback](const Value& file) {
-        if (!callback) return;
-        try {
-            callback(file);
-        } catch (const std::exception& e) {
-            nk::rt().console().print(std::string("Failed in downloadPictureCallback callback: ") + e.what());
-        }
-    };
-    auto url = nk::get(picture, "url");
-    if (!url.isString()) {
-        protectedCall(Value());
-        return;
-    }
-    auto& files = graphState().pictureFiles;
-    const auto address = url.asString();
-    if (invalidateCache) files.erase(address);
-    auto temporary = nk::rt().directory(nk::Directory::Temporary);
-    if (auto cached = files.find(address); cached != files.end()) {
-        if (std::filesystem::exists(temporary / nk::get(cached->second, "filename").asString(""))) {
-            protectedCall(cached->second);
-            return;
-        }
-    }
-    // Stored under a digest of the address: its last segment may be anything.
-    const auto filename = "fbpicture-" + nk::digest::sha1Hex(address) + ".img";
-    nk::rt().service<nk::Http>().request(address, "GET", [=](const nk::HttpResponse& answer) {
-        if (answer.isError) {
-            protectedCall(Value());
-            return;
-        }
-        std::ofstream out(temporary / filename, std::ios::binary | std::ios::trunc);
-        out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
-        if (!out) {
-            protectedCall(Value());
-            return;
-        }
-        auto file = Value(Table::record({{"filename", filename}, {"baseDirectory", "TemporaryDirectory"}}));
-        graphState().pictureFiles[address] = file;
-        protectedCall(file);
-    });
-}
-
-std::string pictureKey(const Value& given) {
-    std::string key = "pictureURL";
-    auto type = nk::get(given, "type");
-    auto w = nk::get(given, "width"), h = nk::get(given, "height");
-    if (type.isString()) return key + "_" + type.asString();
-    if (w.isNumber() && h.isNumber()) return key + "_" + Value(w).toString() + "x" + Value(h).toString();
-    return key;
-}
 
 }  // namespace
 
@@ -280,17 +210,9 @@ void getReceivedRequests(const TablePtr& params, Callback callback) {
 }
 
 void deleteRequest(const Value& request, Callback callback) {
-    auto id = nk::get(request, "id");
-    if (id.isNil()) {
-        if (callback) callback(Value());
-        return;
-    }
-    // Only an id of digits and underscores enters a path.
-    if (!id.isString() || !isRequestId(id.asString())) {
-        if (callback) callback(Value(false));
-        return;
-    }
-    const auto requestId = id.asString();
+    auto id = NKFB::usableRequestId(request, callback);
+    if (!id) return;
+    const auto requestId = *id;
     ensured("deleteRequest", Value(false), callback, [=] {
         NKFB::makeRequest(graphRequest(requestId + "?method=delete", "POST", Processing::Raw, [callback](const Value& e) {
             if (callback) callback(failed(e) ? Value(false) : responseOf(e));
@@ -365,58 +287,14 @@ void showInviteFriendsWithoutAppDialog(const TablePtr& params, Callback callback
 }
 
 void getPicture(const TablePtr& params, Callback callback) {
-    const auto user = userOf(params);
-    const auto given = requestParams(params);
-    const auto key = pictureKey(given);
-    const bool invalidate = flag(params, "invalidateCache");
-    auto& cache = graphState().pictureAddresses[user];
-    if (auto hit = cache.find(key); hit != cache.end() && !invalidate) {
-        downloadPicture(hit->second, false, callback);
-        return;
-    }
-    // Sizes are asked in pixels; the caller's record keeps its points.
-    const double scale = nk::rt().service<nk::Stage>().metrics().scale;
-    std::string query;
-    copyOf(given)->forEach([&](const Value& k, const Value& v) {
-        Value sent = v;
-        if ((k == Value("width") || k == Value("height")) && v.isNumber()) sent = std::round(v.asNumber() * scale);
-        query += "&" + k.toString() + "=" + sent.toString();
-    });
-    auto path = user + "/picture?redirect=false" + query + "&";
-    NKFB::makeRequest(graphRequest(path, "GET", Processing::Data, [=](const Value& event) {
-        if (failed(event)) {
-            downloadPicture(Value(), invalidate, callback);
-            return;
-        }
-        auto picture = nk::get(responseOf(event), "data");
-        graphState().pictureAddresses[user][key] = picture;
-        downloadPicture(picture, invalidate, callback);
-    }));
+    auto& st = graphState();
+    NKFBPictures::getPicture(userOf(params), requestParams(params), flag(params, "invalidateCache"), st.pictureAddresses,
+                             st.pictureFiles, NKFB::makeRequest, std::move(callback));
 }
 
 void getUserListPictures(const TablePtr& params, Callback callback) {
     auto users = params && params->rawGet("userList").isTable() ? params->rawGet("userList").asTable() : Table::make();
-    auto results = Table::make();
-    auto given = requestParams(params);
-    // One user after another; each answer moves the walk on by a 0 ms timer.
-    auto step = std::make_shared<std::function<void(std::size_t)>>();
-    *step = [=](std::size_t i) {
-        if (i > users->rawLength()) {
-            auto done = callback;
-            *step = nullptr;  // the walk holds itself until it ends
-            if (done) done(Value(results));
-            return;
-        }
-        auto user = users->rawGet(static_cast<double>(i));
-        auto p = Table::record({{"userId", nk::get(user, "id")}, {"requestParams", given}});
-        getPicture(p, [=](const Value& picture) {
-            results->append(Value(Table::record({{"user", user}, {"picture", picture}})));
-            nk::rt().service<nk::TimerService>().performWithDelay(0, [=](const nk::TimerEvent&) {
-                if (*step) (*step)(i + 1);
-            });
-        });
-    };
-    (*step)(1);
+    NKFBPictures::eachUserPicture(users, requestParams(params), getPicture, std::move(callback));
 }
 
 bool getEnableScoreSync() {

@@ -106,8 +106,9 @@ TEST_F(Recording, AWindowSessionPlayedWithTheMouseReplaysHeadlessToTheSameEnd) {
     }
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.start());
-    // The player: PLAY on the home screen starts the intro; one climb, then the
-    // helicopter sinks into the enemies' fire; OK on its debriefing leads to the map.
+    // The player: PLAY on the home screen shows the tutorial, whose six pages
+    // lead to the intro; one climb, then the helicopter sinks into the enemies'
+    // fire; OK on its debriefing leads to the map.
     std::thread player([&display] {
         auto xdotool = [&display](const std::string& command) {
             std::string line = "DISPLAY=" + display.name() + " xdotool search --sync --name 'Plumes of Dorvane' " +
@@ -120,19 +121,23 @@ TEST_F(Recording, AWindowSessionPlayedWithTheMouseReplaysHeadlessToTheSameEnd) {
         // Window pixels of the 960 x 640 window over the 480 x 320 content.
         at(8);
         xdotool("mousemove --window %1 480 400 click 1");
-        at(11);
+        for (int page = 0; page < 6; ++page) {
+            at(10 + page);
+            xdotool("mousemove --window %1 480 320 click 1");
+        }
+        at(18);
         xdotool("mousemove --window %1 480 320 mousedown 1");
-        at(12);
+        at(19);
         xdotool("mousemove --window %1 480 320 mouseup 1");
         // OK once the commander's story has been told, near its top right corner:
         // clicks after it land on the map's sea, clear of its Play button.
-        for (int s = 61; s <= 75; s += 2) {
+        for (int s = 68; s <= 82; s += 2) {
             at(s);
             xdotool("mousemove --window %1 924 542 click 1");
         }
     });
     GameRun window = run("window", "DISPLAY=" + display.name() + " SDL_VIDEODRIVER=x11",
-                         "--run-for 80000 --record " + (dir / "rec.txt").string());
+                         "--run-for 87000 --record " + (dir / "rec.txt").string());
     player.join();
     ASSERT_EQ(window.status, 0) << window.output;
     std::string recording = readText(dir / "rec.txt");

@@ -10,7 +10,9 @@
 // scripts/replay-case names those the recording started with).
 // A case run twice (`twice`) must leave identical files and screenshots;
 // `endsOn` names the screen the last frame shows ("home", "map", "hangar",
-// "debriefing" or "run"). `content` ("PATH:ARG") starts the game on that content, as
+// "debriefing" or "run"), and `showsAt` {"<ms>": "<screen>"} the screens shown
+// on the way (those, "home-ad-free" and "tutorial"), each taken by a screenshot line added to
+// the script (not with `killWhen`). `content` ("PATH:ARG") starts the game on that content, as
 // `--content` does, instead of the home screen. `services` is a services scenario
 // beside the script (--services), and each text of `output` must appear in what
 // the run printed.
@@ -64,6 +66,17 @@ nlohmann::json readJson(const fs::path& file) { return nlohmann::json::parse(rea
 // Whether the frame shows `screen`, told by two points clear of its texts and buttons.
 bool shows(const nk::Bitmap& frame, const std::string& screen) {
     if (screen == "home") return showsHome(frame);
+    if (screen == "home-ad-free") {
+        // The home without the red remove-ads button at the strip's right end.
+        if (!showsHome(frame)) return false;
+        for (int y = 284; y <= 304; y += 2) {
+            for (int x = 434; x <= 466; x += 2) {
+                std::uint32_t argb = frame.pixel(x, y);
+                if (static_cast<int>((argb >> 16) & 0xff) > 180 && static_cast<int>((argb >> 8) & 0xff) < 120) return false;
+            }
+        }
+        return true;
+    }
     if (screen == "map") {
         const std::string file = "assets/ContentMap/bg_map.jpg";
         return showsBackground(frame, file, 20, 100) && showsBackground(frame, file, 470, 200);
@@ -71,6 +84,17 @@ bool shows(const nk::Bitmap& frame, const std::string& screen) {
     if (screen == "hangar") {
         const std::string file = "assets/bg.png";
         return showsBackground(frame, file, 20, 60) && showsBackground(frame, file, 20, 300);
+    }
+    if (screen == "tutorial") {
+        // Its box over "bg.png": the background beside it, one fill across its bottom.
+        const std::string file = "assets/bg.png";
+        auto same = [](std::uint32_t a, std::uint32_t b) {
+            for (int shift : {16, 8, 0})
+                if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 6) return false;
+            return true;
+        };
+        return showsBackground(frame, file, 20, 160) && showsBackground(frame, file, 460, 160) &&
+               !showsBackground(frame, file, 90, 270) && same(frame.pixel(90, 270), frame.pixel(390, 270));
     }
     if (screen == "debriefing") {
         const std::string file = "assets/ContentGameOver/bg_endgame.jpg";
@@ -108,11 +132,21 @@ void seed(const fs::path& source, const fs::path& dir) {
     if (fs::exists(source / "documents")) fs::copy(source / "documents", dir / "docs", fs::copy_options::recursive);
 }
 
+// The case's script, with a screenshot line for each screen of `showsAt`
+// (the script's lines are read in order of their times).
+fs::path scriptWithShots(const fs::path& source, const fs::path& dir, const nlohmann::json& expect) {
+    if (!expect.contains("showsAt")) return source / "script.txt";
+    std::ofstream script(dir / "script.txt");
+    script << readText(source / "script.txt") << "\n";
+    for (const auto& [at, screen] : expect["showsAt"].items()) script << at << " screenshot " << (dir / ("at-" + at + ".png")).string() << "\n";
+    return dir / "script.txt";
+}
+
 // Runs the case in `dir`: the seed documents copied in, the script replayed, the last frame kept.
 GameRun replay(const fs::path& source, const fs::path& dir, const nlohmann::json& expect) {
     seed(source, dir);
     return runGame(environment(expect),
-                   arguments(expect, dir, expect.value("runFor", 20000.0), (source / "script.txt").string()));
+                   arguments(expect, dir, expect.value("runFor", 20000.0), scriptWithShots(source, dir, expect).string()));
 }
 
 // Runs the case in `dir` until the saved file named in `killWhen` holds its
@@ -170,6 +204,12 @@ TEST_P(Replay, LeavesTheExpectedSavedValues) {
         auto last = nk::Bitmap::load(dir / "first" / "last.png");
         ASSERT_TRUE(last);
         EXPECT_TRUE(shows(*last, expect["endsOn"].get<std::string>())) << "the last frame is not the " << expect["endsOn"];
+    }
+    const auto showsAt = expect.value("showsAt", nlohmann::json::object());
+    for (const auto& [at, screen] : showsAt.items()) {
+        auto shot = nk::Bitmap::load(dir / "first" / ("at-" + at + ".png"));
+        ASSERT_TRUE(shot) << "no screenshot at " << at << " ms";
+        EXPECT_TRUE(shows(*shot, screen.get<std::string>())) << "at " << at << " ms the frame is not the " << screen;
     }
     if (expect.value("twice", false)) {
         GameRun again = replay(source, dir / "second", expect);

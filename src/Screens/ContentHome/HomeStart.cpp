@@ -3,8 +3,11 @@
 #include "Configs/FirstPlayLevelConfig.hpp"
 #include "Configs/LevelsManagerConfig.hpp"
 #include "Constants.hpp"
+#include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentFade/ContentFade.hpp"
 #include "Screens/IntroLoan.hpp"
+#include "nkquarnlibrary/NKAnalytics.hpp"
+#include "nkquarnlibrary/NKAudio.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKGameLevelsManager.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -42,6 +45,15 @@ nk::TablePtr prepareNextRun() {
     return NKRequire::require(FirstPlayLevelConfig::kModulePath).asTable();
 }
 
+void startFirstPlay(const NKContentStack::ContentStackPtr& stack) {
+    if (!stack) return;
+    NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
+    nk::TablePtr level = prepareNextRun();
+    // Only the intro's record has no index.
+    if (level && level->get("index").isNil()) NKAnalytics::setScreenName("Intro Level");
+    stack->pushContentAndStart(Value(Constants::gameContentScriptFile), {Value(Table::record({{"level", level}}))});
+}
+
 void leaveForPlay(const NKContentStack::ContentStackPtr& stack, const nk::DisplayObjectPtr& home) {
     auto fade = Table::record({{"fadeInTime", 200}, {"fadeOutTime", 0}});
     auto hide = [](nk::DisplayObject& shown) { shown.setVisible(false); };
@@ -50,9 +62,17 @@ void leaveForPlay(const NKContentStack::ContentStackPtr& stack, const nk::Displa
                                     {}, hide);
         return;
     }
-    // The run is prepared when the fade ends, after the home screen has stopped.
-    ContentFade::leaveUnderFade(stack, home, Constants::fadeContentScriptFile, fade, Constants::gameContentScriptFile,
-                                [] { return Value(Table::record({{"level", prepareNextRun()}})); }, hide);
+    // Weak: the callback is kept by the tutorial, which lies on the stack.
+    std::weak_ptr<NKContentStack::ContentStack> weakStack = stack;
+    auto tutorialParams = [weakStack] {
+        auto start = nk::makeFunction([weakStack](const nk::Values&) {
+            startFirstPlay(weakStack.lock());
+            return nk::Values{};
+        }, "startFirstPlay");
+        return Value(Table::record({{"callback", start}}));
+    };
+    ContentFade::leaveUnderFade(stack, home, Constants::fadeContentScriptFile, fade, Constants::tutorialContentScriptFile,
+                                tutorialParams, hide);
 }
 
 }  // namespace ContentHome

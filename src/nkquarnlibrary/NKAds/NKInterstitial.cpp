@@ -420,6 +420,7 @@ void Mediation::resumeQueue(bool result) {
 
 bool Mediation::showInterstitial(const std::string& requested) {
     const std::string screen = configuredOrDefault(requested);
+    lastRequest_ = requested;
     showCount_ += 1;
     writeCounter();
     if (showCount_ <= showAfterCalls_) {

@@ -68,6 +68,8 @@ public:
 
     // For tests and the gallery.
     double showCount() const { return showCount_; }
+    // The tag of the latest request, as the screen asked (empty before any).
+    const std::string& lastRequest() const { return lastRequest_; }
     QueueState queueState() const { return queueState_; }
     const std::deque<std::string>& cacheQueue() const { return cacheQueue_; }
     std::size_t cachedCount(const std::string& screen) const;
@@ -131,6 +133,7 @@ private:
     double cutOffTimer_ = -1;
     double showAfterCalls_ = 0;
     double showCount_ = 0;
+    std::string lastRequest_;
     bool onScreen_ = false;
     nk::TimerId autoResetTimer_ = 0;
     double lastTimeShown_ = -std::numeric_limits<double>::infinity();

@@ -405,6 +405,7 @@ TEST_F(MapTest, ALockedLevelOpensItsPopupWithTheMedalsItNeedsNotTheMedalsMissing
     auto popup = top<PopupLevelLocked::LevelLocked>();
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->amount, 5);
+    shot("map-level-locked.png");
     EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
     run(800);
     EXPECT_EQ(contents(), "contentMap ");
@@ -417,6 +418,8 @@ TEST_F(MapTest, DailyOpensItsPopupOverTheBackdropWithTheMapsManager) {
     map->dailyRewardButtonEvent();
     run(500);
     EXPECT_EQ(contents(), "contentMap popupBottom popupDailyReward ");
+    run(3000);  // the day's move and its reward, come in
+    shot("map-daily-reward.png");
 }
 
 TEST_F(MapTest, HelpShowsSixPagesOverTheMapThenTheBackKeyLeadsHome) {
@@ -426,6 +429,7 @@ TEST_F(MapTest, HelpShowsSixPagesOverTheMapThenTheBackKeyLeadsHome) {
     map->tutorialButtonEvent();
     run(500);
     EXPECT_EQ(contents(), "contentMap contentTutorial ");
+    shot("map-help-page-1.png");
     const auto& s = NKScreenDimensions::screen();
     for (int page = 1; page <= 6; ++page) {
         tap(s.centerX, s.centerY);

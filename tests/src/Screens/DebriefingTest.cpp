@@ -2,8 +2,8 @@
 // virtual clock: the panel's animations per track with their sounds, the
 // medals flying in and saved at once, the boss medal's upgrade report, the
 // best score, the play count announced to the rules (the fifth pushes the
-// feedback prompt), OK, the first play's story, and parameters that lack
-// figures.
+// feedback prompt), the "GameOverScreen" interstitial, OK, the first play's
+// story, and parameters that lack figures.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,10 +14,13 @@
 #include "Constants.hpp"
 #include "Main.hpp"
 #include "Screens/ContentGameOver/ContentGameOver.hpp"
+#include "Screens/CreditButton.hpp"
 #include "Screens/MissionPanel.hpp"
 #include "engine/audio/Mixer.hpp"
 #include "engine/core/Json.hpp"
+#include "nkquarnlibrary/NKAds/NKInterstitial.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
+#include "nkquarnlibrary/NKBackKeyListeners.hpp"
 #include "nkquarnlibrary/NKContents/NKContentFeedback/NKContentFeedback.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
@@ -181,6 +184,53 @@ TEST_F(Debriefing, EveryPlayIsCountedAndSavedAndTheFifthPushesTheFeedbackPrompt)
     run(1000);
     EXPECT_TRUE(top<NKContentFeedback::Feedback>()) << "the prompt over the debriefing: " << contents();
 }
+
+// The interstitial: asked once as each debriefing starts, the first play's
+// too, and never again while it shows (the gem shop opened and closed over
+// it) or as OK leads to the map; with the ad-free product owned, never.
+struct AdCase {
+    const char* name;
+    bool firstPlay, adFree;
+    double asked;
+};
+void PrintTo(const AdCase& c, std::ostream* os) { *os << c.name; }
+
+class DebriefingAd : public Debriefing, public ::testing::WithParamInterface<AdCase> {};
+
+TEST_P(DebriefingAd, TheGameOverInterstitialIsAskedOnStartOnly) {
+    const AdCase& c = GetParam();
+    auto& ads = NKInterstitial::mediation();
+    NKSettings::write("firstPlay", Value(c.firstPlay));
+    if (c.adFree) NKCredits::setCredits("kCreditNoAds", Value(1));
+    const double before = ads.showCount();
+    auto params = runParams({});
+    if (c.firstPlay) params->set("level", Value(Table::make()));  // the intro's record has no index
+    auto g = debriefing(params);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(ads.showCount() - before, c.asked) << "on start";
+
+    run(1000);
+    CreditButton::openShop(Main::globalStack(), "kCreditHardCurrency");
+    run(600);
+    ASSERT_NE(top<GameOver>(), g) << "the gem shop over the debriefing: " << contents();
+    EXPECT_TRUE(NKBackKeyListeners::dispatch("up", "back"));
+    run(600);
+    ASSERT_EQ(top<GameOver>(), g) << contents();
+    EXPECT_EQ(ads.showCount() - before, c.asked) << "the shop came and went";
+
+    for (int i = 0; i < 400 && !g->okReady; ++i) run(50);
+    ASSERT_TRUE(g->okReady);
+    g->okButtonEvent();
+    run(2000);
+    EXPECT_EQ(topType(), "contentMap") << contents();
+    EXPECT_EQ(ads.showCount() - before, c.asked) << "leaving for the map";
+    EXPECT_EQ(ads.lastRequest(), c.asked > 0 ? "GameOverScreen" : "HomeScreen") << "the home's the one before";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DebriefingAd,
+                         ::testing::Values(AdCase{"ALostLevel", false, false, 1}, AdCase{"TheFirstPlay", true, false, 1},
+                                           AdCase{"AdFree", false, true, 0}),
+                         [](const ::testing::TestParamInfo<AdCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Debriefing, OkAnswersOnlyOnceSlidInAndDuringTheMedalsSkipsThemWithTheMedalsKept) {
     auto g = debriefing(runParams({true, true, true}));

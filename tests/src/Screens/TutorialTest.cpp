@@ -94,6 +94,7 @@ TEST_F(TutorialScreen, SixPagesOneTapEachAndTheTapAfterTheLastRunsTheFirstPlayUn
     for (int i = 1; i <= 5; ++i) {
         tap();
         rows.push_back(row("tap " + std::to_string(i), *t));
+        if (i == 5) shot("tutorial-page-6.png");
     }
     touch(nk::TouchPhase::Began);
     run(100);

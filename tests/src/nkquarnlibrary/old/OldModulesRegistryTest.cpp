@@ -1,7 +1,7 @@
 // The registry finds the first versions of the product database, the
-// transition registry, the trials manager, the analytics wrapper and the
-// micro-post module by versioned name, and the OAuth client by its full path,
-// silently and never their successors.
+// transition registry, the trials manager, the analytics wrapper, the
+// micro-post module and the social-network clients by versioned name, and the
+// OAuth client by its full path, silently and never their successors.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,8 @@
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/old/ExternalLibraries/TwitterV1.hpp"
 #include "nkquarnlibrary/old/NKAnalyticsV1.hpp"
+#include "nkquarnlibrary/old/NKFBV1.hpp"
+#include "nkquarnlibrary/old/NKFBV2.hpp"
 #include "nkquarnlibrary/old/NKProductsDBV1.hpp"
 #include "nkquarnlibrary/old/NKTransitionV1.hpp"
 #include "nkquarnlibrary/old/NKTrialsManagerV1.hpp"
@@ -43,6 +45,10 @@ const Lookup kLookups[] = {
      NKAnalyticsV1::kLoadMessage},
     {"MicropostByName", "NKTwitter-v1", NKTwitterV1::kModulePath, "nkquarnlibrary.NKTwitter"},
     {"OAuthClientByFullPath", TwitterV1::kModulePath, TwitterV1::kModulePath, "nkquarnlibrary.NKTwitter"},
+    {"SocialV1ByName", "NKFB-v1", NKFBV1::kModulePath, "nkquarnlibrary.NKFB"},
+    {"SocialV1ByOldPath", NKFBV1::kModulePath, NKFBV1::kModulePath, "nkquarnlibrary.NKFB"},
+    {"SocialV2ByName", "NKFB-v2", NKFBV2::kModulePath, "nkquarnlibrary.NKFB"},
+    {"SocialV2InTheLibrary", "nkquarnlibrary.NKFB-v2", NKFBV2::kModulePath, "nkquarnlibrary.NKFB"},
 };
 
 class OldModuleRegistry : public startuptest::StartupFixture {
