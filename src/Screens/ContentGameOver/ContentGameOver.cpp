@@ -5,6 +5,7 @@
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/IntroLoan.hpp"
 #include "Screens/ItemUpgrades.hpp"
+#include "Screens/MissionPanel.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/core/Numbers.hpp"
 #include "engine/core/Runtime.hpp"
@@ -15,7 +16,6 @@
 #include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKScreenDimensions.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
-#include "nkquarnlibrary/NKText.hpp"
 #include "nkquarnlibrary/NKTouchLocker.hpp"
 
 namespace ContentGameOver {
@@ -27,28 +27,20 @@ using NKContentStack::ContentStackPtr;
 
 namespace {
 
-// Medal name of the run and of the saved record, its caption and its frame, in the panel's order.
-struct Medal {
-    const char* key;
-    const char* caption;
-    const char* frame;
-};
-constexpr Medal kMedals[] = {{"bosses", "Defeat The Boss", "medal_boss_big"},
-                             {"survivors", "Rescue All Survivors", "medal_survivors_big"},
-                             {"enemies", "Destroy All Enemies", "medal_enemies_big"}};
+// The medals of the run and of the saved record in the panel's order: boss, survivors, enemies.
+constexpr const char* kMedals[] = {"bosses", "survivors", "enemies"};
 // The sounds a tap on OK cuts short.
 constexpr const char* kEntrySounds[] = {"NewMedal", "EnterMenu", "EnterEndgameFirstPlay", "EnterEndgame",
                                         "NewBestScore"};
+
+nk::TablePtr broadcasts() {
+    return Table::record({{"pause", kPauseObjects}, {"resume", kResumeObjects}, {"stop", kStopObjects}});
+}
 
 void play(const char* sound) { NKAudio::playSound(NKAudioConfig::sound(sound)); }
 
 // The run's figures and the saved best score, whatever the saved file held.
 std::string number(const Value& v) { return std::to_string(nk::clampedInteger<long long>(v.asNumber(0))); }
-
-nk::DisplayObjectPtr panelImage(const std::string& frame, double x, double y) {
-    return ScreenParts::sheetImage(Constants::gameOverContentResourcesFolder, Constants::gameOverContentResourcesPath,
-                                   "ContentGameOver-sheet", frame, x, y);
-}
 
 // One warning naming every figure the run's parameters lack (each then reads 0 or false).
 void warnOfMissingFigures(const Value& p) {
@@ -58,7 +50,7 @@ void warnOfMissingFigures(const Value& p) {
     };
     for (const char* key : {"enemies", "bosses", "survivors"}) need(p["scores"][key], std::string("scores.") + key);
     for (const char* key : {"totalScore", "previousHighScore", "currentHighScore", "won"}) need(p[key], key);
-    for (const auto& medal : kMedals) need(p["medals"][medal.key], std::string("medals.") + medal.key);
+    for (const char* medal : kMedals) need(p["medals"][medal], std::string("medals.") + medal);
     if (!missing.empty()) {
         nk::rt().console().print("WARNING : ContentGameOver : new - the run's parameters lack " + missing +
                                  "; they read 0 or false");
@@ -82,8 +74,7 @@ void GameOver::build() {
     insert(ScreenParts::screenBackground(std::string(Constants::gameOverContentResourcesFolder) + "bg_endgame.jpg"));
 
     auto on = [this](void (GameOver::*event)()) { return [this, event] { (this->*event)(); }; };
-    auto broadcasts = Table::record({{"pause", kPauseObjects}, {"resume", kResumeObjects}, {"stop", kStopObjects}});
-    counters = MenuCounters::insert(*this, broadcasts, on(&GameOver::softCurrencyButtonEvent),
+    counters = MenuCounters::insert(*this, broadcasts(), on(&GameOver::softCurrencyButtonEvent),
                                     on(&GameOver::hardCurrencyButtonEvent));
 
     const Value& p = Value(params);
@@ -93,7 +84,6 @@ void GameOver::build() {
                                s.screenLeft + 152, s.screenTop + 26, true, 232, "left"});
     insert(title);
     buildPanel();
-    buildStory();
 
     okButton = ScreenParts::generalButton("OK", "OK", on(&GameOver::okButtonEvent), 0, s.screenBottom - 34);
     okButton->setX(s.screenLeft - okButton->contentWidth() / 2);
@@ -103,64 +93,26 @@ void GameOver::build() {
 void GameOver::buildPanel() {
     const auto& s = NKScreenDimensions::screen();
     const Value& p = Value(params);
-    panel = nk::Group::create();
-    insert(panel);
-    double x = s.centerX - 40, y = s.centerY;
-    const std::pair<const char*, const char*> bonuses[] = {
-        {"Enemy Kill Bonus:", "enemies"}, {"Boss Bonus:", "bosses"}, {"Rescue Bonus:", "survivors"}};
-    double row = y - 88;
-    for (const auto& [name, key] : bonuses) {
-        panel->insert(ScreenParts::text({name, 19, "Cream", x - 40, row, false, 220, "left"}));
-        panel->insert(ScreenParts::text({number(p["scores"][key]), 19, "Cream", x + 100, row, false, 60, "right"}));
-        row += 24;
-    }
-    // The total starts right of its label, so a long one cannot run into it; the
-    // best-score lines share one right edge and keep to one line each.
-    panel->insert(ScreenParts::text({"Score:", 30, "Cream", x - 56, y + 2, true}));
-    panel->insert(ScreenParts::text({number(p["totalScore"]), 30, "Yellow", x + 76, y + 2, true, 140, "left"}));
-    panel->insert(ScreenParts::text({"Best: " + number(p["previousHighScore"]), 19, "Cream", x - 40, y + 32, false,
-                                     200, "right"}));
-    newBestText = ScreenParts::text({"New best score!", 19, "Yellow", x - 40, y + 54, false, 200, "right"});
-    newBestText->setVisible(false);
-    panel->insert(newBestText);
-
-    // The medals stand in a column on the right, the boss medal on top; a medal
-    // won now lies hidden over its unlit frame until it flies in.
-    double medalY = y - 84;
     Value held = p["level"]["savedInfos"]["medals"];
     for (std::size_t i = 0; i < std::size(kMedals); ++i) {
-        const Medal& medal = kMedals[i];
-        bool had = held[medal.key].asBool(), won = p["medals"][medal.key].asBool();
-        if (won && !had) newMedals.push_back(i);
-        if (auto off = panelImage(had ? medal.frame : "medal_big_off", s.screenRight - 60, medalY)) {
-            off->setScale(0.5, 0.5);
-            panel->insert(off);
-        }
-        auto image = had ? nullptr : panelImage(medal.frame, s.screenRight - 60, medalY);
-        if (image) {
-            image->setScale(0.5, 0.5);
-            image->setVisible(false);
-            panel->insert(image);
-        }
-        medalImages.push_back(image);
-        panel->insert(ScreenParts::text({medal.caption, 13, "Cream", s.screenRight - 60, medalY + 28, false, 120, "center"}));
-        medalY += 68;
+        heldMedals[i] = held[kMedals[i]].asBool();
+        if (p["medals"][kMedals[i]].asBool() && !heldMedals[i]) newMedals.push_back(i);
     }
-    panel->setAlpha(0);
-}
-
-void GameOver::buildStory() {
-    const auto& s = NKScreenDimensions::screen();
-    story = nk::Group::create();
-    story->setPosition(s.centerX, s.centerY + 10);
-    story->setVisible(false);
-    insert(story);
-    if (auto bubble = panelImage("speech_bg_big", 0, 0)) {
-        bubble->setScale(1.4, 1.2);
-        story->insert(bubble);
-    }
-    speechText = ScreenParts::text({"", 15, "Black", 0, -4, false, 220, "center"});
-    story->insert(speechText);
+    std::vector<MissionPanel::Text> texts{{"bonus1", number(p["scores"]["enemies"]), "Bonus", 50, "right"},
+                                          {"bonus2", number(p["scores"]["bosses"]), "Bonus", 50, "right"},
+                                          {"bonus3", number(p["scores"]["survivors"]), "Bonus", 50, "right"},
+                                          {"totalscore", number(p["totalScore"]), "ScoreValue", 0, "center"},
+                                          {"bestname", "Best: " + number(p["previousHighScore"]), "Best", 120, "right"}};
+    const char* speeches[] = {"speech1", "speech2", "speech3", "speech4"};
+    for (std::size_t i = 0; i < std::size(kStory); ++i) texts.push_back({speeches[i], kStory[i], "Speech", 220, "center"});
+    panel = MissionPanel::create({{"medal1", "medal2", "medal3", "enter", "win_medal1", "win_medal2", "win_medal3",
+                                   "enter_endgame", "enter_endgame0", "newbest", "exit_endgame0", "exit"},
+                                  [this](const std::string& a) { onStartAnimation(a); },
+                                  [this](const std::string& a) { onCompleteAnimation(a); },
+                                  broadcasts(),
+                                  std::move(texts)});
+    panel->group()->setPosition(s.centerX, s.centerY);
+    insert(panel->group());
 }
 
 void GameOver::countPlay(const ContentStackPtr& stack) {
@@ -181,8 +133,8 @@ void GameOver::saveMedals() {
     }
     Value won = Value(params)["medals"];
     bool newBossMedal = won["bosses"].asBool() && !medals["bosses"].asBool();
-    for (const auto& medal : kMedals) {
-        if (won[medal.key].asBool()) medals.asTable()->set(medal.key, true);
+    for (const char* medal : kMedals) {
+        if (won[medal].asBool()) medals.asTable()->set(medal, true);
     }
     if (!newBossMedal) return;
     Value names = NKRequire::require(ConfigTexts::kModulePath)["itemNames"];
@@ -214,63 +166,46 @@ void GameOver::onStart(const ContentStackPtr& stack, const nk::Values& rest) {
 
 void GameOver::onStop(const ContentStackPtr& stack, const nk::Values& rest) {
     NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
+    panel->gameObject()->gameObject_stop();
     counters.stop();
     Screen::onStop(stack, rest);
 }
 
 void GameOver::animate() {
     if (active() != true) return;
-    play("EnterMenu");
-    nk::TransitionParams enter;
-    enter.time = kEnterTime;
-    enter.set("alpha", 1);
-    enter.onComplete = [this] { showMedal(0); };
-    gameObject().transitionTo(panel, std::move(enter));
+    MissionPanel::start(*panel, heldMedals);
+    panel->setAnimationByName("enter");
+    for (std::size_t i : newMedals) panel->addAnimationByName("win_medal" + std::to_string(i + 1));
+    panel->addAnimationByName("enter_endgame");
     animateButtonIn();
-}
-
-void GameOver::showMedal(std::size_t step) {
-    if (active() != true) return;
-    if (step < newMedals.size()) {
-        play("NewMedal");
-        if (const auto& image = medalImages[newMedals[step]]) {
-            image->setVisible(true);
-            nk::TransitionParams fly;
-            fly.time = kMedalTime;
-            fly.set("alpha", 0).set("xScale", 1.6).set("yScale", 1.6);
-            gameObject().transitionFrom(image, std::move(fly));
-        }
-        gameObject().startTimer(kMedalTime, [this, step](const NKPausableTimer::TimerEvent&) { showMedal(step + 1); });
-        return;
-    }
-    play("EnterEndgame");
-    if (!newBestScore) return;
-    gameObject().startTimer(kScoreTime + kNewBestDelay, [this](const NKPausableTimer::TimerEvent&) {
-        if (active() != true) return;
-        play("NewBestScore");
-        newBestText->setVisible(true);
-        nk::TransitionParams pop;
-        pop.time = kScoreTime;
-        pop.set("alpha", 0).set("xScale", 1.5).set("yScale", 1.5);
-        gameObject().transitionFrom(newBestText, std::move(pop));
-    });
 }
 
 void GameOver::animateFirstPlay() {
     if (active() != true) return;
-    play("EnterEndgameFirstPlay");
-    story->setVisible(true);
-    tellSpeech(0);
+    MissionPanel::start(*panel, {false, false, false});
+    panel->setAnimationByName("enter_endgame0");
 }
 
-void GameOver::tellSpeech(std::size_t speech) {
-    if (active() != true) return;
-    if (speech == std::size(kStory)) {
+void GameOver::onStartAnimation(const std::string& animation) {
+    if (animation.find("win_medal") != std::string::npos) play("NewMedal");
+    else if (animation == "enter") play("EnterMenu");
+    else if (animation == "enter_endgame0") play("EnterEndgameFirstPlay");
+    else if (animation == "enter_endgame") play("EnterEndgame");
+    else if (animation == "newbest") play("NewBestScore");
+    else if (animation == "exit_endgame0") play("ExitEndgameFirstPlay");
+    else if (animation == "exit") play("ExitEndgame");
+}
+
+void GameOver::onCompleteAnimation(const std::string& animation) {
+    if (animation == "enter_endgame" && newBestScore) {
+        gameObject().startTimer(kNewBestDelay, [this](const NKPausableTimer::TimerEvent&) {
+            if (active() == true) panel->setAnimationByName("newbest", false, 4);
+        });
+    } else if (animation == "enter_endgame0") {
         gameObject().startTimer(kStoryButtonDelay, [this](const NKPausableTimer::TimerEvent&) { animateButtonIn(); });
-        return;
+    } else if (animation == "exit" || animation == "exit_endgame0") {
+        finish();
     }
-    NKText::setTextOf(*speechText, kStory[speech]);
-    gameObject().startTimer(kSpeechTime, [this, speech](const NKPausableTimer::TimerEvent&) { tellSpeech(speech + 1); });
 }
 
 void GameOver::animateButtonIn() {
@@ -284,17 +219,13 @@ void GameOver::animateButtonIn() {
 
 void GameOver::okButtonEvent() {
     if (active() != true || !okReady || !contentStack()) return;
+    deactivate();
     NKTouchLocker::lockLocalTouch(*this, NKContentStack::kTouchLockMargin);
     play("Button");
     for (const char* sound : kEntrySounds) NKAudio::stopSound(NKAudioConfig::sound(sound));
-    play(firstPlay ? "ExitEndgameFirstPlay" : "ExitEndgame");
+    // Setting track 0 drops what it still had queued: the medals yet to fly in are skipped.
+    panel->setAnimationByName(firstPlay ? "exit_endgame0" : "exit");
     firstPlay = false;
-    deactivate();
-    nk::TransitionParams exit;
-    exit.time = kEnterTime;
-    exit.set("alpha", 0);
-    exit.onComplete = [this] { finish(); };
-    gameObject().transitionTo(story->isVisible() ? story : panel, std::move(exit));
     nk::TransitionParams out;
     out.time = kButtonTime;
     out.set("x", NKScreenDimensions::screen().screenRight + okButton->contentWidth() / 2);

@@ -5,22 +5,23 @@
 // which may push the feedback prompt), asks the ads front for the
 // "GameOverScreen" interstitial and writes the medals the run won into the
 // level's saved record at once. When the fade from black has cleared, the
-// panel comes in: the medals held before stand, the new ones fly in one after
-// another, then the score; "New best score!" follows 500 ms later when the
-// run beat the level's best. OK slides in and leads through the fade to the
+// mission panel ("endgame.json", shared with the briefing) comes in: the
+// medals held before stand, the new ones fly in one after another, then the
+// score; "New best score!" follows 500 ms after it when the run beat the
+// level's best. OK slides in and leads through the fade to the
 // level map, selecting this level.
 //
 // After the intro level of the first play it takes back what the intro lent
 // (IntroLoan), writes "firstPlay" false and tells the commander's story
-// instead, four speeches in turn; OK comes 400 ms after the last.
+// instead ("enter_endgame0", four speeches in turn); OK comes 400 ms after it.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Screens/ContentFade/ContentFade.hpp"
 #include "Screens/MenuCounters.hpp"
-#include "engine/display/Group.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget.hpp"
+#include "nkskeleton/NKSkeleton.hpp"
 
 namespace ContentGameOver {
 
@@ -31,10 +32,9 @@ inline constexpr const char* kPauseObjects = "kContentGameOverPauseObjects";
 inline constexpr const char* kResumeObjects = "kContentGameOverResumeObjects";
 inline constexpr const char* kStopObjects = "kContentGameOverStopObjects";
 
-// The entry's steps, in ms: the panel, each new medal, the score; the best
-// score's delay; each speech of the story and the OK button's wait after it.
-inline constexpr double kEnterTime = 300, kMedalTime = 500, kScoreTime = 300, kNewBestDelay = 500;
-inline constexpr double kSpeechTime = 2600, kStoryButtonDelay = 400;
+// The wait after the panel's score before "New best score!", and after the
+// story before OK comes, in ms.
+inline constexpr double kNewBestDelay = 500, kStoryButtonDelay = 400;
 // How OK slides in (after its delay) and out.
 inline constexpr double kButtonTime = 150, kButtonDelay = 300, kButtonMargin = 8;
 
@@ -55,12 +55,13 @@ public:
 
     nk::TablePtr params;
     bool newBestScore = false, firstPlay = false;
-    // The medals the run won that the level had not (boss, survivors, enemies).
+    // The medals the level held before this run, and those the run won that it
+    // had not (0 boss, 1 survivors, 2 enemies).
+    bool heldMedals[3] = {false, false, false};
     std::vector<std::size_t> newMedals;
-    nk::DisplayObjectPtr title, newBestText, speechText;
-    // The scores' panel, the medals (boss, survivors, enemies) and the story's bubble.
-    nk::GroupPtr panel, story;
-    std::vector<nk::DisplayObjectPtr> medalImages;
+    nk::DisplayObjectPtr title;
+    // The mission panel: scores, medals, best score and the first play's story.
+    NKSkeleton::SkeletonPtr panel;
     widget::WidgetPtr okButton;
     MenuCounters::Counters counters;  // coins (soft) and gems (hard)
     // True once OK has slid in.
@@ -73,14 +74,13 @@ protected:
 private:
     void build();
     void buildPanel();
-    void buildStory();
     void countPlay(const NKContentStack::ContentStackPtr& stack);
     void saveMedals();
     // The entries, when the fade from black has cleared.
     void animate();
     void animateFirstPlay();
-    void showMedal(std::size_t step);
-    void tellSpeech(std::size_t speech);
+    void onStartAnimation(const std::string& animation);
+    void onCompleteAnimation(const std::string& animation);
     void animateButtonIn();
     void finish();
 };

@@ -1,14 +1,13 @@
 #include "Screens/ContentPreGame/ContentPreGame.hpp"
 
 #include <cstdio>
-#include <functional>
-#include <iterator>
 #include <utility>
 
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentPreGame/ContentPreGameConstants.hpp"
 #include "Screens/ContentPreGame/ContentPreGameStylesheet.hpp"
+#include "Screens/MissionPanel.hpp"
 #include "Screens/ScreenParts.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Numbers.hpp"
@@ -30,43 +29,6 @@ namespace {
 constexpr const char* kModule = "ContentPreGame";
 
 void play(const char* sound) { NKAudio::playSound(NKAudioConfig::sound(sound)); }
-
-// The medals in the panel's order: the boss, survivors and enemies medals, shown by "medal1".."medal3".
-constexpr bool Medals::*kMedalOrder[] = {&Medals::bosses, &Medals::survivors, &Medals::enemies};
-
-// A text attachment of the panel: its text, style, width and alignment (width 0: one line).
-struct PanelText {
-    const char* attachment;
-    const char* label;
-    const char* style;
-    double width;
-    const char* align;
-};
-constexpr PanelText kPanelTexts[] = {{"bonusname1", "Enemy Kill Bonus:", "Bonus", 150, "left"},
-                                     {"bonusname2", "Boss Bonus:", "Bonus", 150, "left"},
-                                     {"bonusname3", "Rescue Bonus:", "Bonus", 150, "left"},
-                                     {"bonus1", "dummy", "Bonus", 50, "right"},
-                                     {"bonus2", "dummy", "Bonus", 50, "right"},
-                                     {"bonus3", "dummy", "Bonus", 50, "right"},
-                                     {"scorename", "Score:", "Score", 0, "center"},
-                                     {"totalscore", "dummy", "ScoreValue", 0, "center"},
-                                     {"bestname", "Best: ", "Best", 120, "right"},  // and the best score
-                                     {"newbestname", "New best score!", "Best", 140, "right"},
-                                     {"medalname1", "Defeat The Boss", "Medals", 60, "center"},
-                                     {"medalname2", "Rescue All Survivors", "Medals", 60, "center"},
-                                     {"medalname3", "Destroy All Enemies", "Medals", 60, "center"},
-                                     {"speech", "", "Speech", 230, "left"},  // the speech of the medals won
-                                     {"speech1", "", "Speech", 0, "center"},
-                                     {"speech2", "", "Speech", 0, "center"},
-                                     {"speech3", "", "Speech", 0, "center"},
-                                     {"speech4", "", "Speech", 0, "center"}};
-
-nk::FunctionPtr withAnimationName(std::function<void(const std::string&)> f, const char* name) {
-    return nk::makeFunction([f = std::move(f)](const nk::Values& a) {
-        if (auto entry = nk::arg(a, 1).as<NKSkeleton::TrackEntry>()) f(entry->animationName());
-        return nk::Values{};
-    }, name);
-}
 
 long long readBestScore(const nk::TablePtr& level) {
     Value config = level->get("highScoresManagerConfig");
@@ -137,51 +99,22 @@ void PreGame::build() {
     insert(startButton);
 }
 
-nk::TablePtr PreGame::panelTexts() const {
-    auto texts = Table::make();
-    for (const PanelText& t : kPanelTexts) {
-        const std::string name = t.attachment;
-        std::string label = name == "speech" ? speech : t.label;
-        if (name == "bestname") label += std::to_string(bestScore);
-        texts->set(name, ContentPreGameStylesheet::attachmentText(t.style, label, t.width, t.align));
-    }
-    return texts;
-}
-
 void PreGame::buildPanel() {
     const auto& s = NKScreenDimensions::screen();
-    const std::string folder = Constants::gameOverContentResourcesFolder;
-    auto emitters = Table::make();
-    for (const char* name : {"medal_1", "medal_2", "medal_3"}) {
-        emitters->set(name, Table::record({{"filePath", "assets/Particles/medal.json"},
-                                           {"textureFileName", "explosion.png"}}));
-    }
-    auto state = Table::record(
-        {{"animations", Table::list({"medal1", "medal2", "medal3", "enter", "enter_pregame", "exit_pregame"})},
-         {"onStart",
-          withAnimationName([this](const std::string& a) { onStartAnimation(a); }, "preGameAnimationStarted")},
-         {"onComplete",
-          withAnimationName([this](const std::string& a) { onCompleteAnimation(a); }, "preGameAnimationCompleted")}});
-    panel = NKSkeleton::newSkeleton(Table::record(
-        {{"json", folder + "endgame.json"},
-         {"baseImageSheetFolder", folder},
-         {"baseSheetInfoPath", Constants::gameOverContentResourcesPath},
-         {"animationStates", Table::record({{kPanelState, state}})},
-         {"mixes", Table::make()},
-         {"gameObject", Table::record({{"notifications", ContentPreGameConstants::notifications()}})},
-         {"namesFromDataPath", ScreenParts::namesOnSheet(ContentPreGameStylesheet::kSheet)},
-         {"customAttachmentConfigs", Table::record({{"text", panelTexts()}, {"emitter", emitters}})}}));
+    panel = MissionPanel::create(
+        {{"medal1", "medal2", "medal3", "enter", "enter_pregame", "exit_pregame"},
+         [this](const std::string& a) { onStartAnimation(a); },
+         [this](const std::string& a) { onCompleteAnimation(a); },
+         ContentPreGameConstants::notifications(),
+         {{"bestname", "Best: " + std::to_string(bestScore), "Best", 120, "right"},
+          {"speech", speech, "Speech", 230, "left"}}});
     panel->group()->setPosition(s.centerX, s.centerY);
     insert(panel->group());
 }
 
 void PreGame::animate() {
     if (active() != true) return;
-    panel->gameObject()->gameObject_start();
-    for (std::size_t i = 0; i < std::size(kMedalOrder); ++i) {
-        int track = static_cast<int>(i) + 1;
-        if (medals.*kMedalOrder[i]) panel->setAnimationByName("medal" + std::to_string(track), false, track);
-    }
+    MissionPanel::start(*panel, {medals.bosses, medals.survivors, medals.enemies});
     panel->setAnimationByName("enter");
     panel->addAnimationByName("enter_pregame");
 

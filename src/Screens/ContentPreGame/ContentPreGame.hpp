@@ -13,6 +13,7 @@
 #include "Screens/ContentFade/ContentFade.hpp"
 #include "Screens/MenuCounters.hpp"
 #include "nkquarnlibrary/widgetLibrary/widget.hpp"
+#include "Screens/MissionPanel.hpp"
 #include "nkskeleton/NKSkeleton.hpp"
 
 namespace ContentPreGame {
@@ -20,7 +21,7 @@ namespace ContentPreGame {
 // How the Start button slides.
 inline constexpr double kButtonTime = 150, kButtonDelay = 150, kButtonMargin = 8;
 // The mission panel's one animation state.
-inline constexpr const char* kPanelState = "Panel";
+inline constexpr const char* kPanelState = MissionPanel::kState;
 // The label fits the general OK button.
 inline constexpr double kStartLabelSize = 15;
 
@@ -60,7 +61,6 @@ protected:
 private:
     void build();
     void buildPanel();
-    nk::TablePtr panelTexts() const;
     // The entering steps, when the fade from black has cleared.
     void animate();
     void onStartAnimation(const std::string& animation);

@@ -1,8 +1,9 @@
 // The mission debriefing on the real runtime after a real start-up, on the
-// virtual clock: the medals flying in and saved at once, the boss medal's
-// upgrade report, the best score, the play count announced to the rules (the
-// fifth pushes the feedback prompt), the "GameOverScreen" interstitial, OK,
-// the first play's story, and parameters that lack figures.
+// virtual clock: the panel's animations per track with their sounds, the
+// medals flying in and saved at once, the boss medal's upgrade report, the
+// best score, the play count announced to the rules (the fifth pushes the
+// feedback prompt), the "GameOverScreen" interstitial, OK, the first play's
+// story, and parameters that lack figures.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +15,8 @@
 #include "Main.hpp"
 #include "Screens/ContentGameOver/ContentGameOver.hpp"
 #include "Screens/CreditButton.hpp"
+#include "Screens/MissionPanel.hpp"
+#include "engine/audio/Mixer.hpp"
 #include "engine/core/Json.hpp"
 #include "nkquarnlibrary/NKAds/NKInterstitial.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
@@ -21,7 +24,6 @@
 #include "nkquarnlibrary/NKContents/NKContentFeedback/NKContentFeedback.hpp"
 #include "nkquarnlibrary/NKCredits.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
-#include "nkquarnlibrary/NKText.hpp"
 #include "src/Screens/ContentGame/GameRunFixture.hpp"
 
 namespace {
@@ -38,8 +40,14 @@ nk::TablePtr medals(const MedalSet& m) {
     return Table::record({{"bosses", m.bosses}, {"survivors", m.survivors}, {"enemies", m.enemies}});
 }
 
+using Names = std::vector<std::string>;
+
 class Debriefing : public gametest::GameRunFixture {
 protected:
+    void SetUp() override {
+        GameRunFixture::SetUp();
+        runtime.service<nk::Mixer>().keepHistory();
+    }
     // The run's parameters as the game content fills them, for level 1.
     nk::TablePtr runParams(const MedalSet& won, double previous = 500, double current = 500) {
         return Table::record({{"scores", Table::record({{"enemies", 300}, {"bosses", 200}, {"survivors", 100}})},
@@ -67,7 +75,13 @@ protected:
         for (const auto& hit : NKAnalytics::sentEventHits()) n += hit.category == "UpgradeStatus" ? 1 : 0;
         return n;
     }
-    static bool shown(const nk::DisplayObjectPtr& object) { return object && object->isVisible(); }
+    static std::string playingOn(const std::shared_ptr<GameOver>& g, int track) {
+        return playing(g->panel, MissionPanel::kState, track);
+    }
+    // The panel's tracks 0 to 4 over `ms` of frames.
+    std::vector<Names> panelTracks(const std::shared_ptr<GameOver>& g, double ms) {
+        return playedOn(g->panel, MissionPanel::kState, 5, ms);
+    }
 };
 
 struct MedalCase {
@@ -95,17 +109,31 @@ TEST_P(DebriefingMedals, NewMedalsFlyInInOrderAndAreSavedBeforeTheFirstFrame) {
     EXPECT_EQ(saved["enemies"].asBool(), c.held.enemies || c.won.enemies);
     EXPECT_EQ(upgradeReports() - reportsBefore, c.upgradeReports);
 
-    // Hidden until the fade and the panel's entry are over, then one medal after another.
-    for (std::size_t k : c.flyIn) EXPECT_FALSE(shown(g->medalImages[k]));
-    run(200 + ContentGameOver::kEnterTime + 50);
-    for (std::size_t i = 0; i < c.flyIn.size(); ++i) {
-        EXPECT_TRUE(shown(g->medalImages[c.flyIn[i]])) << i;
-        if (i + 1 < c.flyIn.size()) {
-            EXPECT_FALSE(shown(g->medalImages[c.flyIn[i + 1]])) << i + 1;
-        }
-        run(ContentGameOver::kMedalTime);
+    // Nothing plays under the fade from black; then each medal held before
+    // stands on its track, and the new ones fall in between the entry and the score.
+    EXPECT_EQ(playingOn(g, 0), "");
+    auto mark = historyMark();
+    auto tracks = panelTracks(g, 200 + 500 + 800 * c.flyIn.size() + 900 + 300);
+    Names track0{"enter"};
+    for (std::size_t k : c.flyIn) track0.push_back("win_medal" + std::to_string(k + 1));
+    track0.push_back("enter_endgame");
+    EXPECT_EQ(tracks[0], track0);
+    const bool heldBefore[] = {c.held.bosses, c.held.survivors, c.held.enemies};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(tracks[static_cast<std::size_t>(k) + 1],
+                  heldBefore[k] ? Names{"medal" + std::to_string(k + 1)} : Names{})
+            << "track " << k + 1;
     }
-    if (c.flyIn.size() == 3) shot("debriefing-three-medals.png");
+    EXPECT_EQ(tracks[4], Names{}) << "the best was not beaten";
+    EXPECT_EQ(playedSince(mark, "NewMedal"), static_cast<int>(c.flyIn.size()));
+    EXPECT_EQ(playedSince(mark, "EnterMenu"), 1);
+    EXPECT_EQ(playedSince(mark, "EnterEndgame"), 1);
+    EXPECT_EQ(slotText(g->panel, "bonus1"), "300");
+    EXPECT_EQ(slotText(g->panel, "bonus2"), "200");
+    EXPECT_EQ(slotText(g->panel, "bonus3"), "100");
+    EXPECT_EQ(slotText(g->panel, "totalscore"), "600");
+    EXPECT_EQ(slotText(g->panel, "medalname3"), "Destroy All Enemies");
+    shot((std::string("debriefing-") + c.name + ".png").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,18 +149,24 @@ TEST_F(Debriefing, ABeatenBestShowsTheOldBestThenNewBestHalfASecondAfterTheScore
     auto g = debriefing(runParams({}, 500, 600));
     ASSERT_TRUE(g);
     EXPECT_TRUE(g->newBestScore);
-    run(200 + ContentGameOver::kEnterTime + ContentGameOver::kScoreTime + ContentGameOver::kNewBestDelay - 100);
-    EXPECT_FALSE(g->newBestText->isVisible());
+    auto mark = historyMark();
+    // The fade, "enter" (0.5 s) and "enter_endgame" (0.9 s), then the wait.
+    run(200 + 500 + 900 + ContentGameOver::kNewBestDelay - 100);
+    EXPECT_EQ(playingOn(g, 4), "");
+    EXPECT_EQ(playedSince(mark, "NewBestScore"), 0);
     run(200);
-    EXPECT_TRUE(g->newBestText->isVisible());
-    run(400);
+    EXPECT_EQ(playingOn(g, 4), "newbest");
+    EXPECT_EQ(playedSince(mark, "NewBestScore"), 1);
+    run(700);
+    EXPECT_EQ(slotText(g->panel, "bestname"), "Best: 500") << "the best before this run";
+    EXPECT_EQ(slotText(g->panel, "newbestname"), "New best score!");
+    EXPECT_EQ(playedSince(mark, "NewBestScore"), 1) << "once";
     shot("debriefing-new-best.png");
 
     auto again = debriefing(runParams({}, 600, 600));
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->newBestScore);
-    run(3000);
-    EXPECT_FALSE(again->newBestText->isVisible());
+    EXPECT_EQ(panelTracks(again, 3000)[4], Names{});
 }
 
 TEST_F(Debriefing, EveryPlayIsCountedAndSavedAndTheFifthPushesTheFeedbackPrompt) {
@@ -206,13 +240,24 @@ TEST_F(Debriefing, OkAnswersOnlyOnceSlidInAndDuringTheMedalsSkipsThemWithTheMeda
     EXPECT_EQ(g->active(), std::optional<bool>(true)) << "not slid in yet";
     run(ContentGameOver::kButtonDelay + ContentGameOver::kButtonTime + 50);
     ASSERT_TRUE(g->okReady);
-    ASSERT_FALSE(shown(g->medalImages[2])) << "the medals are still flying in";
+    // The second medal has just started to fall, its sound with it.
+    for (int i = 0; i < 120 && playingOn(g, 0) != "win_medal2"; ++i) runtime.frame(kFrameMs);
+    ASSERT_EQ(playingOn(g, 0), "win_medal2");
+    auto mark = historyMark();
     g->okButtonEvent();
     EXPECT_EQ(g->active(), std::optional<bool>(false));
-    run(2000);
-    EXPECT_FALSE(shown(g->medalImages[2])) << "skipped";
+    EXPECT_EQ(playingOn(g, 0), "exit");
+    EXPECT_EQ(playedSince(mark, "ExitEndgame"), 1);
+    EXPECT_EQ(stoppedSince(mark, "NewMedal"), 1) << "cut short";
+    auto tracks = panelTracks(g, 350);
+    EXPECT_EQ(tracks[0], Names{"exit"}) << "the medals left are skipped";
+    EXPECT_EQ(topType(), "contentGameOver") << "until the exit has played";
+    run(600);
+    EXPECT_EQ(playedSince(mark, "NewMedal"), 0);
     EXPECT_TRUE(savedSettings()["levelsKey"]["levels"][1.0]["medals"]["enemies"].asBool());
     EXPECT_NE(topType(), "contentGameOver") << contents();
+    run(400);
+    EXPECT_EQ(topType(), "contentMap") << contents();
 }
 
 TEST_F(Debriefing, TheFirstPlayTellsTheStoryWithEmptyPursesAndOnlyThenOffersOk) {
@@ -220,21 +265,34 @@ TEST_F(Debriefing, TheFirstPlayTellsTheStoryWithEmptyPursesAndOnlyThenOffersOk) 
     NKCredits::setCredits("kCreditSoftCurrency", Value(1e9));
     auto params = runParams({});
     params->set("level", Value(Table::make()));
+    auto mark = historyMark();
     auto g = debriefing(params);
     ASSERT_TRUE(g);
     EXPECT_TRUE(g->firstPlay);
     EXPECT_FALSE(NKSettings::read("firstPlay", Value(true)).truthy());
-    run(300);
-    EXPECT_EQ(NKText::textOf(*g->speechText), ContentGameOver::kStory[0]);
-    for (std::size_t i = 1; i < std::size(ContentGameOver::kStory); ++i) {
-        run(ContentGameOver::kSpeechTime);
-        EXPECT_EQ(NKText::textOf(*g->speechText), ContentGameOver::kStory[i]) << i;
+    EXPECT_EQ(NKCredits::getCredits("kCreditSoftCurrency"), 0);
+    run(200 + 1300);
+    EXPECT_EQ(playingOn(g, 0), "enter_endgame0");
+    EXPECT_EQ(playedSince(mark, "EnterEndgameFirstPlay"), 1);
+    EXPECT_EQ(playedSince(mark, "EnterMenu"), 0) << "no scores' panel";
+    // The four speeches, 2.6 s each.
+    for (std::size_t i = 0; i < std::size(ContentGameOver::kStory); ++i) {
+        EXPECT_EQ(slotText(g->panel, "story"), ContentGameOver::kStory[i]) << i;
+        if (i == 1) shot("debriefing-story.png");
+        if (i + 1 < std::size(ContentGameOver::kStory)) run(2600);
     }
-    run(ContentGameOver::kSpeechTime + ContentGameOver::kStoryButtonDelay + ContentGameOver::kButtonDelay - 100);
+    // The story ends at 10.7 s; OK slides in 400 ms later, after its own 300 ms.
+    run(10700 - 1300 - 3 * 2600 + ContentGameOver::kStoryButtonDelay + ContentGameOver::kButtonDelay +
+        ContentGameOver::kButtonTime - 100);
     EXPECT_FALSE(g->okReady);
-    run(300);
+    run(200);
     EXPECT_TRUE(g->okReady);
-    shot("debriefing-story.png");
+    mark = historyMark();
+    g->okButtonEvent();
+    EXPECT_EQ(playingOn(g, 0), "exit_endgame0");
+    EXPECT_EQ(playedSince(mark, "ExitEndgameFirstPlay"), 1);
+    run(1200);
+    EXPECT_EQ(topType(), "contentMap") << contents();
 
     auto second = debriefing(runParams({}));
     ASSERT_TRUE(second);

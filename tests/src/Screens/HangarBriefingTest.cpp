@@ -76,35 +76,6 @@ protected:
         tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     }
     static bool pressBack() { return NKBackKeyListeners::dispatch("up", "back"); }
-    // The animation playing on a track of a skeleton's state; "" when none.
-    static std::string playing(const NKSkeleton::SkeletonPtr& skeleton, const char* state, int track) {
-        auto entry = skeleton->getCurrentAnimationData(state, track);
-        return entry ? entry->animationName() : "";
-    }
-    // The text a skeleton's slot shows; "" when it shows none.
-    static std::string slotText(const NKSkeleton::SkeletonPtr& skeleton, const std::string& slot) {
-        const auto& slots = skeleton->skeleton().slots();
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            if (slots[i].data->name != slot) continue;
-            auto image = skeleton->skeleton().image(i);
-            return image && slots[i].attachment ? NKText::textOf(*image) : "";
-        }
-        throw std::runtime_error("no slot " + slot);
-    }
-    // Per track from 0 to `tracks` - 1, the names that played there in turn, over `ms` of frames.
-    std::vector<std::vector<std::string>> playedOn(const NKSkeleton::SkeletonPtr& skeleton, const char* state,
-                                                   int tracks, double ms) {
-        std::vector<std::vector<std::string>> names(static_cast<std::size_t>(tracks));
-        for (double t = 0; t <= ms; t += kFrameMs) {
-            for (int track = 0; track < tracks; ++track) {
-                std::string now = playing(skeleton, state, track);
-                auto& seen = names[static_cast<std::size_t>(track)];
-                if (!now.empty() && (seen.empty() || seen.back() != now)) seen.push_back(now);
-            }
-            runtime.frame(kFrameMs);
-        }
-        return names;
-    }
     static double coins() { return NKCredits::getCredits("kCreditSoftCurrency"); }
     static double gems() { return NKCredits::getCredits("kCreditHardCurrency"); }
     static std::string counterLabel(const std::shared_ptr<CreditButton::Counter>& c) {

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Constants.hpp"
 #include "Main.hpp"
@@ -14,6 +16,8 @@
 #include "Screens/ContentGame/Game.hpp"
 #include "engine/audio/Mixer.hpp"
 #include "engine/render/Renderer.hpp"
+#include "nkquarnlibrary/NKText.hpp"
+#include "nkskeleton/NKSkeleton.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKSettingsFile.hpp"
 #include "src/StartupFixture.hpp"
@@ -82,6 +86,35 @@ protected:
             if (auto c = stack.childAt(i)) out += c->typeName() + " ";
         }
         return out;
+    }
+    // The animation playing on a track of a skeleton's state; "" when none.
+    static std::string playing(const NKSkeleton::SkeletonPtr& skeleton, const char* state, int track) {
+        auto entry = skeleton->getCurrentAnimationData(state, track);
+        return entry ? entry->animationName() : "";
+    }
+    // The text a skeleton's slot shows; "" when it shows none.
+    static std::string slotText(const NKSkeleton::SkeletonPtr& skeleton, const std::string& slot) {
+        const auto& slots = skeleton->skeleton().slots();
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (slots[i].data->name != slot) continue;
+            auto image = skeleton->skeleton().image(i);
+            return image && slots[i].attachment ? NKText::textOf(*image) : "";
+        }
+        throw std::runtime_error("no slot " + slot);
+    }
+    // Per track from 0 to `tracks` - 1, the names that played there in turn, over `ms` of frames.
+    std::vector<std::vector<std::string>> playedOn(const NKSkeleton::SkeletonPtr& skeleton, const char* state,
+                                                   int tracks, double ms) {
+        std::vector<std::vector<std::string>> names(static_cast<std::size_t>(tracks));
+        for (double t = 0; t <= ms; t += kFrameMs) {
+            for (int track = 0; track < tracks; ++track) {
+                std::string now = playing(skeleton, state, track);
+                auto& seen = names[static_cast<std::size_t>(track)];
+                if (!now.empty() && (seen.empty() || seen.back() != now)) seen.push_back(now);
+            }
+            runtime.frame(kFrameMs);
+        }
+        return names;
     }
     void shot(const char* name) {
         std::filesystem::create_directories(screens);
