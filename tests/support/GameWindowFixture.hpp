@@ -118,8 +118,10 @@ protected:
         auto [px, py] = pixel(x, y);
         return clickUntil(kTitle, px, py, std::move(done), [this] { session.step(); });
     }
-    // A click on the middle of what `object` draws.
+    // A click on the middle of what `object` draws. On a loaded machine a
+    // button can still be drawing nothing when its screen is on top: wait.
     bool clickOn(const nk::DisplayObjectPtr& object, std::function<bool()> done) {
+        if (!runUntil([&] { return !object->contentBounds().empty(); }, 5)) return false;
         nk::Bounds b = object->contentBounds();
         return click((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, std::move(done));
     }
