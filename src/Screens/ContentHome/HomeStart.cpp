@@ -5,6 +5,7 @@
 #include "Constants.hpp"
 #include "NKConfig/NKAudioConfig.hpp"
 #include "Screens/ContentFade/ContentFade.hpp"
+#include "engine/core/Scope.hpp"
 #include "Screens/IntroLoan.hpp"
 #include "nkquarnlibrary/NKAnalytics.hpp"
 #include "nkquarnlibrary/NKAudio.hpp"
@@ -45,13 +46,12 @@ nk::TablePtr prepareNextRun() {
     return NKRequire::require(FirstPlayLevelConfig::kModulePath).asTable();
 }
 
-void startFirstPlay(const NKContentStack::ContentStackPtr& stack) {
-    if (!stack) return;
+void startFirstPlay(NKContentStack::ContentStack& stack) {
     NKAudio::stopSound(NKAudioConfig::sound("BGMMenu"));
     nk::TablePtr level = prepareNextRun();
     // Only the intro's record has no index.
     if (level && level->get("index").isNil()) NKAnalytics::setScreenName("Intro Level");
-    stack->pushContentAndStart(Value(Constants::gameContentScriptFile), {Value(Table::record({{"level", level}}))});
+    stack.pushContentAndStart(Value(Constants::gameContentScriptFile), {Value(Table::record({{"level", level}}))});
 }
 
 void leaveForPlay(const NKContentStack::ContentStackPtr& stack, const nk::DisplayObjectPtr& home) {
@@ -62,11 +62,11 @@ void leaveForPlay(const NKContentStack::ContentStackPtr& stack, const nk::Displa
                                     {}, hide);
         return;
     }
-    // Weak: the callback is kept by the tutorial, which lies on the stack.
-    std::weak_ptr<NKContentStack::ContentStack> weakStack = stack;
-    auto tutorialParams = [weakStack] {
-        auto start = nk::makeFunction([weakStack](const nk::Values&) {
-            startFirstPlay(weakStack.lock());
+    // The callback is kept by the tutorial, which lies on the stack.
+    auto begin = nk::whileAlive(stack, [](NKContentStack::ContentStack& s) { startFirstPlay(s); });
+    auto tutorialParams = [begin] {
+        auto start = nk::makeFunction([begin](const nk::Values&) {
+            begin();
             return nk::Values{};
         }, "startFirstPlay");
         return Value(Table::record({{"callback", start}}));

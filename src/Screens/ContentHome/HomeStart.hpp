@@ -13,7 +13,7 @@ nk::TablePtr prepareNextRun();
 // The first play's run, pushed on `stack` under black once the tutorial has
 // gone: the menu music stops, the run is prepared (prepareNextRun) and the
 // game content pushed with its level; the intro names its analytics screen.
-void startFirstPlay(const NKContentStack::ContentStackPtr& stack);
+void startFirstPlay(NKContentStack::ContentStack& stack);
 
 // Leaves `home` (a started content of `stack`) for the next screen of the
 // player's road: on the first play the tutorial, whose end starts the intro
