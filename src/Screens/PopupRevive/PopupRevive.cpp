@@ -40,7 +40,7 @@ double gemX(const nk::DisplayObject& popup, const widget::WidgetPtr& button, lon
     double byDigits = kButtonWidth / 2 - 57 - 13 * digits(price);
     auto push = widget_button::asButton(button);
     auto label = push ? std::dynamic_pointer_cast<glyphkiln::BitmapString>(push->label()) : nullptr;
-    if (!label || label->layout().lines.size() != 1 || label->layout().lines[0].words.size() != 2) return byDigits;
+    if (!label || label->layout().lines.size() != 1 || label->layout().lines[0].wordCount != 2) return byDigits;
     auto line = std::static_pointer_cast<nk::Group>(label->childAt(1));  // its strut, then the words
     nk::Bounds yes = line->childAt(2)->contentBounds(), amount = line->childAt(3)->contentBounds();
     return popup.contentToLocal((yes.xMax + amount.xMin) / 2, yes.yMin).x;

@@ -221,9 +221,7 @@ TEST(GameFont, MuroslantTextIsABitmapStringDrawnWhereItsGlyphsAre) {
 // Glyph letters of a bitmap string, line by line.
 std::u32string lettersOf(const glyphkiln::BitmapString& s) {
     std::u32string letters;
-    for (const auto& line : s.layout().lines)
-        for (const auto& word : line.words)
-            for (const auto& g : word.glyphs) letters += g.letter;
+    for (const auto& g : s.layout().glyphs) letters += g.letter;
     return letters;
 }
 

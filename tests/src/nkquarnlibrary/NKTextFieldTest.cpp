@@ -251,9 +251,7 @@ TEST(TextFieldInTheGameFont, ShowsTypedLatin1WholeOnceTheEditingEnds) {
     auto line = std::dynamic_pointer_cast<glyphkiln::BitmapString>(area->childAt(2));
     ASSERT_TRUE(line);
     std::u32string letters;
-    for (const auto& l : line->layout().lines)
-        for (const auto& word : l.words)
-            for (const auto& g : word.glyphs) letters += g.letter;
+    for (const auto& g : line->layout().glyphs) letters += g.letter;
     EXPECT_EQ(letters, U"\u00DCn\u00EFcode\u00E9");
     EXPECT_EQ(runtime.console().count("has no glyph"), 0u);
 }

@@ -6,6 +6,15 @@
 
 namespace glyphkiln {
 
+// A glyph image that shows the frame of whichever glyph its place holds now.
+class BitmapString::GlyphImage : public nk::Image {
+public:
+    using nk::Image::Image;
+    void show(const std::shared_ptr<nk::ImageSheet>& sheet, int frameIndex) {
+        if (sheet != this->sheet() || frameIndex != this->frameIndex()) showFrame(sheet, frameIndex);
+    }
+};
+
 namespace {
 
 std::shared_ptr<nk::Rect> invisibleRect(double width, double height) {
@@ -27,94 +36,29 @@ void forEachPart(nk::Group& group, const Apply& apply) {
     }
 }
 
-nk::GroupPtr makeLine(const Font& font, const LaidLine& line) {
-    auto group = nk::Group::create();
-    group->insert(invisibleRect(1, line.strutHeight));
-    for (const PlacedWord& w : line.words) {
-        auto word = nk::Group::create();
-        word->setPosition(w.x, w.y);
-        for (const PlacedGlyph& g : w.glyphs) {
-            const Page& page = font.spritesheets.at(g.sprite.spritesheet);
-            auto image = nk::Image::fromSheet(page.sheet, g.sprite.frame);
-            if (!image) continue;
-            image->setAnchor(0, 0);
-            image->setScale(g.width / image->width(), g.height / image->height());
-            image->setPosition(g.x, g.y);
-            word->insert(image);
-        }
-        group->insert(word);
-    }
-    return group;
-}
-
-template <class T>
-T* partAt(const nk::Group& group, std::size_t index0) {
-    return index0 < group.children().size() ? dynamic_cast<T*>(group.children()[index0].get()) : nullptr;
-}
-
-// Whether the string's parts have the shape of `laid`: its lines, each a
-// strut and its words, each word one image a glyph, then the box rectangle.
-bool sameShape(const nk::Group& string, const TextLayout& laid) {
-    if (string.numChildren() != laid.lines.size() + 1 || !partAt<nk::Rect>(string, laid.lines.size())) return false;
-    for (std::size_t i = 0; i < laid.lines.size(); ++i) {
-        const auto* line = partAt<nk::Group>(string, i);
-        const LaidLine& l = laid.lines[i];
-        if (!line || line->numChildren() != l.words.size() + 1 || !partAt<nk::Rect>(*line, 0)) return false;
-        for (std::size_t j = 0; j < l.words.size(); ++j) {
-            const auto* word = partAt<nk::Group>(*line, j + 1);
-            if (!word || word->numChildren() != l.words[j].glyphs.size()) return false;
-        }
-    }
-    return true;
-}
-
-// The parts of a string of the same shape moved to `laid`: a glyph image
-// that shows another frame is replaced, the others stay (a counter's new
-// digits cost one image each, not a whole string). False when a frame is
-// missing; the string is then built again.
-bool refit(nk::Group& string, const Font& font, const TextLayout& laid) {
-    for (std::size_t i = 0; i < laid.lines.size(); ++i) {
-        auto& line = *partAt<nk::Group>(string, i);
-        const LaidLine& l = laid.lines[i];
-        partAt<nk::Rect>(line, 0)->setHeight(l.strutHeight);
-        for (std::size_t j = 0; j < l.words.size(); ++j) {
-            auto& word = *partAt<nk::Group>(line, j + 1);
-            const PlacedWord& w = l.words[j];
-            word.setPosition(w.x, w.y);
-            for (std::size_t k = 0; k < w.glyphs.size(); ++k) {
-                const PlacedGlyph& g = w.glyphs[k];
-                const Page& page = font.spritesheets.at(g.sprite.spritesheet);
-                auto* image = partAt<nk::Image>(word, k);
-                if (!image || image->sheet() != page.sheet || image->frameIndex() != g.sprite.frame) {
-                    auto fresh = nk::Image::fromSheet(page.sheet, g.sprite.frame);
-                    if (!fresh) return false;
-                    word.removeAt(k + 1);
-                    word.insertAt(k + 1, fresh);
-                    image = fresh.get();
-                }
-                image->setAnchor(0, 0);
-                image->setScale(g.width / image->width(), g.height / image->height());
-                image->setPosition(g.x, g.y);
-            }
-        }
-    }
-    auto& box = *partAt<nk::Rect>(string, laid.lines.size());
-    box.setWidth(laid.rect.width());
-    box.setHeight(laid.rect.height());
-    return true;
+// Shows `part(0)` .. `part(count - 1)` in `group` between its `lead` first and
+// `trail` last children. A group always shows a prefix of its parts, so only
+// its end changes: parts beyond `count` move to `parked`, missing ones come in.
+template <class Part>
+void showParts(nk::Group& group, std::size_t lead, std::size_t trail, std::size_t count, nk::Group& parked,
+               const Part& part) {
+    std::size_t shown = group.numChildren() - lead - trail;
+    for (; shown > count; --shown) parked.insert(group.childAt(lead + shown));
+    for (; shown < count; ++shown) group.insertAt(lead + shown + 1, part(shown));
 }
 
 }  // namespace
 
 BitmapString::BitmapString(FontPtr font, double size, std::string align, double maxWidth, double maxHeight)
     : font_(std::move(font)), size_(size), align_(std::move(align)), maxWidth_(maxWidth),
-      maxHeight_(maxHeight) {
+      maxHeight_(maxHeight), box_(invisibleRect(0, 0)), parked_(nk::Group::create()) {
+    insert(box_);
     relayout();
 }
 
-void BitmapString::setText(std::string text) {
+void BitmapString::setText(std::string_view text) {
     if (text == text_) return;
-    text_ = std::move(text);
+    text_.assign(text);
     relayout();
 }
 
@@ -147,16 +91,69 @@ void BitmapString::setBlendMode(nk::BlendMode mode) {
 
 void BitmapString::relayout() {
     ++layouts_;
-    layout_ = layoutText({font_.get(), text_, size_, maxWidth_, maxHeight_, alignFromName(align_)});
+    layoutText({font_.get(), text_, size_, maxWidth_, maxHeight_, alignFromName(align_)}, layout_);
     if (font_) reportMissingGlyphs(font_->name, layout_.missing);
-    if (!(font_ && sameShape(*this, layout_) && refit(*this, *font_, layout_))) {
-        clear();
-        for (const LaidLine& line : layout_.lines) insert(makeLine(*font_, line));
-        insert(invisibleRect(layout_.rect.width(), layout_.rect.height()));
-    }
+    if (removed()) return;  // its parts went with it
+    showLayout();
     setFillColor(nk::Paint::solid(color_));
     setBlendMode(blendMode());
     placeChildren();
+}
+
+// The layout's lines, words and glyphs shown by the parts of the same places.
+void BitmapString::showLayout() {
+    for (std::size_t i = 0; i < layout_.lines.size(); ++i) {
+        const LaidLine& laidLine = layout_.lines[i];
+        LineParts& line = lineParts(i);
+        line.strut->setHeight(laidLine.strutHeight);
+        auto words = layout_.wordsOf(laidLine);
+        for (std::size_t j = 0; j < words.size(); ++j) {
+            WordParts& word = wordParts(line, j);
+            word.group->setPosition(words[j].x, words[j].y);
+            std::size_t shown = 0;
+            for (const PlacedGlyph& g : layout_.glyphsOf(words[j])) {
+                GlyphImage* image = glyphPart(word, shown, g);
+                if (!image) continue;
+                ++shown;
+                image->setAnchor(0, 0);
+                image->setScale(g.width / image->width(), g.height / image->height());
+                image->setPosition(g.x, g.y);
+            }
+            showParts(*word.group, 0, 0, shown, *parked_, [&](std::size_t k) { return word.glyphs[k]; });
+        }
+        showParts(*line.group, 1, 0, words.size(), *parked_, [&](std::size_t j) { return line.words[j].group; });
+    }
+    showParts(*this, 0, 1, layout_.lines.size(), *parked_, [&](std::size_t i) { return lines_[i].group; });
+    box_->setWidth(layout_.rect.width());
+    box_->setHeight(layout_.rect.height());
+}
+
+// The parts of line `index0`: a group holding an invisible strut, then its words.
+BitmapString::LineParts& BitmapString::lineParts(std::size_t index0) {
+    if (index0 == lines_.size()) {
+        LineParts line{nk::Group::create(), invisibleRect(1, 0), {}};
+        line.group->insert(line.strut);
+        lines_.push_back(std::move(line));
+    }
+    return lines_[index0];
+}
+
+BitmapString::WordParts& BitmapString::wordParts(LineParts& line, std::size_t index0) {
+    if (index0 == line.words.size()) line.words.push_back({nk::Group::create(), {}});
+    return line.words[index0];
+}
+
+// The image of glyph place `index0` of `word` showing `glyph`; null when its
+// page lacks the frame (the glyph is not drawn and takes no place).
+BitmapString::GlyphImage* BitmapString::glyphPart(WordParts& word, std::size_t index0, const PlacedGlyph& glyph) {
+    const auto& sheet = font_->spritesheets.at(glyph.sprite.spritesheet).sheet;
+    if (!sheet || !sheet->frame(glyph.sprite.frame)) return nullptr;
+    if (index0 == word.glyphs.size()) {
+        word.glyphs.push_back(std::make_shared<GlyphImage>(sheet, glyph.sprite.frame));
+    } else {
+        word.glyphs[index0]->show(sheet, glyph.sprite.frame);
+    }
+    return word.glyphs[index0].get();
 }
 
 // Lines and box rectangle where the layout puts them, then the block anchored.

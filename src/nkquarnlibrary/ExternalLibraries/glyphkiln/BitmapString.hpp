@@ -10,11 +10,22 @@
 // blend mode, anchor and scale survive every layout. A character the font
 // lacks shows as the font's replacement glyph and is reported on the console,
 // once per font and code point (MissingGlyphs.hpp).
-#include <optional>
+//
+// A new layout reuses the string's parts: its layout storage, and the line,
+// word and glyph display objects of earlier texts (a glyph image shows its new
+// frame). Parts a shorter text does not use wait off the display, so a string
+// that has shown texts of a shape (a counter's digits) shows them again
+// without allocating.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "nkquarnlibrary/AnchoredGroup.hpp"
 #include "nkquarnlibrary/ExternalLibraries/glyphkiln/Layout.hpp"
+
+namespace nk {
+class Rect;
+}
 
 namespace glyphkiln {
 
@@ -24,7 +35,7 @@ public:
     BitmapString(FontPtr font, double size, std::string align, double maxWidth, double maxHeight);
 
     const std::string& text() const { return text_; }
-    void setText(std::string text);
+    void setText(std::string_view text);
     const FontPtr& font() const { return font_; }
     void setFont(FontPtr font);
     double size() const { return size_; }  // font size in content points
@@ -42,11 +53,26 @@ public:
     void setBlendMode(nk::BlendMode mode) override;
 
     const TextLayout& layout() const { return layout_; }
-    // How many times the string was laid out (a layout rebuilds every glyph).
+    // How many times the string was laid out.
     std::size_t layoutCount() const { return layouts_; }
 
 private:
+    class GlyphImage;
+    struct WordParts {
+        nk::GroupPtr group;
+        std::vector<std::shared_ptr<GlyphImage>> glyphs;
+    };
+    struct LineParts {
+        nk::GroupPtr group;
+        std::shared_ptr<nk::Rect> strut;
+        std::vector<WordParts> words;
+    };
+
     void relayout();
+    void showLayout();
+    LineParts& lineParts(std::size_t index0);
+    WordParts& wordParts(LineParts& line, std::size_t index0);
+    GlyphImage* glyphPart(WordParts& word, std::size_t index0, const PlacedGlyph& glyph);
     void placeChildren();
 
     FontPtr font_;
@@ -57,6 +83,10 @@ private:
     nk::Color color_;
     TextLayout layout_;
     std::size_t layouts_ = 0;
+    // Every part made so far, by its place: a text shows a prefix of them.
+    std::vector<LineParts> lines_;
+    std::shared_ptr<nk::Rect> box_;
+    nk::GroupPtr parked_;  // holds the parts the current text does not show
 };
 
 using BitmapStringPtr = std::shared_ptr<BitmapString>;

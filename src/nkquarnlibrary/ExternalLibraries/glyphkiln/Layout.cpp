@@ -69,28 +69,31 @@ private:
     }
 
     bool wrapping() const { return maxWidth_ > 0; }
-    bool lineHoldsWord() const { return !out_.lines.back().words.empty(); }
+    bool lineHoldsWord() const { return out_.lines.back().wordCount > 0; }
+    bool wordHoldsGlyph() const { return out_.glyphs.size() > wordFirstGlyph_; }
     void newLine() {
         LaidLine line;
         line.y = static_cast<double>(out_.lines.size()) * font_.lineHeight * k_;
         line.strutHeight = std::abs(font_.size) * k_;
+        line.firstWord = out_.words.size();
         line.box = {0, 0, 1, line.strutHeight};
-        out_.lines.push_back(std::move(line));
+        out_.lines.push_back(line);
         wordStart_ = 0;
     }
 
     // Puts the current word into the current line at the word start x, its
     // baseline `base` x k below the line's top, and starts a new word.
     void placeWord() {
-        if (!word_.glyphs.empty()) {
-            word_.x = wordStart_;
-            word_.y = font_.base * k_;
+        if (wordHoldsGlyph()) {
+            PlacedWord word{wordStart_, font_.base * k_, wordFirstGlyph_, out_.glyphs.size() - wordFirstGlyph_,
+                            wordBox_};
             LaidLine& line = out_.lines.back();
-            line.box.include({word_.x + word_.box.left, word_.y + word_.box.top,
-                              word_.x + word_.box.right, word_.y + word_.box.bottom});
-            line.words.push_back(std::move(word_));
+            line.box.include({word.x + word.box.left, word.y + word.box.top,
+                              word.x + word.box.right, word.y + word.box.bottom});
+            out_.words.push_back(word);
+            ++line.wordCount;
         }
-        word_ = PlacedWord{};
+        wordFirstGlyph_ = out_.glyphs.size();
     }
 
     void breakAt(char32_t cp) {
@@ -112,7 +115,7 @@ private:
     void wrapBefore(double reach) {
         auto tooWide = [&] { return wordStart_ + advance_ + reach > maxWidth_; };
         if (lineHoldsWord() && tooWide()) newLine();
-        if (!lineHoldsWord() && !word_.glyphs.empty() && tooWide()) {
+        if (!lineHoldsWord() && wordHoldsGlyph() && tooWide()) {
             placeWord();
             newLine();
             advance_ = 0;
@@ -129,12 +132,12 @@ private:
             PlacedGlyph g{ch.letter, sprite->second, ch.xoffset * k_ + advance_,
                           (ch.yoffset - font_.base) * k_, width, ch.height * k_};
             Box box{g.x, g.y, g.x + g.width, g.y + g.height};
-            if (word_.glyphs.empty()) {
-                word_.box = box;
+            if (wordHoldsGlyph()) {
+                wordBox_.include(box);
             } else {
-                word_.box.include(box);
+                wordBox_ = box;
             }
-            word_.glyphs.push_back(g);
+            out_.glyphs.push_back(g);
             previous_ = ch.letter;
             hasPrevious_ = true;
         }
@@ -145,7 +148,8 @@ private:
     double k_;
     double maxWidth_;
     TextLayout& out_;
-    PlacedWord word_;
+    std::size_t wordFirstGlyph_ = 0;  // the current word: the glyphs from here on
+    Box wordBox_;                     // around them, in the word's coordinates
     double wordStart_ = 0;  // x of the current word in its line
     double advance_ = 0;    // pen advance within the current word
     char32_t previous_ = 0;
@@ -155,8 +159,12 @@ private:
 
 }  // namespace
 
-TextLayout layoutText(const LayoutRequest& request) {
-    TextLayout out;
+void layoutText(const LayoutRequest& request, TextLayout& out) {
+    out.scale = 0;
+    out.lines.clear();
+    out.words.clear();
+    out.glyphs.clear();
+    out.missing.clear();
     if (request.font) {
         out.scale = std::max(0.0, (request.size - 1) / request.font->base);
         Typesetter(*request.font, out.scale, request.maxWidth, out).run(request.text);
@@ -175,6 +183,11 @@ TextLayout layoutText(const LayoutRequest& request) {
     double middle = (lines.top + lines.bottom) / 2;
     out.rect = {0, middle - height / 2, width, middle + height / 2};
     alignLayout(out, request.align);
+}
+
+TextLayout layoutText(const LayoutRequest& request) {
+    TextLayout out;
+    layoutText(request, out);
     return out;
 }
 

@@ -21,24 +21,25 @@ protected:
                    Align align = Align::Left, double maxHeight = 0) {
         return glyphkiln::layoutText({&font_, text, size, maxWidth, maxHeight, align});
     }
-    // Left edges of every glyph of a line, in the string's coordinates.
-    static std::vector<double> glyphLefts(const glyphkiln::LaidLine& line) {
+    // Left edges of every glyph of the first line, in the string's coordinates.
+    static std::vector<double> glyphLefts(const TextLayout& l) {
         std::vector<double> xs;
-        for (auto& w : line.words)
-            for (auto& g : w.glyphs) xs.push_back(line.x + w.x + g.x);
+        const glyphkiln::LaidLine& line = l.lines.at(0);
+        for (auto& w : l.wordsOf(line))
+            for (auto& g : l.glyphsOf(w)) xs.push_back(line.x + w.x + g.x);
         return xs;
     }
-    static std::string lineText(const glyphkiln::LaidLine& line) {
+    static std::string lineText(const TextLayout& l, const glyphkiln::LaidLine& line) {
         std::string s;
-        for (auto& w : line.words) {
+        for (auto& w : l.wordsOf(line)) {
             if (!s.empty()) s += ' ';
-            for (auto& g : w.glyphs) s += static_cast<char>(g.letter);
+            for (auto& g : l.glyphsOf(w)) s += static_cast<char>(g.letter);
         }
         return s;
     }
     static std::vector<std::string> lineTexts(const TextLayout& l) {
         std::vector<std::string> out;
-        for (auto& line : l.lines) out.push_back(lineText(line));
+        for (auto& line : l.lines) out.push_back(lineText(l, line));
         return out;
     }
     static double right(const glyphkiln::LaidLine& line) { return line.x + line.box.right; }
@@ -51,7 +52,7 @@ TEST_F(BitmapTextLayout, ScaleIsFontSizeMinusOneOverBase) {
     EXPECT_DOUBLE_EQ(lay("A", 26).scale, 25.0 / 26.0);
     auto doubled = lay("A", 53);
     EXPECT_DOUBLE_EQ(doubled.scale, 2.0);
-    const auto& g = doubled.lines[0].words[0].glyphs[0];
+    const auto& g = doubled.glyphs[0];
     EXPECT_DOUBLE_EQ(g.width, 20);
     EXPECT_DOUBLE_EQ(g.height, 36);
     EXPECT_DOUBLE_EQ(doubled.lines[0].strutHeight, 52);
@@ -60,7 +61,7 @@ TEST_F(BitmapTextLayout, ScaleIsFontSizeMinusOneOverBase) {
 TEST_F(BitmapTextLayout, LineNStandsNMinusOneLineHeightsTimesScaleBelowTheFirst) {
     auto l = lay("A\n\nB", 53);
     ASSERT_EQ(l.lines.size(), 3u);
-    EXPECT_TRUE(l.lines[1].words.empty());
+    EXPECT_EQ(l.lines[1].wordCount, 0u);
     EXPECT_DOUBLE_EQ(l.lines[1].y, 1 * 30 * 2);
     EXPECT_DOUBLE_EQ(l.lines[2].y, 2 * 30 * 2);
     // An empty line keeps its full height and starts at x 0.
@@ -70,9 +71,9 @@ TEST_F(BitmapTextLayout, LineNStandsNMinusOneLineHeightsTimesScaleBelowTheFirst)
 
 TEST_F(BitmapTextLayout, GlyphTopsLieYoffsetBelowTheLineTop) {
     auto l = lay("A.", 53);
-    const auto& w = l.lines[0].words[0];
-    EXPECT_DOUBLE_EQ(w.y + w.glyphs[0].y, 8 * 2);
-    EXPECT_DOUBLE_EQ(w.y + w.glyphs[1].y, 22 * 2);
+    const auto& w = l.words[0];
+    EXPECT_DOUBLE_EQ(w.y + l.glyphsOf(w)[0].y, 8 * 2);
+    EXPECT_DOUBLE_EQ(w.y + l.glyphsOf(w)[1].y, 22 * 2);
 }
 
 TEST_F(BitmapTextLayout, KerningMovesTheSecondGlyphAlsoAcrossSpaces) {
@@ -80,8 +81,8 @@ TEST_F(BitmapTextLayout, KerningMovesTheSecondGlyphAlsoAcrossSpaces) {
     for (std::string_view gap : {"", " ", "  "}) {
         std::string kerned = "A" + std::string(gap) + "V";
         std::string plain = "A" + std::string(gap) + "B";
-        auto withPair = glyphLefts(lay(kerned, 53).lines[0]);
-        auto without = glyphLefts(lay(plain, 53).lines[0]);
+        auto withPair = glyphLefts(lay(kerned, 53));
+        auto without = glyphLefts(lay(plain, 53));
         ASSERT_EQ(withPair.size(), 2u);
         EXPECT_DOUBLE_EQ(withPair[0], without[0]) << kerned;
         EXPECT_DOUBLE_EQ(withPair[1], without[1] - 2 * 2) << kerned;
@@ -165,8 +166,7 @@ TEST_P(ReplacementGlyphs, StandInForWhatTheFontLacks) {
                            : withReplacement(c.replacement, c.replacement == U'?' ? U'i' : U'W');
     TextLayout l = glyphkiln::layoutText({&font, c.text, 27, 0, 0, Align::Left});
     std::vector<char32_t> letters;
-    for (auto& w : l.lines[0].words)
-        for (auto& g : w.glyphs) letters.push_back(g.letter);
+    for (auto& g : l.glyphs) letters.push_back(g.letter);
     EXPECT_EQ(letters, c.letters);
     EXPECT_EQ(l.missing, c.missing);
 }
@@ -190,9 +190,9 @@ TEST_F(BitmapTextLayout, AReplacementGlyphAdvancesLikeAnyGlyph) {
     glyphkiln::Font font = font_;
     font.chars[glyphkiln::kReplacementCharacter] = font.chars.at(U'A');
     font.sprites[glyphkiln::kReplacementCharacter] = font.sprites.at(U'A');
-    auto clean = glyphLefts(lay("AAB").lines[0]);
+    auto clean = glyphLefts(lay("AAB"));
     TextLayout l = glyphkiln::layoutText({&font, "A\xC3\xA9" "B", 27, 0, 0, Align::Left});
-    EXPECT_EQ(glyphLefts(l.lines[0]), clean);
+    EXPECT_EQ(glyphLefts(l), clean);
     auto none = glyphkiln::layoutText({nullptr, "AB", 27, 0, 0, Align::Left});
     EXPECT_TRUE(none.lines.empty());
 }
