@@ -5,6 +5,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/ListenerList.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "engine/display/ImageFiles.hpp"
 
 namespace nk {
@@ -20,7 +21,8 @@ public:
         hook_ = runtime.addFrameHook(FramePhase::EnterFrame, [this](const FrameInfo& f) { stepAll(f.delta / 1000.0); });
     }
     ~ParticleStepper() { runtime_.removeFrameHook(hook_); }
-    void add(const std::shared_ptr<ParticleEmitter>& emitter) { emitters_.add(emitter); }
+    std::uint64_t add(const std::shared_ptr<ParticleEmitter>& emitter) { return emitters_.add(emitter); }
+    void remove(std::uint64_t entry) { emitters_.remove(entry); }
 
 private:
     static bool gone(const std::weak_ptr<ParticleEmitter>& w) {
@@ -55,15 +57,7 @@ ParticleEmitter::ParticleEmitter(EmitterParams params, std::shared_ptr<Bitmap> t
     resizePool();
 }
 
-std::shared_ptr<ParticleEmitter> ParticleEmitter::create(EmitterParams params, std::shared_ptr<Bitmap> texture) {
-    auto emitter = std::make_shared<ParticleEmitter>(std::move(params), std::move(texture));
-    enrol(emitter);
-    return emitter;
-}
-
-void ParticleEmitter::enrol(const std::shared_ptr<ParticleEmitter>& emitter) {
-    rt().service<ParticleStepper>().add(emitter);
-}
+void ParticleEmitter::enrol() { stepperEntry_ = runtime_.service<ParticleStepper>().add(sharedFrom(*this)); }
 
 std::pair<EmitterParams, std::shared_ptr<Bitmap>> ParticleEmitter::readRecord(const Table& record, Directory dir) {
     EmitterParams params = EmitterParams::fromRecord(record);
@@ -81,6 +75,7 @@ void ParticleEmitter::resizePool() {
 }
 
 void ParticleEmitter::start() {
+    if (!stepperEntry_) enrol();
     if (!emitting_) {
         elapsed_ = 0;
         emitCounter_ = 0;
@@ -97,6 +92,14 @@ void ParticleEmitter::stop() {
 void ParticleEmitter::pause() { paused_ = true; }
 
 void ParticleEmitter::resume() { paused_ = false; }
+
+void ParticleEmitter::rewind() {
+    if (stepperEntry_) runtime_.service<ParticleStepper>().remove(stepperEntry_);
+    stepperEntry_ = 0;
+    count_ = 0;
+    emitting_ = paused_ = false;
+    appearanceChanged();
+}
 
 bool ParticleEmitter::setParam(std::string_view key, double value) {
     if (!params_.set(key, value)) return false;

@@ -11,8 +11,10 @@
 // they stood (emitting, or playing out after emission ended), `start` emits
 // again: where it left off after a pause of a playing emitter, else from the
 // beginning of `duration`. An emitter with a finite `duration` stops on its
-// own when that time is over.
+// own when that time is over. `rewind` makes a used emitter a new one again,
+// ready for reuse.
 // Particles move in the emitter's own coordinates, so they follow it.
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <optional>
@@ -33,24 +35,34 @@ public:
 
     // A null texture draws nothing (the particles still live).
     ParticleEmitter(EmitterParams params, std::shared_ptr<Bitmap> texture);
-    static std::shared_ptr<ParticleEmitter> create(EmitterParams params, std::shared_ptr<Bitmap> texture);
+    // A subclass of the same constructor may be made instead.
+    template <class T = ParticleEmitter>
+    static std::shared_ptr<T> create(EmitterParams params, std::shared_ptr<Bitmap> texture) {
+        auto emitter = std::make_shared<T>(std::move(params), std::move(texture));
+        emitter->enrol();
+        return emitter;
+    }
     // An emitter of a parameter document whose `textureFileName` names an image
     // file in `dir`; stops with a message when a value is wrong or the texture
     // does not load.
-    // A subclass of the same constructor may be made instead.
     template <class T = ParticleEmitter>
     static std::shared_ptr<T> fromRecord(const Table& record, Directory dir = Directory::Resource) {
         auto [params, texture] = readRecord(record, dir);
-        auto emitter = std::make_shared<T>(std::move(params), std::move(texture));
-        enrol(emitter);
-        return emitter;
+        return create<T>(std::move(params), std::move(texture));
     }
+    // The parameters and the loaded texture of such a document, for emitters made from it later.
+    static std::pair<EmitterParams, std::shared_ptr<Bitmap>> readRecord(const Table& record, Directory dir);
     std::string typeName() const override { return "EmitterObject"; }
 
     virtual void start();
     virtual void stop();
     virtual void pause();
     virtual void resume();
+    // As a new emitter that was stopped at once: no particle alive, its
+    // parameters as they are, not stepped until its next `start`, which hands it
+    // to the frame clock after every emitter there, as a new one is: a reused
+    // emitter draws its random numbers in the order and number a new one would.
+    virtual void rewind();
     State state() const { return paused_ ? State::Paused : emitting_ ? State::Playing : State::Stopped; }
 
     const EmitterParams& params() const { return params_; }
@@ -68,9 +80,6 @@ public:
     void step(double seconds);
 
 protected:
-    static std::pair<EmitterParams, std::shared_ptr<Bitmap>> readRecord(const Table& record, Directory dir);
-    // Hands an emitter to the frame clock.
-    static void enrol(const std::shared_ptr<ParticleEmitter>& emitter);
     void drawSelf(Canvas& canvas, double alpha) const override;
 
 private:
@@ -82,6 +91,8 @@ private:
         float r, g, b, a, dr, dg, db, da;
         double life;
     };
+    // Hands the emitter to the frame clock.
+    void enrol();
     void emitOne();
     void resizePool();
     double spread();  // -1..1
@@ -93,6 +104,7 @@ private:
     double elapsed_ = 0, emitCounter_ = 0;
     std::vector<Particle> pool_;
     std::size_t count_ = 0;
+    std::uint64_t stepperEntry_ = 0;  // its entry in the frame clock's list; 0 once rewound
     mutable std::vector<Vertex> vertices_;
     mutable std::vector<int> indices_;
 };

@@ -34,26 +34,6 @@ nk::TablePtr readDescription(const Config& config) {
     return decoded->asTable();
 }
 
-// The descriptions of the resource folder's emitters, read once for the runtime
-// and kept with the configuration's names put in: an effect shown in the frame
-// reads no file. (Files of the other folders may change during a run.)
-struct ReadDescriptions {
-    struct Entry {
-        Config config;
-        nk::TablePtr description;
-    };
-    std::vector<Entry> entries;  // a handful: the game's emitter files
-
-    const nk::TablePtr* find(const Config& c) const {
-        for (const auto& e : entries) {
-            if (e.config.filePath == c.filePath && e.config.assetsPath == c.assetsPath &&
-                e.config.textureFileName == c.textureFileName)
-                return &e.description;
-        }
-        return nullptr;
-    }
-};
-
 // The description with the configuration's asset folder and texture put in.
 nk::TablePtr completedDescription(const Config& config) {
     nk::TablePtr description = readDescription(config);
@@ -68,14 +48,43 @@ nk::TablePtr completedDescription(const Config& config) {
     return description;
 }
 
-nk::TablePtr descriptionOf(const Config& config) {
-    if (config.baseDir != nk::Directory::Resource) return completedDescription(config);
-    auto& read = nk::rt().service<ReadDescriptions>();
-    if (const nk::TablePtr* known = read.find(config)) return *known;
+// What an emitter is made of: the checked parameters and the loaded texture.
+struct Description {
+    nk::EmitterParams params;
+    std::shared_ptr<nk::Bitmap> texture;
+};
+
+Description describe(const Config& config) {
     nk::TablePtr description = completedDescription(config);
-    read.entries.push_back({config, description});
-    return description;
+    try {
+        auto [params, texture] = nk::ParticleEmitter::readRecord(*description, config.baseDir);
+        return {std::move(params), std::move(texture)};
+    } catch (const nk::Error& e) {
+        refuse(config, std::string("is refused: ") + e.what());
+    }
 }
+
+// The emitters of the resource folder, read and checked once for the runtime
+// and shared by every emitter made of them: an effect shown in the frame reads
+// no file and builds no text. (Files of the other folders may change during a run.)
+struct ReadDescriptions {
+    struct Entry {
+        Config config;
+        Description description;
+    };
+    std::vector<Entry> entries;  // a handful: the game's emitter files
+
+    const Description& of(const Config& c) {
+        for (const auto& e : entries) {
+            if (e.config.filePath == c.filePath && e.config.assetsPath == c.assetsPath &&
+                e.config.textureFileName == c.textureFileName)
+                return e.description;
+        }
+        return entries.emplace_back(Entry{c, describe(c)}).description;
+    }
+};
+
+EmitterPtr made(const Description& d) { return nk::ParticleEmitter::create<Emitter>(d.params, d.texture); }
 
 }  // namespace
 
@@ -89,18 +98,14 @@ Config Config::fromRecord(const nk::Table& record) {
 
 EmitterPtr newEmitter(const Config& config) {
     if (config.filePath.empty()) nk::stop("NKParticleLoader", "newEmitter", "no emitter file given");
-    nk::TablePtr description = descriptionOf(config);
+    if (config.baseDir != nk::Directory::Resource) return made(describe(config));
+    return made(nk::rt().service<ReadDescriptions>().of(config));
+}
 
-    EmitterPtr emitter;
-    try {
-        emitter = nk::ParticleEmitter::fromRecord<Emitter>(*description, config.baseDir);
-    } catch (const nk::Error& e) {
-        refuse(config, std::string("is refused: ") + e.what());
-    }
-    const auto& p = emitter->params();
-    if (p.duration >= 0) emitter->emissionTime_ = p.duration * 1000;
-    emitter->lifeTime_ = (p.particleLifespan + p.particleLifespanVariance) * 1000;
-    return emitter;
+Emitter::Emitter(nk::EmitterParams params, std::shared_ptr<nk::Bitmap> texture)
+    : nk::ParticleEmitter(std::move(params), std::move(texture)),
+      lifeTime_((this->params().particleLifespan + this->params().particleLifespanVariance) * 1000) {
+    if (this->params().duration >= 0) emissionTime_ = this->params().duration * 1000;
 }
 
 void Emitter::dispatch(const char* phase) {
@@ -156,6 +161,12 @@ void Emitter::stop() {
 void Emitter::resume() {
     resumeAllTimers();
     nk::ParticleEmitter::resume();
+}
+
+void Emitter::rewind() {
+    stopAllTimers();
+    started_ = false;
+    nk::ParticleEmitter::rewind();
 }
 
 void addOnCompleteToEmmiter(const EmitterPtr& emitter, CompleteParams params) {

@@ -37,19 +37,20 @@ struct Config {
 
 class Emitter : public nk::ParticleEmitter, public NKTimer::TimerControls {
 public:
-    using nk::ParticleEmitter::ParticleEmitter;
+    Emitter(nk::EmitterParams params, std::shared_ptr<nk::Bitmap> texture);
 
     void start() override;
     void pause() override;
     void stop() override;
     void resume() override;
+    // Also ends its timers: a rewound emitter sends no event until it starts again.
+    void rewind() override;
     bool started() const { return started_; }
     // Milliseconds of emission (none for an endless emitter) and of the longest particle life.
     std::optional<double> emissionTime() const { return emissionTime_; }
     double lifeTime() const { return lifeTime_; }
 
 private:
-    friend std::shared_ptr<Emitter> newEmitter(const Config& config);
     void dispatch(const char* phase);
     void startLifeTimer();
     std::optional<double> emissionTime_;

@@ -219,14 +219,8 @@ void Hud::runHudEffect(const Value& effectNameOrConfig, const Value& x, const Va
         entry = effectNameOrConfig.asTable();
     }
     if (!entry) entry = Table::make();
-    if (specialWeaponAmount >= 2) {
-        // For this one effect; the catalogue's entry stays as it is.
-        auto flagged = Table::make();
-        entry->forEach([&](const Value& k, const Value& v) { flagged->set(k, v); });
-        flagged->set("doubleSpecial", true);
-        entry = flagged;
-    }
-    HudEffect::Effect effect = HudEffect::create(entry);
+    bool doubleSpecial = specialWeaponAmount >= 2 || entry->get("doubleSpecial").truthy();
+    HudEffect::Effect effect = HudEffect::create(entry, doubleSpecial);
     auto& object = effect.object;
     object->translate(x.asNumber(0), y.asNumber(0));
     object->setScale(object->xScale() * xScale.asNumber(1), object->yScale() * yScale.asNumber(1));

@@ -78,14 +78,23 @@ void listenToSprite(const std::shared_ptr<nk::Sprite>& sprite) {
     });
 }
 
+// An emitter effect ends when its emitter's last particle has died: it listens
+// to its own emitter from its build on, so a reused one adds no listener.
+void listenToEmitter(const NKParticleLoader::EmitterPtr& emitter) {
+    // The listener is the emitter's own: it holds the emitter plainly.
+    emitter->addEventListener(NKParticleLoader::kEmitterEvent, [o = emitter.get()](nk::DisplayEvent& e) {
+        if (e.phase == NKParticleLoader::kPhaseEnded) stopEffect(*o);
+        return false;
+    });
+}
+
 // What an effect is reused under: its frames; a text's record (the same
 // record, as the game's score label, gives the same text with a new label);
-// nothing for the rest (an emitter is built each time: a reused one draws
-// its particles in another order).
+// the record itself for an emitter (a catalogue entry, so one pool per kind).
 Value poolKeyOf(const nk::TablePtr& p, const Value& frames) {
     if (!frames.isNil()) return frames;
     if (Value text = p->get("text"); text.isTable()) return text;
-    return Value();
+    return Value(p);
 }
 
 void playOnce(const nk::DisplayObjectPtr& object) {
@@ -102,10 +111,7 @@ void animate(NKGameObject::GameObject& go, const nk::DisplayObjectPtr& object, c
     } else if (behaviour == Value(kSprite)) {
         playOnce(object);
     } else if (behaviour == Value(kParticles)) {
-        if (auto emitter = std::dynamic_pointer_cast<NKParticleLoader::Emitter>(object)) {
-            NKParticleLoader::addOnCompleteToEmmiter(emitter);
-            emitter->start();
-        }
+        if (auto emitter = std::dynamic_pointer_cast<NKParticleLoader::Emitter>(object)) emitter->start();
     }
 }
 
@@ -122,7 +128,11 @@ void hold(const nk::DisplayObjectPtr& object, bool paused) {
 }
 
 void reset(const nk::DisplayObjectPtr& object, const Value& behaviour) {
-    if (behaviour == Value(kRisingLabel)) {
+    if (auto emitter = std::dynamic_pointer_cast<NKParticleLoader::Emitter>(object)) {
+        object->setPosition(0, 0);
+        object->setScale(1, 1);
+        emitter->rewind();
+    } else if (behaviour == Value(kRisingLabel)) {
         object->setPosition(0, 0);
         object->setAlpha(0);
         object->setScale(1, 1);
@@ -162,6 +172,7 @@ Effect build(const nk::TablePtr& p, const Value& frames) {
         if (p->get("image").isString()) c.textureFileName = p->get("image").asString();
         auto emitter = NKParticleLoader::newEmitter(c);
         emitter->stop();
+        listenToEmitter(emitter);
         return {emitter, Kind::None};
     }
     nk::rt().console().print(kNoFramesWarning);
@@ -180,29 +191,31 @@ NKGameObject::Notifications notificationsOf(const Value& names) {
 
 }  // namespace
 
-Effect create(const nk::TablePtr& params) {
+Effect create(const nk::TablePtr& params) { return create(params, params && params->get("doubleSpecial").truthy()); }
+
+Effect create(const nk::TablePtr& params, bool doubleSpecial) {
     nk::TablePtr p = params ? params : Table::make();
     Value frames = p->get("frames");
-    if (p->get("doubleSpecial").truthy() && !p->get("frames2x").isNil()) frames = p->get("frames2x");
+    if (doubleSpecial && p->has("frames2x")) frames = p->get("frames2x");
 
     Value key = poolKeyOf(p, frames);
-    if (!key.isNil()) {
-        auto& idle = pool().idle[key];
-        if (!idle.empty()) {
-            auto object = idle.back();
-            idle.pop_back();
-            if (!frames.isNil()) return {object, Kind::Texture};
-            NKText::setTextOf(*object, key["label"].isNil() ? std::string() : key["label"].toString());
-            return {object, Kind::Text};
-        }
+    if (auto it = pool().idle.find(key); it != pool().idle.end() && !it->second.empty()) {
+        auto object = std::move(it->second.back());
+        it->second.pop_back();
+        if (!frames.isNil()) return {object, Kind::Texture};
+        if (key.asTable() == p) return {object, Kind::None};
+        NKText::setTextOf(*object, key["label"].isNil() ? std::string() : key["label"].toString());
+        return {object, Kind::Text};
     }
     Effect effect = build(p, frames);
     auto& object = effect.object;
+    bool emitter = std::dynamic_pointer_cast<nk::ParticleEmitter>(object) != nullptr;
+    if (effect.kind == Kind::None && !emitter) key = Value();  // a placeholder is not kept
     Value blend = p->get("blendMode");
     nk::BlendMode mode = nk::BlendMode::Normal;
     // An emitter keeps the blending of its file unless the record names one.
     if (blend.isString()) nk::blendModeFromName(blend.asString(), mode);
-    if (blend.isString() || !std::dynamic_pointer_cast<nk::ParticleEmitter>(object)) object->setBlendMode(mode);
+    if (blend.isString() || !emitter) object->setBlendMode(mode);
 
     Value animation = p->get("animation"), cleanup = p->get("cleanup");
     NKGameObject::Callbacks callbacks;

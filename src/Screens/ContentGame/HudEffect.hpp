@@ -10,8 +10,9 @@
 // `cleanup`, moves it to the stage's root and puts it in the pool: under its
 // frames value when it has `frames` (an image name, or the identity of a
 // frame-name list), under the identity of its `text` record when it is a text
-// (reused with that record's label of the moment); an emitter or a
-// placeholder is removed. The pool lives as long as
+// (reused with that record's label of the moment), under the identity of its
+// record when it is an emitter (rewound: a reused emitter draws the particles
+// a new one would); a placeholder is removed. The pool lives as long as
 // the runtime, so later runs build no effects they built before.
 //
 // Record fields: `frames`, `frames2x` (instead of `frames` when
@@ -49,8 +50,10 @@ struct Effect {
     Kind kind = Kind::None;
 };
 
-// Not started and invisible.
+// Not started and invisible; `doubleSpecial` takes `frames2x` for `frames`
+// (the first form reads the flag from the record).
 Effect create(const nk::TablePtr& params);
+Effect create(const nk::TablePtr& params, bool doubleSpecial);
 // Empties the pool; the idle effects stay where they are.
 void clearCache();
 // Idle effects pooled under a frames value (or text record).

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "engine/core/Error.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/render/Renderer.hpp"
@@ -161,6 +165,54 @@ TEST_F(ParticleEmitterTest, TheSameSeedDrawsTheSameParticles) {
     };
     EXPECT_EQ(shotOf(7), shotOf(7));
     EXPECT_NE(shotOf(7), shotOf(8));
+}
+
+// A rewound emitter is a new one again: no particle of its last play, and
+// stepped after every emitter made before its start, so its random draws (and
+// those of the others) are the ones a new emitter at its place would see.
+TEST_F(ParticleEmitterTest, ARewoundEmitterDrawsTheParticlesOfANewOneAtItsPlace) {
+    auto p = plain();
+    p.speed = 80;
+    p.angleVariance = 180;
+    p.startParticleSizeVariance = 3;
+    auto pixels = [&] {
+        auto shot = runtime.service<nk::Renderer>().capture();
+        std::vector<std::uint32_t> out;
+        for (int y = 0; y < shot->height(); ++y) {
+            for (int x = 0; x < shot->width(); ++x) out.push_back(shot->pixel(x, y));
+        }
+        return out;
+    };
+    // The scene both times: another emitter made, the seed set, ours taken and started.
+    auto scene = [&](const std::function<std::shared_ptr<ParticleEmitter>()>& take) {
+        auto other = emitter(p, 300, 160);
+        runtime.seedRandom(11);
+        auto ours = take();
+        ours->start();
+        run(400);
+        auto shot = pixels();
+        other->removeSelf();
+        ours->removeSelf();
+        run(10);
+        return shot;
+    };
+
+    auto reused = emitter(p, 180, 160);
+    run(300);
+    reused->pause();  // mid-play, particles alive
+    reused->rewind();
+    EXPECT_EQ(reused->particleCount(), 0u);
+    EXPECT_EQ(reused->state(), ParticleEmitter::State::Stopped);
+    run(100);  // and none appears until it starts
+    EXPECT_EQ(reused->particleCount(), 0u);
+    auto again = scene([&] { return reused; });
+
+    auto fresh = scene([&] {
+        auto e = emitter(p, 180, 160);
+        e->stop();
+        return e;
+    });
+    EXPECT_EQ(fresh, again);
 }
 
 TEST(EmitterParamsTest, DocumentsAreCheckedKeyByKeyAndUnknownKeysIgnored) {

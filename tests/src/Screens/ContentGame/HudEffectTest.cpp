@@ -261,7 +261,9 @@ TEST_F(HudEffects, AParticleEffectLeavesTheHudOnceItsLastParticleHasDied) {
     run(gem->emissionTime().value_or(0) + gem->lifeTime() - 10);
     EXPECT_TRUE(gem->onStage());
     run(20);
-    EXPECT_TRUE(gem->removed());
+    EXPECT_FALSE(gem->isVisible());  // back in the pool, off the HUD
+    EXPECT_NE(gem->parent(), hud.get());
+    EXPECT_EQ(gem->particleCount(), 0u);
     EXPECT_EQ(hud->numChildren(), children);
 }
 
