@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/SlotPool.hpp"
 #include "engine/display/DisplayObject.hpp"
 
 namespace nk {
@@ -43,6 +45,16 @@ private:
 
 }  // namespace
 
+TransitionParams& TransitionParams::set(std::string property, double value) {
+    if (properties.full()) {
+        warn("transitions", "set", "at most " + std::to_string(kMaxTransitionProperties) +
+                                       " properties a transition: '" + property + "' is left out");
+        return *this;
+    }
+    properties.push_back({std::move(property), value});
+    return *this;
+}
+
 TransitionParams TransitionParams::fromTable(const TablePtr& params, const Value& listenerArgument) {
     TransitionParams p;
     if (!params) return p;
@@ -74,7 +86,7 @@ TransitionParams TransitionParams::fromTable(const TablePtr& params, const Value
         } else if (k == "onRepeat") {
             p.onRepeat = listenerOf(v, listenerArgument);
         } else if (v.isNumber()) {
-            p.properties.emplace_back(k, v.asNumber());
+            p.set(k, v.asNumber());
         }
     }
     return p;
@@ -87,7 +99,8 @@ Transitions::Transitions(Runtime& runtime)
           return startDissolve(src, dst, duration, delay);
       }),
       cancel_([this](TransitionHandle& h) { cancelNow(h); }),
-      runtime_(runtime) {
+      runtime_(runtime),
+      handleSlots_(std::make_shared<SlotPool>()) {
     hook_ = runtime_.addFrameHook(FramePhase::Transitions, [this](const FrameInfo& f) { advance(f.time); });
 }
 
@@ -112,7 +125,7 @@ TransitionHandlePtr Transitions::startDissolve(const std::shared_ptr<DisplayObje
 
 TransitionHandlePtr Transitions::start(const std::shared_ptr<PropertyTarget>& target, TransitionParams params,
                                        bool from) {
-    auto h = std::make_shared<TransitionHandle>();
+    auto h = std::allocate_shared<TransitionHandle>(SlotAllocator<TransitionHandle>(handleSlots_));
     if (std::dynamic_pointer_cast<Object>(target)) {
         h->weakTarget_ = target;
         h->display_ = dynamic_cast<const DisplayObject*>(target.get());
@@ -155,7 +168,8 @@ void Transitions::resume(TransitionHandle& h) {
 void Transitions::cancelNow(TransitionHandle& h) {
     if (h.finished()) return;
     h.cancelled_ = true;
-    auto onCancel = h.params_.onCancel;
+    // Called once: taken out of the handle, which the call may let go.
+    auto onCancel = std::move(h.params_.onCancel);
     if (onCancel) onCancel();
 }
 
@@ -187,7 +201,7 @@ void Transitions::step(TransitionHandle& h, double now) {
             }
         }
         if (p.onStart) {
-            auto onStart = p.onStart;
+            auto onStart = std::move(p.onStart);  // called once
             onStart();
             if (h.finished() || h.paused_) return;
         }
@@ -201,8 +215,7 @@ void Transitions::step(TransitionHandle& h, double now) {
             t -= duration;
             for (auto& prop : h.properties_) hold->setNumber(prop.name, prop.start);
             if (p.onRepeat) {
-                auto onRepeat = p.onRepeat;
-                onRepeat();
+                p.onRepeat();  // the walk keeps the handle, and nothing replaces its parameters
                 if (h.finished() || h.paused_) return;
             }
             if (duration <= 0) return;  // an endless zero-length transition repeats once a frame
@@ -211,7 +224,7 @@ void Transitions::step(TransitionHandle& h, double now) {
         for (auto& prop : h.properties_) hold->setNumber(prop.name, prop.start + prop.change);
         h.completed_ = true;
         if (p.onComplete) {
-            auto onComplete = p.onComplete;
+            auto onComplete = std::move(p.onComplete);  // called once
             onComplete();
         }
         return;

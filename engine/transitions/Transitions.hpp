@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "engine/core/InlineList.hpp"
 #include "engine/core/ListenerList.hpp"
 #include "engine/core/Properties.hpp"
 #include "engine/core/Value.hpp"
@@ -17,12 +17,18 @@ namespace nk {
 
 class Runtime;
 class DisplayObject;
+class SlotPool;
+
+// The properties of one transition, kept in place: building parameters and
+// starting a transition allocate nothing for them.
+constexpr std::size_t kMaxTransitionProperties = 8;
 
 // Easing in the (time, duration, start, change) order.
 using EasingFunction = std::function<double(double t, double d, double b, double c)>;
 
 struct TransitionParams {
-    std::vector<std::pair<std::string, double>> properties;  // end values, or changes with `delta`
+    // End values, or changes with `delta`.
+    InlineList<std::pair<std::string, double>, kMaxTransitionProperties> properties;
     double time = 500;   // duration of one iteration, in ms
     double delay = 0;    // before the start, in ms
     EasingFunction transition = easing::linear;
@@ -33,10 +39,8 @@ struct TransitionParams {
     std::function<void()> onCancel;    // when cancelled before completing
     std::function<void()> onRepeat;    // at the end of every iteration but the last
 
-    TransitionParams& set(std::string property, double value) {
-        properties.emplace_back(std::move(property), value);
-        return *this;
-    }
+    // A property past the last place is left out, with a warning naming it.
+    TransitionParams& set(std::string property, double value);
     // From a parameter record: every numeric field other than `time`, `delay`,
     // `iterations` is a property; `transition` is a function value (t, d, b, c)
     // or an easing name; `delta` a boolean; the listeners are function values,
@@ -58,11 +62,11 @@ private:
     friend class Transitions;
     struct Property {
         std::string name;
-        double given;  // the params value
+        double given = 0;  // the params value
         double start = 0, change = 0;
     };
     TransitionParams params_;
-    std::vector<Property> properties_;
+    InlineList<Property, kMaxTransitionProperties> properties_;
     std::shared_ptr<PropertyTarget> strongTarget_;
     std::weak_ptr<PropertyTarget> weakTarget_;
     const DisplayObject* display_ = nullptr;  // the target, when it is a display object
@@ -139,6 +143,8 @@ private:
 
     Runtime& runtime_;
     std::uint64_t hook_;
+    // The handles' blocks: a transition started when an ended one has gone takes its place.
+    std::shared_ptr<SlotPool> handleSlots_;
     // Creation order; the engine keeps running ones alive. Transitions started
     // by the listeners of a frame wait for the next frame.
     ListenerList<TransitionHandlePtr> running_;

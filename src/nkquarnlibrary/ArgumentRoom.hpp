@@ -23,9 +23,13 @@ void refill(nk::Values& room, const nk::Value& head, It first, It last) {
 }
 
 // Lets go of every table, function and object of `room`; its texts stay for the next refill.
+// An object that goes with its last reference may refill the room as it goes: each value
+// is let go outside the room, which is read again afterwards.
 inline void release(nk::Values& room) {
-    for (auto& v : room) {
-        if (!v.isString()) v = nk::Value();
+    for (std::size_t i = 0; i < room.size(); ++i) {
+        if (room[i].isString()) continue;
+        nk::Value gone = std::move(room[i]);
+        room[i] = nk::Value();
     }
 }
 

@@ -30,7 +30,8 @@ Value TransitionControls::nextFreePosition() const {
 
 TransitionHandlePtr TransitionControls::transition(const Value& id) const {
     for (const auto& [key, weak] : transitions_) {
-        if (key == id) return weak.lock();
+        if (key != id) continue;
+        if (auto h = weak.lock()) return h;
     }
     return nullptr;
 }
@@ -40,15 +41,26 @@ std::size_t TransitionControls::heldCount() const {
 }
 
 Value TransitionControls::store(const TransitionHandlePtr& handle, const Value& id) {
-    // Entries whose handle has gone have dropped out of the weak map.
-    std::erase_if(transitions_, [](const auto& e) { return e.second.expired(); });
-    for (auto& [key, weak] : transitions_) {
-        if (key == id) {
-            weak = handle;
+    // The live entries move to the front in their order, swapped with the gone ones, whose
+    // places (and texts) the new entry takes: a steady object copies no id into the heap.
+    std::size_t live = 0;
+    for (std::size_t i = 0; i < transitions_.size(); ++i) {
+        if (transitions_[i].second.expired()) continue;
+        if (i != live) std::swap(transitions_[i], transitions_[live]);
+        ++live;
+    }
+    for (std::size_t i = 0; i < live; ++i) {
+        if (transitions_[i].first == id) {
+            transitions_[i].second = handle;
             return id;
         }
     }
-    transitions_.emplace_back(id, handle);
+    if (live == transitions_.size()) {
+        transitions_.emplace_back(id, handle);
+    } else {
+        transitions_[live].first = id;
+        transitions_[live].second = handle;
+    }
     return id;
 }
 
@@ -94,33 +106,40 @@ void TransitionControls::resumeTransition(const Value& id) {
 }
 
 void TransitionControls::cancelTransition(const Value& id) {
-    auto it = std::find_if(transitions_.begin(), transitions_.end(), [&](const auto& e) { return e.first == id; });
-    if (it == transitions_.end()) return;
-    auto h = it->second.lock();
-    transitions_.erase(it);  // the id is free again at once
-    if (h) platform().cancel(*h);
+    for (auto& [key, weak] : transitions_) {
+        if (key != id) continue;
+        auto h = weak.lock();
+        if (!h) continue;
+        weak.reset();  // the id is free again at once
+        platform().cancel(*h);
+        return;
+    }
 }
 
-// The listeners may start or cancel transitions of this object: walk a copy.
-void TransitionControls::pauseAllTransitions() {
-    auto held = transitions_;
-    for (auto& [id, weak] : held) {
-        if (auto h = weak.lock()) platform().pause(*h);
+// The listeners may start or cancel transitions of this object: the walk acts on
+// the handles held when it began. A walk started by a listener takes a room of its own.
+template <class Act>
+void TransitionControls::forEachHeld(Act act) {
+    std::vector<TransitionHandlePtr> held = std::move(walkRoom_);
+    held.clear();
+    for (auto& [id, weak] : transitions_) {
+        if (auto h = weak.lock()) held.push_back(std::move(h));
     }
+    for (const auto& h : held) act(*h);
+    held.clear();
+    walkRoom_ = std::move(held);
+}
+
+void TransitionControls::pauseAllTransitions() {
+    forEachHeld([](nk::TransitionHandle& h) { platform().pause(h); });
 }
 
 void TransitionControls::resumeAllTransitions() {
-    auto held = transitions_;
-    for (auto& [id, weak] : held) {
-        if (auto h = weak.lock()) platform().resume(*h);
-    }
+    forEachHeld([](nk::TransitionHandle& h) { platform().resume(h); });
 }
 
 void TransitionControls::cancelAllTransitions() {
-    auto held = transitions_;
-    for (auto& [id, weak] : held) {
-        if (auto h = weak.lock()) platform().cancel(*h);
-    }
+    forEachHeld([](nk::TransitionHandle& h) { platform().cancel(h); });
 }
 
 }  // namespace NKTransition

@@ -387,7 +387,7 @@ void Game::checkVehicleDestroyed(const std::shared_ptr<Vehicle>& vehicle) {
     addScore(boss ? "bosses" : "enemies", amount);
     const auto& label = scoreLabel();
     label->get("text").asTable()->set("label", std::to_string(static_cast<long long>(amount)));
-    NKNotification::defaultCenter().notify(hudEffectSignal(), {Value(label), vehicle->x(), vehicle->y()});
+    hudEffect(Value(label), vehicle->x(), vehicle->y());
     vehicle->stopAndRemove();
     if (vehicle->assets() == "kEnemyFlyingFortress") wavesManager->stopWaveTimers();
 }
@@ -541,8 +541,7 @@ void Game::spawnSurvivor() {
         ++savedSurvivors;
         addScore("survivors", runTunables().survivorScore * scoreMultiplier);
         showSurvivors();
-        NKNotification::defaultCenter().notify(hudEffectSignal(),
-                                               {Value("kSurvivorCollected"), player->x() + 40, player->y()});
+        hudEffect("kSurvivorCollected", player->x() + 40, player->y());
         if (pickup) pickup->die();
         return nk::Values{};
     }, "collectSurvivor");

@@ -59,10 +59,10 @@ struct HudEffectArguments {
 
 }  // namespace
 
-void hudEffect(const char* name, double x, double y) {
+void hudEffect(const Value& effect, double x, double y) {
     auto& room = nk::rt().service<HudEffectArguments>().room;
     const Value place[] = {x, y};
-    NKArgumentRoom::refill(room, Value(name), std::begin(place), std::end(place));
+    NKArgumentRoom::refill(room, effect, std::begin(place), std::end(place));
     NKNotification::defaultCenter().notify(hudEffectSignal(), room);
 }
 
@@ -75,9 +75,10 @@ std::shared_ptr<Pickup> Pickup::create(const Value& config) {
     Value onStart = p->config_->get("onStart");
     if (onStart.isFunction()) {
         p->startHandler_ = [fn = onStart.asFunction()](Pickup& pickup, const nk::Values& args) {
-            nk::Values call{Value(pickup.self())};
-            call.insert(call.end(), args.begin(), args.end());
-            fn->fn(call);
+            const Value held(pickup.self());  // while its room lets go of it
+            NKArgumentRoom::refill(pickup.callArgs_, held, args.begin(), args.end());
+            fn->fn(pickup.callArgs_);
+            NKArgumentRoom::release(pickup.callArgs_);
         };
     } else {
         p->startHandler_ = [](Pickup& pickup, const nk::Values& args) { pickup.defaultStart(args); };
@@ -104,6 +105,7 @@ void Pickup::build() {
         }
     }
     if (!image_) nk::stopWith("ERROR : Pickup : new - the run's sheet has no frame " + frames.toString());
+    callArgs_.reserve(2);  // a collection's (pick-up, player)
     insert(image_);
     setScale(kBuiltScale, kBuiltScale);
     setAlpha(0);
@@ -199,7 +201,12 @@ void Pickup::onContact(const physics::CollisionEvent& e) {
 
 void Pickup::collect(Vehicle* player) {
     Value action = config_->get("collectAction");
-    if (action.isFunction()) action.asFunction()->fn({Value(self()), player ? Value(player->self()) : Value()});
+    if (!action.isFunction()) return;
+    const Value held(self());  // while its room lets go of it
+    const Value collector = player ? Value(player->self()) : Value();
+    NKArgumentRoom::refill(callArgs_, held, &collector, &collector + 1);
+    action.asFunction()->fn(callArgs_);
+    NKArgumentRoom::release(callArgs_);  // the room keeps neither object alive
 }
 
 void Pickup::pullTowards(const nk::DisplayObjectPtr& magnet) {

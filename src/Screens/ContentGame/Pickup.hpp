@@ -83,6 +83,8 @@ private:
     nk::TablePtr config_;
     StartHandler startHandler_;
     nk::Values startArgs_;
+    // The argument list of the configuration's functions, kept for the pick-up's lives.
+    nk::Values callArgs_;
     std::shared_ptr<nk::DisplayObject> image_;
     std::shared_ptr<nk::Sprite> sprite_;
     std::shared_ptr<nk::physics::Body> body_;
@@ -91,8 +93,8 @@ private:
     std::shared_ptr<nk::physics::TouchJoint> joint_;
 };
 
-// Sends {"kHudEffect"}(name, x, y).
-void hudEffect(const char* name, double x, double y);
+// Sends {"kHudEffect"}(effect, x, y): `effect` an effect's name or record.
+void hudEffect(const nk::Value& effect, double x, double y);
 // The configuration field of a pick-up that hears no scroll time, made once:
 // the text is too long to copy for free.
 extern const nk::Value kNoIngameListener;

@@ -22,8 +22,9 @@ constexpr double kLabelRise = 10;  // the label shows this far above the player
 struct Drop {
     const char* frame;
     const char* sound;
-    const char* label;  // null: no label
-    const char* smoke;
+    // The effects' names, made once: most are too long to copy for free.
+    Value label;  // nil: no label
+    Value smoke;
     std::function<void(Vehicle& player)> before;
     std::function<void(Pickup& pickup, const std::shared_ptr<Vehicle>& player)> after;
 };
@@ -59,7 +60,7 @@ nk::TablePtr configOf(const Drop& drop) {
         if (!pickup) return nk::Values{};
         NKAudio::playSound(NKAudioConfig::sound(drop.sound));
         if (player && drop.before) drop.before(*player);
-        if (player && drop.label) hudEffect(drop.label, player->x(), player->y() - kLabelRise);
+        if (player && !drop.label.isNil()) hudEffect(drop.label, player->x(), player->y() - kLabelRise);
         hudEffect("kDebris", pickup->x(), pickup->y());
         hudEffect(drop.smoke, pickup->x(), pickup->y());
         if (drop.after) drop.after(*pickup, player);
@@ -86,7 +87,10 @@ nk::TablePtr build() {
     return list;
 }
 
-nk::TablePtr list() { return NKRequire::require(kModulePath).asTable(); }
+nk::TablePtr list() {
+    static const std::string path(kModulePath);  // made once: a drop reads the list
+    return NKRequire::require(path).asTable();
+}
 
 nk::TablePtr drop(std::size_t position) { return list()->get(static_cast<double>(position)).asTable(); }
 

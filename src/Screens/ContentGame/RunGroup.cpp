@@ -5,6 +5,7 @@
 
 #include "Screens/ContentGame/RunObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "nkquarnlibrary/ArgumentRoom.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 
 namespace ContentGame {
@@ -29,6 +30,23 @@ nk::Value ingameSignal(std::string_view phase) {
 
 nk::Values notifyIngame(std::string_view phase, const nk::Values& args) {
     return NKNotification::defaultCenter().notify(ingameSignal(phase), args);
+}
+
+namespace {
+
+// The list form's arguments keep their room for the run; a notify copies them at once.
+struct IngameArguments {
+    nk::Values room;
+};
+
+}  // namespace
+
+nk::Values notifyIngame(std::string_view phase, std::initializer_list<nk::Value> args) {
+    auto& room = nk::rt().service<IngameArguments>().room;
+    room.assign(args.begin(), args.end());
+    nk::Values results = notifyIngame(phase, room);
+    NKArgumentRoom::release(room);
+    return results;
 }
 
 const nk::Value& hudEffectSignal() { return nk::rt().service<RunSignals>().hudEffect; }

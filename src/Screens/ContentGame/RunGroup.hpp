@@ -18,6 +18,8 @@ namespace ContentGame {
 nk::Value ingameSignal(std::string_view phase);
 // Sends {"kIngame", phase}(args) on the default center.
 nk::Values notifyIngame(std::string_view phase, const nk::Values& args);
+// The same with the arguments in a list kept for the run: a notify in the frame builds none.
+nk::Values notifyIngame(std::string_view phase, std::initializer_list<nk::Value> args);
 // The signal path {"kHudEffect"}, made once per runtime.
 const nk::Value& hudEffectSignal();
 
