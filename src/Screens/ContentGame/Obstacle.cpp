@@ -7,6 +7,7 @@
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "engine/core/Error.hpp"
+#include "engine/core/SharedFrom.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
@@ -22,6 +23,16 @@ std::string tilesInfo() { return std::string(Constants::generalResourcesPath) + 
 
 double frameHeight(const char* frame) {
     return NKUtil::imageFromImageSheetSize({}, nk::Value(tilesInfo()), frame).second;
+}
+
+// The heights of a column's base and cap (points): the same for every column,
+// read from the sheet once (a spawn draws its shape before it takes a column).
+struct EndHeights {
+    double base, cap;
+};
+const EndHeights& endHeights() {
+    static const EndHeights heights{frameHeight("obstacle_bottom"), frameHeight("obstacle_top")};
+    return heights;
 }
 
 std::vector<double> rectangle(const nk::Bounds& b) {
@@ -45,22 +56,23 @@ std::shared_ptr<nk::DisplayObject> Obstacle::tile(const char* frame, double bott
     return image;
 }
 
-void Obstacle::buildBottomView(double gapSize) {
+int Obstacle::blockCountFor(double gapSize, bool hanging) {
+    double budget = NKScreenDimensions::screen().screenHeight - gapSize;
+    if (!hanging) budget -= endHeights().base;
+    budget -= endHeights().cap;
+    return budget < kBlockHeight ? 0 : static_cast<int>(std::floor(budget / kBlockHeight));
+}
+
+void Obstacle::buildBottomView() {
     const auto& s = NKScreenDimensions::screen();
-    double base = frameHeight("obstacle_bottom"), cap = frameHeight("obstacle_top");
-    double budget = s.screenHeight - gapSize;
-    blocks_ = static_cast<int>(std::floor((budget - base - cap) / kBlockHeight));
     tile("obstacle_bottom", s.screenBottom, false);
-    double y = s.screenBottom - base + kOverlap;
+    double y = s.screenBottom - endHeights().base + kOverlap;
     for (int i = 0; i < blocks_; ++i, y -= kBlockHeight) tile("obstacle_middle", y, false);
     tile("obstacle_top", y, false);
 }
 
-void Obstacle::buildTopView(double gapSize) {
-    const auto& s = NKScreenDimensions::screen();
-    double cap = frameHeight("obstacle_top");
-    blocks_ = static_cast<int>(std::floor((s.screenHeight - gapSize - cap) / kBlockHeight));
-    double y = s.screenTop;
+void Obstacle::buildTopView() {
+    double y = NKScreenDimensions::screen().screenTop;
     for (int i = 0; i < blocks_; ++i, y += kBlockHeight) tile("obstacle_middle", y, true);
     tile("obstacle_top", y, true);
 }
@@ -71,10 +83,11 @@ std::shared_ptr<Obstacle> Obstacle::create(const Params& params, nk::Group* pare
     nk::place(parent, o);
     if (params.despawner) o->despawner_ = params.despawner->handle();
     if (params.scrollingBackground) o->background_ = params.scrollingBackground->handle();
-    o->hanging_ = params.hanging.value_or(nk::rt().random() < 0.5);
-    if (o->hanging_) o->buildTopView(params.gapSize);
-    else o->buildBottomView(params.gapSize);
-    if (o->blocks_ < 0) o->blocks_ = 0;
+    // One draw when the column's side is not given, none when it is.
+    o->hanging_ = params.hanging ? *params.hanging : nk::rt().random() < 0.5;
+    o->blocks_ = blockCountFor(params.gapSize, o->hanging_);
+    if (o->hanging_) o->buildTopView();
+    else o->buildBottomView();
 
     nk::Bounds bounds = o->contentBounds();
     nk::physics::BodyPart part;
@@ -87,8 +100,23 @@ std::shared_ptr<Obstacle> Obstacle::create(const Params& params, nk::Group* pare
     o->body_->setActive(false);
     setKind(*o->body_, BodyKind::Obstacle);
     o->record().set("bodyId", "kBodyObstacle");
-    o->setX(NKScreenDimensions::screen().screenRight + bounds.width() / 2 + 1);
+    o->builtX_ = NKScreenDimensions::screen().screenRight + bounds.width() / 2 + 1;
+    o->setX(o->builtX_);
     return o;
+}
+
+void Obstacle::stopAndRemove() {
+    gameObject_stop();
+    if (removed() || parked()) return;
+    if (!pooled()) return removeSelf();
+    resetToBuilt();
+    park(nk::sharedFrom(*this));
+}
+
+void Obstacle::resetToBuilt() {
+    setVisible(false);
+    gameObject().cancelAllTransitions();
+    setX(builtX_);
 }
 
 void Obstacle::setScrollTime(std::optional<double> speed) {

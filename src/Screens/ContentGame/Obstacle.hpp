@@ -2,11 +2,14 @@
 // Obstacle (module "Screens.ContentGame.Obstacle"): a column of tiles that
 // stands on the ground or hangs from the top, leaving a gap, and scrolls to
 // the despawner's left edge at the ground speed. Its sensor body is met by
-// the player, the player's bullets and the despawner.
+// the player, the player's bullets and the despawner. A column of a run's pool
+// (RunPools::obstacles, one pool per shape) goes back to it when it goes,
+// reset to its first state: waiting right of the visible area, stopped.
 #include <memory>
 #include <optional>
 
 #include "Screens/ContentGame/RunGroup.hpp"
+#include "Screens/ContentGame/RunPool.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/display/ImageSheet.hpp"
 #include "engine/physics/Body.hpp"
@@ -16,7 +19,7 @@ namespace ContentGame {
 class Despawner;
 class ScrollingBackground;
 
-class Obstacle : public RunGroup {
+class Obstacle : public RunGroup, public Pooled<Obstacle> {
 public:
     static constexpr const char* kModulePath = "Screens.ContentGame.Obstacle";
     static constexpr double kBlockHeight = 44;
@@ -35,6 +38,9 @@ public:
     static nk::Value moduleValue();
     // The sheet every column's tiles come from.
     static std::shared_ptr<nk::ImageSheet> tilesSheet();
+    // The middle blocks of a column that leaves `gapSize` points free: with
+    // `hanging`, its whole shape.
+    static int blockCountFor(double gapSize, bool hanging);
 
     // Scrolls on to the despawner's left edge at `speed` points per ms (the
     // background's `maxSpeed` when not given).
@@ -42,10 +48,13 @@ public:
     bool hanging() const { return hanging_; }
     int blockCount() const { return blocks_; }
     const std::shared_ptr<nk::physics::Body>& body() const { return body_; }
+    // Stops it; a column of a pool is reset and parked there, any other removed.
+    void stopAndRemove() override;
 
 private:
-    void buildTopView(double gapSize);
-    void buildBottomView(double gapSize);
+    void buildTopView();
+    void buildBottomView();
+    void resetToBuilt();
     void onStart() override;
     void onStop() override;
     std::shared_ptr<nk::DisplayObject> tile(const char* frame, double bottomY, bool mirrored);
@@ -56,6 +65,7 @@ private:
     std::shared_ptr<nk::physics::Body> body_;
     bool hanging_ = false;
     int blocks_ = 0;
+    double builtX_ = 0;  // where it waits before its start
 };
 
 // Wall (module "Screens.ContentGame.Wall"): two invisible solid strips above

@@ -85,4 +85,46 @@ BulletDef BulletDef::read(const Value& config) {
     return d;
 }
 
+namespace {
+long long wholeOf(const Value& v) {
+    return nk::toInteger<long long>(v.asNumber(0), nk::Fraction::Truncate).value_or(0);
+}
+
+std::optional<SpawnDef::Delay> delayOf(const Value& range) {
+    if (!range.isTable()) return std::nullopt;
+    return SpawnDef::Delay{wholeOf(range["min"]), wholeOf(range["max"])};
+}
+}  // namespace
+
+SpawnDef SpawnDef::read(const Value& config) {
+    SpawnDef d;
+    d.enemySpawnDelay = delayOf(config["enemySpawnDelay"]);
+    d.obstacleSpawnDelay = delayOf(config["obstacleSpawnDelay"]);
+    d.coinSpawnDelay = delayOf(config["coinSpawnDelay"]);
+    Value distribution = config["enemyDistribution"];
+    if (distribution.isTable()) {
+        auto& weights = d.enemyDistribution.emplace();
+        distribution.asTable()->forEach(
+            [&](const Value& suffix, const Value& weight) { weights.push_back({suffix, weight.asNumber(0)}); });
+    }
+    return d;
+}
+
+WaveDef WaveDef::read(const nk::TablePtr& record) {
+    WaveDef d;
+    d.face = record;
+    d.index = static_cast<std::size_t>(wholeOf(record->get("index")));
+    d.duration = numberIn(record->get("duration"));
+    d.scrollTime = record->get("scrollTime").asNumber(d.scrollTime);
+    d.chanceOfItemEnemy = record->get("chanceOfItemEnemy").asNumber(d.chanceOfItemEnemy);
+    Value gap = record->get("obstacleGapSize");
+    d.gapMin = gap["min"].asNumber(d.gapMin);
+    d.gapMax = gap["max"].asNumber(d.gapMax);
+    Value spawns = record->get("spawnConfigs");
+    for (std::size_t i = 1; spawns.isTable() && i <= spawns.asTable()->length(); ++i)
+        d.spawns.push_back(SpawnDef::read(spawns[static_cast<double>(i)]));
+    return d;
+}
+
 }  // namespace ContentGame
+

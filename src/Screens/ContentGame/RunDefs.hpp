@@ -1,15 +1,19 @@
 #pragma once
 // The definitions of what a run spawns, typed and read once (an enemy kind's
-// when a level first spawns it, a weapon's bullet when the weapon is built),
+// when a level first spawns it, a weapon's bullet when the weapon is built,
+// the level's waves when its waves manager is made),
 // from the same data as the module records: the vehicles' tunables and the
 // level's modifiers, the weapons' entries and the configuration constants.
 // Spawns read these fields; each object's `record()` keeps the text's field
 // names as a face filled from its definition when it is built, for every
 // lookup by path.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Configs/LevelData.hpp"
 #include "engine/core/Value.hpp"
 
 namespace ContentGame {
@@ -56,6 +60,45 @@ struct BulletDef {
 
     // From a configuration record {assets, bulletType, bulletTargetsMask, bulletCategoryMask, penetrates}.
     static BulletDef read(const nk::Value& config);
+};
+
+// A spawn configuration as a wave plays it.
+struct SpawnDef {
+    // A delay drawn as a whole number of ms from [min, max], both ends included.
+    struct Delay {
+        long long min = 0, max = 0;
+    };
+    // One enemy type of the draw: its type key's suffix and its weight (0 to 1000).
+    struct Weight {
+        nk::Value suffix;
+        double weight = 0;
+    };
+    // The delays before each next enemy, column and coin swarm (ms); none: that chain does not run.
+    std::optional<Delay> enemySpawnDelay, obstacleSpawnDelay, coinSpawnDelay;
+    // The enemies' weights, in the order the draw walks them; none: no enemies.
+    std::optional<std::vector<Weight>> enemyDistribution;
+
+    // From a configuration record {enemySpawnDelay, obstacleSpawnDelay, coinSpawnDelay, enemyDistribution}.
+    static SpawnDef read(const nk::Value& config);
+};
+
+// A wave of a level, read from its checked record (WaveReader::read).
+struct WaveDef {
+    // Its place in the level's waves (from 1).
+    std::size_t index = 1;
+    // How long it lasts (ms); none: until no enemy answers the roll call.
+    std::optional<double> duration;
+    // The time the scenery takes to scroll by (ms): the battlefield's and the coins' speed.
+    double scrollTime = LevelData::kScrollTime.fallback;
+    // The chance that an enemy drops a pick-up (0 to 1).
+    double chanceOfItemEnemy = LevelData::kChanceOfItemEnemy.fallback;
+    // The free gap a column leaves (points), drawn from [gapMin, gapMax).
+    double gapMin = LevelData::kGapMin.fallback, gapMax = LevelData::kGapMax.fallback;
+    std::vector<SpawnDef> spawns;
+    // The record it was read from, the wave's face for lookups by field.
+    nk::TablePtr face;
+
+    static WaveDef read(const nk::TablePtr& record);
 };
 
 }  // namespace ContentGame

@@ -3,12 +3,15 @@
 #include "Screens/ContentGame/Coin.hpp"
 #include "Screens/ContentGame/PickupConfigs.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
+#include "engine/core/Error.hpp"
 
 namespace ContentGame {
 
 namespace {
 // Parked places made at once: a swarm is a few dozen coins, a wave a few dozen enemies.
 constexpr std::size_t kPickupRoom = 64, kEnemyRoom = 32;
+// A few columns of one shape are on the battlefield at once.
+constexpr std::size_t kObstacleRoom = 8;
 }  // namespace
 
 RunPools::RunPools()
@@ -39,6 +42,22 @@ RunPool<Vehicle>& RunPools::enemies(const nk::Value& kind) {
     auto& pool = enemies_[kind];
     if (!pool) pool = RunPool<Vehicle>::create(kEnemyRoom);
     return *pool;
+}
+
+std::shared_ptr<Obstacle> RunPools::obstacle(const Obstacle::Params& params, nk::Group* layer) {
+    if (!params.hanging) nk::stopWith("ERROR : RunPools : obstacle - a column's side is part of its shape");
+    auto place = 2 * static_cast<std::size_t>(Obstacle::blockCountFor(params.gapSize, *params.hanging)) +
+                 (*params.hanging ? 1 : 0);
+    if (obstacles_.size() <= place) obstacles_.resize(place + 1);
+    auto& pool = obstacles_[place];
+    if (!pool) pool = RunPool<Obstacle>::create(kObstacleRoom);
+    if (auto column = pool->take()) {
+        if (layer) layer->insert(column);
+        return column;
+    }
+    auto column = Obstacle::create(params, layer);
+    pool->adopt(*column);
+    return column;
 }
 
 }  // namespace ContentGame

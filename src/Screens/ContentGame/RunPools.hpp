@@ -1,14 +1,15 @@
 #pragma once
 // The run's reusable objects by kind, owned by the run (the game makes one and
 // gives it to its waves manager, whose spawns and enemies take from it): coins
-// of the swarms, thrown coins and gems, each drop of PickupConfigs and the
-// enemies of each kind. What a pool hands out goes back to it when it goes,
+// of the swarms, thrown coins and gems, each drop of PickupConfigs, the
+// enemies of each kind and the obstacle columns of each shape. What a pool hands out goes back to it when it goes,
 // reset to its first state (RunPool).
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "Screens/ContentGame/Obstacle.hpp"
 #include "Screens/ContentGame/Pickup.hpp"
 #include "Screens/ContentGame/RunPool.hpp"
 #include "engine/core/Value.hpp"
@@ -28,6 +29,9 @@ public:
     std::shared_ptr<Pickup> drop(std::size_t index);
     // The pool of the enemies of one kind (its type key).
     RunPool<Vehicle>& enemies(const nk::Value& kind);
+    // A column of the shape the params give (their side required), not
+    // started, last in `layer`: a parked one of the shape, else a new one.
+    std::shared_ptr<Obstacle> obstacle(const Obstacle::Params& params, nk::Group* layer);
 
 private:
     template <class Make>
@@ -36,6 +40,8 @@ private:
     std::shared_ptr<RunPool<Pickup>> swarmCoins_, thrownCoins_, thrownGems_;
     std::vector<std::shared_ptr<RunPool<Pickup>>> drops_;
     std::unordered_map<nk::Value, std::shared_ptr<RunPool<Vehicle>>, nk::ValueHash> enemies_;
+    // By shape: standing then hanging columns of 0, 1, 2... middle blocks.
+    std::vector<std::shared_ptr<RunPool<Obstacle>>> obstacles_;
 };
 
 }  // namespace ContentGame

@@ -36,11 +36,8 @@ nk::TablePtr spawnTable() { return NKRequire::require(SpawnConfigs::kModulePath)
 
 long long whole(const Value& v) { return nk::toInteger<long long>(v.asNumber(0), nk::Fraction::Truncate).value_or(0); }
 
-// A whole number drawn uniformly from [lo, hi], both ends included.
-long long drawBetween(const Value& lo, const Value& hi) {
-    long long a = whole(lo), b = whole(hi);
-    return nk::rt().random(std::min(a, b), std::max(a, b));
-}
+// A whole number drawn uniformly from [a, b], both ends included.
+long long drawBetween(long long a, long long b) { return nk::rt().random(std::min(a, b), std::max(a, b)); }
 
 // Every name a wave gives must be a spawn configuration; records stay unbuilt.
 void checkSpawnNames(const nk::TablePtr& level) {
@@ -79,6 +76,9 @@ std::shared_ptr<WavesManager> WavesManager::create(Params params) {
     m->bosses_ = std::move(params.bosses);
     m->callbacks_ = std::move(params.callbacks);
     m->pools_ = params.pools ? std::move(params.pools) : std::make_shared<RunPools>();
+    auto table = spawnTable();
+    for (std::size_t i = 1; auto record = WaveReader::read(m->level_, i, table); ++i)
+        m->waves_.push_back(WaveDef::read(record));
 
     m->installGameObject();
     return m;
@@ -96,27 +96,33 @@ void WavesManager::onStart(const nk::Values& args) {
 }
 
 void WavesManager::onStop() {
-    currentWave_.reset();
+    wave_ = nullptr;
+    recordChains_.clear();
     iterator_.reset();
     player_.reset();
     gameObject().stopAllTimers();
 }
 
-nk::TablePtr WavesManager::nextWave() {
-    if (!iterator_) return nullptr;
-    return WaveReader::read(level_, (*iterator_)++, spawnTable());
+const nk::TablePtr& WavesManager::currentWave() const {
+    static const nk::TablePtr kNone;
+    return wave_ ? wave_->face : kNone;
+}
+
+const WaveDef* WavesManager::nextWave() {
+    if (!iterator_ || *iterator_ > waves_.size()) return nullptr;
+    return &waves_[(*iterator_)++ - 1];
 }
 
 void WavesManager::loadNextWave() {
     stopWaveTimers();
-    auto wave = nextWave();
+    const WaveDef* wave = nextWave();
     if (!wave) {
         levelFinished();
         return;
     }
-    currentWave_ = wave;
+    wave_ = wave;
     startWaveTimers();
-    notifyIngame("scrollTimeChanged", {wave->get("scrollTime")});
+    notifyIngame("scrollTimeChanged", {wave->scrollTime});
 }
 
 // The roll call's answer without the call: a controller answers from its start to its stop.
@@ -144,9 +150,8 @@ void WavesManager::levelFinished() {
 }
 
 void WavesManager::startWaveTimers() {
-    Value duration = currentWave_->get("duration");
-    if (duration.isNumber()) {
-        gameObject().startTimer(Value("nextWave"), duration.asNumber(),
+    if (wave_->duration) {
+        gameObject().startTimer(Value("nextWave"), *wave_->duration,
                                 [this](const NKPausableTimer::TimerEvent&) { loadNextWave(); });
     } else {
         gameObject().startTimer(Value("kEnemyPingTimer"), kPollPeriod, [this](const NKPausableTimer::TimerEvent&) {
@@ -177,16 +182,17 @@ const Value& WavesManager::chainTimerId(Chain chain, int n) {
     return ids[static_cast<std::size_t>(n) - 1];
 }
 
-void WavesManager::arm(Chain chain, const nk::TablePtr& spawnConfig, const Value& range) {
-    double delay = static_cast<double>(drawBetween(range["min"], range["max"]));
+void WavesManager::arm(Chain chain, const SpawnDef& spawn, const SpawnDef::Delay& delay) {
+    auto ms = static_cast<double>(drawBetween(delay.min, delay.max));
     int& counter = chainCounter(chain);
     ++counter;
-    gameObject().startTimer(chainTimerId(chain, counter), delay,
-                            [this, chain, config = spawnConfig](const NKPausableTimer::TimerEvent&) {
+    // `spawn` lives in the manager's waves (or its record chains) until the stop, which ends this timer.
+    gameObject().startTimer(chainTimerId(chain, counter), ms,
+                            [this, chain, &spawn](const NKPausableTimer::TimerEvent&) {
                                 switch (chain) {
-                                    case Chain::Enemy: spawnEnemy(config, true); break;
-                                    case Chain::Obstacle: spawnObstacle(config); break;
-                                    case Chain::Coin: spawnCoin(config); break;
+                                    case Chain::Enemy: spawnEnemy(spawn, true); break;
+                                    case Chain::Obstacle: spawnObstacle(spawn); break;
+                                    case Chain::Coin: spawnCoin(spawn); break;
                                 }
                             });
 }
@@ -199,66 +205,70 @@ void WavesManager::stopWaveTimers() {
     }
 }
 
-namespace {
-template <class F>
-void eachSpawnConfig(const nk::TablePtr& wave, F f) {
-    Value list = wave ? wave->get("spawnConfigs") : Value();
-    for (std::size_t i = 1; list.isTable() && i <= list.asTable()->length(); ++i)
-        f(list[static_cast<double>(i)].asTable());
-}
-}  // namespace
-
 void WavesManager::startSpawnEnemyTimers() {
     amountOfEnemyTimers = 0;
-    eachSpawnConfig(currentWave_, [this](const nk::TablePtr& c) { startSpawnEnemyTimer(c); });
+    for (const SpawnDef& spawn : wave_->spawns) startSpawnEnemyTimer(spawn);
 }
 
-void WavesManager::startSpawnEnemyTimer(const nk::TablePtr& spawnConfig) {
-    Value delay = spawnConfig->get("enemySpawnDelay");
-    if (delay.isTable()) {
-        arm(Chain::Enemy, spawnConfig, delay);
-    } else if (spawnConfig->get(kEnemyDistribution).isTable()) {
+void WavesManager::startSpawnEnemyTimer(const SpawnDef& spawn) {
+    if (!spawn.enemyDistribution) return;
+    if (spawn.enemySpawnDelay) {
+        arm(Chain::Enemy, spawn, *spawn.enemySpawnDelay);
+    } else {
         NKNotification::defaultCenter().notify("bossWave");
-        spawnEnemy(spawnConfig, false);
+        spawnEnemy(spawn, false);
     }
 }
 
 void WavesManager::startSpawnObstacleTimers() {
     amountOfObstacleTimers = 0;
-    eachSpawnConfig(currentWave_, [this](const nk::TablePtr& c) { startSpawnObstacleTimer(c); });
+    for (const SpawnDef& spawn : wave_->spawns) startSpawnObstacleTimer(spawn);
 }
 
-void WavesManager::startSpawnObstacleTimer(const nk::TablePtr& spawnConfig) {
-    Value delay = spawnConfig->get("obstacleSpawnDelay");
-    if (!delay.isTable()) return;
-    arm(Chain::Obstacle, spawnConfig, delay);
+void WavesManager::startSpawnObstacleTimer(const SpawnDef& spawn) {
+    if (spawn.obstacleSpawnDelay) arm(Chain::Obstacle, spawn, *spawn.obstacleSpawnDelay);
 }
 
 void WavesManager::startSpawnCoinTimers() {
     amountOfCoinTimers = 0;
-    eachSpawnConfig(currentWave_, [this](const nk::TablePtr& c) { startSpawnCoinTimer(c); });
+    for (const SpawnDef& spawn : wave_->spawns) startSpawnCoinTimer(spawn);
 }
 
-void WavesManager::startSpawnCoinTimer(const nk::TablePtr& spawnConfig) {
-    Value delay = spawnConfig->get("coinSpawnDelay");
-    if (!delay.isTable()) return;
-    arm(Chain::Coin, spawnConfig, delay);
+void WavesManager::startSpawnCoinTimer(const SpawnDef& spawn) {
+    if (spawn.coinSpawnDelay) arm(Chain::Coin, spawn, *spawn.coinSpawnDelay);
 }
 
-Value WavesManager::drawEnemySuffix(const nk::TablePtr& distribution) {
+namespace {
+// One draw: the first suffix whose running weight passes a uniform draw over
+// the sum, walking `eachWeight(f)`, which calls f(suffix, weight) in order.
+template <class EachWeight>
+Value drawSuffix(EachWeight eachWeight) {
     double sum = 0;
-    distribution->forEach([&](const Value&, const Value& weight) { sum += weight.asNumber(0); });
+    eachWeight([&](const Value&, double weight) { sum += weight; });
     double r = nk::rt().random() * sum;
     double running = 0;
     Value chosen;
     bool drawn = false;
-    distribution->forEach([&](const Value& suffix, const Value& weight) {
+    eachWeight([&](const Value& suffix, double weight) {
         if (drawn) return;
-        running += weight.asNumber(0);
+        running += weight;
         chosen = suffix;
         drawn = running > r;
     });
     return chosen;
+}
+}  // namespace
+
+Value WavesManager::drawEnemySuffix(const nk::TablePtr& distribution) {
+    return drawSuffix([&](auto f) {
+        distribution->forEach([&](const Value& suffix, const Value& weight) { f(suffix, weight.asNumber(0)); });
+    });
+}
+
+Value WavesManager::drawEnemySuffix(const std::vector<SpawnDef::Weight>& distribution) {
+    return drawSuffix([&](auto f) {
+        for (const auto& w : distribution) f(w.suffix, w.weight);
+    });
 }
 
 std::string WavesManager::drawEnemyType(const nk::TablePtr& distribution) {
@@ -300,12 +310,12 @@ void WavesManager::readEnemyKind(EnemyKind& kind) const {
     }
 }
 
-Value WavesManager::waveField(const Value& key) const { return currentWave_ ? currentWave_->get(key) : Value(); }
-
 double WavesManager::drawGapSize(const Value& range) {
-    double lo = range["min"].asNumber(0), hi = range["max"].asNumber(lo);
-    return lo + nk::rt().random() * (hi - lo);
+    double lo = range["min"].asNumber(0);
+    return drawGapSize(lo, range["max"].asNumber(lo));
 }
+
+double WavesManager::drawGapSize(double min, double max) { return min + nk::rt().random() * (max - min); }
 
 std::shared_ptr<Despawner> WavesManager::despawner() const {
     Despawner* d = despawner_.get();
@@ -321,8 +331,22 @@ nk::GroupPtr WavesManager::layer(const char* name) const {
     return std::dynamic_pointer_cast<nk::Group>(layers_->get(name).as<nk::DisplayObject>());
 }
 
+std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const SpawnDef& spawn, bool shouldRepeat) {
+    auto vehicle = spawnEnemyOf(enemyKind(drawEnemySuffix(*spawn.enemyDistribution)), wave_ ? wave_->chanceOfItemEnemy : 0);
+    if (shouldRepeat) startSpawnEnemyTimer(spawn);
+    return vehicle;
+}
+
 std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfig, bool shouldRepeat) {
-    const EnemyKind& kind = enemyKind(drawEnemySuffix(spawnConfig->get(kEnemyDistribution).asTable()));
+    static const Value kChanceOfItemEnemy("chanceOfItemEnemy");  // made once: too long to copy for free
+    const nk::TablePtr& face = currentWave();
+    auto vehicle = spawnEnemyOf(enemyKind(drawEnemySuffix(spawnConfig->get(kEnemyDistribution).asTable())),
+                                face ? face->get(kChanceOfItemEnemy).asNumber(0) : 0);
+    if (shouldRepeat) startSpawnEnemyTimer(recordChains_.emplace_back(SpawnDef::read(Value(spawnConfig))));
+    return vehicle;
+}
+
+std::shared_ptr<Vehicle> WavesManager::spawnEnemyOf(const EnemyKind& kind, double chanceOfItem) {
     if (kind.boss) call(callbacks_.bossCreation);
     call(callbacks_.enemyCreation);
 
@@ -339,8 +363,7 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
         if (auto enemies = layer("enemyLayer")) enemies->insert(vehicle);
     }
 
-    static const Value kChanceOfItemEnemy("chanceOfItemEnemy");  // made once: too long to copy for free
-    bool willDrop = nk::rt().random() < waveField(kChanceOfItemEnemy).asNumber(0);
+    bool willDrop = nk::rt().random() < chanceOfItem;
     if (controller) {
         controller->setWillDropItem(willDrop);
     } else {
@@ -357,8 +380,6 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
         controller = EnemyController::create(std::move(p));
     }
     controller->gameObject_start();
-
-    if (shouldRepeat) startSpawnEnemyTimer(spawnConfig);
     return vehicle;
 }
 
@@ -375,30 +396,28 @@ std::shared_ptr<Vehicle> WavesManager::buildEnemy(const EnemyKind& kind) {
     return vehicle;
 }
 
-void WavesManager::spawnObstacle(const nk::TablePtr& spawnConfig) {
-    Obstacle::Params params;
-    params.gapSize = drawGapSize(waveField("obstacleGapSize"));
-    params.despawner = despawner();
-    params.scrollingBackground = background();
-    auto column = Obstacle::create(params, layer("obstacleLayer").get());
-    column->gameObject_start();
-    startSpawnObstacleTimer(spawnConfig);
+void WavesManager::spawnObstacle(const SpawnDef& spawn) {
+    // Outside a wave (a developer's call) the gap is 0.
+    double gapSize = wave_ ? drawGapSize(wave_->gapMin, wave_->gapMax) : drawGapSize(0, 0);
+    bool hanging = nk::rt().random() < 0.5;
+    pools_->obstacle({gapSize, despawner(), background(), hanging}, layer("obstacleLayer").get())->gameObject_start();
+    startSpawnObstacleTimer(spawn);
 }
 
-void WavesManager::spawnCoin(const nk::TablePtr& spawnConfig) {
+void WavesManager::spawnCoin(const SpawnDef& spawn) {
     const auto& s = NKScreenDimensions::screen();
     const RunTunables& c = runTunables();
     double y = s.screenTop + (kCoinBandTop + kCoinBandHeight * nk::rt().random()) * s.screenHeight;
-    auto columns = static_cast<int>(drawBetween(c.coinColumnsMin, c.coinColumnsMax));
-    auto rows = static_cast<int>(drawBetween(c.coinRowsMin, c.coinRowsMax));
+    auto columns = static_cast<int>(drawBetween(whole(c.coinColumnsMin), whole(c.coinColumnsMax)));
+    auto rows = static_cast<int>(drawBetween(whole(c.coinRowsMin), whole(c.coinRowsMax)));
     auto items = layer("itemLayer");
-    Value scrollTime = waveField("scrollTime");
+    Value scrollTime = wave_ ? Value(wave_->scrollTime) : Value();
     Coin::laySwarm([this] { return pools_->swarmCoin(); }, s.screenRight + kCoinStartOffset, y, columns, rows, kCoinSpacing,
                    [&](const std::shared_ptr<Pickup>& coin) {
                        coin->start({scrollTime});
                        if (items) items->insertAt(1, coin);
                    });
-    startSpawnCoinTimer(spawnConfig);
+    startSpawnCoinTimer(spawn);
 }
 
 Value WavesManager::moduleValue() {

@@ -6,10 +6,13 @@
 // ({"kIngame", "scrollTimeChanged"}) and boss waves ("bossWave"), asks whether
 // any enemy is alive ({"kIngame", "kEnemyPing"}) and reports the win
 // ({"kIngame", "wonLevel"}, at most once). No work per frame: timers only.
+// The level's waves are read once, when the manager is made (WaveDef); the
+// chains spawn from those definitions.
 //
 // Timers, all the manager's own (they hold it plainly): "nextWave" (a wave with a duration) or
 // "kEnemyPingTimer" (a 500 ms poll), and "enemySpawn<n>", "obstacleSpawn<n>",
 // "coinSpawn<n>" for the chains of the wave.
+#include <deque>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -52,8 +55,8 @@ public:
     };
 
     // Checks that every wave names known spawn configurations (stops with a
-    // message naming the level, the wave and the name otherwise). Nothing runs
-    // until the start.
+    // message naming the level, the wave and the name otherwise) and reads the
+    // waves. Nothing runs until the start.
     static std::shared_ptr<WavesManager> create(Params params);
     // The module: {new(params)} with the record form of Params (`callbacks`
     // {enemyCreation, enemyKill, bossCreation, bossKill} required).
@@ -70,27 +73,36 @@ public:
     // Ends every spawn chain of the wave; its "nextWave" timer or poll goes on.
     void stopWaveTimers();
     void startSpawnEnemyTimers();
-    void startSpawnEnemyTimer(const nk::TablePtr& spawnConfig);
-    // The enemy's vehicle; its controller is in its field `controller`.
+    void startSpawnEnemyTimer(const SpawnDef& spawn);
+    // The enemy's vehicle; its controller is in its field `controller`. The
+    // current wave gives the chance of its drop.
+    std::shared_ptr<Vehicle> spawnEnemy(const SpawnDef& spawn, bool shouldRepeat);
+    // The same from a configuration record: drawn from its `enemyDistribution`,
+    // with the current wave record's `chanceOfItemEnemy`; a repeat goes on as
+    // the chain of the record's definition (kept until the stop).
     std::shared_ptr<Vehicle> spawnEnemy(const nk::TablePtr& spawnConfig, bool shouldRepeat);
     void startSpawnObstacleTimers();
-    void startSpawnObstacleTimer(const nk::TablePtr& spawnConfig);
-    void spawnObstacle(const nk::TablePtr& spawnConfig);
+    void startSpawnObstacleTimer(const SpawnDef& spawn);
+    void spawnObstacle(const SpawnDef& spawn);
     void startSpawnCoinTimers();
-    void startSpawnCoinTimer(const nk::TablePtr& spawnConfig);
-    void spawnCoin(const nk::TablePtr& spawnConfig);
+    void startSpawnCoinTimer(const SpawnDef& spawn);
+    void spawnCoin(const SpawnDef& spawn);
 
     // "kEnemy" followed by a suffix drawn from the weight map.
     static std::string drawEnemyType(const nk::TablePtr& distribution);
     // The suffix drawn (one draw, as drawEnemyType makes it).
     static nk::Value drawEnemySuffix(const nk::TablePtr& distribution);
+    static nk::Value drawEnemySuffix(const std::vector<SpawnDef::Weight>& distribution);
     // A real number from [min, max) of a gap record {min, max}.
     static double drawGapSize(const nk::Value& range);
+    static double drawGapSize(double min, double max);
     // True when some enemy controller answers the roll call.
     static bool anyEnemyAlive();
 
-    // The wave being played (nil before the first and after a stop).
-    const nk::TablePtr& currentWave() const { return currentWave_; }
+    // The wave being played, its record (nil before the first and after a stop).
+    const nk::TablePtr& currentWave() const;
+    // The same as read (null before the first and after a stop).
+    const WaveDef* currentWaveDef() const { return wave_; }
     const std::shared_ptr<Vehicle>& player() const { return player_; }
     const nk::TablePtr& layers() const { return layers_; }
     const nk::TablePtr& level() const { return level_; }
@@ -104,16 +116,15 @@ private:
     WavesManager() = default;
     void onStart(const nk::Values& args) override;
     void onStop() override;
-    // The record of the next wave entry, built now; null after the last.
-    nk::TablePtr nextWave();
+    // The next wave; null after the last.
+    const WaveDef* nextWave();
     void levelFinished();
     void win();
     // The three chains of a wave.
     enum class Chain { Enemy, Obstacle, Coin };
-    // Arms one chain: a delay drawn from `range` {min, max}, the chain's counter
-    // raised, a one-shot timer named after the chain and the counter that
-    // spawns from `spawnConfig`.
-    void arm(Chain chain, const nk::TablePtr& spawnConfig, const nk::Value& range);
+    // Arms one chain: a delay drawn from `delay`, the chain's counter raised, a
+    // one-shot timer named after the chain and the counter that spawns from `spawn`.
+    void arm(Chain chain, const SpawnDef& spawn, const SpawnDef::Delay& delay);
     // The timer id "<chain><n>", made once per chain and number.
     const nk::Value& chainTimerId(Chain chain, int n);
     int& chainCounter(Chain chain);
@@ -132,8 +143,8 @@ private:
     const EnemyKind& enemyKind(const nk::Value& suffix);
     void readEnemyKind(EnemyKind& kind) const;
     std::shared_ptr<Vehicle> buildEnemy(const EnemyKind& kind);
-    // A field of the current wave; nil outside a wave.
-    nk::Value waveField(const nk::Value& key) const;
+    // An enemy of the kind, its drop drawn with `chanceOfItem`.
+    std::shared_ptr<Vehicle> spawnEnemyOf(const EnemyKind& kind, double chanceOfItem);
 
     // By handle: the run's despawner and background are the game's; a manager
     // made through the module's `new` is tied to no owner of theirs.
@@ -147,8 +158,10 @@ private:
     Callbacks callbacks_;
     std::shared_ptr<RunPools> pools_;
     std::unordered_map<nk::Value, EnemyKind, nk::ValueHash> enemyKinds_;
-    std::optional<std::size_t> iterator_;  // the place of the next wave entry, from 1
-    nk::TablePtr currentWave_;
+    std::vector<WaveDef> waves_;
+    std::optional<std::size_t> iterator_;  // the place of the next wave, from 1
+    const WaveDef* wave_ = nullptr;        // the current one, in waves_
+    std::deque<SpawnDef> recordChains_;    // chains armed from records (addresses kept)
     std::vector<nk::Value> chainTimerIds_[3];
     bool wonSent_ = false;
 };

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Screens/ContentGame/BodyKind.hpp"
 #include "Screens/ContentGame/Coin.hpp"
+#include "Screens/ContentGame/Obstacle.hpp"
 #include "Screens/ContentGame/PickupConfigs.hpp"
 #include "Screens/ContentGame/RunPools.hpp"
 #include "Screens/ContentGame/TunableRanges.hpp"
@@ -187,5 +189,94 @@ TEST_F(RunPickupPools, APickupBuiltAloneIsRemovedAsBefore) {
     EXPECT_TRUE(coin->removed());
     EXPECT_FALSE(coin->parked());
 }
+
+// What a column shows to the rest of the run: its record, shape, tiles, body and state.
+std::string faceOf(Obstacle& o) {
+    std::string face = o.record().get("bodyId").toString() + (o.hanging() ? " hanging" : " standing");
+    face += " blocks=" + std::to_string(o.blockCount()) + " x=" + std::to_string(o.x()) + " y=" + std::to_string(o.y());
+    for (std::size_t i = 1; i <= o.numChildren(); ++i) {
+        auto tile = o.childAt(i);
+        nk::Bounds b = tile->contentBounds();
+        face += " tile(" + std::to_string(tile->y()) + "," + std::to_string(tile->yScale()) + "," +
+                std::to_string(b.height()) + ")";
+    }
+    const auto& body = o.body();
+    for (const auto& part : body->parts()) {
+        face += " part(";
+        for (double v : part.shape) face += std::to_string(v) + ",";
+        face += std::to_string(part.filter.categoryBits) + "," + std::to_string(part.filter.maskBits) +
+                (part.isSensor ? ",sensor)" : ")");
+    }
+    face += body->isActive() ? " active" : " inactive";
+    face += " kind=" + std::to_string(static_cast<int>(kindOf(body, o)));
+    face += o.isVisible() ? " shown" : " hidden";
+    face += o.isAlive() ? " alive" : " stopped";
+    face += " alpha=" + std::to_string(o.alpha());
+    return face;
+}
+
+struct ColumnKind {
+    bool hanging;
+    double gapSize, otherGapOfTheShape;  // two gaps that leave the same middle blocks
+    const char* name;
+};
+const ColumnKind kColumnKinds[] = {{false, 250, 230, "StandingBaseAndCapOnly"},
+                                   {false, 60, 50, "StandingThreeBlocks"},
+                                   {true, 250, 240, "HangingCapOnly"},
+                                   {true, 60, 70, "HangingFourBlocks"}};
+
+class RunObstaclePools : public wavestest::WavesFixture, public ::testing::WithParamInterface<ColumnKind> {
+protected:
+    std::shared_ptr<Obstacle> take(RunPools& pools, double gapSize) {
+        return pools.obstacle({gapSize, despawner, background, GetParam().hanging}, layer("obstacleLayer").get());
+    }
+};
+
+TEST_P(RunObstaclePools, AColumnComesBackFromItsPoolAsItFirstCame) {
+    const ColumnKind& kind = GetParam();
+    ASSERT_EQ(Obstacle::blockCountFor(kind.gapSize, kind.hanging),
+              Obstacle::blockCountFor(kind.otherGapOfTheShape, kind.hanging));
+    ContentGame::notifyIngame("scrollTimeChanged", {1500.0});  // the ground moves
+    RunPools pools;
+    auto first = take(pools, kind.gapSize);
+    // The face is that of its shape: its side, the blocks its gap leaves, the body kind as text.
+    EXPECT_EQ(first->record().get("bodyId"), Value("kBodyObstacle"));
+    EXPECT_EQ(kindOf(first->body(), *first), BodyKind::Obstacle);
+    EXPECT_EQ(first->hanging(), kind.hanging);
+    EXPECT_EQ(first->blockCount(), Obstacle::blockCountFor(kind.gapSize, kind.hanging));
+    EXPECT_EQ(static_cast<int>(first->numChildren()), first->blockCount() + (kind.hanging ? 1 : 2));
+    EXPECT_EQ(layer("obstacleLayer")->childAt(layer("obstacleLayer")->numChildren()), first);
+    std::string built = faceOf(*first);
+    first->gameObject_start();
+    step(30);
+    EXPECT_LT(first->x(), screen().screenRight);  // on its way in
+    std::string started = faceOf(*first);
+
+    // Gone as the despawner takes it: parked, stopped and hidden where it waited at first.
+    first->stopAndRemove();
+    EXPECT_TRUE(first->parked());
+    EXPECT_FALSE(first->removed());
+    EXPECT_FALSE(first->body()->isActive());
+    // Another column comes last in the layer; the parked one is taken again above it.
+    auto other = pools.obstacle({kind.gapSize, despawner, background, !kind.hanging}, layer("obstacleLayer").get());
+    EXPECT_NE(other, first);
+    auto second = take(pools, kind.otherGapOfTheShape);
+    EXPECT_EQ(second, first);
+    EXPECT_FALSE(second->parked());
+    EXPECT_EQ(layer("obstacleLayer")->childAt(layer("obstacleLayer")->numChildren()), second);
+    EXPECT_EQ(faceOf(*second), built);
+    second->gameObject_start();
+    step(30);
+    EXPECT_EQ(faceOf(*second), started);
+
+    // A column built alone goes for good.
+    auto alone = Obstacle::create({kind.gapSize, despawner, background, kind.hanging}, layer("obstacleLayer").get());
+    alone->stopAndRemove();
+    EXPECT_TRUE(alone->removed());
+    EXPECT_FALSE(alone->parked());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, RunObstaclePools, ::testing::ValuesIn(kColumnKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
