@@ -562,13 +562,23 @@ void Game::spawnSurvivor() {
 
 void Game::collectSpecialWeapon(const std::string& name, bool doubleSpecial) {
     dropSpecialWeapon();
-    Value item = nk::rt().global("GameItemsData")["allItems"][name];
-    auto upgradable = item["upgradable"].as<NKUpgradables::Upgradable>();
-    if (!upgradable) return;
-    Value info = upgradable->getLevelInfo();
-    auto config = info.isTable() ? NKTable::copy(info.asTable()) : Table::make();
-    config->set("doubleSpecial", doubleSpecial);
-    specialWeapon = Weapon::create(layer("bulletLayer"), player, Value(config), true);
+    auto kept = std::find_if(specialWeapons_.begin(), specialWeapons_.end(), [&](const SpecialWeapon& s) {
+        return s.doubled == doubleSpecial && s.name == name;
+    });
+    if (kept != specialWeapons_.end()) {
+        specialWeapon = kept->weapon;
+        specialWeapon->unstow();
+    } else {
+        // The first of its kind this run: read from the item's upgrade level, then kept for the next.
+        Value item = nk::rt().global("GameItemsData")["allItems"][name];
+        auto upgradable = item["upgradable"].as<NKUpgradables::Upgradable>();
+        if (!upgradable) return;
+        Value info = upgradable->getLevelInfo();
+        auto config = info.isTable() ? NKTable::copy(info.asTable()) : Table::make();
+        config->set("doubleSpecial", doubleSpecial);
+        specialWeapon = Weapon::create(layer("bulletLayer"), player, Value(config), true);
+        specialWeapons_.push_back({name, doubleSpecial, specialWeapon});
+    }
     specialWeaponName = name;
     specialFiring_ = false;
     specialWeapon->gameObject_start();
@@ -594,9 +604,7 @@ void Game::specialWeaponEvent(const std::string& phase) {
 
 void Game::dropSpecialWeapon() {
     if (!specialWeapon) return;
-    specialWeapon->silence();
-    specialWeapon->gameObject_stop();
-    specialWeapon->removeItself();
+    specialWeapon->stow();
     specialWeapon.reset();
     specialWeaponName.clear();
     specialFiring_ = false;

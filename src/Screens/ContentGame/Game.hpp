@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/Hud.hpp"
@@ -84,7 +85,7 @@ public:
     std::shared_ptr<InputManager> inputManager;
     std::shared_ptr<WavesManager> wavesManager;
     std::shared_ptr<RunPools> pools;  // the run's reusable objects, given to the waves manager
-    std::shared_ptr<Weapon> specialWeapon;
+    std::shared_ptr<Weapon> specialWeapon;  // the one collected, while it lasts
     std::string specialWeaponName;
     std::shared_ptr<ScrollingBackground> background;
     std::shared_ptr<Despawner> despawner;
@@ -142,6 +143,14 @@ private:
     double previousHighScore_ = 0, currentHighScore_ = 0;
     std::size_t survivorIndex_ = 0;
     bool specialFiring_ = false;
+    // Every special weapon collected this run, by item name and doubling: the
+    // next pick-up of the same kind takes it out again, pool and images.
+    struct SpecialWeapon {
+        std::string name;
+        bool doubled = false;
+        std::shared_ptr<Weapon> weapon;
+    };
+    std::vector<SpecialWeapon> specialWeapons_;
 };
 
 }  // namespace ContentGame

@@ -1,5 +1,7 @@
 #include "Screens/ContentGame/RunDefs.hpp"
 
+#include <cmath>
+
 #include "Configs/ConfigConstants.hpp"
 #include "Constants.hpp"
 #include "engine/core/Numbers.hpp"
@@ -23,6 +25,11 @@ std::optional<double> numberIn(const Value& v) {
 std::uint16_t bitsOf(const Value& v) {
     if (!v.isNumber()) return 0;
     return nk::toInteger<std::uint16_t>(v.asNumber(), nk::Fraction::Refuse, 0, 0xFFFF).value_or(0);
+}
+
+// The doubled key of a doubled special weapon, else the key itself.
+Value keyOf(nk::Table& config, const char* key, bool doubled) {
+    return doubled ? config.get(std::string(key) + "2x") : config.get(key);
 }
 
 }  // namespace
@@ -123,6 +130,32 @@ WaveDef WaveDef::read(const nk::TablePtr& record) {
     Value spawns = record->get("spawnConfigs");
     for (std::size_t i = 1; spawns.isTable() && i <= spawns.asTable()->length(); ++i)
         d.spawns.push_back(SpawnDef::read(spawns[static_cast<double>(i)]));
+    return d;
+}
+
+WeaponDef WeaponDef::read(const Value& config) {
+    WeaponDef d;
+    d.face = config.isTable() ? NKTable::copy(config.asTable()) : nk::Table::make();
+    nk::Table& cfg = *d.face;
+    bool doubled = cfg.get("doubleSpecial").asBool();
+    // Numbers from data: a damage or a flame time that is no finite number (or a negative time) takes its default.
+    double damage = keyOf(cfg, "damage", doubled).asNumber(0);
+    d.damage = std::isfinite(damage) ? damage : 0;
+    d.shootDelay = keyOf(cfg, "shootDelay", doubled).asNumber(0);
+    double life = keyOf(cfg, "lifeTime", doubled).asNumber(kDefaultLifeTime);
+    d.lifeTime = std::isfinite(life) && life >= 0 ? life : kDefaultLifeTime;
+    d.aimed = cfg.get("aimed").truthy();
+    d.reversed = cfg.get("reverseDirection").truthy();
+    d.images = cfg.get("images");
+    Value assets = cfg.get("assets");
+    d.assets = assets.asString("");
+    d.bullet = BulletDef::read(Value(nk::Table::record({
+        {"assets", keyOf(cfg, "bullet", doubled)},
+        {"bulletTargetsMask", Constants::kMaskObstacle},
+        {"penetrates", constants()["weaponBulletPenetrates"][assets].truthy()},
+        {"bulletType", cfg.get("bulletType").isString() ? cfg.get("bulletType") : Value("player")},
+    })));
+    d.face->set("bulletConfig", Value(d.bullet.face));
     return d;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The definitions of what a run spawns, typed and read once (an enemy kind's
-// when a level first spawns it, a weapon's bullet when the weapon is built,
+// and its weapons' when a level first spawns it, a special weapon's at its
+// first pick-up of the run, a weapon's bullets with the weapon's definition,
 // the level's waves when its waves manager is made),
 // from the same data as the module records: the vehicles' tunables and the
 // level's modifiers, the weapons' entries and the configuration constants.
@@ -99,6 +100,33 @@ struct WaveDef {
     nk::TablePtr face;
 
     static WaveDef read(const nk::TablePtr& record);
+};
+
+struct WeaponDef {
+    // Time factor of a flame bullet's grow and fade when none is given (1: 300 ms and 100 ms).
+    static constexpr double kDefaultLifeTime = 0.05;
+
+    // The shoot pattern's id (ShootPatterns; also the key of its bullet offsets and penetration in the constants).
+    std::string assets;
+    // Damage of each bullet (hit points; 0 when not a finite number).
+    double damage = 0;
+    // Time between shots (ms; a weapon whose delay is no positive finite number never fires).
+    double shootDelay = 0;
+    // Time factor of a flame bullet's grow and fade (a factor; the default when not a finite number >= 0).
+    double lifeTime = kDefaultLifeTime;
+    // Bullets fly at the weapon's target / leftward.
+    bool aimed = false, reversed = false;
+    // The key of its frames in the constants' `weaponImages` (nil: no images).
+    nk::Value images;
+    // What it fires: `bullet` (or `bullet2x` for a doubled special weapon), of its `bulletType`.
+    BulletDef bullet;
+    // The record face (`config`): the given record and `bulletConfig`, the bullets' face; shared by the
+    // weapons of the definition.
+    nk::TablePtr face;
+
+    // From a configuration record {assets, bullet, damage, shootDelay, lifeTime, aimed, reverseDirection,
+    // bulletType, images}; a true `doubleSpecial` reads the `...2x` keys of damage, shootDelay, lifeTime and bullet.
+    static WeaponDef read(const nk::Value& config);
 };
 
 }  // namespace ContentGame

@@ -300,13 +300,13 @@ void WavesManager::readEnemyKind(EnemyKind& kind) const {
     Value entries = stats->get("weapons");
     for (std::size_t i = 1; entries.isTable() && i <= entries.asTable()->length(); ++i) {
         Value w = entries[static_cast<double>(i)];
-        kind.weapons.push_back(nk::Table::record({{"damage", w["damage"].asNumber(0) * damageFactor},
+        kind.weapons.push_back(WeaponDef::read(Value(nk::Table::record({{"damage", w["damage"].asNumber(0) * damageFactor},
                                                   {"bullet", w["bullet"]},
                                                   {"bulletType", "enemy"},
                                                   {"assets", w["assets"]},
                                                   {"shootDelay", w["shootDelay"]},
                                                   {"aimed", w["aimed"]},
-                                                  {"reverseDirection", true}}));
+                                                  {"reverseDirection", true}}))));
     }
 }
 
@@ -390,8 +390,8 @@ std::shared_ptr<Vehicle> WavesManager::buildEnemy(const EnemyKind& kind) {
     if (auto enemies = layer("enemyLayer")) enemies->insert(vehicle);
 
     auto weapons = nk::Table::make();
-    for (const auto& config : kind.weapons)
-        weapons->append(Value(Weapon::create(layer("bulletLayer"), vehicle, Value(config), false, player_)));
+    for (const WeaponDef& def : kind.weapons)
+        weapons->append(Value(Weapon::create(layer("bulletLayer"), vehicle, def, false, player_)));
     vehicle->record().set("weapons", Value(weapons));
     return vehicle;
 }

@@ -138,7 +138,7 @@ private:
         nk::Value key;  // "kEnemy" + suffix
         bool boss = false;
         VehicleDef vehicle;
-        std::vector<nk::TablePtr> weapons;  // the weapons' configuration records
+        std::vector<WeaponDef> weapons;
     };
     const EnemyKind& enemyKind(const nk::Value& suffix);
     void readEnemyKind(EnemyKind& kind) const;

@@ -14,7 +14,6 @@
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
 #include "nkquarnlibrary/NKMath.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
-#include "nkquarnlibrary/NKTable.hpp"
 
 namespace ContentGame {
 
@@ -28,11 +27,6 @@ const Value kBurstTimerId(Weapon::kBurstTimer), kFlameTimerId(Weapon::kFlameTime
 constexpr double kFlameGrowTime = 300, kFlameFadeTime = 100, kFlameScale = 2.5;
 
 Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
-
-// The doubled key of a doubled special weapon, else the key itself.
-Value keyOf(nk::Table& config, const char* key, bool doubled) {
-    return config.get(doubled ? std::string(key) + "2x" : std::string(key));
-}
 
 // The bullet grows, then shrinks back and fades, then goes; its circle keeps its size.
 void makeFlameTransition(const std::shared_ptr<Bullet>& bullet, double timeFactor) {
@@ -56,54 +50,38 @@ void makeFlameTransition(const std::shared_ptr<Bullet>& bullet, double timeFacto
 }  // namespace
 
 std::shared_ptr<Weapon> Weapon::create(const nk::GroupPtr& bulletLayer, const nk::DisplayObjectPtr& vehicle,
-                                       const Value& config, bool silenceable, const nk::DisplayObjectPtr& target) {
+                                       const WeaponDef& def, bool silenceable, const nk::DisplayObjectPtr& target) {
     auto w = std::make_shared<Weapon>();
+    w->def_ = def;
     w->bulletLayer_ = bulletLayer;
     w->vehicle_ = vehicle;
     w->target_ = target;
     w->silenceable_ = silenceable;
     w->silent_ = silenceable;
-    w->check(config);
+    w->check();
     w->installGameObject();
     w->buildImages();
     return w;
 }
 
-void Weapon::check(const Value& given) {
-    config_ = given.isTable() ? NKTable::copy(given.asTable()) : nk::Table::make();
-    nk::Table& cfg = *config_;
-    bool doubled = cfg.get("doubleSpecial").asBool();
-    Value damage = keyOf(cfg, "damage", doubled), delay = keyOf(cfg, "shootDelay", doubled);
-    Value lifeTime = keyOf(cfg, "lifeTime", doubled);
-    // Numbers from data: a damage or a flame time that is no finite number (or a negative time) takes its default.
-    damage_ = std::isfinite(damage.asNumber(0)) ? damage.asNumber(0) : 0;
-    shootDelay_ = delay.asNumber(0);
-    double life = lifeTime.asNumber(kDefaultLifeTime);
-    lifeTime_ = std::isfinite(life) && life >= 0 ? life : kDefaultLifeTime;
-    aimed_ = cfg.get("aimed").truthy();
-    reversed_ = cfg.get("reverseDirection").truthy();
+std::shared_ptr<Weapon> Weapon::create(const nk::GroupPtr& bulletLayer, const nk::DisplayObjectPtr& vehicle,
+                                       const Value& config, bool silenceable, const nk::DisplayObjectPtr& target) {
+    return create(bulletLayer, vehicle, WeaponDef::read(config), silenceable, target);
+}
 
-    Value assets = cfg.get("assets");
-    std::string id = assets.asString("");
-    Value c = constants();
-    bulletConfig_ = nk::Table::record({
-        {"assets", keyOf(cfg, "bullet", doubled)},
-        {"bulletTargetsMask", Constants::kMaskObstacle},
-        {"penetrates", c["weaponBulletPenetrates"][assets].truthy()},
-        {"bulletType", cfg.get("bulletType").isString() ? cfg.get("bulletType") : Value("player")},
-    });
-    config_->set("bulletConfig", Value(bulletConfig_));
-
+void Weapon::check() {
     // A tunable may name anything: a weapon that cannot fire says why once and stays quiet.
+    const std::string& id = def_.assets;
     auto vehicle = vehicle_.lock();
-    Value bulletOffsets = c["weaponBulletOffsets"][assets];
+    Value bulletOffsets = constants()["weaponBulletOffsets"][Value(id)];
     Value weaponOffsets = vehicle ? vehicle->record().get("config")["weaponOffsets"] : Value();
     const ShootPattern* pattern = findShootPattern(id);
     std::string problem;
     if (!pattern) problem = "\"" + id + "\" is not a shoot pattern";
     else if (!bulletOffsets.isTable()) problem = "no weaponBulletOffsets entry for \"" + id + "\"";
     else if (!weaponOffsets.isTable()) problem = "the vehicle of \"" + id + "\" has no weaponOffsets";
-    else if (!(shootDelay_ > 0) || !std::isfinite(shootDelay_)) problem = "the shootDelay of \"" + id + "\" is not a positive number";
+    else if (!(def_.shootDelay > 0) || !std::isfinite(def_.shootDelay))
+        problem = "the shootDelay of \"" + id + "\" is not a positive number";
     if (!problem.empty()) {
         nk::warn("Weapon", "new", problem + "; the weapon never fires");
         return;
@@ -114,7 +92,7 @@ void Weapon::check(const Value& given) {
 }
 
 void Weapon::buildImages() {
-    Value key = config_->get("images");
+    const Value& key = def_.images;
     if (key.isNil()) return;
     Value frames = constants()["weaponImages"][key];
     if (!frames.isTable()) return;
@@ -140,6 +118,22 @@ void Weapon::removeItself() {
     images_.clear();
 }
 
+void Weapon::stow() {
+    silence();
+    gameObject_stop();
+    if (images_.empty()) return;
+    if (!stowed_) stowed_ = nk::Group::create();
+    for (const auto& image : images_)
+        if (!image->removed()) stowed_->insert(image);
+}
+
+void Weapon::unstow() {
+    auto vehicle = std::dynamic_pointer_cast<Vehicle>(vehicle_.lock());
+    if (!vehicle || !vehicle->weaponLayer()) return;
+    for (const auto& image : images_)
+        if (!image->removed()) vehicle->weaponLayer()->insert(image);
+}
+
 void Weapon::silence() {
     if (silenceable_) silent_ = true;
 }
@@ -153,7 +147,7 @@ void Weapon::onStart(const nk::Values&) {
     if (!pattern_) return;
     if (!silent_) shoot();
     // The weapon's own timers end with its stop and with it: they capture it plainly.
-    gameObject().startTimer(Value(kShootTimer), shootDelay_, [this](const NKPausableTimer::TimerEvent&) {
+    gameObject().startTimer(Value(kShootTimer), def_.shootDelay, [this](const NKPausableTimer::TimerEvent&) {
         if (!silent_) shoot();
     }, 0);
 }
@@ -172,7 +166,7 @@ void Weapon::scheduleVolley(std::size_t volley) {
     const ShootPattern& p = *pattern_;
     if (volley >= p.volleys()) return;
     double delay = volley == 0 ? p.firstDelay : p.gaps[volley - 1];
-    if (p.gapsOfShootDelay) delay *= shootDelay_;
+    if (p.gapsOfShootDelay) delay *= def_.shootDelay;
     gameObject().startTimer(p.flame ? kFlameTimerId : kBurstTimerId, delay,
                             [this, volley](const NKPausableTimer::TimerEvent&) {
                                 if (!active_) return;
@@ -186,13 +180,13 @@ void Weapon::fireVolley(std::size_t volley) {
     const ShootPattern& p = *pattern_;
     if (!p.sound.empty() && (!p.soundOnce || volley == 0)) {
         std::string_view sound = p.sound;
-        if (!p.soundIfBullet.empty() && bulletConfig_->get("assets").asString("") != p.soundIfBullet) sound = p.otherSound;
+        if (!p.soundIfBullet.empty() && def_.bullet.assets != p.soundIfBullet) sound = p.otherSound;
         NKAudio::playSound(NKAudioConfig::sound(std::string(sound)));
     }
     for (double angle : p.anglesOf(volley)) {
         if (p.jitter > 0) angle += p.jitter * (2 * nk::rt().random() - 1);
         auto bullet = spawnBullet(0, 0, p.speed, angle, p.spinning);
-        if (bullet && p.flame) makeFlameTransition(bullet, lifeTime_);
+        if (bullet && p.flame) makeFlameTransition(bullet, def_.lifeTime);
     }
 }
 
@@ -201,25 +195,22 @@ std::shared_ptr<Bullet> Weapon::spawnBullet(double offsetX, double offsetY, doub
     auto layer = bulletLayer_.lock();
     if (!vehicle || !layer || layer->removed()) return nullptr;
     auto bullet = pool_->take();
-    if (!bullet) {
-        if (!bulletDef_) bulletDef_ = BulletDef::read(Value(bulletConfig_));
-        bullet = Bullet::create(*bulletDef_, pool_);
-    }
+    if (!bullet) bullet = Bullet::create(def_.bullet, pool_);
     double quarter = bullet->width() / 4;
     double y = vehicle->y() + muzzle_.y + offsetY;
-    double x = vehicle->x() + muzzle_.x + offsetX + (reversed_ ? -quarter : quarter);
-    bullet->setXScale(reversed_ ? -1 : 1);
+    double x = vehicle->x() + muzzle_.x + offsetX + (def_.reversed ? -quarter : quarter);
+    bullet->setXScale(def_.reversed ? -1 : 1);
     bullet->setPosition(x, y);
     layer->insert(bullet);
     bullet->setVisible(true);
-    bullet->gameObject_start(damage_);
+    bullet->gameObject_start(def_.damage);
     double speed = velocity;
     auto target = target_.lock();
-    if (aimed_ && target) {
+    if (def_.aimed && target) {
         angle += std::atan2(target->y() - y, target->x() - x);
-        bullet->setRotation(angle * NKMath::kRadiansToDegrees + (reversed_ ? 180 : 0));
+        bullet->setRotation(angle * NKMath::kRadiansToDegrees + (def_.reversed ? 180 : 0));
     } else {
-        if (reversed_) speed = -speed;
+        if (def_.reversed) speed = -speed;
         if (rotates) bullet->rotate(kSpinTime);
         else bullet->setRotation(angle * NKMath::kRadiansToDegrees);
     }

@@ -3,9 +3,10 @@
 // or a drone on a repeating timer, in one of the eighteen shoot patterns
 // (ShootPatterns) chosen by its asset id. It is a run object, not a display
 // object and not a child of its vehicle: whoever owns it starts and stops it.
-// Its bullets come from its own pool, so steady firing reuses them.
+// It is built from a WeaponDef, whose face is its `config`. Its bullets come
+// from its own pool, so steady firing reuses them; a weapon put away with
+// `stow` keeps its pool and images for its next `unstow`.
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "Screens/ContentGame/Bullet.hpp"
@@ -23,15 +24,18 @@ public:
     static constexpr const char* kShootTimer = "shoot";
     static constexpr const char* kBurstTimer = "shootEnemyChopperTimer";
     static constexpr const char* kFlameTimer = "flameTimer";
-    static constexpr double kDefaultLifeTime = 0.05;  // time factor of flame bullets
+    static constexpr double kDefaultLifeTime = WeaponDef::kDefaultLifeTime;  // time factor of flame bullets
     static constexpr double kSpinTime = 1000;         // ms of one turn of a spinning bullet
 
     std::string typeName() const override { return "Weapon"; }
 
-    // `config` is copied (nil or not a record: an empty one). `vehicle` is what
-    // fires: a display object whose record holds `config` with `weaponOffsets`
-    // (a Vehicle, or a drone). A silenceable weapon is built silent. `target`,
-    // when given, is what aimed bullets fly at.
+    // `vehicle` is what fires: a display object whose record holds `config`
+    // with `weaponOffsets` (a Vehicle, or a drone). A silenceable weapon is
+    // built silent. `target`, when given, is what aimed bullets fly at.
+    static std::shared_ptr<Weapon> create(const nk::GroupPtr& bulletLayer, const nk::DisplayObjectPtr& vehicle,
+                                          const WeaponDef& def, bool silenceable = false,
+                                          const nk::DisplayObjectPtr& target = nullptr);
+    // From a configuration record, copied and checked (WeaponDef::read; nil or not a record: an empty one).
     static std::shared_ptr<Weapon> create(const nk::GroupPtr& bulletLayer, const nk::DisplayObjectPtr& vehicle,
                                           const nk::Value& config, bool silenceable = false,
                                           const nk::DisplayObjectPtr& target = nullptr);
@@ -44,11 +48,17 @@ public:
     void shoot();
     // A started bullet: `velocity` in points per second, `angle` in radians, `rotates` for a spinning one.
     std::shared_ptr<Bullet> spawnBullet(double offsetX, double offsetY, double velocity, double angle, bool rotates);
-    // Takes the weapon's images off the display.
+    // Takes the weapon's images off the display for good.
     void removeItself();
+    // Silences and stops the weapon and takes its images off its vehicle,
+    // keeping them and its bullets for `unstow`.
+    void stow();
+    // Puts the images of a stowed weapon back on its vehicle (on top, as a new weapon's); start it then.
+    void unstow();
 
-    const nk::TablePtr& config() const { return config_; }
-    const nk::TablePtr& bulletConfig() const { return bulletConfig_; }
+    const WeaponDef& def() const { return def_; }
+    const nk::TablePtr& config() const { return def_.face; }
+    const nk::TablePtr& bulletConfig() const { return def_.bullet.face; }
     bool active() const { return active_; }
     bool silenceable() const { return silenceable_; }
     bool silent() const { return silent_; }
@@ -62,26 +72,24 @@ public:
     const std::shared_ptr<BulletPool>& pool() const { return pool_; }
 
 private:
-    void check(const nk::Value& config);
+    void check();
     void buildImages();
     void onStart(const nk::Values&) override;
     void onStop() override;
     void fireVolley(std::size_t volley);
     void scheduleVolley(std::size_t volley);
 
-    nk::TablePtr config_, bulletConfig_;
-    // Read from bulletConfig_ at the first bullet built (when its checks would have spoken before).
-    std::optional<BulletDef> bulletDef_;
+    WeaponDef def_;
     const ShootPattern* pattern_ = nullptr;
     // Weak: the vehicle holds the weapon (a cycle if strong), the layer and the
     // target are other owners' and may go first.
     std::weak_ptr<nk::Group> bulletLayer_;
     std::weak_ptr<nk::DisplayObject> vehicle_, target_;
     nk::Point muzzle_;  // the vehicle's weapon offsets plus the pattern's bullet offsets
-    double damage_ = 0, shootDelay_ = 0, lifeTime_ = kDefaultLifeTime;
-    bool aimed_ = false, reversed_ = false;
     bool active_ = false, silenceable_ = false, silent_ = false;
     std::vector<std::shared_ptr<nk::Image>> images_;
+    // Holds the images of a stowed weapon off the display (made at the first stow).
+    nk::GroupPtr stowed_;
     std::shared_ptr<BulletPool> pool_ = std::make_shared<BulletPool>();
 };
 
