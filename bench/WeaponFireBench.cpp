@@ -152,7 +152,7 @@ struct WeaponRun {
             else it->second = flight;
             auto v = b->body()->linearVelocity();
             newFlights.push_back({b->x(), b->y(), v.x, v.y, b->categoryBits(), b->maskBits(),
-                                  b->config()->get("assets").asString() == "kBulletFlame"});
+                                  b->assets() == "kBulletFlame"});
             ++fired;
         }
     }

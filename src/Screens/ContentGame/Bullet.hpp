@@ -11,6 +11,7 @@
 // reused bullet for the new bullet it is. A bullet without a pool is removed.
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Screens/ContentGame/ContactMemory.hpp"
@@ -62,6 +63,8 @@ public:
     void stopAndRemove() override;
 
     const nk::TablePtr& config() const { return config_; }
+    // The definition's asset id.
+    const std::string& assets() const { return assets_; }
     // The damage while started.
     std::optional<double> damage();
     bool penetrates() const { return penetrates_; }

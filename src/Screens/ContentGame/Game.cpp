@@ -164,7 +164,9 @@ void Game::buildListeners() {
          {"specialWeapon",
           handler(this,
                   [](Game& g, const nk::Values& a) {
-                      g.collectSpecialWeapon(nk::arg(a, 1).asString(""), nk::arg(a, 2).asBool());
+                      const Value& name = nk::arg(a, 1);
+                      g.collectSpecialWeapon(name.isString() ? std::string_view(name.asString()) : std::string_view(),
+                                             nk::arg(a, 2).asBool());
                   },
                   "collectSpecialWeapon")},
          {"specialWeaponEvent",
@@ -560,7 +562,7 @@ void Game::spawnSurvivor() {
     gameObject().startTimer(Value("survivorTimer"), delay, [this](const NKPausableTimer::TimerEvent&) { spawnSurvivor(); });
 }
 
-void Game::collectSpecialWeapon(const std::string& name, bool doubleSpecial) {
+void Game::collectSpecialWeapon(std::string_view name, bool doubleSpecial) {
     dropSpecialWeapon();
     auto kept = std::find_if(specialWeapons_.begin(), specialWeapons_.end(), [&](const SpecialWeapon& s) {
         return s.doubled == doubleSpecial && s.name == name;
@@ -570,14 +572,14 @@ void Game::collectSpecialWeapon(const std::string& name, bool doubleSpecial) {
         specialWeapon->unstow();
     } else {
         // The first of its kind this run: read from the item's upgrade level, then kept for the next.
-        Value item = nk::rt().global("GameItemsData")["allItems"][name];
+        Value item = nk::rt().global("GameItemsData")["allItems"][Value(name)];
         auto upgradable = item["upgradable"].as<NKUpgradables::Upgradable>();
         if (!upgradable) return;
         Value info = upgradable->getLevelInfo();
         auto config = info.isTable() ? NKTable::copy(info.asTable()) : Table::make();
         config->set("doubleSpecial", doubleSpecial);
         specialWeapon = Weapon::create(layer("bulletLayer"), player, Value(config), true);
-        specialWeapons_.push_back({name, doubleSpecial, specialWeapon});
+        specialWeapons_.push_back({std::string(name), doubleSpecial, specialWeapon});
     }
     specialWeaponName = name;
     specialFiring_ = false;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Screens/ContentGame/Despawner.hpp"
@@ -64,7 +65,7 @@ public:
     void levelWinListener();
     void showRevivePopup();
     void startSurvivorsTimers();
-    void collectSpecialWeapon(const std::string& name, bool doubleSpecial);
+    void collectSpecialWeapon(std::string_view name, bool doubleSpecial);
     void specialWeaponEvent(const std::string& phase);
     void stopFlameSound();
     void onSystemEvent(const nk::SystemEvent& event);

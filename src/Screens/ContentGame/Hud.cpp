@@ -3,11 +3,13 @@
 #include "Configs/ConfigConstants.hpp"
 #include "Screens/ContentGame/HudEffect.hpp"
 #include "Screens/ContentGame/HudEffectConfigs.hpp"
+#include "Screens/ContentGame/RunGroup.hpp"
 #include "Screens/ContentGame/ScreenGameStylesheet.hpp"
 #include "Util/Util.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/display/Shapes.hpp"
 #include "engine/transitions/Easing.hpp"
+#include "nkquarnlibrary/ArgumentRoom.hpp"
 #include "nkquarnlibrary/NKBackKeyListeners.hpp"
 #include "nkquarnlibrary/NKNotification.hpp"
 #include "nkquarnlibrary/NKRequire.hpp"
@@ -64,7 +66,11 @@ NKLifeBar::LifeBarPtr newBar(const char* background, const char* fill, double in
 
 void send(const nk::Value& signal, const nk::Values& args = {}) { NKNotification::defaultCenter().notify(signal, args); }
 
-Value ingame(const char* phase) { return Value(Table::list({"kIngame", phase})); }
+// The bar's phases as {"kIngame", "specialWeaponEvent"} sends them.
+const nk::Values& barPhase(bool began) {
+    static const nk::Values kBegan{Value("began")}, kEnded{Value("ended")};
+    return began ? kBegan : kEnded;
+}
 
 }  // namespace
 
@@ -248,19 +254,36 @@ void Hud::slideBar(double x) {
     gameObject_->transitionTo(specialWeaponBarGroup, p, Value(kSpecialWeaponBarTransition));
 }
 
-void Hud::specialWeaponEvent(const std::string& name) {
-    if (specialWeaponImage) specialWeaponImage->removeSelf();
+Hud::BarWeapon& Hud::barWeapon(std::string_view name) {
+    for (auto& w : barWeapons_)
+        if (w.name.asString() == name) return w;
+    BarWeapon w{Value(name), nullptr};
+    if (Value frame = weaponIcons_->get(w.name); frame.isString())
+        w.icon = NKStyle::newImage(sheetImage(frame.asString().c_str()));
+    return barWeapons_.emplace_back(std::move(w));
+}
+
+void Hud::shelveIcon() {
+    if (!specialWeaponImage) return;
+    if (!iconShelf_) iconShelf_ = nk::Group::create();
+    iconShelf_->insert(specialWeaponImage);
     specialWeaponImage = nullptr;
+}
+
+void Hud::specialWeaponEvent(std::string_view name) {
+    shelveIcon();
     if (!specialWeaponName.empty() && name == specialWeaponName) {
         ++specialWeaponAmount;
     } else {
         specialWeaponAmount = 1;
     }
-    bool doubleSpecial = specialWeaponAmount >= 2;
-    send(ingame("specialWeapon"), {Value(name), Value(doubleSpecial)});
+    const BarWeapon& weapon = barWeapon(name);
+    const Value doubleSpecial[] = {Value(specialWeaponAmount >= 2)};
+    NKArgumentRoom::refill(specialWeaponArgs_, weapon.name, std::begin(doubleSpecial), std::end(doubleSpecial));
+    send(ContentGame::ingameSignal("specialWeapon"), specialWeaponArgs_);
 
-    if (Value frame = weaponIcons_->get(Value(name)); frame.isString()) {
-        specialWeaponImage = NKStyle::newImage(sheetImage(frame.asString().c_str()));
+    if (weapon.icon) {
+        specialWeaponImage = weapon.icon;
         specialWeaponImage->setPosition(specialGunBar->x() - specialGunBar->width() / 2 - 6, specialGunBar->y());
         specialWeaponBarGroup->insert(specialWeaponImage);
     }
@@ -276,16 +299,15 @@ void Hud::fillBar() {
 }
 
 void Hud::drainBar() {
-    send(ingame("specialWeaponEvent"), {Value("began")});
+    send(ContentGame::ingameSignal("specialWeaponEvent"), barPhase(true));
     specialGunBar->speed = kDrainSpeed;
     specialGunBar->setValue(0, true, [this] { barEmptied(); });
 }
 
 void Hud::barEmptied() {
     slideBar(barOutX());
-    send(ingame("specialWeaponEvent"), {Value("ended")});
-    if (specialWeaponImage) specialWeaponImage->removeSelf();
-    specialWeaponImage = nullptr;
+    send(ContentGame::ingameSignal("specialWeaponEvent"), barPhase(false));
+    shelveIcon();
     specialWeaponName.clear();
 }
 

@@ -13,6 +13,8 @@
 // `effectsLayer` (the bottom child), other effects on top.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/display/Group.hpp"
 #include "nkquarnlibrary/NKGameObject.hpp"
@@ -41,7 +43,7 @@ public:
     // Effect by catalogue name or record, moved by (x, y) and scaled; nil arguments take 0 and 1.
     void runHudEffect(const nk::Value& effectNameOrConfig, const nk::Value& x = {}, const nk::Value& y = {},
                       const nk::Value& xScale = {}, const nk::Value& yScale = {});
-    void specialWeaponEvent(const std::string& specialWeaponName);
+    void specialWeaponEvent(std::string_view specialWeaponName);
 
     NKGameObject::GameObject& gameObject() { return *gameObject_; }
 
@@ -65,12 +67,23 @@ private:
     void slideBar(double x);
     double barInX() const;
     double barOutX() const;
+    // A weapon the bar showed: its name as the signal sends it, and its icon (null: none), made at its first showing.
+    struct BarWeapon {
+        nk::Value name;
+        nk::DisplayObjectPtr icon;
+    };
+    BarWeapon& barWeapon(std::string_view name);
+    // Takes the shown icon off the bar, onto the shelf: a removed image could not be shown again.
+    void shelveIcon();
 
     NKGameObject::GameObjectPtr gameObject_;
     nk::TablePtr catalogue_, weaponIcons_;
     nk::Value contentStack_;
     nk::FunctionPtr listener_, backKey_;
     bool backKeyListed_ = false;
+    std::vector<BarWeapon> barWeapons_;
+    nk::GroupPtr iconShelf_;  // off the display, made at the first shelving
+    nk::Values specialWeaponArgs_;  // the {"kIngame", "specialWeapon"} arguments, whose room is kept
 };
 using HudPtr = std::shared_ptr<Hud>;
 

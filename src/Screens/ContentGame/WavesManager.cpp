@@ -300,13 +300,14 @@ void WavesManager::readEnemyKind(EnemyKind& kind) const {
     Value entries = stats->get("weapons");
     for (std::size_t i = 1; entries.isTable() && i <= entries.asTable()->length(); ++i) {
         Value w = entries[static_cast<double>(i)];
-        kind.weapons.push_back(WeaponDef::read(Value(nk::Table::record({{"damage", w["damage"].asNumber(0) * damageFactor},
-                                                  {"bullet", w["bullet"]},
-                                                  {"bulletType", "enemy"},
-                                                  {"assets", w["assets"]},
-                                                  {"shootDelay", w["shootDelay"]},
-                                                  {"aimed", w["aimed"]},
-                                                  {"reverseDirection", true}}))));
+        auto config = nk::Table::record({{"damage", w["damage"].asNumber(0) * damageFactor},
+                                         {"bullet", w["bullet"]},
+                                         {"bulletType", "enemy"},
+                                         {"assets", w["assets"]},
+                                         {"shootDelay", w["shootDelay"]},
+                                         {"aimed", w["aimed"]},
+                                         {"reverseDirection", true}});
+        kind.weapons.push_back(WeaponDef::read(Value(config)));
     }
 }
 

@@ -1,12 +1,16 @@
-// The run's pools: every kind of enemy and pick-up the waves spawn goes back
-// to its pool when it goes and comes out again as it first came, record and
-// all, so that nothing a spawn meets can tell a reused object from a new one.
+// The run's pools: every kind of enemy, pick-up and bullet the run spawns goes
+// back to its pool when it goes and comes out again as it first came, record
+// and all, so that nothing a spawn meets can tell a reused object from a new one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Configs/ConfigConstants.hpp"
+#include "Constants.hpp"
 #include "Screens/ContentGame/BodyKind.hpp"
+#include "Screens/ContentGame/Bullet.hpp"
 #include "Screens/ContentGame/Coin.hpp"
 #include "Screens/ContentGame/Obstacle.hpp"
 #include "Screens/ContentGame/PickupConfigs.hpp"
@@ -14,6 +18,7 @@
 #include "Screens/ContentGame/TunableRanges.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "Screens/ContentGame/Weapon.hpp"
+#include "nkquarnlibrary/NKRequire.hpp"
 #include "nkquarnlibrary/NKTagsManager.hpp"
 #include "src/Screens/ContentGame/WavesFixture.hpp"
 
@@ -278,5 +283,87 @@ TEST_P(RunObstaclePools, AColumnComesBackFromItsPoolAsItFirstCame) {
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, RunObstaclePools, ::testing::ValuesIn(kColumnKinds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class RunBulletPools : public wavestest::WavesFixture {};
+
+// What a bullet in flight shows to the rest of the run (its flight number aside).
+std::string faceOf(Bullet& b) {
+    std::string face = b.record().get("bodyId").toString() + " damage=" + b.record().get("damage").toString();
+    face += " at=" + std::to_string(b.x()) + "," + std::to_string(b.y());
+    face += " rotation=" + std::to_string(b.rotation()) + "/" + std::to_string(b.image()->rotation());
+    face += " scale=" + std::to_string(b.xScale()) + "," + std::to_string(b.yScale());
+    face += " alpha=" + std::to_string(b.alpha());
+    face += b.isVisible() ? " shown" : " hidden";
+    face += b.body()->isActive() ? " active" : " inactive";
+    auto v = b.body()->linearVelocity();
+    face += " v=" + std::to_string(v.x) + "," + std::to_string(v.y);
+    face += b.isAlive() ? " alive" : " stopped";
+    return face;
+}
+
+// The record face names every field of the definition as the text does, and the body follows it.
+void expectFaceOfDefinition(Bullet& b, const BulletDef& d) {
+    const nk::TablePtr& face = b.config();
+    EXPECT_EQ(b.record().get("config").asTable(), face);
+    EXPECT_EQ(face, d.face);
+    EXPECT_EQ(face->get("assets"), Value(d.assets));
+    EXPECT_EQ(face->get("bulletType"), Value(d.bulletType));
+    EXPECT_EQ(face->get("bulletTargetsMask"), Value(d.targetBits));
+    EXPECT_EQ(face->get("bulletCategoryMask"), Value(d.categoryBits));
+    EXPECT_EQ(face->get("penetrates"), Value(d.penetrates));
+    EXPECT_EQ(b.categoryBits(), d.categoryBits);
+    EXPECT_EQ(b.maskBits(), d.targetBits | Constants::kMaskDespawner);
+    EXPECT_EQ(b.penetrates(), d.penetrates);
+}
+
+TEST_F(RunBulletPools, EveryBulletComesBackFromItsWeaponsPoolAsItFirstCame) {
+    std::vector<std::string> kinds;
+    NKRequire::require(ConfigConstants::kModulePath)["bulletImages"].asTable()->forEach(
+        [&](const Value& id, const Value&) { kinds.push_back(id.asString()); });
+    std::sort(kinds.begin(), kinds.end());
+    ASSERT_FALSE(kinds.empty());
+    const double heroX = hero->x(), heroY = hero->y();
+    for (const std::string& kind : kinds) {
+        const char* type = kind == "kBulletEnemy" ? "enemy" : "player";
+        auto gun = Weapon::create(layer("bulletLayer"), hero,
+                                  Value(Table::record({{"assets", "kWeaponMachineGun"}, {"bullet", kind}, {"damage", 2},
+                                                       {"shootDelay", 100}, {"bulletType", type}})),
+                                  true);
+        const BulletDef& def = gun->def().bullet;
+        ASSERT_EQ(def.assets, kind);
+        for (bool spinning : {false, true}) {
+            SCOPED_TRACE(kind + (spinning ? " spinning" : ""));
+            hero->setPosition(heroX, heroY);
+            auto first = gun->spawnBullet(0, 0, 300, 0.25, spinning);
+            ASSERT_TRUE(first);
+            expectFaceOfDefinition(*first, def);
+            std::string spawned = faceOf(*first);
+            double flight = first->record().get("flight").asNumber();
+            step(10);
+            std::string flown = faceOf(*first);
+
+            // Gone mid-change: a flame while it grows and fades, a spinning bullet mid-turn.
+            first->setScale(2.5, 2.5);
+            first->setAlpha(0.5);
+            first->image()->setRotation(40);
+            first->stopAndRemove();
+            EXPECT_EQ(gun->pool()->size(), 1u);
+            EXPECT_FALSE(first->isVisible());
+            EXPECT_FALSE(first->body()->isActive());
+            EXPECT_TRUE(first->record().get("damage").isNil());
+            hero->setPosition(heroX, heroY);
+            auto second = gun->spawnBullet(0, 0, 300, 0.25, spinning);
+            EXPECT_EQ(second, first);
+            EXPECT_EQ(gun->pool()->size(), 0u);
+            expectFaceOfDefinition(*second, def);
+            EXPECT_EQ(faceOf(*second), spawned);
+            // A new flight: what met the first takes it for a new bullet.
+            EXPECT_EQ(second->record().get("flight").asNumber(), flight + 1);
+            step(10);
+            EXPECT_EQ(faceOf(*second), flown);
+            second->stopAndRemove();
+        }
+    }
+}
 
 }  // namespace

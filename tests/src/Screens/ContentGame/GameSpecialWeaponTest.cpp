@@ -1,0 +1,72 @@
+// A run's special weapons: each kind (item and doubling) is made at its first
+// pick-up and taken out again at the next one, with the bullets it fired and
+// its images; a dropped one is silent, stopped and off the helicopter.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Screens/ContentGame/Game.hpp"
+#include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/Weapon.hpp"
+#include "engine/display/Group.hpp"
+#include "src/Screens/ContentGame/GameRunFixture.hpp"
+
+namespace {
+
+using ContentGame::Weapon;
+using nk::Value;
+
+class GameSpecialWeapon : public gametest::GameRunFixture {};
+
+TEST_F(GameSpecialWeapon, APickupOfAKindTakesOutTheWeaponItsFirstPickupMade) {
+    auto game = push(level1());
+    ASSERT_TRUE(game);
+    firstTouch();
+    game->player->invulnerable = true;
+    nk::Group& weaponLayer = *game->player->weaponLayer();
+    const std::size_t bare = weaponLayer.numChildren();
+
+    game->collectSpecialWeapon("kWeaponLaser", false);
+    std::shared_ptr<Weapon> laser = game->specialWeapon;
+    ASSERT_TRUE(laser);
+    const std::vector<std::shared_ptr<nk::Image>> images = laser->images();
+    ASSERT_FALSE(images.empty());
+    game->specialWeaponEvent("began");
+    run(1000);
+
+    // Dropped: silent, stopped, its images kept off the helicopter, its bullets parked as they go.
+    game->specialWeaponEvent("ended");
+    EXPECT_FALSE(game->specialWeapon);
+    EXPECT_FALSE(laser->active());
+    EXPECT_TRUE(laser->silent());
+    EXPECT_EQ(weaponLayer.numChildren(), bare);
+    for (const auto& image : images) {
+        EXPECT_FALSE(image->removed());
+        EXPECT_NE(image->parent(), &weaponLayer);
+    }
+    run(2000);
+    const std::size_t parked = laser->pool()->size();
+    EXPECT_GT(parked, 0u);
+
+    // The same kind again: the same weapon, its images on top of the helicopter's as a new one's, its bullets reused.
+    game->collectSpecialWeapon("kWeaponLaser", false);
+    ASSERT_EQ(game->specialWeapon, laser);
+    EXPECT_TRUE(laser->active());
+    EXPECT_EQ(game->player->record().get("specialWeapon").as<Weapon>(), laser);
+    ASSERT_EQ(weaponLayer.numChildren(), bare + images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) EXPECT_EQ(weaponLayer.childAt(bare + 1 + i), images[i]);
+    game->specialWeaponEvent("began");
+    for (int frame = 0; frame < 120 && laser->pool()->size() >= parked; ++frame) run(kFrameMs);
+    EXPECT_LT(laser->pool()->size(), parked);
+
+    // Doubled, it is another kind: a weapon of its own, and the single one goes off the helicopter.
+    game->collectSpecialWeapon("kWeaponLaser", true);
+    ASSERT_TRUE(game->specialWeapon);
+    EXPECT_NE(game->specialWeapon, laser);
+    EXPECT_EQ(game->specialWeapon->config()->get("doubleSpecial"), Value(true));
+    EXPECT_FALSE(laser->active());
+    for (const auto& image : images) EXPECT_NE(image->parent(), &weaponLayer);
+}
+
+}  // namespace
