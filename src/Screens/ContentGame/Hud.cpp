@@ -120,6 +120,17 @@ void Hud::build() {
     specialWeaponBarGroup->insert(specialGunBar);
     insert(specialWeaponBarGroup);
     specialWeaponBarGroup->setPosition(barOutX(), screen.screenTop + kBarRowY);
+    // One icon per weapon, built now and shown while its weapon is on the bar.
+    for (const auto& [effect, weapon] : kWeaponPickups) {
+        if (Value frame = weaponIcons_->get(Value(weapon)); frame.isString()) {
+            auto icon = NKStyle::newImage(sheetImage(frame.asString().c_str()));
+            icon->setVisible(false);
+            specialWeaponBarGroup->insert(icon);
+            weaponIconImages_.emplace_back(weapon, icon);
+        }
+    }
+    specialWeaponSignal_ = ingame("specialWeapon");
+    specialWeaponPhaseSignal_ = ingame("specialWeaponEvent");
 
     // The effect handler, looked up on the record at each signal.
     recordPtr()->set(kMethodName, nk::makeFunction([this](const nk::Values& a) -> nk::Values {
@@ -248,21 +259,26 @@ void Hud::slideBar(double x) {
     gameObject_->transitionTo(specialWeaponBarGroup, p, Value(kSpecialWeaponBarTransition));
 }
 
-void Hud::specialWeaponEvent(const std::string& name) {
-    if (specialWeaponImage) specialWeaponImage->removeSelf();
+void Hud::hideWeaponIcon() {
+    if (specialWeaponImage) specialWeaponImage->setVisible(false);
     specialWeaponImage = nullptr;
+}
+
+void Hud::specialWeaponEvent(const std::string& name) {
+    hideWeaponIcon();
     if (!specialWeaponName.empty() && name == specialWeaponName) {
         ++specialWeaponAmount;
     } else {
         specialWeaponAmount = 1;
     }
     bool doubleSpecial = specialWeaponAmount >= 2;
-    send(ingame("specialWeapon"), {Value(name), Value(doubleSpecial)});
+    send(specialWeaponSignal_, {Value(name), Value(doubleSpecial)});
 
-    if (Value frame = weaponIcons_->get(Value(name)); frame.isString()) {
-        specialWeaponImage = NKStyle::newImage(sheetImage(frame.asString().c_str()));
-        specialWeaponImage->setPosition(specialGunBar->x() - specialGunBar->width() / 2 - 6, specialGunBar->y());
-        specialWeaponBarGroup->insert(specialWeaponImage);
+    for (const auto& [weapon, icon] : weaponIconImages_) {
+        if (name != weapon) continue;
+        specialWeaponImage = icon;
+        icon->setPosition(specialGunBar->x() - specialGunBar->width() / 2 - 6, specialGunBar->y());
+        icon->setVisible(true);
     }
     specialWeaponName = name;
     slideBar(barInX());
@@ -276,16 +292,15 @@ void Hud::fillBar() {
 }
 
 void Hud::drainBar() {
-    send(ingame("specialWeaponEvent"), {Value("began")});
+    send(specialWeaponPhaseSignal_, {Value("began")});
     specialGunBar->speed = kDrainSpeed;
     specialGunBar->setValue(0, true, [this] { barEmptied(); });
 }
 
 void Hud::barEmptied() {
     slideBar(barOutX());
-    send(ingame("specialWeaponEvent"), {Value("ended")});
-    if (specialWeaponImage) specialWeaponImage->removeSelf();
-    specialWeaponImage = nullptr;
+    send(specialWeaponPhaseSignal_, {Value("ended")});
+    hideWeaponIcon();
     specialWeaponName.clear();
 }
 

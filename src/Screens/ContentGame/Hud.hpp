@@ -13,6 +13,8 @@
 // `effectsLayer` (the bottom child), other effects on top.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/display/Group.hpp"
 #include "nkquarnlibrary/NKGameObject.hpp"
@@ -51,7 +53,7 @@ public:
     nk::DisplayObjectPtr survivorsHolder, scoreHolder, coinsHolder;
     widget::WidgetPtr pauseButton;
     nk::GroupPtr specialWeaponBarGroup;
-    nk::DisplayObjectPtr specialWeaponImage;
+    nk::DisplayObjectPtr specialWeaponImage;  // the icon shown on the bar, if any
     std::string specialWeaponName;
     int specialWeaponAmount = 0;
 
@@ -63,11 +65,14 @@ private:
     void drainBar();
     void barEmptied();
     void slideBar(double x);
+    void hideWeaponIcon();
     double barInX() const;
     double barOutX() const;
 
     NKGameObject::GameObjectPtr gameObject_;
     nk::TablePtr catalogue_, weaponIcons_;
+    std::vector<std::pair<const char*, nk::DisplayObjectPtr>> weaponIconImages_;  // by weapon name
+    nk::Value specialWeaponSignal_, specialWeaponPhaseSignal_;
     nk::Value contentStack_;
     nk::FunctionPtr listener_, backKey_;
     bool backKeyListed_ = false;
