@@ -14,9 +14,8 @@ using hudtest::HudFixture;
 using nk::Value;
 
 // The frame name of the image effect last put into the effects layer.
-std::string lastFrameName(const Hud::Hud& hud) {
-    auto& layer = *hud.effectsLayer;
-    auto image = std::dynamic_pointer_cast<nk::Image>(layer.childAt(layer.numChildren()));
+std::string frameNameOf(const nk::DisplayObjectPtr& object) {
+    auto image = std::dynamic_pointer_cast<nk::Image>(object);
     if (!image) return "";
     Value index = NKRequire::require("assets.ScreenGame.ScreenGame-sheet")["frameIndex"];
     std::string name;
@@ -24,6 +23,22 @@ std::string lastFrameName(const Hud::Hud& hud) {
         if (v.asNumber() == image->frameIndex()) name = k.asString();
     });
     return name;
+}
+
+std::string lastFrameName(const Hud::Hud& hud) {
+    auto& layer = *hud.effectsLayer;
+    return frameNameOf(layer.childAt(layer.numChildren()));
+}
+
+// The frames of the icons the bar shows.
+std::vector<std::string> shownIcons(const Hud::Hud& hud) {
+    std::vector<std::string> shown;
+    auto& group = *hud.specialWeaponBarGroup;
+    for (std::size_t i = 1; i <= group.numChildren(); ++i) {
+        auto child = group.childAt(i);
+        if (child != hud.specialGunBar && child->isVisible()) shown.push_back(frameNameOf(child));
+    }
+    return shown;
 }
 
 struct PickupStep {
@@ -94,6 +109,21 @@ TEST_F(HudFixture, TheBarFillsThenDrainsAndAPickupDuringTheDrainRefillsFromItsLe
     run(400);
     EXPECT_NEAR(hud->specialWeaponBarGroup->x(), NKScreenDimensions::screen().screenLeft -
                                                      hud->specialGunBar->width() / 2 - 15, 1e-6);
+}
+
+TEST_F(HudFixture, TheBarShowsTheIconOfItsWeaponAloneAndEachWeaponKeepsItsIcon) {
+    showEffect(Value("kPickupFlamethrowerCollected"));
+    auto flame = hud->specialWeaponImage;
+    EXPECT_EQ(shownIcons(*hud), std::vector<std::string>{frameNameOf(flame)});
+    showEffect(Value("kPickupLaserCollected"));
+    ASSERT_NE(hud->specialWeaponImage, flame);
+    EXPECT_EQ(shownIcons(*hud), std::vector<std::string>{frameNameOf(hud->specialWeaponImage)});
+    run(500 + 10000 + 10);  // filled, drained, off the bar
+    EXPECT_FALSE(hud->specialWeaponImage);
+    EXPECT_TRUE(shownIcons(*hud).empty());
+    showEffect(Value("kPickupFlamethrowerCollected"));
+    EXPECT_EQ(hud->specialWeaponImage, flame);
+    EXPECT_EQ(shownIcons(*hud), std::vector<std::string>{frameNameOf(flame)});
 }
 
 TEST_F(HudFixture, PausingFreezesTheBarSoTheWeaponFiresForTenSecondsOfUnpausedTime) {
