@@ -44,6 +44,7 @@ public:
     // Every handle registered for the per-frame event: the registry holds them.
     std::vector<TweenPtr> registered;
     std::list<TweenRun> runs;  // newest last; a list keeps each run in place
+    std::list<TweenRun> spareRuns;  // dropped runs, whose nodes and lists the next runs take
     std::shared_ptr<nk::SlotPool> pool = std::make_shared<nk::SlotPool>();  // the handles
 
     // Gives a starting handle its place in the per-frame order.
@@ -365,7 +366,9 @@ void Engine::join(Tween& handle) {
     bool joins = run && frames.newestListener() == run->listener &&
                  (!frames.dispatching() || run->bornInDispatch == frames.dispatchCount());
     if (!joins) {
-        run = &runs.emplace_back();
+        if (spareRuns.empty()) runs.emplace_back();
+        else runs.splice(runs.end(), spareRuns, spareRuns.begin());
+        run = &runs.back();
         run->bornInDispatch = frames.dispatching() ? frames.dispatchCount() : 0;
         run->listener = frames.addEnterFrameListener([this, run](const nk::FrameInfo& f) { advance(*run, f.time); });
     }
@@ -389,7 +392,8 @@ void Engine::advance(TweenRun& run, double now) {
 void Engine::dropIfEmpty(TweenRun& run) {
     if (!run.tweens.empty() || run.tweens.walking()) return;
     nk::rt().service<nk::FrameEvents>().removeEnterFrameListener(run.listener);
-    runs.remove_if([&run](const TweenRun& r) { return &r == &run; });
+    auto it = std::find_if(runs.begin(), runs.end(), [&run](const TweenRun& r) { return &r == &run; });
+    if (it != runs.end()) spareRuns.splice(spareRuns.end(), runs, it);
 }
 
 void Engine::cancel(const TweenPtr& handle, bool completed) {

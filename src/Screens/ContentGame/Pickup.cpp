@@ -149,8 +149,9 @@ void Pickup::beginContacts() {
 }
 
 void Pickup::listenToScrollTime() {
+    static const std::string kScrollTimeChanged("scrollTimeChanged");  // made once: too long to copy for free
     if (config_->get(kNoIngameListener).truthy()) return;
-    listenIngame("scrollTimeChanged", [this](const nk::Values& args) {
+    listenIngame(kScrollTimeChanged, [this](const nk::Values& args) {
         if (!args.empty() && args[0].isNumber()) setScrollTime(args[0].asNumber());
     });
 }

@@ -6,13 +6,23 @@
 
 namespace ContentGame {
 
-NKGameObject::Notifications runObjectNotifications() {
-    nk::Value names = NKRequire::require(ScreenGameConstants::kModulePath)["kGameObjectNotifications"];
+namespace {
+
+// Read once per runtime: a spawn looks up no module.
+struct RunObjectNotifications {
     NKGameObject::Notifications notifications;
-    notifications.pause = names["pause"];
-    notifications.resume = names["resume"];
-    notifications.stop = names["stop"];
-    return notifications;
+    RunObjectNotifications() {
+        nk::Value names = NKRequire::require(ScreenGameConstants::kModulePath)["kGameObjectNotifications"];
+        notifications.pause = names["pause"];
+        notifications.resume = names["resume"];
+        notifications.stop = names["stop"];
+    }
+};
+
+}  // namespace
+
+const NKGameObject::Notifications& runObjectNotifications() {
+    return nk::rt().service<RunObjectNotifications>().notifications;
 }
 
 RunObject::~RunObject() {

@@ -9,8 +9,8 @@
 
 namespace ContentGame {
 
-// The run objects' broadcast names, as a game object takes them.
-NKGameObject::Notifications runObjectNotifications();
+// The run objects' broadcast names, as a game object takes them (read once per runtime).
+const NKGameObject::Notifications& runObjectNotifications();
 
 class RunObject : public nk::Object {
 public:
