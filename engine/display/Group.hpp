@@ -24,6 +24,8 @@ public:
     void removeAt(std::size_t position);
     // Removes every child.
     void clear();
+    // Room for `n` children, so that inserting up to that many allocates nothing.
+    void reserve(std::size_t n) { children_.reserve(n); }
 
     std::size_t numChildren() const { return children_.size(); }
     // 1-based; nothing outside 1..numChildren.

@@ -1,8 +1,8 @@
 #include "nkquarnlibrary/ExternalLibraries/glyphkiln/BitmapString.hpp"
 
 #include "engine/display/Image.hpp"
-#include "engine/display/Shapes.hpp"
 #include "nkquarnlibrary/ExternalLibraries/glyphkiln/MissingGlyphs.hpp"
+#include "nkquarnlibrary/ExternalLibraries/glyphkiln/Spacer.hpp"
 
 namespace glyphkiln {
 
@@ -17,14 +17,7 @@ public:
 
 namespace {
 
-std::shared_ptr<nk::Rect> invisibleRect(double width, double height) {
-    auto r = nk::Rect::create(width, height);
-    r->setAnchor(0, 0);
-    r->setVisible(false);
-    return r;
-}
-
-// Every glyph image and invisible rectangle below `group`.
+// Every glyph image and spacer below `group`.
 template <class Apply>
 void forEachPart(nk::Group& group, const Apply& apply) {
     for (const auto& child : group.children()) {
@@ -51,7 +44,7 @@ void showParts(nk::Group& group, std::size_t lead, std::size_t trail, std::size_
 
 BitmapString::BitmapString(FontPtr font, double size, std::string align, double maxWidth, double maxHeight)
     : font_(std::move(font)), size_(size), align_(std::move(align)), maxWidth_(maxWidth),
-      maxHeight_(maxHeight), box_(invisibleRect(0, 0)), parked_(nk::Group::create()) {
+      maxHeight_(maxHeight), box_(std::make_shared<Spacer>(0, 0)), parked_(nk::Group::create()) {
     insert(box_);
     relayout();
 }
@@ -126,20 +119,26 @@ void BitmapString::showLayout() {
     showParts(*this, 0, 1, layout_.lines.size(), *parked_, [&](std::size_t i) { return lines_[i].group; });
     box_->setWidth(layout_.rect.width());
     box_->setHeight(layout_.rect.height());
+    // A later text parks only parts made by now: room for all of them.
+    parked_->reserve(partsMade_);
 }
 
 // The parts of line `index0`: a group holding an invisible strut, then its words.
 BitmapString::LineParts& BitmapString::lineParts(std::size_t index0) {
     if (index0 == lines_.size()) {
-        LineParts line{nk::Group::create(), invisibleRect(1, 0), {}};
+        LineParts line{nk::Group::create(), std::make_shared<Spacer>(1, 0), {}};
         line.group->insert(line.strut);
         lines_.push_back(std::move(line));
+        ++partsMade_;
     }
     return lines_[index0];
 }
 
 BitmapString::WordParts& BitmapString::wordParts(LineParts& line, std::size_t index0) {
-    if (index0 == line.words.size()) line.words.push_back({nk::Group::create(), {}});
+    if (index0 == line.words.size()) {
+        line.words.push_back({nk::Group::create(), {}});
+        ++partsMade_;
+    }
     return line.words[index0];
 }
 
@@ -150,6 +149,7 @@ BitmapString::GlyphImage* BitmapString::glyphPart(WordParts& word, std::size_t i
     if (!sheet || !sheet->frame(glyph.sprite.frame)) return nullptr;
     if (index0 == word.glyphs.size()) {
         word.glyphs.push_back(std::make_shared<GlyphImage>(sheet, glyph.sprite.frame));
+        ++partsMade_;
     } else {
         word.glyphs[index0]->show(sheet, glyph.sprite.frame);
     }

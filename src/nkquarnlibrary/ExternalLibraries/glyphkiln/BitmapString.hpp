@@ -23,11 +23,9 @@
 #include "nkquarnlibrary/AnchoredGroup.hpp"
 #include "nkquarnlibrary/ExternalLibraries/glyphkiln/Layout.hpp"
 
-namespace nk {
-class Rect;
-}
-
 namespace glyphkiln {
+
+class Spacer;
 
 class BitmapString : public AnchoredGroup {
 public:
@@ -64,7 +62,7 @@ private:
     };
     struct LineParts {
         nk::GroupPtr group;
-        std::shared_ptr<nk::Rect> strut;
+        std::shared_ptr<Spacer> strut;
         std::vector<WordParts> words;
     };
 
@@ -85,8 +83,9 @@ private:
     std::size_t layouts_ = 0;
     // Every part made so far, by its place: a text shows a prefix of them.
     std::vector<LineParts> lines_;
-    std::shared_ptr<nk::Rect> box_;
+    std::shared_ptr<Spacer> box_;
     nk::GroupPtr parked_;  // holds the parts the current text does not show
+    std::size_t partsMade_ = 0;
 };
 
 using BitmapStringPtr = std::shared_ptr<BitmapString>;

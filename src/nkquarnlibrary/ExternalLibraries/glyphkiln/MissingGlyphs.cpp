@@ -1,16 +1,18 @@
 #include "nkquarnlibrary/ExternalLibraries/glyphkiln/MissingGlyphs.hpp"
 
 #include <cstdio>
+#include <map>
 #include <set>
-#include <utility>
 
 #include "engine/core/Runtime.hpp"
 
 namespace glyphkiln {
 
 namespace {
+// The code points reported, by font: a text whose lacking characters were
+// all reported already looks them up without allocating.
 struct ReportedGlyphs {
-    std::set<std::pair<std::string, char32_t>> reported;
+    std::map<std::string, std::set<char32_t>> reported;
 };
 }  // namespace
 
@@ -26,9 +28,9 @@ std::string missingGlyphText(std::string_view font, char32_t codePoint) {
 
 void reportMissingGlyphs(const std::string& font, const std::vector<char32_t>& codePoints) {
     if (codePoints.empty()) return;
-    auto& reported = nk::rt().service<ReportedGlyphs>().reported;
+    auto& reported = nk::rt().service<ReportedGlyphs>().reported[font];
     for (char32_t cp : codePoints) {
-        if (reported.emplace(font, cp).second) nk::rt().console().print(missingGlyphText(font, cp));
+        if (reported.insert(cp).second) nk::rt().console().print(missingGlyphText(font, cp));
     }
 }
 

@@ -75,6 +75,14 @@ TEST_F(BitmapStrings, AnEqualTextDoesNoLayoutAndSizeLaysOutAgain) {
     EXPECT_DOUBLE_EQ(glyphs(*s)[0]->xScale(), 2.0);
 }
 
+TEST_F(BitmapStrings, ARemovedStringTakesANewTextWithoutShowingIt) {
+    auto s = make("AB\nA");
+    s->removeSelf();
+    s->setText("ABAB");
+    EXPECT_EQ(s->text(), "ABAB");
+    EXPECT_EQ(s->numChildren(), 0u);  // its parts went with it
+}
+
 TEST_F(BitmapStrings, ColourBlendModeAnchorAndScaleSurviveANewText) {
     auto s = make("AB");
     s->setFillColor(nk::Color{1, 0, 0, 1});
