@@ -80,6 +80,7 @@ void Obstacle::buildTopView() {
 std::shared_ptr<Obstacle> Obstacle::create(const Params& params, nk::Group* parent) {
     auto o = std::make_shared<Obstacle>();
     o->installGameObject();
+    o->followSpeedChanges();
     nk::place(parent, o);
     if (params.despawner) o->despawner_ = params.despawner->handle();
     if (params.scrollingBackground) o->background_ = params.scrollingBackground->handle();
@@ -113,9 +114,9 @@ void Obstacle::stopAndRemove() {
     park(nk::sharedFrom(*this));
 }
 
+// After the stop, which ended its transition.
 void Obstacle::resetToBuilt() {
     setVisible(false);
-    gameObject().cancelAllTransitions();
     setX(builtX_);
 }
 
@@ -134,18 +135,21 @@ void Obstacle::setScrollTime(std::optional<double> speed) {
     gameObject().transitionTo(self(), std::move(params), kObstacleTransition);
 }
 
-void Obstacle::onStart() {
-    body_->setActive(true);
-    setScrollTime();
+// Heard for the column's life, followed from its start to its stop: a
+// column started again registers nothing.
+void Obstacle::followSpeedChanges() {
     listenIngame("scrollingBackgroundSpeedChanged", [this](const nk::Values& args) {
+        if (gameObject().isDead()) return;
         if (!args.empty() && args[0].isNumber()) setScrollTime(args[0].asNumber());
     });
 }
 
-void Obstacle::onStop() {
-    stopListening();
-    body_->setActive(false);
+void Obstacle::onStart() {
+    body_->setActive(true);
+    setScrollTime();
 }
+
+void Obstacle::onStop() { body_->setActive(false); }
 
 nk::Value Obstacle::moduleValue() {
     return nk::Value(nk::Table::record({{"new", nk::makeFunction1([](const nk::Values& args) {

@@ -55,6 +55,7 @@ private:
     void buildTopView();
     void buildBottomView();
     void resetToBuilt();
+    void followSpeedChanges();
     void onStart() override;
     void onStop() override;
     std::shared_ptr<nk::DisplayObject> tile(const char* frame, double bottomY, bool mirrored);

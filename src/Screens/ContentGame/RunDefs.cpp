@@ -111,8 +111,9 @@ SpawnDef SpawnDef::read(const Value& config) {
     Value distribution = config["enemyDistribution"];
     if (distribution.isTable()) {
         auto& weights = d.enemyDistribution.emplace();
-        distribution.asTable()->forEach(
-            [&](const Value& suffix, const Value& weight) { weights.push_back({suffix, weight.asNumber(0)}); });
+        distribution.asTable()->forEach([&](const Value& suffix, const Value& weight) {
+            weights.push_back({suffix, weight.asNumber(0)});
+        });
     }
     return d;
 }

@@ -97,10 +97,10 @@ void WavesManager::onStart(const nk::Values& args) {
 
 void WavesManager::onStop() {
     wave_ = nullptr;
-    recordChains_.clear();
     iterator_.reset();
     player_.reset();
     gameObject().stopAllTimers();
+    recordChains_.clear();  // after the chains' timers, which hold them
 }
 
 const nk::TablePtr& WavesManager::currentWave() const {
@@ -333,16 +333,20 @@ nk::GroupPtr WavesManager::layer(const char* name) const {
 }
 
 std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const SpawnDef& spawn, bool shouldRepeat) {
-    auto vehicle = spawnEnemyOf(enemyKind(drawEnemySuffix(*spawn.enemyDistribution)), wave_ ? wave_->chanceOfItemEnemy : 0);
+    if (!spawn.enemyDistribution) return nullptr;
+    const EnemyKind& kind = enemyKind(drawEnemySuffix(*spawn.enemyDistribution));
+    auto vehicle = spawnEnemyOf(kind, wave_ ? wave_->chanceOfItemEnemy : 0);
     if (shouldRepeat) startSpawnEnemyTimer(spawn);
     return vehicle;
 }
 
 std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfig, bool shouldRepeat) {
     static const Value kChanceOfItemEnemy("chanceOfItemEnemy");  // made once: too long to copy for free
+    Value distribution = spawnConfig->get(kEnemyDistribution);
+    if (!distribution.isTable()) return nullptr;
+    const EnemyKind& kind = enemyKind(drawEnemySuffix(distribution.asTable()));
     const nk::TablePtr& face = currentWave();
-    auto vehicle = spawnEnemyOf(enemyKind(drawEnemySuffix(spawnConfig->get(kEnemyDistribution).asTable())),
-                                face ? face->get(kChanceOfItemEnemy).asNumber(0) : 0);
+    auto vehicle = spawnEnemyOf(kind, face ? face->get(kChanceOfItemEnemy).asNumber(0) : 0);
     if (shouldRepeat) startSpawnEnemyTimer(recordChains_.emplace_back(SpawnDef::read(Value(spawnConfig))));
     return vehicle;
 }
@@ -401,7 +405,8 @@ void WavesManager::spawnObstacle(const SpawnDef& spawn) {
     // Outside a wave (a developer's call) the gap is 0.
     double gapSize = wave_ ? drawGapSize(wave_->gapMin, wave_->gapMax) : drawGapSize(0, 0);
     bool hanging = nk::rt().random() < 0.5;
-    pools_->obstacle({gapSize, despawner(), background(), hanging}, layer("obstacleLayer").get())->gameObject_start();
+    auto column = pools_->obstacle({gapSize, despawner(), background(), hanging}, layer("obstacleLayer").get());
+    column->gameObject_start();
     startSpawnObstacleTimer(spawn);
 }
 

@@ -74,8 +74,8 @@ public:
     void stopWaveTimers();
     void startSpawnEnemyTimers();
     void startSpawnEnemyTimer(const SpawnDef& spawn);
-    // The enemy's vehicle; its controller is in its field `controller`. The
-    // current wave gives the chance of its drop.
+    // The enemy's vehicle (its controller is in its field `controller`), null
+    // when the spawn names no enemies. The current wave gives the chance of its drop.
     std::shared_ptr<Vehicle> spawnEnemy(const SpawnDef& spawn, bool shouldRepeat);
     // The same from a configuration record: drawn from its `enemyDistribution`,
     // with the current wave record's `chanceOfItemEnemy`; a repeat goes on as
