@@ -7,7 +7,6 @@
 #include "Screens/ContentGame/Despawner.hpp"
 #include "Screens/ContentGame/ScrollingBackground.hpp"
 #include "engine/core/Error.hpp"
-#include "engine/core/SharedFrom.hpp"
 #include "engine/display/Stage.hpp"
 #include "engine/physics/World.hpp"
 #include "nkquarnlibrary/NKImageSheetUtils.hpp"
@@ -108,10 +107,7 @@ std::shared_ptr<Obstacle> Obstacle::create(const Params& params, nk::Group* pare
 
 void Obstacle::stopAndRemove() {
     gameObject_stop();
-    if (removed() || parked()) return;
-    if (!pooled()) return removeSelf();
-    resetToBuilt();
-    park(nk::sharedFrom(*this));
+    parkOrRemove(*this, [this] { resetToBuilt(); });
 }
 
 // After the stop, which ended its transition.

@@ -8,7 +8,6 @@
 #include "Screens/ContentGame/Vehicle.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/core/Runtime.hpp"
-#include "engine/core/SharedFrom.hpp"
 #include "engine/display/Stage.hpp"
 #include "Screens/ContentGame/BodyKind.hpp"
 #include "engine/physics/World.hpp"
@@ -242,10 +241,7 @@ void Pickup::die() { stopAndRemove(); }
 
 void Pickup::stopAndRemove() {
     gameObject_stop();
-    if (removed() || parked()) return;
-    if (!pooled()) return removeSelf();
-    resetToBuilt();
-    park(nk::sharedFrom(*this));
+    parkOrRemove(*this, [this] { resetToBuilt(); });
 }
 
 void Pickup::resetToBuilt() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/core/SharedFrom.hpp"
 
 namespace ContentGame {
 
@@ -24,6 +25,15 @@ public:
     bool parked() const { return parked_; }
 
 protected:
+    // The end of a stopped object's going: reset by `reset` and parked when a
+    // pool adopted it, removed otherwise; nothing once parked or removed.
+    template <class Reset>
+    void parkOrRemove(T& self, Reset reset) {
+        if (self.removed() || parked_) return;
+        if (!pooled()) return self.removeSelf();
+        reset();
+        park(nk::sharedFrom(self));
+    }
     // Parks `self` (already stopped and reset) in its pool; false when it has
     // none, and the caller removes it.
     bool park(const std::shared_ptr<T>& self) {

@@ -62,7 +62,9 @@ TEST_F(WaveDefs, EveryAuthoredWaveSaysWhatItsRecordSaysAndDrawsAsItsRecord) {
             EXPECT_EQ(wave.face, record);
             EXPECT_EQ(wave.index, w);
             EXPECT_EQ(wave.duration.has_value(), record->get("duration").isNumber());
-            if (wave.duration) EXPECT_EQ(*wave.duration, record->get("duration").asNumber());
+            if (wave.duration) {
+                EXPECT_EQ(*wave.duration, record->get("duration").asNumber());
+            }
             EXPECT_EQ(wave.scrollTime, record->get("scrollTime").asNumber());
             EXPECT_EQ(wave.chanceOfItemEnemy, record->get("chanceOfItemEnemy").asNumber());
             EXPECT_EQ(wave.gapMin, record->get("obstacleGapSize")["min"].asNumber());
