@@ -34,7 +34,7 @@ constexpr int kEnemies = 20, kCoins = 120;
 constexpr int kSwarmColumns = 6, kSwarmRows = 4;
 constexpr double kScrollTime = 1500;
 // The heap allocations the ten seconds still make (see the test).
-constexpr long kKnownAllocations = 4004;
+constexpr long kKnownAllocations = 3065;
 
 // The tests' runtime without the mixer's history of requests, which the game
 // never keeps; the drones' hover keeps time by the wall clock, fixed so that
@@ -131,13 +131,11 @@ TEST_F(RunAllocation, TenSecondsOfLevelOneInFullSwingAfterWarmUp) {
     EXPECT_GT(game->totalScore, scoreBefore);
     EXPECT_GT(game->coins, coinsBefore);
     // Nothing should allocate here. Until the rest is mended, the count may not
-    // grow: what still allocates (about 4,000 in these ten seconds) is the HUD
+    // grow: what still allocates (about 3,100 in these ten seconds) is the HUD
     // effects built per use (an explosion's particle emitter above all), the
     // HUD counters' text layout at each coin (its lists, a new image per changed
-    // digit), a touch joint per enemy start, timer ids started anew after their
-    // entry went, notify's copies of a path's long phase names, the tints' and
-    // entries' transitions, a collection's argument list, and bullets built
-    // while their weapons' pools fill.
+    // digit), the tints' and entries' transitions, a collection's argument list,
+    // and bullets built while their weapons' pools fill.
     EXPECT_LE(allocations, kKnownAllocations);
 }
 
