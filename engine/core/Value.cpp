@@ -214,14 +214,19 @@ std::size_t* Table::findEntry(const Value& key) {
     return const_cast<std::size_t*>(std::as_const(*this).findEntry(key));
 }
 
-Value Table::rawGet(const Value& key) const {
+const Table::Slot* Table::rawSlot(const Value& key) const {
     std::size_t i;
-    if (isArrayIndex(key, i) && i <= array_.size()) return array_[i - 1].load();
+    if (isArrayIndex(key, i) && i <= array_.size()) return &array_[i - 1];
     const std::size_t* at = findEntry(key);
-    if (!at) return {};
+    if (!at) return nullptr;
     const Entry& e = hashEntries_[*at];
-    if (!e.live || e.key.expired()) return {};
-    return e.value.load();
+    if (!e.live || e.key.expired()) return nullptr;
+    return &e.value;
+}
+
+Value Table::rawGet(const Value& key) const {
+    const Slot* s = rawSlot(key);
+    return s ? s->load() : Value();
 }
 
 void Table::rawSet(const Value& key, const Value& value) {
@@ -310,6 +315,14 @@ Value Table::get(const Value& key) {
     Value v = rawGet(key);
     if (v.isNil() && behaviour_) return behaviour_->index(*this, key);
     return v;
+}
+
+const Value& Table::view(const Value& key, Value& spare) {
+    const Slot* s = rawSlot(key);
+    if (s && s->weakType == Value::Type::Nil && !s->strong.isNil()) return s->strong;
+    spare = s ? s->load() : Value();
+    if (spare.isNil() && behaviour_) spare = behaviour_->index(*this, key);
+    return spare;
 }
 
 void Table::set(const Value& key, const Value& value) {

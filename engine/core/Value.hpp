@@ -88,6 +88,8 @@ public:
     FunctionPtr asFunction() && { return static_cast<const Value&>(*this).asFunction(); }
     const ObjectPtr& asObject() const&;
     ObjectPtr asObject() && { return static_cast<const Value&>(*this).asObject(); }
+    // The text itself, to write into its storage or move it out; null when this is not a text.
+    std::string* text() { return std::get_if<std::string>(&v_); }
     template <class T>
     std::shared_ptr<T> as() const {
         return isObject() ? std::dynamic_pointer_cast<T>(asObject()) : nullptr;
@@ -171,6 +173,10 @@ public:
     void set(const Value& key, const Value& value);
     Value rawGet(const Value& key) const;
     void rawSet(const Value& key, const Value& value);
+    // What `get` answers, read in place so that a text is not copied: valid
+    // until the table changes. `spare` holds what the table cannot lend (a
+    // weakly held value, its behaviour's answer); the answer may be `spare`.
+    const Value& view(const Value& key, Value& spare);
     Value operator[](const Value& key) { return get(key); }
     bool has(const Value& key) { return !get(key).isNil(); }
 
@@ -206,6 +212,8 @@ private:
         bool expired() const { return weakType != Value::Type::Nil && weak.expired(); }
     };
     Slot makeSlot(const Value& v, bool weakSide) const;
+    // The slot holding the value under `key`; null when there is none.
+    const Slot* rawSlot(const Value& key) const;
     bool weakKeys() const { return weakness_ == Weakness::Keys; }
     bool weakValues() const { return weakness_ == Weakness::Values; }
     static bool isArrayIndex(const Value& key, std::size_t& index);

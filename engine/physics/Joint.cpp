@@ -5,7 +5,7 @@
 
 namespace nk::physics {
 
-Joint::Joint(World& world, b2Joint* joint) : world_(&world), b2_(joint) {}
+Joint::Joint(JointKey, World& world, b2Joint* joint) : world_(&world), b2_(joint) {}
 
 Joint::~Joint() = default;
 
@@ -13,8 +13,8 @@ void Joint::removeSelf() {
     if (world_ && b2_) world_->removeJoint(*this);
 }
 
-TouchJoint::TouchJoint(World& world, b2Joint* joint, double frequency, double dampingRatio)
-    : Joint(world, joint), frequency_(frequency), dampingRatio_(dampingRatio) {
+TouchJoint::TouchJoint(JointKey key, World& world, b2Joint* joint, double frequency, double dampingRatio)
+    : Joint(key, world, joint), frequency_(frequency), dampingRatio_(dampingRatio) {
     updateSpring();
 }
 

@@ -17,8 +17,15 @@ namespace nk::physics {
 class Body;
 class World;
 
+// Only the world makes joints; the key lets it make them in its pool's slots.
+class JointKey {
+    friend class World;
+    JointKey() = default;
+};
+
 class Joint : public Object {
 public:
+    Joint(JointKey, World& world, b2Joint* joint);
     ~Joint() override;
     Joint(const Joint&) = delete;
     Joint& operator=(const Joint&) = delete;
@@ -28,13 +35,13 @@ public:
 
 protected:
     friend class World;
-    Joint(World& world, b2Joint* joint);
     World* world_;
     b2Joint* b2_;
 };
 
 class TouchJoint : public Joint, public PropertyTarget {
 public:
+    TouchJoint(JointKey key, World& world, b2Joint* joint, double frequency, double dampingRatio);
     std::string typeName() const override { return "touchJoint"; }
 
     Vec target() const;
@@ -51,8 +58,6 @@ public:
     bool setNumber(std::string_view name, double value) override;
 
 private:
-    friend class World;
-    TouchJoint(World& world, b2Joint* joint, double frequency, double dampingRatio);
     b2MouseJoint* mouse() const;
     void updateSpring();
     double frequency_;
@@ -61,20 +66,14 @@ private:
 
 class PistonJoint : public Joint {
 public:
-    std::string typeName() const override { return "pistonJoint"; }
-
-private:
-    friend class World;
     using Joint::Joint;
+    std::string typeName() const override { return "pistonJoint"; }
 };
 
 class PivotJoint : public Joint {
 public:
-    std::string typeName() const override { return "pivotJoint"; }
-
-private:
-    friend class World;
     using Joint::Joint;
+    std::string typeName() const override { return "pivotJoint"; }
 };
 
 }  // namespace nk::physics

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Error.hpp"
+#include "engine/core/SlotPool.hpp"
 #include "engine/physics/Box2DBridge.hpp"
 
 namespace nk::physics {
@@ -20,6 +21,16 @@ constexpr int kPositionIterations = 3;
 constexpr double kStepTolerance = 0.25;
 
 Body* bodyOfFixture(b2Fixture* f) { return reinterpret_cast<Body*>(f->GetBody()->GetUserData().pointer); }
+
+// Bodies and joints come and go with every spawn: their wrappers take slots of
+// a pool per kind, not heap blocks. A slot serves again only once nothing can
+// reach the wrapper it held (a weak reference included), so a body or joint
+// that went is never met again as another one.
+template <class T, class... Args>
+std::shared_ptr<T> makePooled(Args&&... args) {
+    static const auto slots = std::make_shared<SlotPool>();
+    return std::allocate_shared<T>(SlotAllocator<T>(slots), std::forward<Args>(args)...);
+}
 }  // namespace
 
 // Records contacts during the step; nothing else may run inside it.
@@ -119,11 +130,15 @@ std::shared_ptr<Body> World::addBody(const DisplayObjectPtr& object, BodyType ty
     for (const BodyPart& p : parts) checkBodyPart(p);
     removeBody(*object);
 
-    auto body = std::make_shared<Body>(*this, object);
+    auto body = makePooled<Body>(*this, object);
     body->x_ = object->x();
     body->y_ = object->y();
     body->rotation_ = object->rotation();
-    body->removalListener_ = object->onRemoved([this](DisplayObject& o) { removeBody(o); });
+    // A "finalize" listener of its own rather than `onRemoved`: a capture this small stays inside the listener.
+    body->removalListener_ = object->addEventListener("finalize", [this](DisplayEvent& e) {
+        removeBody(*e.target);
+        return false;
+    });
 
     b2BodyDef def;
     def.type = toB2(type);
@@ -229,7 +244,7 @@ std::shared_ptr<TouchJoint> World::newTouchJoint(Body& body, double x, double y)
     def.maxForce = 1000.0f * body.b2_->GetMass();
     b2Joint* j = b2_->CreateJoint(&def);
     body.b2_->SetAwake(true);
-    return keepJoint(std::shared_ptr<TouchJoint>(new TouchJoint(*this, j, 5.0, 0.7)));
+    return keepJoint(makePooled<TouchJoint>(JointKey{}, *this, j, 5.0, 0.7));
 }
 
 std::shared_ptr<PistonJoint> World::newPistonJoint(Body& a, Body& b, double x, double y, double axisX,
@@ -242,7 +257,7 @@ std::shared_ptr<PistonJoint> World::newPistonJoint(Body& a, Body& b, double x, d
     b2PrismaticJointDef def;
     def.Initialize(a.b2_, b.b2_, metres(x, y),
                    b2Vec2(static_cast<float>(axisX / length), static_cast<float>(axisY / length)));
-    return keepJoint(std::shared_ptr<PistonJoint>(new PistonJoint(*this, b2_->CreateJoint(&def))));
+    return keepJoint(makePooled<PistonJoint>(JointKey{}, *this, b2_->CreateJoint(&def)));
 }
 
 std::shared_ptr<PivotJoint> World::newPivotJoint(Body& a, Body& b, double x, double y) {
@@ -251,7 +266,7 @@ std::shared_ptr<PivotJoint> World::newPivotJoint(Body& a, Body& b, double x, dou
     if (&a == &b) nk::stop("physics", "newJoint", "a joint needs two different bodies");
     b2RevoluteJointDef def;
     def.Initialize(a.b2_, b.b2_, metres(x, y));
-    return keepJoint(std::shared_ptr<PivotJoint>(new PivotJoint(*this, b2_->CreateJoint(&def))));
+    return keepJoint(makePooled<PivotJoint>(JointKey{}, *this, b2_->CreateJoint(&def)));
 }
 
 void World::removeJoint(Joint& joint) {

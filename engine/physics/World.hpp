@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/core/SlotPool.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/physics/BodyPart.hpp"
 #include "engine/physics/Collision.hpp"
@@ -114,7 +115,12 @@ private:
     double pendingSeconds_ = 0;
 
     std::vector<std::shared_ptr<Body>> bodies_;
-    std::unordered_map<const DisplayObject*, Body*> byObject_;
+    // Bodies come and go with every spawn: their entries here take slots, not heap blocks.
+    using ObjectMap = std::unordered_map<const DisplayObject*, Body*, std::hash<const DisplayObject*>,
+                                         std::equal_to<const DisplayObject*>,
+                                         SlotAllocator<std::pair<const DisplayObject* const, Body*>>>;
+    ObjectMap byObject_{0, ObjectMap::hasher{}, ObjectMap::key_equal{},
+                        ObjectMap::allocator_type(std::make_shared<SlotPool>())};
     std::vector<std::shared_ptr<Joint>> joints_;
     std::vector<PendingEvent> events_;
 };

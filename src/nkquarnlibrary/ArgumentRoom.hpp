@@ -1,25 +1,77 @@
 #pragma once
 // Argument lists kept between calls. Refilling one assigns element by element,
-// and a released list keeps its texts (nothing else): a call whose arguments
-// have the shape of the last one's copies no text into the heap.
+// and a released list keeps its texts (nothing else): a text copied into a
+// slot takes the storage of the text the slot holds, or of a text some list
+// gave up before (a slot that takes a number, or a list that got shorter), so
+// lists whose shapes change from call to call copy no text into the heap
+// either once they have held as many texts at once.
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "engine/core/Value.hpp"
 
 namespace NKArgumentRoom {
 
+namespace detail {
+// Texts given up by argument lists, with their storage; one store for the thread's lists.
+inline std::vector<std::string>& spareTexts() {
+    static thread_local std::vector<std::string> spares;
+    return spares;
+}
+}  // namespace detail
+
+// `slot` becomes `v`, a text reusing storage as above.
+inline void put(nk::Value& slot, const nk::Value& v) {
+    auto& spares = detail::spareTexts();
+    std::string* held = slot.text();
+    if (v.isString()) {
+        if (held) {
+            *held = v.asString();
+            return;
+        }
+        if (!spares.empty()) {
+            std::string text = std::move(spares.back());
+            spares.pop_back();
+            text = v.asString();
+            slot = nk::Value(std::move(text));
+            return;
+        }
+    } else if (held) {
+        spares.push_back(std::move(*held));
+    }
+    slot = v;
+}
+
+// Fills `room` slot by slot from its first; the slots beyond the last one
+// filled go when the filling ends, their texts kept for later.
+class Filling {
+public:
+    explicit Filling(nk::Values& room) : room_(room) {}
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+    ~Filling() {
+        for (std::size_t i = next_; i < room_.size(); ++i) {
+            if (std::string* text = room_[i].text()) detail::spareTexts().push_back(std::move(*text));
+        }
+        room_.resize(next_);
+    }
+    void add(const nk::Value& v) {
+        if (next_ == room_.size()) room_.emplace_back();
+        put(room_[next_++], v);
+    }
+
+private:
+    nk::Values& room_;
+    std::size_t next_ = 0;
+};
+
 // `room` becomes `head` followed by [first, last).
 template <class It>
 void refill(nk::Values& room, const nk::Value& head, It first, It last) {
-    std::size_t i = 0;
-    auto put = [&](const nk::Value& v) {
-        if (i < room.size()) room[i] = v;
-        else room.push_back(v);
-        ++i;
-    };
-    put(head);
-    for (; first != last; ++first) put(*first);
-    room.resize(i);
+    Filling filling(room);
+    filling.add(head);
+    for (; first != last; ++first) filling.add(*first);
 }
 
 // Lets go of every table, function and object of `room`; its texts stay for the next refill.

@@ -251,7 +251,8 @@ Values Center::notify(const Value& signal, const Values& args) {
     if (signal.isString()) return notifyPath(signal.asString(), nullptr, args);
     if (!signal.isTable()) return {};
     const TablePtr& path = signal.asTable();
-    Value first = path->get(1);
+    Value spare;
+    const Value& first = path->view(1, spare);
     if (!first.isString()) return {};
     return notifyPath(first.asString(), path, args);
 }
@@ -273,11 +274,14 @@ Values Center::notifyPath(std::string_view event, const TablePtr& path, const Va
             // Nothing of this notify is kept alive by its lists.
             NKArgumentRoom::release(call.plain);
             NKArgumentRoom::release(call.observer);
-            call.phases.clear();
+            NKArgumentRoom::release(call.phases);
             --c.notifyDepth_;
         }
     } level{*this};
     CallArgs& call = level.call;
+    // The name may be a text of the path, which a handler may change.
+    call.event = event;
+    event = call.event;
     NKArgumentRoom::refill(call.plain, Value(shared_from_this()), args.begin(), args.end());
     NKArgumentRoom::refill(call.observer, Value(), call.plain.begin(), call.plain.end());
 
@@ -289,7 +293,11 @@ Values Center::notifyPath(std::string_view event, const TablePtr& path, const Va
 
     list = find(event);
     if (!list) return results;
-    for (std::size_t k = 2, length = path->length(); k <= length; ++k) call.phases.push_back(path->get(static_cast<double>(k)));
+    {
+        NKArgumentRoom::Filling phases(call.phases);
+        Value spare;
+        for (std::size_t k = 2, length = path->length(); k <= length; ++k) phases.add(path->view(static_cast<double>(k), spare));
+    }
     list->walk([&](Entry& e) {
         if (!e.tree) return;
         std::shared_ptr<PhaseTree> node = e.tree;

@@ -113,6 +113,7 @@ private:
         nk::Values plain;     // center, args...
         nk::Values observer;  // observer, center, args...
         nk::Values phases;    // the signal path after its event
+        std::string event;    // the event's name
     };
     void callHandler(const Handler& h, std::string_view event, CallArgs& call, nk::Values& results);
     // `path`, when given, is the whole signal path {event, phase, ...}.

@@ -84,6 +84,48 @@ const std::shared_ptr<nk::SlotPool>& TimerControls::entrySlots() {
     return slots;
 }
 
+template <class M>
+std::vector<typename M::node_type>& TimerControls::spareEntries() {
+    // Never destroyed: controls that go after the statics still park their entries.
+    static auto* spares = new std::vector<typename M::node_type>();
+    return *spares;
+}
+
+namespace {
+// A text kept inside its string has no storage worth keeping.
+bool heldOnTheHeap(const Value& key) { return key.isString() && key.asString().capacity() > std::string().capacity(); }
+}  // namespace
+
+template <class M>
+void TimerControls::park(typename M::node_type entry) {
+    if (!heldOnTheHeap(entry.key())) return;  // nothing worth keeping: back to its slot
+    entry.mapped() = {};
+    spareEntries<M>().push_back(std::move(entry));
+}
+
+template <class M>
+void TimerControls::parkAll(M& map) {
+    while (!map.empty()) park<M>(map.extract(map.begin()));
+}
+
+template <class M, class Held>
+void TimerControls::enter(M& map, const Value& id, Held held) {
+    if (auto it = map.find(id); it != map.end()) {
+        it->second = std::move(held);
+        return;
+    }
+    auto& spares = spareEntries<M>();
+    if (!heldOnTheHeap(id) || spares.empty()) {
+        map.emplace(id, std::move(held));
+        return;
+    }
+    typename M::node_type entry = std::move(spares.back());
+    spares.pop_back();
+    entry.key() = id;  // a text into a text: its storage is reused
+    entry.mapped() = std::move(held);
+    map.insert(std::move(entry));
+}
+
 double TimerControls::nextAnonymousKey() const {
     double highest = 0;
     auto consider = [&](const Value& key) {
@@ -112,45 +154,40 @@ void TimerControls::startTimer(const Value& id, double delay, Listener listener,
     }
     if (auto it = pausedTimers_.find(id); it != pausedTimers_.end()) {
         auto h = std::move(it->second);
-        pausedTimers_.erase(it);
+        park<PausedMap>(pausedTimers_.extract(it));
         h->cancel();
     }
-    auto handle = NKTimer::performWithDelay(delay, std::move(listener), count);
-    if (auto it = timers_.find(id); it != timers_.end()) {
-        it->second = handle;
-    } else {
-        timers_.emplace(id, handle);
-    }
+    enter(timers_, id, std::weak_ptr<TimerHandle>(NKTimer::performWithDelay(delay, std::move(listener), count)));
 }
 
 void TimerControls::pauseTimer(const Value& id) {
     auto it = timers_.find(id);
     if (it == timers_.end()) return;
     auto h = it->second.lock();
-    timers_.erase(it);
+    park<Map>(timers_.extract(it));
     if (!h) return;
     h->pause();
-    pausedTimers_[id] = h;
+    enter(pausedTimers_, id, std::move(h));
 }
 
 void TimerControls::resumeTimer(const Value& id) {
     auto it = pausedTimers_.find(id);
     if (it == pausedTimers_.end()) return;
     auto h = std::move(it->second);
-    pausedTimers_.erase(it);
+    park<PausedMap>(pausedTimers_.extract(it));
     h->resume();
-    timers_[id] = h;
+    enter(timers_, id, std::weak_ptr<TimerHandle>(h));
 }
 
 void TimerControls::stopTimer(const Value& id) {
     if (auto it = timers_.find(id); it != timers_.end()) {
         auto h = it->second.lock();
-        timers_.erase(it);
+        park<Map>(timers_.extract(it));
         if (h) h->cancel();
     }
     if (auto it = pausedTimers_.find(id); it != pausedTimers_.end()) {
         auto h = std::move(it->second);
-        pausedTimers_.erase(it);
+        park<PausedMap>(pausedTimers_.extract(it));
         h->cancel();
     }
 }
@@ -162,8 +199,9 @@ void TimerControls::pauseAllTimers() {
         auto h = weak.lock();
         if (!h || h->shouldRemove) continue;  // ended: drops out of the weak map
         h->pause();
-        pausedTimers_[key] = h;
+        enter(pausedTimers_, key, std::move(h));
     }
+    parkAll(running);
 }
 
 void TimerControls::resumeAllTimers() {
@@ -171,8 +209,9 @@ void TimerControls::resumeAllTimers() {
     pausedTimers_.clear();
     for (auto& [key, h] : paused) {
         h->resume();
-        timers_[key] = h;
+        enter(timers_, key, std::weak_ptr<TimerHandle>(h));
     }
+    parkAll(paused);
 }
 
 void TimerControls::stopAllTimers() {
@@ -186,8 +225,8 @@ void TimerControls::stopAllTimers() {
     for (auto& [key, h] : paused) h->cancel();
     // The maps keep their buckets for the next start: an object that stops and
     // starts again (a pooled one) arms its timers without a new bucket array.
-    running.clear();
-    paused.clear();
+    parkAll(running);
+    parkAll(paused);
     if (timers_.empty()) timers_.swap(running);
     if (pausedTimers_.empty()) pausedTimers_.swap(paused);
 }

@@ -74,8 +74,22 @@ private:
     static M emptyMap() {
         return M(0, nk::ValueHash{}, std::equal_to<nk::Value>{}, typename M::allocator_type(entrySlots()));
     }
+    using PausedMap = MapOf<TimerHandlePtr>;
+    // Entries that leave a map under a long text id (one kept on the heap) wait
+    // for the next entry under such an id, which takes one with its key's
+    // storage instead of copying the text into a new key (a pooled object
+    // starts the same named timers each time).
+    template <class M>
+    static std::vector<typename M::node_type>& spareEntries();
+    template <class M>
+    static void park(typename M::node_type entry);
+    template <class M>
+    static void parkAll(M& map);
+    // The entry of `map` under `id` now holds `held`.
+    template <class M, class Held>
+    static void enter(M& map, const nk::Value& id, Held held);
     Map timers_ = emptyMap<Map>();
-    MapOf<TimerHandlePtr> pausedTimers_ = emptyMap<MapOf<TimerHandlePtr>>();
+    PausedMap pausedTimers_ = emptyMap<PausedMap>();
 };
 
 namespace detail {

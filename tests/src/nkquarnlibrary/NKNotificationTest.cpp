@@ -191,6 +191,70 @@ TEST_F(NotificationCenter, ASteadyNotifyAllocatesNothing) {
     EXPECT_EQ(heard, 20 * 2 * 50);
 }
 
+// Notifies of every shape one after another: long texts where numbers were,
+// fewer arguments than the last, long phase and event names. Each listener
+// hears exactly its notify's arguments, and once the lists have held as many
+// texts at once nothing is copied into the heap.
+TEST_F(NotificationCenter, NotifiesOfChangingShapesAllocateNothingOnceWarm) {
+    const std::string longText = "a text too long to be kept inside a value, as hud effect names are";
+    const std::string longEvent = "anEventNameLongerThanAnyKeptInPlace";
+    const std::string longPhase = "scrollingBackgroundSpeedChanged";
+    std::string heard;
+    bool listening = true;  // off while allocations are counted
+    auto record = [&heard, &listening](const Values& args) {
+        if (!listening) return Values{};
+        heard.clear();
+        for (std::size_t i = 1; i < args.size(); ++i) heard += args[i].toString() + ";";  // after the center
+        return Values{};
+    };
+    center->registerListener(longEvent, record);
+    center->registerDefinition(Table::record({{"kIngame", Table::record({{longPhase, nk::makeFunction(record)}})}}));
+    struct Notify {
+        Value signal;
+        Values args;
+        std::string expected;
+    };
+    const Notify rotation[] = {
+        {Value(longEvent), {longText, 1}, longText + ";1;"},
+        {Value(longEvent), {2, longText, "short"}, "2;" + longText + ";short;"},
+        {path({"kIngame", longPhase}), {3.5}, "3.5;"},
+        {Value(longEvent), {}, ""},
+        {path({"kIngame", longPhase}), {longText}, longText + ";"},
+        {Value(longEvent), {true, longText + longText}, "true;" + longText + longText + ";"},
+    };
+    auto round = [&] {
+        for (const Notify& n : rotation) {
+            center->notify(n.signal, n.args);
+            EXPECT_EQ(heard, n.expected);
+        }
+    };
+    for (int i = 0; i < 3; ++i) round();
+    long allocations = 0;
+    {
+        listening = false;
+        testsupport::AllocationWindow window;
+        for (int i = 0; i < 20; ++i) {
+            for (const Notify& n : rotation) center->notify(n.signal, n.args);
+        }
+        allocations = window.count();
+    }
+    EXPECT_EQ(allocations, 0);
+    listening = true;
+    round();
+}
+
+TEST_F(NotificationCenter, AHandlerThatRewritesTheSignalPathDoesNotChangeTheNotifyUnderWay) {
+    auto signal = Table::list({"kIngame", "kPing"});
+    center->registerListener("kIngame", nk::makeFunction([&](const Values&) {
+        signal->set(1, std::string(200, 'x'));  // the event's name in the path goes away
+        calls.push_back("plain");
+        return Values{};
+    }));
+    center->registerDefinition(Table::record({{"kIngame", Table::record({{"kPing", answer("phase")}})}}));
+    center->notify(Value(signal));
+    EXPECT_EQ(calls, (std::vector<std::string>{"plain", "phase"}));
+}
+
 // A run's enemies each register one definition of long phase names; one that
 // stops leaves without copying anybody's tree or its own record.
 TEST_F(NotificationCenter, DeregisteringADefinitionAmongManyAllocatesNothing) {

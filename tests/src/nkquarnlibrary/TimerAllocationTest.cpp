@@ -5,6 +5,9 @@
 // the old timer any more.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/core/Runtime.hpp"
 #include "nkquarnlibrary/NKTimer.hpp"
 #include "support/CountingAllocator.hpp"
@@ -62,5 +65,47 @@ TEST_F(TimerAllocation, AnEndedTimerStaysEndedWhileNewTimersReuseItsSlots) {
     EXPECT_FALSE(controls.timer(Value("old")));
     EXPECT_EQ(fired, 601);
 }
+
+// Ids longer than a string keeps in place: an entry that leaves its controls
+// and comes back under the same id (or another) copies no text into the heap.
+struct NamedTimerExit {
+    std::string name;
+    std::function<void(NKTimer::TimerControls&, const Value& id)> leave;
+};
+
+class NamedTimerAllocation : public TimerAllocation, public ::testing::WithParamInterface<NamedTimerExit> {};
+
+TEST_P(NamedTimerAllocation, NamedTimersStartedAgainAfterTheyLeftAllocateNothing) {
+    const Value ids[] = {Value("invulnerabilityTimerOfTheEnemy"), Value("magnetJointTimerOfThePickUp"),
+                         Value("an id long enough to take the heap, and longer still than the others")};
+    auto step = [&] {
+        for (const Value& id : ids) controls.startTimer(id, 10, [this](const TimerEvent&) { ++fired; });
+        runtime.frame(16);
+        for (const Value& id : ids) GetParam().leave(controls, id);
+    };
+    for (int i = 0; i < 60; ++i) step();
+    testsupport::AllocationWindow window;
+    for (int i = 0; i < 300; ++i) step();
+    EXPECT_EQ(window.count(), 0);
+    EXPECT_GE(fired, 3 * 360) << "every start fired";
+    // The entries that served many ids answer only their own.
+    controls.startTimer(ids[0], 10, [this](const TimerEvent&) { fired = -1; });
+    EXPECT_TRUE(controls.timer(ids[0]));
+    EXPECT_FALSE(controls.timer(ids[1]));
+    EXPECT_FALSE(controls.timer(ids[2]));
+    runtime.frame(16);
+    EXPECT_EQ(fired, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, NamedTimerAllocation,
+    ::testing::Values(NamedTimerExit{"Stopped", [](NKTimer::TimerControls& c, const Value& id) { c.stopTimer(id); }},
+                      NamedTimerExit{"AllStopped", [](NKTimer::TimerControls& c, const Value&) { c.stopAllTimers(); }},
+                      NamedTimerExit{"PausedAndResumed",
+                                     [](NKTimer::TimerControls& c, const Value& id) {
+                                         c.pauseTimer(id);
+                                         c.resumeTimer(id);
+                                     }}),
+    [](const ::testing::TestParamInfo<NamedTimerExit>& info) { return info.param.name; });
 
 }  // namespace
