@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/SlotPool.hpp"
 #include "engine/display/Bitmap.hpp"
 #include "engine/display/Canvas.hpp"
 #include "engine/display/Group.hpp"
@@ -79,11 +78,7 @@ void DisplayObject::toBack() {
 
 ListenerId DisplayObject::addEventListener(std::string name, DisplayListener listener) {
     if (removed_) return 0;
-    // Listeners come and go with every spawned object: their shared blocks take slots, not heap blocks.
-    static const auto slots = std::make_shared<SlotPool>();
-    return listeners_.add({std::move(name),
-                           std::allocate_shared<DisplayListener>(SlotAllocator<DisplayListener>(slots), std::move(listener)),
-                           {}, false});
+    return listeners_.add({std::move(name), std::make_shared<DisplayListener>(std::move(listener)), {}, false});
 }
 
 void DisplayObject::removeEventListener(ListenerId id) { listeners_.remove(id); }

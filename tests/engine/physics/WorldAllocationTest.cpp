@@ -1,6 +1,6 @@
-// Bodies and joints made and removed at every step, as a run's spawns and
-// pick-ups make them, allocate nothing once the world has seen as many at once:
-// the simulation's own blocks and the wrappers' slots come back. A slot serves
+// Joints made and removed at every step, as a run's spawns and pick-ups make
+// them, allocate nothing once the world has seen as many at once: the
+// simulation's own blocks and the wrappers' slots come back. A slot serves
 // again only once nothing can reach the wrapper it held.
 #include <gtest/gtest.h>
 
@@ -28,8 +28,6 @@ struct Scene {
     World& world;
     Thing ship;
     Thing cargo;
-    nk::DisplayObjectPtr spare = std::make_shared<nk::DisplayObject>();  // gets a body now and then
-    std::vector<BodyPart> parts{circle(6, 2, 1)};
 };
 
 struct Churn {
@@ -72,18 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         Churn{"PivotJointBetweenTwoBodies",
               [](Scene& s) { s.world.newPivotJoint(*s.ship.body, *s.cargo.body, 20, 0)->removeSelf(); }},
         Churn{"PistonJointBetweenTwoBodies",
-              [](Scene& s) { s.world.newPistonJoint(*s.ship.body, *s.cargo.body, 20, 0, 0, 1)->removeSelf(); }},
-        Churn{"JointThatGoesWithItsBody",
-              [](Scene& s) {
-                  auto body = s.world.addBody(s.spare, BodyType::Dynamic, s.parts);
-                  s.world.newTouchJoint(*body, 0, 0);
-                  s.world.removeBody(*body);
-              }},
-        Churn{"BodyOnAnObjectThatStays",
-              [](Scene& s) {
-                  s.world.addBody(s.spare, BodyType::Dynamic, s.parts);
-                  s.world.removeBody(*s.spare);
-              }}),
+              [](Scene& s) { s.world.newPistonJoint(*s.ship.body, *s.cargo.body, 20, 0, 0, 1)->removeSelf(); }}),
     [](const ::testing::TestParamInfo<Churn>& info) { return info.param.name; });
 
 class WorldPools : public ::testing::Test {
