@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.hpp"
+#include "nkquarnlibrary/HeldHandles.hpp"
 
 namespace NKTransition {
 
@@ -116,30 +117,16 @@ void TransitionControls::cancelTransition(const Value& id) {
     }
 }
 
-// The listeners may start or cancel transitions of this object: the walk acts on
-// the handles held when it began. A walk started by a listener takes a room of its own.
-template <class Act>
-void TransitionControls::forEachHeld(Act act) {
-    std::vector<TransitionHandlePtr> held = std::move(walkRoom_);
-    held.clear();
-    for (auto& [id, weak] : transitions_) {
-        if (auto h = weak.lock()) held.push_back(std::move(h));
-    }
-    for (const auto& h : held) act(*h);
-    held.clear();
-    walkRoom_ = std::move(held);
-}
-
 void TransitionControls::pauseAllTransitions() {
-    forEachHeld([](nk::TransitionHandle& h) { platform().pause(h); });
+    NKHeldHandles::forEach(transitions_, walkRoom_, [](const TransitionHandlePtr& h) { platform().pause(*h); });
 }
 
 void TransitionControls::resumeAllTransitions() {
-    forEachHeld([](nk::TransitionHandle& h) { platform().resume(h); });
+    NKHeldHandles::forEach(transitions_, walkRoom_, [](const TransitionHandlePtr& h) { platform().resume(*h); });
 }
 
 void TransitionControls::cancelAllTransitions() {
-    forEachHeld([](nk::TransitionHandle& h) { platform().cancel(h); });
+    NKHeldHandles::forEach(transitions_, walkRoom_, [](const TransitionHandlePtr& h) { platform().cancel(*h); });
 }
 
 }  // namespace NKTransition

@@ -55,11 +55,9 @@ public:
 private:
     nk::Value nextFreePosition() const;
     nk::Value store(const nk::TransitionHandlePtr& handle, const nk::Value& id);
-    template <class Act>
-    void forEachHeld(Act act);
     // Entries whose handle has gone keep their id's text for the next id stored.
     std::vector<std::pair<nk::Value, std::weak_ptr<nk::TransitionHandle>>> transitions_;
-    std::vector<nk::TransitionHandlePtr> walkRoom_;  // the handles a walk acts on, kept between walks
+    std::vector<nk::TransitionHandlePtr> walkRoom_;  // the handles a walk over all acts on
 };
 
 }  // namespace NKTransition

@@ -13,6 +13,7 @@
 #include "engine/physics/Joint.hpp"
 #include "engine/physics/World.hpp"
 #include "engine/time/FrameEvents.hpp"
+#include "nkquarnlibrary/HeldHandles.hpp"
 #include "nkquarnlibrary/NKPhysicsGroup.hpp"
 
 namespace NKTransitionImproved {
@@ -46,6 +47,7 @@ public:
     std::list<TweenRun> runs;  // newest last; a list keeps each run in place
     std::list<TweenRun> spareRuns;  // dropped runs, whose nodes and lists the next runs take
     std::shared_ptr<nk::SlotPool> pool = std::make_shared<nk::SlotPool>();  // the handles
+    std::shared_ptr<nk::SlotPool> coldPool = std::make_shared<nk::SlotPool>();  // their cold blocks
 
     // Gives a starting handle its place in the per-frame order.
     void join(Tween& handle);
@@ -61,6 +63,8 @@ public:
     // Points a handle at the object it animates.
     static void aim(Tween& handle, const nk::ObjectPtr& obj);
 };
+
+Tween::Tween() : cold_(std::allocate_shared<Cold>(nk::SlotAllocator<Cold>(Engine::get().coldPool))) {}
 
 void Engine::aim(Tween& handle, const nk::ObjectPtr& obj) {
     handle.cold_->obj_ = obj;
@@ -537,9 +541,8 @@ void TweenControls::resumeAllTransitions() {
 }
 
 void TweenControls::cancelAllTransitions() {
-    // A callback may start tweens through these controls; walk a copy.
-    auto kept = nktransitions_;
-    for (auto& [k, weak] : kept) Engine::cancel(weak.lock(), false);
+    // A callback may start tweens through these controls.
+    NKHeldHandles::forEach(nktransitions_, walkRoom_, [](const TweenPtr& h) { Engine::cancel(h, false); });
 }
 
 void addImprovedTransitionControlsToTable(TweenControls& obj) { obj.clearTransitions(); }

@@ -98,7 +98,7 @@ using TweenPtr = std::shared_ptr<Tween>;
 
 class Tween : public nk::Object {
 public:
-    Tween() = default;
+    Tween();
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
     std::string typeName() const override { return "tweenHandle"; }
@@ -178,7 +178,7 @@ private:
         Callback onStart_, onComplete_, onStop_, onCancel_, onLoop_;
         std::vector<Frac> onFrac_;
     };
-    std::unique_ptr<Cold> cold_ = std::make_unique<Cold>();
+    std::shared_ptr<Cold> cold_;  // in a slot of the engine's pool of cold blocks
 };
 
 // A tween from the object's current values; nothing is applied before the
@@ -218,6 +218,7 @@ public:
 
 private:
     std::vector<std::pair<nk::Value, std::weak_ptr<Tween>>> nktransitions_;
+    std::vector<TweenPtr> walkRoom_;  // the handles a cancellation of all acts on
 };
 
 // Gives `obj` a new, empty map of kept handles.

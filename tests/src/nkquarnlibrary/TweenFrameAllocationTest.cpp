@@ -41,4 +41,33 @@ TEST(TweenFrameAllocationTest, ASteadyFrameOfRunningTweensAllocatesNothing) {
     EXPECT_EQ(ti::liveCount(), 200u);
 }
 
+TEST(TweenFrameAllocationTest, TweensStartedAndAllCancelledEveryFrameAllocateNothingOnceWarm) {
+    nk::Runtime runtime{nk::RuntimeOptions::forTests()};
+    auto rect = nk::Rect::create(10, 10);
+    ti::TweenControls controls;
+    int cancels = 0;
+    // Three tweens under ids, all cancelled a frame later: their runs empty and come back.
+    auto cycle = [&] {
+        for (const char* id : {"slide", "fade", "grow"}) {
+            ti::TweenParams p;
+            p.set(ti::kX, 100).set(ti::kAlpha, 0.5).time = 1000;
+            p.onCancel = [&cancels](const nk::ObjectPtr&) { ++cancels; };
+            controls.startTransition(id, ti::to(rect, p));
+        }
+        runtime.frame(16);
+        controls.cancelAllTransitions();
+        runtime.frame(16);
+    };
+    for (int i = 0; i < 20; ++i) cycle();
+    long allocations = 0;
+    {
+        testsupport::AllocationWindow window;
+        for (int i = 0; i < 20; ++i) cycle();
+        allocations = window.count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(cancels, 120);
+    EXPECT_EQ(ti::liveCount(), 0u);
+}
+
 }  // namespace
