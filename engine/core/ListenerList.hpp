@@ -38,15 +38,18 @@ public:
 
     // False when no live entry has this id.
     bool remove(Id id) {
-        // Ids grow with every addition, so each list is in id order.
-        auto& list = !added_.empty() && id >= added_.front().id ? added_ : entries_;
-        auto it = std::lower_bound(list.begin(), list.end(), id,
-                                   [](const Entry& e, Id wanted) { return e.id < wanted; });
-        if (it == list.end() || it->id != id || !it->live) return false;
-        kill(*it);
+        Entry* e = locate(id);
+        if (!e) return false;
+        kill(*e);
         // One sweep for many removals: only once the removed outnumber the live.
         if (dead_ > live_) sweepIfIdle();
         return true;
+    }
+
+    // The payload of the live entry with this id, or null.
+    T* find(Id id) {
+        Entry* e = locate(id);
+        return e ? &e->item : nullptr;
     }
 
     // Removes every live entry whose payload satisfies `match`; returns how many.
@@ -125,6 +128,13 @@ private:
         }
     };
 
+    Entry* locate(Id id) {
+        // Ids grow with every addition, so each list is in id order.
+        auto& list = !added_.empty() && id >= added_.front().id ? added_ : entries_;
+        auto it = std::lower_bound(list.begin(), list.end(), id,
+                                   [](const Entry& e, Id wanted) { return e.id < wanted; });
+        return it == list.end() || it->id != id || !it->live ? nullptr : &*it;
+    }
     void kill(Entry& e) {
         e.live = false;
         --live_;

@@ -6,6 +6,21 @@
 
 namespace nk {
 
+namespace {
+
+// Walks over the children wait on memory: each child lives apart on the heap.
+// Asking a few children ahead for the lines a draw reads hides most of it.
+constexpr std::size_t kAhead = 4;
+constexpr std::size_t kLinesRead = 7;
+
+void fetchAhead(const std::vector<DisplayObjectPtr>& children, std::size_t i, std::size_t lines) {
+    if (i + kAhead >= children.size()) return;
+    const char* object = reinterpret_cast<const char*>(children[i + kAhead].get());
+    for (std::size_t line = 0; line < lines; ++line) __builtin_prefetch(object + 64 * line);
+}
+
+}  // namespace
+
 void Group::insert(const DisplayObjectPtr& child) { insertAt(children_.size() + 1, child); }
 
 void Group::insertAt(std::size_t position, const DisplayObjectPtr& child) {
@@ -68,7 +83,9 @@ Bounds Group::localBounds() const {
         Bounds b;
         boxes_.clear();
         childrenWithinBounds_ = true;
-        for (const auto& c : children_) {
+        for (std::size_t i = 0; i < children_.size(); ++i) {
+            fetchAhead(children_, i, 2);
+            const auto& c = children_[i];
             boxes_.push_back(c->localMatrix().applyBounds(c->localBounds()));
             b.add(boxes_.back());
             childrenWithinBounds_ = childrenWithinBounds_ && c->drawsWithinBounds();
@@ -85,7 +102,10 @@ void Group::childBoundsChanged() {
 }
 
 void Group::drawSelf(Canvas& canvas, double alpha) const {
-    for (const auto& c : children_) c->draw(canvas, alpha);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        fetchAhead(children_, i, kLinesRead);
+        children_[i]->draw(canvas, alpha);
+    }
 }
 
 void Group::settleRedraw() const {

@@ -73,6 +73,7 @@ public:
     void advance(double nowMs);
 
 private:
+    friend class Stage;
     double frameDuration() const;
     void show(int frameInSequence);
     void emit(const char* phase);
@@ -84,6 +85,7 @@ private:
     int direction_ = 1;
     int loopsDone_ = 0;
     bool playing_ = false;
+    bool animated_ = false;  // in the stage's list of playing sprites
     double timeScale_ = 1;
     double lastTime_ = 0;
     double carried_ = 0;  // ms into the current frame

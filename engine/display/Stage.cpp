@@ -36,7 +36,12 @@ Stage::Stage(Runtime& runtime) : runtime_(runtime), root_(std::make_shared<Stage
     animationHook_ = runtime.addFrameHook(FramePhase::Render, [this](const FrameInfo& f) { advanceAnimations(f.time); });
 }
 
-Stage::~Stage() { runtime_.removeFrameHook(animationHook_); }
+Stage::~Stage() {
+    runtime_.removeFrameHook(animationHook_);
+    playing_.forEachLive([](const std::weak_ptr<Sprite>& w) {
+        if (auto s = w.lock()) s->animated_ = false;
+    });
+}
 
 void Stage::setFocus(const DisplayObjectPtr& object, TouchId id) {
     if (object) {
@@ -113,7 +118,9 @@ std::vector<DisplayObjectPtr> Stage::propagation(double x, double y) const {
 }
 
 void Stage::animate(const std::shared_ptr<Sprite>& sprite) {
-    if (playing_.anyLive([&](const std::weak_ptr<Sprite>& w) { return w.lock() == sprite; })) return;
+    // The sprite knows whether it is listed: no walk of the list per start.
+    if (sprite->animated_) return;
+    sprite->animated_ = true;
     playing_.add(sprite);
 }
 
@@ -124,7 +131,9 @@ void Stage::advanceAnimations(double nowMs) {
     });
     playing_.removeIf([](const std::weak_ptr<Sprite>& w) {
         auto s = w.lock();
-        return !s || !s->isPlaying() || s->removed();
+        if (s && s->isPlaying() && !s->removed()) return false;
+        if (s) s->animated_ = false;
+        return true;
     });
 }
 

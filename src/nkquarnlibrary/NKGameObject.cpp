@@ -22,6 +22,17 @@ struct Registry {
         std::weak_ptr<GameObject> component;
     };
     std::unordered_map<const void*, Entry> byCarrier;
+    // Entries of carriers gone are swept once the map has doubled since the
+    // last sweep, not at every installation.
+    std::size_t sweepAt = 64;
+
+    void add(const nk::Value& carrier, const GameObjectPtr& component) {
+        if (byCarrier.size() >= sweepAt) {
+            std::erase_if(byCarrier, [](const auto& kv) { return kv.second.carrier.expired(); });
+            sweepAt = std::max<std::size_t>(64, byCarrier.size() * 2);
+        }
+        byCarrier[carrier.identity()] = Entry{carrier.asObject(), component};
+    }
 };
 
 // The three broadcast listeners: method(observer, center, args...).
@@ -195,9 +206,7 @@ GameObjectPtr addFeaturesTo(const Value& object, Callbacks callbacks, Notificati
     if (object.isTable()) {
         installOnRecord(object.asTable(), o);
     } else {
-        auto& registry = nk::rt().service<Registry>().byCarrier;
-        std::erase_if(registry, [](const auto& kv) { return kv.second.carrier.expired(); });
-        registry[object.identity()] = Registry::Entry{object.asObject(), o};
+        nk::rt().service<Registry>().add(object, o);
         if (auto display = object.as<nk::DisplayObject>()) {
             std::weak_ptr<GameObject> weak = o;
             display->onRemoved([weak](nk::DisplayObject&) {
@@ -277,15 +286,24 @@ void GameObject::withBroadcast(Broadcast which, Apply apply) {
 
 void GameObject::listen(Broadcast which) {
     // The object is the observer: the center holds it weakly.
-    withBroadcast(which, [this](auto& center, const std::string& name, const auto& method) {
-        center.registerListener(name, Value(shared_from_this()), method);
+    withBroadcast(which, [this, which](auto& center, const std::string& name, const auto& method) {
+        broadcastIds_[static_cast<int>(which)] = center.registerListener(name, Value(shared_from_this()), method);
     });
 }
 
 void GameObject::stopListening(Broadcast which) {
-    withBroadcast(which, [this](auto& center, const std::string& name, const auto& method) {
-        center.deregister(name, Value(shared_from_this()), method);
+    // By the id: a stop costs the same however many objects listen.
+    auto& id = broadcastIds_[static_cast<int>(which)];
+    if (id == 0) return;
+    withBroadcast(which, [this, &id](auto& center, const std::string& name, const auto& method) {
+        center.deregister(name, id, static_cast<const nk::Object*>(this), method);
     });
+    id = 0;
+}
+
+GameObject::~GameObject() {
+    if (!nk::Runtime::hasCurrent()) return;
+    for (Broadcast which : {Broadcast::Pause, Broadcast::Resume, Broadcast::Stop}) stopListening(which);
 }
 
 std::vector<GameObjectPtr> GameObject::children() const {

@@ -56,6 +56,8 @@ struct InsertOptions {
 class GameObject : public nk::Object, public NKTimer::TimerControls, public NKTransition::TransitionControls {
 public:
     GameObject() = default;
+    // Takes out the broadcast registrations it still holds.
+    ~GameObject() override;
     std::string typeName() const override { return "gameObject"; }
 
     // The record or object the features were installed on (nil once it has gone).
@@ -111,6 +113,8 @@ private:
     NKStateMachine::Machine machine_;
     std::vector<std::weak_ptr<GameObject>> children_;
     nk::Scope scope_;
+    // The center's ids of the broadcast registrations, by Broadcast (0: none).
+    NKNotification::Center::ListenerId broadcastIds_[3] = {};
 };
 
 // Installs the features on `object` (a record or an nk::Object). A record

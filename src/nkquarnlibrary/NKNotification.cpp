@@ -63,7 +63,7 @@ Center::ListPtr Center::find(std::string_view event) const {
     return it == events_.end() ? nullptr : it->second;
 }
 
-void Center::append(const std::string& event, Entry entry) { listFor(event)->add(std::move(entry)); }
+Center::ListenerId Center::append(const std::string& event, Entry entry) { return listFor(event)->add(std::move(entry)); }
 
 std::size_t Center::listenerCount(const std::string& event) const {
     auto list = find(event);
@@ -94,14 +94,14 @@ void Center::registerListener(const std::string& event, const FunctionPtr& metho
     registerListener(event, Value(), method);
 }
 
-void Center::registerListener(const std::string& event, const Value& observer, const FunctionPtr& method) {
+Center::ListenerId Center::registerListener(const std::string& event, const Value& observer, const FunctionPtr& method) {
     Entry e;
     e.handler.fn = method ? Value(method) : Value();
     if (!observer.isNil()) {
         e.handler.observer = nk::WeakValue(observer);
         e.handler.hasObserver = true;
     }
-    append(event, std::move(e));
+    return append(event, std::move(e));
 }
 
 std::shared_ptr<Center::PhaseTree> Center::parseTree(const TablePtr& record, const Value& observer) const {
@@ -176,6 +176,19 @@ void Center::deregister(const std::string& event, const Value& observer, const F
         if (e.tree || e.handler.fn != fn) return false;
         return !e.handler.hasObserver || e.handler.observer.refersTo(observer);
     });
+}
+
+void Center::deregister(const std::string& event, ListenerId id, const void* observer, const FunctionPtr& method) {
+    ListPtr list = find(event);
+    if (!list) return;
+    // The id may be stale (the entry went by another deregistration, and the
+    // list was made anew since): only the observer's own entry is taken out.
+    const Entry* e = list->find(id);
+    if (!e || e->tree || !e->handler.hasObserver || e->handler.observer.identity() != observer ||
+        !e->handler.fn.isFunction() || e->handler.fn.asFunction() != method)
+        return;
+    list->remove(id);
+    forgetIfEmpty(event, list);
 }
 
 // Walks the tree, not the record: a stop looks up its few phases in every

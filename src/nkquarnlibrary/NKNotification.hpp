@@ -9,6 +9,7 @@
 // Handlers may register, deregister and notify while a notify runs: entries
 // deregistered before their turn are skipped, entries registered during a
 // notify are not called by it.
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -32,10 +33,13 @@ public:
     static std::shared_ptr<Center> create();
     std::string typeName() const override { return "NKNotification"; }
 
+    using ListenerId = std::uint64_t;
+
     // Plain listener: method(center, args...).
     void registerListener(const std::string& event, const nk::FunctionPtr& method);
     // Observer listener: method(observer, center, args...); a nil observer makes a plain listener.
-    void registerListener(const std::string& event, const nk::Value& observer, const nk::FunctionPtr& method);
+    // Answers the entry's id within the event's list (see the deregistration by id).
+    ListenerId registerListener(const std::string& event, const nk::Value& observer, const nk::FunctionPtr& method);
     // A C++ callable, (center, args...) or (observer, center, args...) as a
     // list, made into a function; keep the returned function to deregister it.
     template <class F, class = std::enable_if_t<std::is_invocable_r_v<nk::Values, F, const nk::Values&>>>
@@ -60,6 +64,10 @@ public:
     // Removes every observer listener of (observer, method) and every plain entry that is `method`.
     void deregister(const std::string& event, const nk::Value& observer, const nk::FunctionPtr& method);
     void deregisterDefinition(const nk::TablePtr& definition, const nk::Value& observer = {});
+    // Removes the observer listener `id` of `event` while it is still `method` of
+    // the observer whose identity (nk::Value::identity) is `observer`, which may
+    // have gone: an observer takes its own entry out without walking the list.
+    void deregister(const std::string& event, ListenerId id, const void* observer, const nk::FunctionPtr& method);
 
     nk::Values notify(const nk::Value& signal, const nk::Values& args = {});
     // An event by name: the same as a string signal, without making a value of the name.
@@ -100,7 +108,7 @@ private:
 
     ListPtr& listFor(const std::string& event);
     ListPtr find(std::string_view event) const;
-    void append(const std::string& event, Entry entry);
+    ListenerId append(const std::string& event, Entry entry);
     // Forgets an event whose list has no live entry left.
     void forgetIfEmpty(std::string_view event, const ListPtr& list);
     template <class Match>

@@ -55,6 +55,21 @@ TEST_F(Sprites, NamedSequencesWithFrameListsAndBouncing) {
     EXPECT_EQ(s->sequence(), "flap");
 }
 
+TEST_F(Sprites, PlayedAgainItAdvancesOncePerFrameWhetherStillListedOrNot) {
+    auto s = sprite({nk::SpriteSequence::consecutive("spin", 1, 6, 60)});  // a frame each 10 ms
+    s->play();
+    s->pause();
+    s->play();  // before any drawing: still listed, not listed twice
+    runtime.frame(10);
+    runtime.frame(10);
+    EXPECT_EQ(frames, (std::vector<int>{1, 1, 2, 3}));  // "began" twice, then one frame a drawing
+    s->pause();
+    runtime.frame(10);  // taken off the playing list
+    s->play();          // and listed again
+    runtime.frame(10);
+    EXPECT_EQ(frames, (std::vector<int>{1, 1, 2, 3, 3, 4}));
+}
+
 TEST_F(Sprites, ARemovedOrReleasedSpriteStopsAnimating) {
     auto s = sprite({nk::SpriteSequence::consecutive("spin", 1, 6, 60)});
     s->play();

@@ -168,6 +168,21 @@ TEST_F(GameObjects, BroadcastsFollowTheStateOfEachBoundObject) {
     EXPECT_FALSE(center->hasEvent("kStop"));
 }
 
+TEST_F(GameObjects, EachObjectTakesOutItsOwnBroadcastsWhenItStopsOrGoes) {
+    std::vector<GameObjectPtr> objects;
+    for (int i = 0; i < 5; ++i) objects.push_back(make("o" + std::to_string(i), true));
+    for (auto& o : objects) o->gameObject_start();
+    objects[2]->gameObject_stop();
+    EXPECT_EQ(center->listenerCount("kPause"), 4u);
+    EXPECT_EQ(center->listenerCount("kStop"), 4u);
+    objects.erase(objects.begin());  // gone while alive: its entries go with it
+    EXPECT_EQ(center->listenerCount("kPause"), 3u);
+    EXPECT_EQ(center->listenerCount("kStop"), 3u);
+    log.clear();
+    center->notify("kPause");
+    EXPECT_EQ(log, (std::vector<std::string>{"o1.onPause kStateAlive", "o3.onPause kStateAlive", "o4.onPause kStateAlive"}));
+}
+
 TEST_F(GameObjects, APausedBroadcastReachesChildrenThroughTheirParentOnly) {
     auto parent = make("p", true);
     auto child = make("c", true);

@@ -78,6 +78,27 @@ TEST_F(NotificationCenter, ObserversAreHeldWeaklyAndCalledWithThemselvesFirst) {
     EXPECT_FALSE(center->hasEvent("e"));
 }
 
+TEST_F(NotificationCenter, DeregisteringByIdTakesOutOnlyThatObserversOwnEntry) {
+    auto method = answer("m");
+    auto other = answer("other");
+    auto first = Table::record({{"id", 1}});
+    auto second = Table::record({{"id", 2}});
+    auto id = center->registerListener("e", first, method);
+    center->registerListener("e", second, method);
+    center->deregister("e", id, second.get(), method);  // another observer's id
+    center->deregister("e", id, first.get(), other);    // another method
+    EXPECT_EQ(center->listenerCount("e"), 2u);
+    center->deregister("e", id, first.get(), method);
+    EXPECT_EQ(center->listenerCount("e"), 1u);
+    // Once the list went and was made anew, its ids count again from the start:
+    // an id kept from before leaves the new entries alone.
+    center->deregister("e");
+    EXPECT_EQ(center->registerListener("e", second, method), id);
+    center->deregister("e", id, first.get(), method);
+    center->notify("e");
+    EXPECT_EQ(calls, (std::vector<std::string>{"m"}));
+}
+
 TEST_F(NotificationCenter, PathsCallPlainListenersFirstThenAtMostOneHandlerPerTree) {
     auto observer = Table::make();
     auto tree1 = Table::record(
