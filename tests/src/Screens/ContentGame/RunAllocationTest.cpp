@@ -34,7 +34,7 @@ constexpr int kEnemies = 20, kCoins = 120;
 constexpr int kSwarmColumns = 6, kSwarmRows = 4;
 constexpr double kScrollTime = 1500;
 // The heap allocations the ten seconds still make (see the test).
-constexpr long kKnownAllocations = 2911;
+constexpr long kKnownAllocations = 260;
 
 // The tests' runtime without the mixer's history of requests, which the game
 // never keeps; the drones' hover keeps time by the wall clock, fixed so that
@@ -131,13 +131,11 @@ TEST_F(RunAllocation, TenSecondsOfLevelOneInFullSwingAfterWarmUp) {
     EXPECT_GT(game->totalScore, scoreBefore);
     EXPECT_GT(game->coins, coinsBefore);
     // Nothing should allocate here. Until the rest is mended, the count may not
-    // grow: what still allocates (about 2,850 in these ten seconds) is the
-    // special-weapon bar at a weapon pick-up (its tweens and the game's new
-    // weapon), the rising labels' transitions, the HUD counters' text
-    // layout at each coin (its lists, a new image per changed digit), a touch joint per enemy start, timer ids started anew after their
-    // entry went, notify's copies of a path's long phase names, the tints' and
-    // entries' transitions, a collection's argument list, and bullets built
-    // while their weapons' pools fill.
+    // grow: what still allocates (about 190 in these ten seconds) is the
+    // special-weapon bar's life-bar tweens, HUD effects built while more of a
+    // kind overlap than its pool holds yet, the scroll-speed listener a new
+    // coin registers, and lists and pools (timer entries, argument lists,
+    // parked bullets) growing to a new peak of the scene.
     EXPECT_LE(allocations, kKnownAllocations);
 }
 

@@ -1,6 +1,7 @@
-// The run's pools: every kind of enemy, pick-up and bullet the run spawns goes
-// back to its pool when it goes and comes out again as it first came, record
-// and all, so that nothing a spawn meets can tell a reused object from a new one.
+// The run's pools: every kind of enemy, pick-up, column and bullet the run
+// spawns goes back to its pool when it goes and comes out again as it first
+// came, record and all, so that nothing a spawn meets can tell a reused object
+// from a new one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
