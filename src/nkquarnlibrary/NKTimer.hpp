@@ -68,7 +68,7 @@ private:
     template <class Held>
     using MapOf = std::unordered_map<nk::Value, Held, nk::ValueHash, std::equal_to<nk::Value>,
                                      nk::SlotAllocator<std::pair<const nk::Value, Held>>>;
-    using Map = MapOf<std::weak_ptr<TimerHandle>>;
+    using Map = MapOf<std::weak_ptr<TimerHandle>>;  // weak: the timer service owns the handles
     static const std::shared_ptr<nk::SlotPool>& entrySlots();
     template <class M>
     static M emptyMap() {

@@ -55,7 +55,7 @@ public:
 private:
     nk::Value nextFreePosition() const;
     nk::Value store(const nk::TransitionHandlePtr& handle, const nk::Value& id);
-    // Entries whose handle has gone keep their id's text for the next id stored.
+    // Weak: the engine owns the handles; an entry whose handle went keeps its id's text for the next id.
     std::vector<std::pair<nk::Value, std::weak_ptr<nk::TransitionHandle>>> transitions_;
     std::vector<nk::TransitionHandlePtr> walkRoom_;  // the handles a walk over all acts on
 };

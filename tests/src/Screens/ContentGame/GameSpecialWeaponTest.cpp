@@ -1,6 +1,6 @@
-// A run's special weapons: each kind (item and doubling) is made at its first
-// pick-up and taken out again at the next one, with the bullets it fired and
-// its images; a dropped one is silent, stopped and off the helicopter.
+// A run keeps one special weapon per name, single or doubled: the first
+// pick-up builds it, a later one starts it again with its images and bullets;
+// once dropped it is silent, stopped and off the helicopter.
 #include <gtest/gtest.h>
 
 #include <memory>
