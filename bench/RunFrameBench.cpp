@@ -48,6 +48,7 @@
 #include "Screens/ContentGame/Game.hpp"
 #include "Screens/ContentGame/Pickup.hpp"
 #include "Screens/ContentGame/Vehicle.hpp"
+#include "Screens/ContentGame/WavesManager.hpp"
 #include "Screens/ContentGame/Weapon.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SystemEvents.hpp"
@@ -111,6 +112,9 @@ struct GameScene {
         }
         enemyMix = Table::record({{"enemyDistribution", Table::record({{"Jetpack", 0.25}, {"ChopperSmall", 0.25},
                                                                         {"Tower", 0.25}, {"Tank", 0.25}})}});
+        // Pools that hold the scene, as a level's start stocks the enemies of its waves.
+        game->wavesManager->stockEnemies(*ContentGame::SpawnDef::read(Value(enemyMix)).enemyDistribution,
+                                         static_cast<std::size_t>(enemies / 2));
     }
     ~GameScene() { runtime.service<nk::SystemEvents>().dispatch({nk::SystemEventType::ApplicationExit, {}}); }
 
@@ -531,11 +535,11 @@ void reportSlots(int size) {
                                      "the waves' spawns (enemies, coin swarms)", "headless drawing"};
     std::array<long long, kSlots + 2> allocations{};
     std::array<double, kSlots + 2> seconds{};
-    testsupport::AllocationWindow window;
+    const testsupport::AllocationWindow* window = nullptr;  // opened once the hooks are in place
     long mark = 0;
     Clock::time_point markTime = Clock::now();
     auto close = [&](int slot) {
-        long now = window.count();
+        long now = window->count();
         Clock::time_point t = Clock::now();
         if (slot >= 0) {
             allocations[slot] += now - mark;
@@ -547,6 +551,8 @@ void reportSlots(int size) {
     for (int p = 0; p < kSlots; ++p) {
         scene.runtime.addFrameHook(static_cast<nk::FramePhase>(p), [&, p](const nk::FrameInfo&) { close(p); });
     }
+    testsupport::AllocationWindow counting;
+    window = &counting;
     for (int i = 0; i < kFrames; ++i) {
         scene.count();
         close(-1);

@@ -36,6 +36,9 @@ public:
         return id;
     }
 
+    // Room for `n` entries, so that adding up to them allocates nothing.
+    void reserve(std::size_t n) { entries_.reserve(n); }
+
     // False when no live entry has this id.
     bool remove(Id id) {
         Entry* e = locate(id);

@@ -268,6 +268,19 @@ void Table::rawSet(const Value& key, const Value& value) {
     if (value.isNil()) return;
     if (deadEntries_ > 16 && deadEntries_ * 2 > hashEntries_.size()) compact();
     hashEntries_.push_back(Entry{makeSlot(key, weakKeys()), makeSlot(value, weakValues()), true});
+    indexLastEntry(key);
+}
+
+void Table::makeRoom(const Value& key) {
+    std::size_t i;
+    if (key.isNil() || isArrayIndex(key, i) || findEntry(key)) return;
+    // An erased entry: no walk or read sees it, and the field's first set revives it.
+    hashEntries_.push_back(Entry{makeSlot(key, weakKeys()), Slot{}, false});
+    ++deadEntries_;
+    indexLastEntry(key);
+}
+
+void Table::indexLastEntry(const Value& key) {
     if (weakKeys() && key.identity()) {
         weakKeyIndex_[key.identity()] = hashEntries_.size() - 1;
     } else {

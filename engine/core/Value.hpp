@@ -173,6 +173,9 @@ public:
     void set(const Value& key, const Value& value);
     Value rawGet(const Value& key) const;
     void rawSet(const Value& key, const Value& value);
+    // Makes the place of a field not set yet (it stays absent), so that its
+    // first set allocates nothing: an object built ahead of its use.
+    void makeRoom(const Value& key);
     // What `get` answers, read in place so that a text is not copied: valid
     // until the table changes. `spare` holds what the table cannot lend (a
     // weakly held value, its behaviour's answer); the answer may be `spare`.
@@ -231,6 +234,7 @@ private:
     };
     std::size_t* findEntry(const Value& key);
     const std::size_t* findEntry(const Value& key) const;
+    void indexLastEntry(const Value& key);
     void compact();
     std::vector<Entry> hashEntries_;
     std::unordered_map<Value, std::size_t, ValueHash> hashIndex_;     // strongly held keys

@@ -43,6 +43,8 @@ void Group::insertAt(std::size_t position, const DisplayObjectPtr& child) {
 
 void Group::take(const DisplayObjectPtr& child, std::size_t index0) {
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index0), child);
+    // The boxes grow with the children, so that measuring the group allocates nothing.
+    if (boxes_.capacity() < children_.size()) boxes_.reserve(children_.capacity());
     child->attach(this);
     childBoundsChanged();
 }

@@ -291,10 +291,33 @@ Animation animationKind(const std::string& name) {
     return nullptr;
 }
 
+LifeBar::~LifeBar() {
+    // The bar's tweens call back into it: they end with it.
+    if (nk::Runtime::hasCurrent()) cancelAllTransitions();
+}
+
 void LifeBar::tween(const nk::DisplayObjectPtr& target, ti::TweenParams params, std::function<void()> completion) {
     params.transition = transition;
-    if (completion) params.onComplete = [completion](const nk::ObjectPtr&) { completion(); };
+    tweenDone_ = std::move(completion);
+    if (tweenDone_) {
+        params.onComplete = [this](const nk::ObjectPtr&) {
+            auto done = std::move(tweenDone_);
+            tweenDone_ = nullptr;
+            done();
+        };
+    }
     startTransition(ti::to(target, params));
+}
+
+void LifeBar::showNextStep() {
+    if (nextStep_ == steps_.size()) {
+        auto done = std::move(stepsDone_);
+        stepsDone_ = nullptr;
+        if (done) done();
+        return;
+    }
+    auto [segment, fraction] = steps_[nextStep_++];
+    animation(*this, segment, fraction, stepsAnimated_, [this] { showNextStep(); });
 }
 
 void LifeBar::setValue(double newValue, bool animated, std::function<void()> onComplete) {
@@ -330,30 +353,21 @@ void LifeBar::setValue(double newValue, bool animated, std::function<void()> onC
         if (onComplete) onComplete();
         return;
     }
-    // The steps shown one after another, each starting when the previous has arrived.
-    auto steps = std::make_shared<std::vector<std::pair<int, double>>>();
+    // The steps shown one after another, each starting when the previous has
+    // arrived; a new value drops the chain (its tweens were cancelled above).
+    steps_.clear();
     if (shown < newValue) {
         for (int i = n; i > k; --i) animation(*this, i, 0, false, {});
-        for (int i = 1; i < k; ++i) steps->emplace_back(i, 1);
+        for (int i = 1; i < k; ++i) steps_.emplace_back(i, 1);
     } else {
         for (int i = 1; i < k; ++i) animation(*this, i, 1, false, {});
-        for (int i = n; i > k; --i) steps->emplace_back(i, 0);
+        for (int i = n; i > k; --i) steps_.emplace_back(i, 0);
     }
-    steps->emplace_back(k, p);
-    std::weak_ptr<LifeBar> weak = std::static_pointer_cast<LifeBar>(shared_from_this());
-    auto run = std::make_shared<std::function<void(std::size_t)>>();
-    *run = [weak, steps, animated, onComplete, w = std::weak_ptr(run)](std::size_t i) {
-        auto bar = weak.lock();
-        auto self = w.lock();
-        if (!bar || !self) return;
-        if (i == steps->size()) {
-            if (onComplete) onComplete();
-            return;
-        }
-        auto [segment, fraction] = (*steps)[i];
-        bar->animation(*bar, segment, fraction, animated, [self, i] { (*self)(i + 1); });
-    };
-    (*run)(0);
+    steps_.emplace_back(k, p);
+    nextStep_ = 0;
+    stepsAnimated_ = animated;
+    stepsDone_ = std::move(onComplete);
+    showNextStep();
 }
 
 LifeBarPtr newBar(TablePtr params) {

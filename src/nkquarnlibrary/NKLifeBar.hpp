@@ -56,9 +56,19 @@ public:
     // Cancels the running tweens: a pending onComplete never runs.
     virtual void stop() { cancelAllTransitions(); }
 
-    // Starts a tween of the bar's curve and keeps it in the bar's controls.
+    // Starts a tween of the bar's curve and keeps it in the bar's controls;
+    // `completion` runs when it arrives (one tween of the bar at a time calls back).
     void tween(const nk::DisplayObjectPtr& target, NKTransitionImproved::TweenParams params,
                std::function<void()> completion);
+    ~LifeBar() override;
+
+private:
+    void showNextStep();
+    // The chain of an animated value, kept between values: a bar is set again and again.
+    std::vector<std::pair<int, double>> steps_;
+    std::size_t nextStep_ = 0;
+    bool stepsAnimated_ = false;
+    std::function<void()> stepsDone_, tweenDone_;
 };
 using LifeBarPtr = std::shared_ptr<LifeBar>;
 

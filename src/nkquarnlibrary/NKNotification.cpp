@@ -138,6 +138,21 @@ void Center::registerDefinition(const TablePtr& definition, const Value& observe
     }
 }
 
+Center::ListenerId Center::registerPhases(const std::string& event, const ParsedPhases& phases) {
+    Entry e;
+    e.tree = phases;
+    return append(event, std::move(e));
+}
+
+void Center::deregisterPhases(const std::string& event, ListenerId id, const ParsedPhases& phases) {
+    ListPtr list = find(event);
+    if (!list) return;
+    const Entry* e = list->find(id);
+    if (!e || !e->tree || e->tree != phases) return;
+    list->remove(id);
+    forgetIfEmpty(event, list);
+}
+
 void Center::registerArgs(const Value& a, const Value& b, const Value& c) {
     if (!a.isString()) {
         if (a.isTable()) registerDefinition(a.asTable(), b);

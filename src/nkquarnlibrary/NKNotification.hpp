@@ -56,6 +56,15 @@ public:
     }
     // Listener definition: event -> function, or event -> phase record (phase -> function or phase record).
     void registerDefinition(const nk::TablePtr& definition, const nk::Value& observer = {});
+    // A phase record (phase -> function or phase record) read once, for an
+    // owner that registers it under one event at every start of its own:
+    // registering it again reads and builds nothing.
+    struct PhaseTree;
+    using ParsedPhases = std::shared_ptr<PhaseTree>;
+    ParsedPhases parsePhases(const nk::TablePtr& phases) const { return parseTree(phases, {}); }
+    ListenerId registerPhases(const std::string& event, const ParsedPhases& phases);
+    // Removes entry `id` of `event` while it is still `phases`.
+    void deregisterPhases(const std::string& event, ListenerId id, const ParsedPhases& phases);
 
     // Removes the event's whole list.
     void deregister(const std::string& event);
@@ -93,12 +102,7 @@ private:
         bool hasObserver = false;
         bool observerGone() const { return hasObserver && observer.expired(); }
     };
-    struct PhaseTree;
     using PhaseNode = std::variant<Handler, std::shared_ptr<PhaseTree>>;
-    struct PhaseTree {
-        std::vector<std::pair<nk::Value, PhaseNode>> phases;
-        PhaseNode* find(const nk::Value& phase);
-    };
     struct Entry {
         Handler handler;
         std::shared_ptr<PhaseTree> tree;  // set for a phase tree
@@ -135,6 +139,11 @@ private:
     std::unordered_map<std::string, ListPtr, NameHash, std::equal_to<>> events_;
     std::deque<CallArgs> callArgs_;
     std::size_t notifyDepth_ = 0;
+};
+
+struct Center::PhaseTree {
+    std::vector<std::pair<nk::Value, PhaseNode>> phases;
+    PhaseNode* find(const nk::Value& phase);
 };
 using CenterPtr = std::shared_ptr<Center>;
 

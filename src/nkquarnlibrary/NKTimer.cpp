@@ -93,6 +93,7 @@ std::vector<typename M::node_type>& TimerControls::spareEntries() {
 
 namespace {
 // A text kept inside its string has no storage worth keeping.
+constexpr std::size_t kSparesLookedAt = 256;
 bool heldOnTheHeap(const Value& key) { return key.isString() && key.asString().capacity() > std::string().capacity(); }
 }  // namespace
 
@@ -119,6 +120,22 @@ void TimerControls::enter(M& map, const Value& id, Held held) {
         map.emplace(id, std::move(held));
         return;
     }
+    // A spare whose key has room for the id, so that the copy allocates nothing:
+    // one of the same id, else the tightest fit among the newest (a few hundred at most).
+    const std::string& text = id.asString();
+    std::size_t pick = spares.size() - 1, fit = std::string::npos;
+    for (std::size_t i = spares.size(), looked = 0; i-- > 0 && looked < kSparesLookedAt; ++looked) {
+        const std::string& spare = spares[i].key().asString();
+        if (spare == text) {
+            pick = i;
+            break;
+        }
+        if (spare.capacity() >= text.size() && spare.capacity() < fit) {
+            fit = spare.capacity();
+            pick = i;
+        }
+    }
+    std::swap(spares[pick], spares.back());
     typename M::node_type entry = std::move(spares.back());
     spares.pop_back();
     entry.key() = id;  // a text into a text: its storage is reused

@@ -71,9 +71,13 @@ private:
     using Map = MapOf<std::weak_ptr<TimerHandle>>;  // weak: the timer service owns the handles
     static const std::shared_ptr<nk::SlotPool>& entrySlots();
     template <class M>
-    static M emptyMap() {
-        return M(0, nk::ValueHash{}, std::equal_to<nk::Value>{}, typename M::allocator_type(entrySlots()));
+    static M emptyMap(std::size_t buckets = 0) {
+        return M(buckets, nk::ValueHash{}, std::equal_to<nk::Value>{}, typename M::allocator_type(entrySlots()));
     }
+    // Buckets made with the object for the named timers it keeps (a pooled
+    // run object has up to about ten): a bucket array that large is no slot
+    // of the pool, and growing it at a first start would allocate in a frame.
+    static constexpr std::size_t kTimerBuckets = 11;
     using PausedMap = MapOf<TimerHandlePtr>;
     // Entries that leave a map under a long text id (one kept on the heap) wait
     // for the next entry under such an id, which takes one with its key's
@@ -88,7 +92,7 @@ private:
     // The entry of `map` under `id` now holds `held`.
     template <class M, class Held>
     static void enter(M& map, const nk::Value& id, Held held);
-    Map timers_ = emptyMap<Map>();
+    Map timers_ = emptyMap<Map>(kTimerBuckets);
     PausedMap pausedTimers_ = emptyMap<PausedMap>();
 };
 

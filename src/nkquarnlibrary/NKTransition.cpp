@@ -12,6 +12,11 @@ using nk::Value;
 
 nk::Transitions& platform() { return nk::rt().service<nk::Transitions>(); }
 
+TransitionControls::TransitionControls() {
+    transitions_.reserve(kRoom);
+    walkRoom_.reserve(kRoom);
+}
+
 TransitionControls::~TransitionControls() {
     if (nk::Runtime::hasCurrent()) discardAllTransitions();
 }

@@ -3,6 +3,7 @@
 // through an object's controls are kept under ids, so they can be paused,
 // resumed and cancelled by id or all together. Held weakly: the engine keeps
 // a running transition alive, ended ones drop out once nothing holds them.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,7 @@ nk::Transitions& platform();
 
 class TransitionControls {
 public:
-    TransitionControls() = default;
+    TransitionControls();
     TransitionControls(const TransitionControls&) = delete;
     TransitionControls& operator=(const TransitionControls&) = delete;
     // Transitions of an object that has gone end without calling back.
@@ -58,6 +59,9 @@ private:
     // Weak: the engine owns the handles; an entry whose handle went keeps its id's text for the next id.
     std::vector<std::pair<nk::Value, std::weak_ptr<nk::TransitionHandle>>> transitions_;
     std::vector<nk::TransitionHandlePtr> walkRoom_;  // the handles a walk over all acts on
+    // Room made with the object for the few transitions it holds at once (a
+    // run object's first start and stop then allocate nothing).
+    static constexpr std::size_t kRoom = 4;
 };
 
 }  // namespace NKTransition

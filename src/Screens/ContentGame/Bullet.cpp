@@ -35,8 +35,11 @@ Value constants() { return NKRequire::require(ConfigConstants::kModulePath); }
 // that carries a main gun (or, before it has one, the player's asset id).
 const char* hitSound(nk::DisplayObject& other, bool obstacle) {
     if (obstacle) return "BulletHitObstacle";
-    bool player = other.record().get("weapon").truthy() ||
-                  runTunables().playerAssets->get(other.record().get("config")["assets"]).truthy();
+    static const Value kWeapon("weapon"), kConfig("config"), kAssets("assets");
+    Value spare, innerSpare;  // read in place: an asset id is too long to copy for free
+    bool player = other.record().view(kWeapon, spare).truthy();
+    if (const Value& config = other.record().view(kConfig, spare); !player && config.isTable())
+        player = runTunables().playerAssets->get(config.asTable()->view(kAssets, innerSpare)).truthy();
     return player ? "BulletHitPlayer" : "BulletHitEnemy";
 }
 
@@ -78,6 +81,9 @@ std::shared_ptr<Bullet> Bullet::create(const BulletDef& def, const std::shared_p
     b->penetrates_ = def.penetrates;
     b->record().set("bodyId", "kBodyBullet");
     b->record().set("config", Value(b->config_));
+    b->record().makeRoom("flight");  // set at each start
+    b->record().makeRoom("damage");
+    b->hitArgs_.reserve(4);  // the hit effect and its place
     b->build();
     return b;
 }

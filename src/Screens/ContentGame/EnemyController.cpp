@@ -110,6 +110,7 @@ std::shared_ptr<EnemyController> EnemyController::create(Params params) {
 
     if (auto& enemy = params.enemy) {
         enemy->record().set("controller", Value(std::static_pointer_cast<nk::Object>(c)));
+        enemy->record().makeRoom("joint");  // set at each entry
         enemy->controllerStop = [self] { self->gameObject_stop(); };
         enemy->controllerOnDeath = [self] { self->onDeath(); };
     }

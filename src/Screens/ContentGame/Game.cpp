@@ -535,20 +535,23 @@ void Game::startSurvivorsTimers() {
 
 void Game::spawnSurvivor() {
     const auto& screen = NKScreenDimensions::screen();
-    // The survivor stands in the game's item layer and is collected from its own
-    // timer, which the game's stop broadcast ends: it holds the game plainly.
-    auto collect = nk::makeFunction([this](const nk::Values& args) {
-        auto pickup = nk::arg(args, 0).as<Pickup>();
-        play("Survivor");
-        ++savedSurvivors;
-        addScore("survivors", runTunables().survivorScore * scoreMultiplier);
-        showSurvivors();
-        hudEffect("kSurvivorCollected", player->x() + 40, player->y());
-        if (pickup) pickup->die();
-        return nk::Values{};
-    }, "collectSurvivor");
-    auto survivor = Pickup::create(Value(Table::record(
-        {{"frames", Table::list({"survivor1", "survivor2"})}, {"time", 350}, {"collectAction", collect}})));
+    if (survivorConfig_.isNil()) {
+        // The survivors stand in the game's item layer and are collected from their own
+        // timers, which the game's stop broadcast ends: the action holds the game plainly.
+        auto collect = nk::makeFunction([this](const nk::Values& args) {
+            auto pickup = nk::arg(args, 0).as<Pickup>();
+            play("Survivor");
+            ++savedSurvivors;
+            addScore("survivors", runTunables().survivorScore * scoreMultiplier);
+            showSurvivors();
+            hudEffect("kSurvivorCollected", player->x() + 40, player->y());
+            if (pickup) pickup->die();
+            return nk::Values{};
+        }, "collectSurvivor");
+        survivorConfig_ = Value(Table::record(
+            {{"frames", Table::list({"survivor1", "survivor2"})}, {"time", 350}, {"collectAction", collect}}));
+    }
+    auto survivor = pools->survivor(survivorConfig_);
     layer("itemLayer")->insert(survivor);
     survivor->setPosition(screen.screenRight + 50, screen.screenTop - 50);
     Value wave = wavesManager->currentWave();

@@ -143,6 +143,7 @@ private:
     nk::FunctionPtr bossWaveListener_;
     double previousHighScore_ = 0, currentHighScore_ = 0;
     std::size_t survivorIndex_ = 0;
+    nk::Value survivorConfig_;  // the survivors' pick-up record, made at the first
     bool specialFiring_ = false;
     // Every special weapon collected this run, by item name and doubling: the
     // next pick-up of the same kind takes it out again, pool and images.

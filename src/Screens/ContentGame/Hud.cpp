@@ -25,6 +25,9 @@ namespace {
 
 constexpr const char* kEffectSignal = "kHudEffect";
 constexpr const char* kMethodName = "runHudEffect";
+constexpr std::size_t kEffectStock = 6;  // of each effect of the catalogue
+// The effects a fight shows dozens of at once: every bullet's hit, every coin's sparkle.
+constexpr std::pair<const char*, std::size_t> kCrowdedEffects[] = {{"kNormalBulletHit", 40}, {"kCoinCollected", 24}};
 
 // The weapon that each weapon pick-up effect puts on the bar.
 constexpr std::pair<const char*, const char*> kWeaponPickups[] = {
@@ -84,6 +87,14 @@ void Hud::build() {
     const auto& screen = NKScreenDimensions::screen();
     auto style = ScreenGameStylesheet::sheet();
     catalogue_ = HudEffectConfigs::catalogue();
+    // A fight shows several of each effect at once: they are made with the HUD, not in its frames.
+    catalogue_->forEach([](const Value& name, const Value& entry) {
+        if (!entry.isTable()) return;
+        std::size_t count = kEffectStock;
+        for (const auto& [crowded, many] : kCrowdedEffects)
+            if (name == Value(crowded)) count = many;
+        HudEffect::stock(entry.asTable(), count);
+    });
     weaponIcons_ = NKRequire::require(ConfigConstants::kModulePath)["specialWeaponBarIcons"].asTable();
     effectsLayer = nk::Group::create();
     insert(effectsLayer);

@@ -189,6 +189,18 @@ NKGameObject::Notifications notificationsOf(const Value& names) {
     return n;
 }
 
+// A stopped effect (or one never shown) waits hidden for the next of its key; a placeholder goes.
+void park(const nk::DisplayObjectPtr& o, const Value& cleanup, const Value& key) {
+    o->setVisible(false);
+    reset(o, cleanup);
+    nk::rt().service<nk::Stage>().root().insert(o);
+    if (key.isNil()) {
+        o->removeSelf();
+    } else {
+        pool().idle[key].push_back(o);
+    }
+}
+
 }  // namespace
 
 Effect create(const nk::TablePtr& params) { return create(params, params && params->get("doubleSpecial").truthy()); }
@@ -234,19 +246,24 @@ Effect create(const nk::TablePtr& params, bool doubleSpecial) {
     callbacks.onStop = [cleanup, key](NKGameObject::GameObject& go, const nk::Values&) {
         auto o = effectOf(go);
         if (!o || o->removed()) return;
-        o->setVisible(false);
-        reset(o, cleanup);
-        nk::rt().service<nk::Stage>().root().insert(o);
-        if (key.isNil()) {
-            o->removeSelf();
-        } else {
-            pool().idle[key].push_back(o);
-        }
+        park(o, cleanup, key);
     };
     auto go = NKGameObject::addFeaturesTo(Value(object), callbacks, notificationsOf(p->get("gameObjectNotifications")));
     object->record().set("gameObject", Value(go));
     object->setVisible(false);
     return effect;
+}
+
+void stock(const nk::TablePtr& params, std::size_t count) {
+    if (!params) return;
+    std::vector<Effect> made;
+    for (std::size_t i = 0; i < count; ++i) made.push_back(create(params, false));  // the idle ones first
+    Value frames = params->get("frames");
+    Value key = poolKeyOf(params, frames);
+    for (const Effect& e : made) {
+        bool emitter = std::dynamic_pointer_cast<nk::ParticleEmitter>(e.object) != nullptr;
+        park(e.object, params->get("cleanup"), e.kind == Kind::None && !emitter ? Value() : key);
+    }
 }
 
 void clearCache() { pool().idle.clear(); }

@@ -54,6 +54,9 @@ struct Effect {
 // (the first form reads the flag from the record).
 Effect create(const nk::TablePtr& params);
 Effect create(const nk::TablePtr& params, bool doubleSpecial);
+// Makes the idle effects of `params` (not doubled) at least `count`, so that as many shown at
+// once build nothing.
+void stock(const nk::TablePtr& params, std::size_t count);
 // Empties the pool; the idle effects stay where they are.
 void clearCache();
 // Idle effects pooled under a frames value (or text record).

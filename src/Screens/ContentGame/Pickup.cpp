@@ -65,6 +65,17 @@ void hudEffect(const Value& effect, double x, double y) {
     NKNotification::defaultCenter().notify(hudEffectSignal(), room);
 }
 
+namespace {
+const std::string kScrollTimeChanged("scrollTimeChanged");  // made once: too long to copy for free
+
+// The pick-up's listener of the scroll time, which its stop ends: it holds the pick-up plainly.
+auto scrollTimeHandler(Pickup& pickup) {
+    return [&pickup](const nk::Values& args) {
+        if (!args.empty() && args[0].isNumber()) pickup.setScrollTime(args[0].asNumber());
+    };
+}
+}  // namespace
+
 std::shared_ptr<Pickup> Pickup::create(const Value& config) {
     auto p = std::make_shared<Pickup>();
     p->installGameObject();
@@ -83,6 +94,7 @@ std::shared_ptr<Pickup> Pickup::create(const Value& config) {
         p->startHandler_ = [](Pickup& pickup, const nk::Values& args) { pickup.defaultStart(args); };
     }
     p->build();
+    if (!p->config_->get(kNoIngameListener).truthy()) p->defineIngame(kScrollTimeChanged, scrollTimeHandler(*p));
     return p;
 }
 
@@ -147,12 +159,10 @@ void Pickup::beginContacts() {
         contactListener_ = body_->addCollisionListener([this](const physics::CollisionEvent& e) { onContact(e); });
 }
 
+
 void Pickup::listenToScrollTime() {
-    static const std::string kScrollTimeChanged("scrollTimeChanged");  // made once: too long to copy for free
     if (config_->get(kNoIngameListener).truthy()) return;
-    listenIngame(kScrollTimeChanged, [this](const nk::Values& args) {
-        if (!args.empty() && args[0].isNumber()) setScrollTime(args[0].asNumber());
-    });
+    listenIngame(kScrollTimeChanged, scrollTimeHandler(*this));
 }
 
 void Pickup::defaultStart(const nk::Values& args) {

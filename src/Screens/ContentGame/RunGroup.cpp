@@ -12,6 +12,8 @@ namespace ContentGame {
 
 namespace {
 
+const std::string kIngame = "kIngame";
+
 // The run's signal paths: a notify in the frame builds none.
 struct RunSignals {
     std::map<std::string, nk::Value, std::less<>> ingame;
@@ -74,28 +76,35 @@ void RunGroup::installGameObject() {
     onRemoved([](nk::DisplayObject& o) { static_cast<RunGroup&>(o).stopListening(); });
 }
 
-void RunGroup::listenIngame(const std::string& phase, std::function<void(const nk::Values&)> handler) {
+RunGroup::Definition& RunGroup::definition(const std::string& phase, std::function<void(const nk::Values&)> handler) {
     auto known = std::find_if(definitions_.begin(), definitions_.end(),
                               [&](const Definition& d) { return d.phase == phase; });
-    if (known == definitions_.end()) {
-        // Plain handlers of a definition are called (center, args...).
-        // Deregistered by `stopListening`, at the latest by the removal or the destruction: it holds the object plainly.
-        auto fn = nk::makeFunction([handler = std::move(handler)](const nk::Values& args) {
-            handler(nk::Values(args.begin() + std::min<std::size_t>(1, args.size()), args.end()));
-            return nk::Values{};
-        });
-        definitions_.push_back({phase, nk::Table::record({{"kIngame", nk::Table::record({{nk::Value(phase), fn}})}})});
-        known = definitions_.end() - 1;
-    }
-    if (known->listening) return;
-    NKNotification::defaultCenter().registerDefinition(known->table);
-    known->listening = true;
+    if (known != definitions_.end()) return *known;
+    // Plain handlers of a definition are called (center, args...).
+    // Deregistered by `stopListening`, at the latest by the removal or the destruction: it holds the object plainly.
+    auto fn = nk::makeFunction([handler = std::move(handler)](const nk::Values& args) {
+        handler(nk::Values(args.begin() + std::min<std::size_t>(1, args.size()), args.end()));
+        return nk::Values{};
+    });
+    auto phases = NKNotification::defaultCenter().parsePhases(nk::Table::record({{nk::Value(phase), fn}}));
+    return definitions_.emplace_back(Definition{phase, std::move(phases)});
+}
+
+void RunGroup::defineIngame(const std::string& phase, std::function<void(const nk::Values&)> handler) {
+    definition(phase, std::move(handler));
+}
+
+void RunGroup::listenIngame(const std::string& phase, std::function<void(const nk::Values&)> handler) {
+    Definition& d = definition(phase, std::move(handler));
+    if (d.listening) return;
+    d.id = NKNotification::defaultCenter().registerPhases(kIngame, d.phases);
+    d.listening = true;
 }
 
 void RunGroup::stopListening() {
     for (auto& d : definitions_) {
         if (!d.listening) continue;
-        NKNotification::defaultCenter().deregisterDefinition(d.table);
+        NKNotification::defaultCenter().deregisterPhases(kIngame, d.id, d.phases);
         d.listening = false;
     }
 }

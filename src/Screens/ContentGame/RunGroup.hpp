@@ -11,6 +11,7 @@
 
 #include "engine/display/Group.hpp"
 #include "nkquarnlibrary/NKGameObject.hpp"
+#include "nkquarnlibrary/NKNotification.hpp"
 
 namespace ContentGame {
 
@@ -51,6 +52,8 @@ protected:
     // signal's arguments. The first handler of a phase is the object's for its
     // life: a restarted object listens again with it and builds nothing.
     void listenIngame(const std::string& phase, std::function<void(const nk::Values&)> handler);
+    // Makes the phase's handler ahead of its first `listenIngame` (an object built before its use).
+    void defineIngame(const std::string& phase, std::function<void(const nk::Values&)> handler);
     void stopListening();
     // Runs `effect` from an anonymous 0 ms timer of the game object (never inside
     // a collision callback), so a stop drops it.
@@ -63,9 +66,11 @@ private:
     NKGameObject::GameObjectPtr gameObject_;
     struct Definition {
         std::string phase;
-        nk::TablePtr table;
+        NKNotification::Center::ParsedPhases phases;  // {phase = handler}, under "kIngame"
+        NKNotification::Center::ListenerId id = 0;
         bool listening = false;
     };
+    Definition& definition(const std::string& phase, std::function<void(const nk::Values&)> handler);
     std::vector<Definition> definitions_;
     std::uint64_t starts_ = 0;
 };

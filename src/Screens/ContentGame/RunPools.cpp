@@ -10,6 +10,8 @@ namespace ContentGame {
 namespace {
 // Parked places made at once: a swarm is a few dozen coins, a wave a few dozen enemies.
 constexpr std::size_t kPickupRoom = 64, kEnemyRoom = 32;
+// A level's survivors come one at a time.
+constexpr std::size_t kSurvivorRoom = 4;
 // A few columns of one shape are on the battlefield at once.
 constexpr std::size_t kObstacleRoom = 8;
 }  // namespace
@@ -17,7 +19,8 @@ constexpr std::size_t kObstacleRoom = 8;
 RunPools::RunPools()
     : swarmCoins_(RunPool<Pickup>::create(kPickupRoom)),
       thrownCoins_(RunPool<Pickup>::create(kPickupRoom)),
-      thrownGems_(RunPool<Pickup>::create(kPickupRoom)) {}
+      thrownGems_(RunPool<Pickup>::create(kPickupRoom)),
+      survivors_(RunPool<Pickup>::create(kSurvivorRoom)) {}
 
 template <class Make>
 std::shared_ptr<Pickup> RunPools::takeOrMake(RunPool<Pickup>& pool, Make make) {
@@ -30,6 +33,10 @@ std::shared_ptr<Pickup> RunPools::takeOrMake(RunPool<Pickup>& pool, Make make) {
 std::shared_ptr<Pickup> RunPools::swarmCoin() { return takeOrMake(*swarmCoins_, [] { return Coin::create(false); }); }
 std::shared_ptr<Pickup> RunPools::thrownCoin() { return takeOrMake(*thrownCoins_, [] { return Coin::create(true); }); }
 std::shared_ptr<Pickup> RunPools::thrownGem() { return takeOrMake(*thrownGems_, [] { return Gem::create(true); }); }
+
+std::shared_ptr<Pickup> RunPools::survivor(const nk::Value& config) {
+    return takeOrMake(*survivors_, [&config] { return Pickup::create(config); });
+}
 
 std::shared_ptr<Pickup> RunPools::drop(std::size_t index) {
     if (drops_.size() < index) drops_.resize(index);

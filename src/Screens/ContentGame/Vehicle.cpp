@@ -90,6 +90,10 @@ std::shared_ptr<Vehicle> Vehicle::create(const VehicleDef& def, const nk::TableP
     return v;
 }
 
+bool Vehicle::drawnInLayers(const VehicleDef& def) {
+    return constants()["vehicleImages"][def.assets]["layers"].isTable();
+}
+
 std::shared_ptr<nk::Sprite> Vehicle::loopSprite(const std::shared_ptr<nk::ImageSheet>& sheet, const Value& info,
                                                 const Value& frames, double time) {
     auto indexes = NKUtil::frameIndexesFromImageSheetByName(info, frames);

@@ -40,6 +40,8 @@ public:
     // From a configuration record (VehicleDef::read), whose fields the face keeps.
     static std::shared_ptr<Vehicle> create(const nk::Value& config, const nk::TablePtr& gameLayers = nullptr);
     static nk::Value moduleValue();
+    // True for a vehicle drawn in game layers of its own (never pooled).
+    static bool drawnInLayers(const VehicleDef& def);
 
     void modifyNormalHp(double diff);
     void modifyObstacleHp(double diff);

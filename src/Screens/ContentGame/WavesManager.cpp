@@ -81,6 +81,9 @@ std::shared_ptr<WavesManager> WavesManager::create(Params params) {
         m->waves_.push_back(WaveDef::read(record));
 
     m->installGameObject();
+    for (const WaveDef& wave : m->waves_)
+        for (const SpawnDef& spawn : wave.spawns)
+            if (spawn.enemyDistribution) m->stockEnemies(*spawn.enemyDistribution, kEnemyStock);
     return m;
 }
 
@@ -275,7 +278,7 @@ std::string WavesManager::drawEnemyType(const nk::TablePtr& distribution) {
     return "kEnemy" + drawEnemySuffix(distribution).asString("");
 }
 
-const WavesManager::EnemyKind& WavesManager::enemyKind(const Value& suffix) {
+WavesManager::EnemyKind& WavesManager::enemyKind(const Value& suffix) {
     auto& kind = enemyKinds_[suffix];
     if (kind.key.isNil()) {
         kind.key = Value("kEnemy" + suffix.asString(""));
@@ -308,6 +311,7 @@ void WavesManager::readEnemyKind(EnemyKind& kind) const {
                                          {"aimed", w["aimed"]},
                                          {"reverseDirection", true}});
         kind.weapons.push_back(WeaponDef::read(Value(config)));
+        kind.bullets.push_back(std::make_shared<BulletPool>());
     }
 }
 
@@ -334,7 +338,7 @@ nk::GroupPtr WavesManager::layer(const char* name) const {
 
 std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const SpawnDef& spawn, bool shouldRepeat) {
     if (!spawn.enemyDistribution) return nullptr;
-    const EnemyKind& kind = enemyKind(drawEnemySuffix(*spawn.enemyDistribution));
+    EnemyKind& kind = enemyKind(drawEnemySuffix(*spawn.enemyDistribution));
     auto vehicle = spawnEnemyOf(kind, wave_ ? wave_->chanceOfItemEnemy : 0);
     if (shouldRepeat) startSpawnEnemyTimer(spawn);
     return vehicle;
@@ -344,61 +348,64 @@ std::shared_ptr<Vehicle> WavesManager::spawnEnemy(const nk::TablePtr& spawnConfi
     static const Value kChanceOfItemEnemy("chanceOfItemEnemy");  // made once: too long to copy for free
     Value distribution = spawnConfig->get(kEnemyDistribution);
     if (!distribution.isTable()) return nullptr;
-    const EnemyKind& kind = enemyKind(drawEnemySuffix(distribution.asTable()));
+    EnemyKind& kind = enemyKind(drawEnemySuffix(distribution.asTable()));
     const nk::TablePtr& face = currentWave();
     auto vehicle = spawnEnemyOf(kind, face ? face->get(kChanceOfItemEnemy).asNumber(0) : 0);
     if (shouldRepeat) startSpawnEnemyTimer(recordChains_.emplace_back(SpawnDef::read(Value(spawnConfig))));
     return vehicle;
 }
 
-std::shared_ptr<Vehicle> WavesManager::spawnEnemyOf(const EnemyKind& kind, double chanceOfItem) {
+std::shared_ptr<Vehicle> WavesManager::spawnEnemyOf(EnemyKind& kind, double chanceOfItem) {
     if (kind.boss) call(callbacks_.bossCreation);
     call(callbacks_.enemyCreation);
 
     // An enemy of the kind parked by its pool comes with its controller and weapons.
-    RunPool<Vehicle>& pool = pools_->enemies(kind.key);
-    std::shared_ptr<Vehicle> vehicle = pool.take();
-    std::shared_ptr<EnemyController> controller =
-        vehicle ? vehicle->record().get("controller").as<EnemyController>() : nullptr;
-    if (!vehicle) {
-        vehicle = buildEnemy(kind);
-        pool.adopt(*vehicle);
-    } else {
-        vehicle->gameObject_start();
-        if (auto enemies = layer("enemyLayer")) enemies->insert(vehicle);
-    }
-
-    bool willDrop = nk::rt().random() < chanceOfItem;
-    if (controller) {
-        controller->setWillDropItem(willDrop);
-    } else {
-        EnemyController::Params p;
-        p.enemy = vehicle;
-        p.despawner = despawner();
-        p.itemLayer = layer("itemLayer");
-        p.willDropItem = willDrop;
-        p.wavesManager = nk::sharedFrom(*this);
-        p.scrollingBackground = background();
-        p.isBoss = kind.boss;
-        p.onEnemyKill = callbacks_.enemyKill;
-        p.onBossKill = callbacks_.bossKill;
-        controller = EnemyController::create(std::move(p));
-    }
+    std::shared_ptr<Vehicle> vehicle = pools_->enemies(kind.key).take();
+    if (!vehicle) vehicle = buildEnemy(kind);
+    vehicle->gameObject_start();
+    if (auto enemies = layer("enemyLayer")) enemies->insert(vehicle);
+    auto controller = vehicle->record().get("controller").as<EnemyController>();
+    controller->setWillDropItem(nk::rt().random() < chanceOfItem);
     controller->gameObject_start();
     return vehicle;
 }
 
-// A new enemy of the kind, started and in its layer, with its weapons.
-std::shared_ptr<Vehicle> WavesManager::buildEnemy(const EnemyKind& kind) {
+// A new enemy of the kind, its pool's, with its weapons and controller; not started and in no layer.
+std::shared_ptr<Vehicle> WavesManager::buildEnemy(EnemyKind& kind) {
     auto vehicle = Vehicle::create(kind.vehicle, layers_);
-    vehicle->gameObject_start();
-    if (auto enemies = layer("enemyLayer")) enemies->insert(vehicle);
-
+    pools_->enemies(kind.key).adopt(*vehicle);
     auto weapons = nk::Table::make();
-    for (const WeaponDef& def : kind.weapons)
-        weapons->append(Value(Weapon::create(layer("bulletLayer"), vehicle, def, false, player_)));
+    for (std::size_t i = 0; i < kind.weapons.size(); ++i) {
+        weapons->append(Value(Weapon::create(layer("bulletLayer"), vehicle, kind.weapons[i], false, player_,
+                                             kind.bullets[i])));
+    }
     vehicle->record().set("weapons", Value(weapons));
+
+    EnemyController::Params p;
+    p.enemy = vehicle;
+    p.despawner = despawner();
+    p.itemLayer = layer("itemLayer");
+    p.wavesManager = nk::sharedFrom(*this);
+    p.scrollingBackground = background();
+    p.isBoss = kind.boss;
+    p.onEnemyKill = callbacks_.enemyKill;
+    p.onBossKill = callbacks_.bossKill;
+    EnemyController::create(std::move(p));
     return vehicle;
+}
+
+void WavesManager::stockEnemies(const std::vector<SpawnDef::Weight>& distribution, std::size_t perKind) {
+    for (const SpawnDef::Weight& w : distribution) {
+        EnemyKind& kind = enemyKind(w.suffix);
+        if (kind.boss || Vehicle::drawnInLayers(kind.vehicle)) continue;  // built when they come: one at a time
+        RunPool<Vehicle>& pool = pools_->enemies(kind.key);
+        while (pool.parkedCount() < perKind) buildEnemy(kind)->stopAndRemove();
+        for (std::size_t i = 0; i < kind.weapons.size(); ++i) {
+            BulletPool& bullets = *kind.bullets[i];
+            while (bullets.size() < perKind * kBulletsInFlight)
+                bullets.park(Bullet::create(kind.weapons[i].bullet, kind.bullets[i]));
+        }
+    }
 }
 
 void WavesManager::spawnObstacle(const SpawnDef& spawn) {

@@ -30,6 +30,7 @@
 
 namespace ContentGame {
 
+class BulletPool;
 class Despawner;
 class ScrollingBackground;
 class Vehicle;
@@ -39,6 +40,10 @@ public:
     static constexpr const char* kModulePath = "Screens.ContentGame.WavesManager";
     static constexpr double kPollPeriod = 500;
     static constexpr double kCoinSpacing = 15, kCoinStartOffset = 10;
+    // Enemies of each regular kind of its waves a level builds at its start (a wave has a few of a kind at once).
+    static constexpr std::size_t kEnemyStock = 4;
+    // Bullets of each of its guns in flight at once, parked with each enemy of the stock.
+    static constexpr std::size_t kBulletsInFlight = 4;
 
     struct Callbacks {
         std::function<void()> enemyCreation, enemyKill, bossCreation, bossKill;
@@ -81,6 +86,11 @@ public:
     // with the current wave record's `chanceOfItemEnemy`; a repeat goes on as
     // the chain of the record's definition (kept until the stop).
     std::shared_ptr<Vehicle> spawnEnemy(const nk::TablePtr& spawnConfig, bool shouldRepeat);
+    // Builds and parks enemies of each regular kind of the distribution until
+    // its pool holds `perKind`, so that their spawns build nothing. A level's
+    // start stocks every kind its waves name (kEnemyStock of each). Their
+    // guns' shared pools get kBulletsInFlight bullets an enemy.
+    void stockEnemies(const std::vector<SpawnDef::Weight>& distribution, std::size_t perKind);
     void startSpawnObstacleTimers();
     void startSpawnObstacleTimer(const SpawnDef& spawn);
     void spawnObstacle(const SpawnDef& spawn);
@@ -139,12 +149,15 @@ private:
         bool boss = false;
         VehicleDef vehicle;
         std::vector<WeaponDef> weapons;
+        // A pool for each weapon, shared by every enemy of the kind: a new
+        // enemy's guns fire the bullets its fellows parked.
+        std::vector<std::shared_ptr<BulletPool>> bullets;
     };
-    const EnemyKind& enemyKind(const nk::Value& suffix);
+    EnemyKind& enemyKind(const nk::Value& suffix);
     void readEnemyKind(EnemyKind& kind) const;
-    std::shared_ptr<Vehicle> buildEnemy(const EnemyKind& kind);
+    std::shared_ptr<Vehicle> buildEnemy(EnemyKind& kind);
     // An enemy of the kind, its drop drawn with `chanceOfItem`.
-    std::shared_ptr<Vehicle> spawnEnemyOf(const EnemyKind& kind, double chanceOfItem);
+    std::shared_ptr<Vehicle> spawnEnemyOf(EnemyKind& kind, double chanceOfItem);
 
     // By handle: the run's despawner and background are the game's; a manager
     // made through the module's `new` is tied to no owner of theirs.

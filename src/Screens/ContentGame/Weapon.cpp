@@ -50,9 +50,11 @@ void makeFlameTransition(const std::shared_ptr<Bullet>& bullet, double timeFacto
 }  // namespace
 
 std::shared_ptr<Weapon> Weapon::create(const nk::GroupPtr& bulletLayer, const nk::DisplayObjectPtr& vehicle,
-                                       const WeaponDef& def, bool silenceable, const nk::DisplayObjectPtr& target) {
+                                       const WeaponDef& def, bool silenceable, const nk::DisplayObjectPtr& target,
+                                       std::shared_ptr<BulletPool> bullets) {
     auto w = std::make_shared<Weapon>();
     w->def_ = def;
+    w->pool_ = bullets ? std::move(bullets) : std::make_shared<BulletPool>();
     w->bulletLayer_ = bulletLayer;
     w->vehicle_ = vehicle;
     w->target_ = target;

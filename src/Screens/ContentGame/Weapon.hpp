@@ -32,9 +32,12 @@ public:
     // `vehicle` is what fires: a display object whose record holds `config`
     // with `weaponOffsets` (a Vehicle, or a drone). A silenceable weapon is
     // built silent. `target`, when given, is what aimed bullets fly at.
+    // `bullets`, when given, is a pool the weapon shares with others of its
+    // definition (the enemies of one kind); else it has its own.
     static std::shared_ptr<Weapon> create(const nk::GroupPtr& bulletLayer, const nk::DisplayObjectPtr& vehicle,
                                           const WeaponDef& def, bool silenceable = false,
-                                          const nk::DisplayObjectPtr& target = nullptr);
+                                          const nk::DisplayObjectPtr& target = nullptr,
+                                          std::shared_ptr<BulletPool> bullets = nullptr);
     // From a configuration record, copied and checked (WeaponDef::read; nil or not a record: an empty one).
     static std::shared_ptr<Weapon> create(const nk::GroupPtr& bulletLayer, const nk::DisplayObjectPtr& vehicle,
                                           const nk::Value& config, bool silenceable = false,
@@ -68,7 +71,7 @@ public:
     nk::DisplayObjectPtr target() const { return target_.lock(); }
     void setTarget(const nk::DisplayObjectPtr& target) { target_ = target; }
     nk::DisplayObjectPtr vehicle() const { return vehicle_.lock(); }
-    // The bullets parked for reuse.
+    // The bullets parked for reuse (shared when the weapon was given a pool).
     const std::shared_ptr<BulletPool>& pool() const { return pool_; }
 
 private:
@@ -90,7 +93,7 @@ private:
     std::vector<std::shared_ptr<nk::Image>> images_;
     // Holds the images of a stowed weapon off the display (made at the first stow).
     nk::GroupPtr stowed_;
-    std::shared_ptr<BulletPool> pool_ = std::make_shared<BulletPool>();
+    std::shared_ptr<BulletPool> pool_;
 };
 
 }  // namespace ContentGame

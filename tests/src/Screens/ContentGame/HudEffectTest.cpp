@@ -28,31 +28,35 @@ protected:
 };
 
 TEST_F(HudEffects, TwoSparklesAtOnceUseTwoEffectsAndTheNextTwoReuseThem) {
+    const std::size_t stocked = HudEffect::idleCount(framesOf("kCoinCollected"));  // made with the HUD
+    EXPECT_GE(stocked, 2u);
     auto a = showFrameEffect(Value("kCoinCollected"), 10, 10);
     auto b = showFrameEffect(Value("kCoinCollected"), 20, 20);
     EXPECT_NE(a, b);
     EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(HudEffect::idleCount(framesOf("kCoinCollected")), stocked - 2);
     run(200);  // a sparkle plays its four frames in 150 ms
-    EXPECT_EQ(HudEffect::idleCount(framesOf("kCoinCollected")), 2u);
+    EXPECT_EQ(HudEffect::idleCount(framesOf("kCoinCollected")), stocked);
     EXPECT_FALSE(a->isVisible());
     EXPECT_EQ(a->parent(), &runtime.service<nk::Stage>().root());
     auto c = showFrameEffect(Value("kCoinCollected"));
     auto d = showFrameEffect(Value("kCoinCollected"));
     EXPECT_EQ((std::set<nk::DisplayObject*>{c.get(), d.get()}), (std::set<nk::DisplayObject*>{a.get(), b.get()}));
-    EXPECT_EQ(HudEffect::idleCount(framesOf("kCoinCollected")), 0u);
+    EXPECT_EQ(HudEffect::idleCount(framesOf("kCoinCollected")), stocked - 2);
     run(200);
-    EXPECT_EQ(HudEffect::idleCount(framesOf("kCoinCollected")), 2u);  // and they ended again
+    EXPECT_EQ(HudEffect::idleCount(framesOf("kCoinCollected")), stocked);  // and they ended again
 }
 
 TEST_F(HudEffects, TheDoubleFormOfAnIconHasAPoolOfItsOwn) {
     auto entry = HudEffectConfigs::catalogue()->get("kPickupLaserCollected").asTable();
     auto flagged = NKTable::copy(entry);
     flagged->set("doubleSpecial", true);
+    const std::size_t stocked = HudEffect::idleCount(Value("icon_laser"));  // the single form is made with the HUD
     auto single = showFrameEffect(Value(entry));
     auto doubled = showFrameEffect(Value(flagged));
     EXPECT_NE(single, doubled);
     run(2000);
-    EXPECT_EQ(HudEffect::idleCount(Value("icon_laser")), 1u);
+    EXPECT_EQ(HudEffect::idleCount(Value("icon_laser")), stocked);
     EXPECT_EQ(HudEffect::idleCount(Value("icon_laser_up")), 1u);
     EXPECT_EQ(showFrameEffect(Value(flagged)), doubled);
     EXPECT_EQ(showFrameEffect(Value(entry)), single);
@@ -60,6 +64,7 @@ TEST_F(HudEffects, TheDoubleFormOfAnIconHasAPoolOfItsOwn) {
 }
 
 TEST_F(HudEffects, ARisingLabelRisesFadesStopsAndIsReusedFromAlphaZeroAtItsNewPlace) {
+    const std::size_t stocked = HudEffect::idleCount(framesOf("kSurvivorCollected"));
     NKNotification::defaultCenter().notify(Value(nk::Table::list({"kHudEffect"})),
                                            {Value("kSurvivorCollected"), Value(100), Value(200), Value(2), Value(2)});
     auto label = lastIn(*hud->effectsLayer);
@@ -72,7 +77,7 @@ TEST_F(HudEffects, ARisingLabelRisesFadesStopsAndIsReusedFromAlphaZeroAtItsNewPl
     EXPECT_LT(label->y(), 200 - 90);
     run(2);  // stops 1900 ms after its start
     EXPECT_FALSE(label->isVisible());
-    EXPECT_EQ(HudEffect::idleCount(framesOf("kSurvivorCollected")), 1u);
+    EXPECT_EQ(HudEffect::idleCount(framesOf("kSurvivorCollected")), stocked);
 
     auto again = showFrameEffect(Value("kSurvivorCollected"), 30, 40);
     EXPECT_EQ(again, label);

@@ -78,6 +78,8 @@ protected:
                                                                  {"ChopperBig", 1},
                                                                  {"Tank", 1},
                                                                  {"Tower", 1}})}});
+        // Pools that hold the scene, as a level's start stocks the enemies of its waves.
+        game->wavesManager->stockEnemies(*ContentGame::SpawnDef::read(Value(mix)).enemyDistribution, kEnemies / 2);
     }
 
     nk::Group& layer(const char* name) { return *game->layers->get(name).as<nk::Group>(); }
