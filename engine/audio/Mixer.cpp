@@ -54,6 +54,11 @@ Mixer::Mixer(Runtime& runtime) : runtime_(runtime), keepingHistory_(runtime.opti
     // Every channel's end in one frame, in either list, without growing them.
     ended_.reserve(kChannels);
     due_.reserve(kChannels);
+    // A source for each channel made ahead, and room for a file's path in each:
+    // plays as many as the channels build and copy nothing.
+    sources_.reserve(2 * kChannels);
+    for (int c = 0; c < kChannels; ++c) sources_.push_back(std::make_shared<AudioSource>());
+    for (auto& file : files_) file.reserve(kPathRoom);
     mixedFrames_ = framesAt(runtime_.now());
     frameHook_ = runtime_.addFrameHook(FramePhase::Events, [this](const FrameInfo&) {
         followClock();

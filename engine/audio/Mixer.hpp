@@ -174,6 +174,7 @@ private:
     MixChannels channels_;
     std::function<void(const PlayEnded&)> onComplete_[kChannels + 1];
     std::string files_[kChannels + 1];
+    static constexpr std::size_t kPathRoom = 128;  // characters of a sound file's path, mostly
     std::shared_ptr<const Clip> clips_[kChannels + 1];  // kept while a channel plays them
     using Ended = std::vector<std::pair<std::function<void(const PlayEnded&)>, PlayEnded>>;
     Ended ended_;

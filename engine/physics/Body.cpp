@@ -11,10 +11,7 @@ DisplayObjectPtr CollisionEvent::target() const { return body ? body->object() :
 DisplayObjectPtr CollisionEvent::otherObject() const { return other ? other->object() : nullptr; }
 
 Body::Body(World& world, const DisplayObjectPtr& object)
-    : world_(&world), object_(object), display_(object.get()) {
-    // Room for the one listener most bodies get at each start, made with the body.
-    listeners_.reserve(1);
-}
+    : world_(&world), object_(object), display_(object.get()) {}
 
 Body::~Body() = default;
 

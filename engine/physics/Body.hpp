@@ -83,6 +83,8 @@ public:
     ListenerId addCollisionListener(CollisionListener listener);
     void removeCollisionListener(ListenerId id);
     bool hasCollisionListeners() const { return !listeners_.empty(); }
+    // Room for `n` listeners, made ahead: a body that listens at each start of its object.
+    void reserveCollisionListeners(std::size_t n) { listeners_.reserve(n); }
 
     // "vx" and "vy": the linear velocity, for transitions.
     bool getNumber(std::string_view name, double& out) const override;

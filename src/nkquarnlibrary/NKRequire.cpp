@@ -94,12 +94,14 @@ nk::Value lookup(const std::string& requested) {
     return {};
 }
 
-nk::Value require(const std::string& path) {
+nk::Value require(const std::string& path) { return require(nk::Value(path)); }
+
+nk::Value require(const nk::Value& path) {
     auto& s = state();
-    if (!s.installed) return oldRequire(path);
+    if (!s.installed) return oldRequire(path.asString(""));
     nk::Value memo = s.memo->rawGet(path);
     if (!memo.isNil()) return memo;
-    nk::Value result = lookup(path);
+    nk::Value result = lookup(path.asString(""));
     if (!result.isNil()) s.memo->rawSet(path, result);
     return result;
 }

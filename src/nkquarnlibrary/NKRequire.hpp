@@ -11,6 +11,9 @@ namespace NKRequire {
 // The global load operation: memoised once the registry is installed,
 // straight to the underlying loader before that.
 nk::Value require(const std::string& path);
+// The same for a path made once, which a lookup in the frame path does not copy.
+nk::Value require(const nk::Value& path);
+inline nk::Value require(const char* path) { return require(std::string(path)); }
 // The lookup without the memo.
 nk::Value lookup(const std::string& path);
 // The underlying loader; prints nothing.

@@ -87,13 +87,19 @@ const std::shared_ptr<nk::SlotPool>& TimerControls::entrySlots() {
 template <class M>
 std::vector<typename M::node_type>& TimerControls::spareEntries() {
     // Never destroyed: controls that go after the statics still park their entries.
-    static auto* spares = new std::vector<typename M::node_type>();
+    // Room for the entries of a busy scene, so that parking them allocates nothing.
+    static auto* spares = [] {
+        auto* made = new std::vector<typename M::node_type>();
+        made->reserve(1024);
+        return made;
+    }();
     return *spares;
 }
 
 namespace {
-// A text kept inside its string has no storage worth keeping.
+// The spare entries an entry's key is looked for among, the newest first.
 constexpr std::size_t kSparesLookedAt = 256;
+// A text kept inside its string has no storage worth keeping.
 bool heldOnTheHeap(const Value& key) { return key.isString() && key.asString().capacity() > std::string().capacity(); }
 }  // namespace
 

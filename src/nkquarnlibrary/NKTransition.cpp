@@ -63,10 +63,16 @@ Value TransitionControls::store(const TransitionHandlePtr& handle, const Value& 
     }
     if (live == transitions_.size()) {
         transitions_.emplace_back(id, handle);
-    } else {
-        transitions_[live].first = id;
-        transitions_[live].second = handle;
+        return id;
     }
+    // A gone entry of the same id first: its text is the id's already.
+    for (std::size_t i = live; i < transitions_.size(); ++i) {
+        if (transitions_[i].first != id) continue;
+        std::swap(transitions_[i], transitions_[live]);
+        break;
+    }
+    if (transitions_[live].first != id) transitions_[live].first = id;
+    transitions_[live].second = handle;
     return id;
 }
 

@@ -119,6 +119,7 @@ void Bullet::buildBody() {
     body_->setGravityScale(0);
     body_->setActive(false);
     setKind(*body_, BodyKind::Bullet);
+    body_->reserveCollisionListeners(1);  // its contacts, heard from each start
 }
 
 std::optional<double> Bullet::damage() {

@@ -24,11 +24,17 @@ public:
     }
     bool isOpen() const { return open_; }
     // True when (body, flight) was not met before; it is remembered from now on.
+    // A body's flights only grow, so its entry of an earlier flight takes the new
+    // one: the list grows with the bodies met, not with their flights.
     bool remember(const std::shared_ptr<nk::physics::Body>& body, double flight = 0) {
-        for (const auto& m : met_) {
-            if (m.flight == flight && !m.body.owner_before(body) && !body.owner_before(m.body)) return false;
+        Met* earlier = nullptr;
+        for (auto& m : met_) {
+            if (m.body.owner_before(body) || body.owner_before(m.body)) continue;
+            if (m.flight == flight) return false;
+            if (m.flight < flight) earlier = &m;
         }
-        met_.push_back({body, flight});
+        if (earlier) earlier->flight = flight;
+        else met_.push_back({body, flight});
         return true;
     }
 

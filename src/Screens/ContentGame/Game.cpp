@@ -355,8 +355,9 @@ void Game::stopMusic() {
 }
 
 void Game::stopFlameSound() {
+    static const Value kFlamesTimer("ShootFlamesTimer");  // made once: too long to copy for free
     stop("ShootFlamesStart");
-    gameObject().stopTimer(Value("ShootFlamesTimer"));
+    gameObject().stopTimer(kFlamesTimer);
     stop("ShootFlamesLoop");
 }
 

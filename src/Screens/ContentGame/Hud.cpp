@@ -262,7 +262,8 @@ void Hud::slideBar(double x) {
     p.set("x", x);
     p.time = kSlideTime;
     p.transition = nk::easing::byName("outBack");
-    gameObject_->transitionTo(specialWeaponBarGroup, p, Value(kSpecialWeaponBarTransition));
+    static const Value kBarTransition(kSpecialWeaponBarTransition);  // made once: too long to copy for free
+    gameObject_->transitionTo(specialWeaponBarGroup, p, kBarTransition);
 }
 
 Hud::BarWeapon& Hud::barWeapon(std::string_view name) {

@@ -130,6 +130,7 @@ void Pickup::build() {
     body_->setGravityScale(0);
     body_->setFixedRotation(true);
     body_->setActive(false);
+    body_->reserveCollisionListeners(1);  // its contacts, heard from each start
 }
 
 // The arguments are kept in a list of the pick-up's own, which a reused pick-up fills again.

@@ -88,7 +88,7 @@ nk::TablePtr build() {
 }
 
 nk::TablePtr list() {
-    static const std::string path(kModulePath);  // made once: a drop reads the list
+    static const nk::Value path(kModulePath);  // made once: a drop reads the list
     return NKRequire::require(path).asTable();
 }
 

@@ -27,7 +27,13 @@ namespace physics = nk::physics;
 constexpr double kBannerRadius = 1;
 constexpr double kBannerDensity = 1e-9;
 
-double tunable(const char* key) { return NKRequire::require(ScreenGameConstants::kModulePath)[key].asNumber(0); }
+double tunable(const Value& key) {
+    static const Value path(ScreenGameConstants::kModulePath);  // made once: a pick-up reads a tunable
+    return NKRequire::require(path)[key].asNumber(0);
+}
+// The tunables read at a hit or a pick-up, by keys made once.
+const Value kInvulnerabilityTime("kPlayerInvulnerabilityTime"), kMagnetSpecialTime("kMagnetSpecialTime"),
+    kMultiplierSpecialTime("kScoreMultiplierSpecialTime");
 
 nk::Point centerOffset(Vehicle& v) {
     Value c = v.config()->get("centerOffsets");
@@ -43,8 +49,25 @@ double magnetRadius(bool doubled) {
     return upgrade->getLevelInfo()[doubled ? "radius2x" : "radius"].asNumber(0);
 }
 
-void notifyMultiplier(const char* phase, const nk::Values& args) {
-    NKNotification::defaultCenter().notify(Value(nk::Table::list({"kIngame", "scoreMultiplier", phase})), args);
+// Timer ids made once: a longer text would be copied into the heap at every pick-up or hit.
+const Value& stopMultiplierId() {
+    static const Value id(PlayerNormalController::kStopMultiplierTimer);
+    return id;
+}
+const Value& invulnerabilityId() {
+    static const Value id(PlayerNormalController::kInvulnerabilityTimer);
+    return id;
+}
+
+// The multiplier's two signals, made once per runtime.
+struct MultiplierSignals {
+    Value started{nk::Table::list({"kIngame", "scoreMultiplier", "started"})};
+    Value ended{nk::Table::list({"kIngame", "scoreMultiplier", "ended"})};
+};
+
+void notifyMultiplier(bool started, const nk::Values& args) {
+    auto& signals = nk::rt().service<MultiplierSignals>();
+    NKNotification::defaultCenter().notify(started ? signals.started : signals.ended, args);
 }
 
 }  // namespace
@@ -127,7 +150,7 @@ void PlayerNormalController::onStart(const nk::Values& args) {
     buildBanner(*player);
     if (invulnerable) {
         player->invulnerable = true;
-        gameObject().startTimer(Value(kInvulnerabilityTimer), tunable("kPlayerInvulnerabilityTime"),
+        gameObject().startTimer(invulnerabilityId(), tunable(kInvulnerabilityTime),
                                 [this](const NKPausableTimer::TimerEvent&) {
                                     if (Vehicle* p = player_.get()) p->invulnerable = false;
                                 });
@@ -205,7 +228,7 @@ void PlayerNormalController::startMagnetSpecial() {
     ++magnetAmount_;
     player->updateMagnet(magnetRadius(magnetAmount_ > 1));
     // The vehicle's timer outlives a controller replaced meanwhile.
-    player->gameObject().startTimer(Value(kStopMagnetTimer), tunable("kMagnetSpecialTime"),
+    player->gameObject().startTimer(Value(kStopMagnetTimer), tunable(kMagnetSpecialTime),
                                     nk::whileAlive(shared_from_this(), [](nk::Object& self, const auto&) {
                                         static_cast<PlayerNormalController&>(self).stopMagnetSpecial();
                                     }));
@@ -220,14 +243,14 @@ void PlayerNormalController::startScoreMultiplierSpecial(double multiplier) {
     Vehicle* player = player_.get();
     if (!player) return;
     multiplierActive_ = true;
-    notifyMultiplier("started", {multiplier});
+    notifyMultiplier(true, {multiplier});
     if (banner_) {
         nk::TransitionParams show;
         show.set("alpha", 1);
         show.time = kBannerFadeTime;
         gameObject().transitionTo(banner_, std::move(show), Value(kBannerTag));
     }
-    player->gameObject().startTimer(Value(kStopMultiplierTimer), tunable("kScoreMultiplierSpecialTime"),
+    player->gameObject().startTimer(stopMultiplierId(), tunable(kMultiplierSpecialTime),
                                     nk::whileAlive(shared_from_this(), [](nk::Object& self, const auto&) {
                                         static_cast<PlayerNormalController&>(self).stopScoreMultiplierSpecial();
                                     }));
@@ -248,7 +271,7 @@ void PlayerNormalController::stopScoreMultiplierSpecial() {
 void PlayerNormalController::endMultiplier() {
     if (!multiplierActive_) return;
     multiplierActive_ = false;
-    notifyMultiplier("ended", {});
+    notifyMultiplier(false, {});
 }
 
 nk::Value PlayerNormalController::moduleValue() {

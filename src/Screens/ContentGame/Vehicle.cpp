@@ -31,7 +31,7 @@ namespace physics = nk::physics;
 
 const std::string kLoopSequence = "loop";
 // Made once: a longer text would be copied into the heap at every use.
-const Value kMagnetTransition("magnetTransition");
+const Value kMagnetTransition("magnetTransition"), kLoadedParticleSize("startParticleSizeBackup");
 constexpr double kSpriteTime = 100;        // ms of a whole loop when a record gives none
 constexpr double kLayerBodyRadius = 10;
 constexpr double kMagnetDensity = 1e-09;
@@ -197,6 +197,7 @@ void Vehicle::buildBody() {
     body_->setFixedRotation(true);
     body_->setActive(false);
     setKind(*body_, BodyKind::Vehicle);
+    body_->reserveCollisionListeners(1);  // its contacts, heard from each start
 }
 
 void Vehicle::buildMagnet() {
@@ -205,7 +206,7 @@ void Vehicle::buildMagnet() {
     c.textureFileName = kMagnetTexture;
     magnet_ = NKParticleLoader::newEmitter(c);
     magnet_->setAlpha(0);
-    magnet_->record().set("startParticleSizeBackup", magnet_->params().startParticleSize);
+    magnet_->record().set(kLoadedParticleSize, magnet_->params().startParticleSize);
     magnet_->record().set("bodyId", "kBodyMagnet");
     nk::rt().service<MagnetOwners>().byMagnet[magnet_.get()] = this;
 }
@@ -333,7 +334,7 @@ bool Vehicle::setNumber(std::string_view name, double value) {
 
 void Vehicle::deactivateMagnet() {
     if (!magnet_ || !activeMagnet_) return;
-    magnet_->setNumber("startParticleSize", magnet_->record().get("startParticleSizeBackup").asNumber());
+    magnet_->setNumber("startParticleSize", magnet_->record().get(kLoadedParticleSize).asNumber());
     auto& world = nk::rt().service<physics::World>();
     if (magnetJoint_) world.removeJoint(*magnetJoint_);
     magnetJoint_.reset();
@@ -347,7 +348,7 @@ void Vehicle::updateMagnet(double radius) {
     if (!magnet_) return;
     deactivateMagnet();
     double total = base + radius;
-    double loaded = magnet_->record().get("startParticleSizeBackup").asNumber();
+    double loaded = magnet_->record().get(kLoadedParticleSize).asNumber();
     if (total > 0) {
         magnet_->setPosition(x(), y());
         physics::BodyPart part;

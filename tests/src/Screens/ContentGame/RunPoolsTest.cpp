@@ -134,6 +134,36 @@ TEST_P(RunPoolsTest, AnEnemyComesBackFromItsPoolAsItFirstCame) {
 INSTANTIATE_TEST_SUITE_P(EveryKind, RunPoolsTest, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.suffix); });
 
+class RunEnemyStock : public wavestest::WavesFixture {
+protected:
+    static std::shared_ptr<BulletPool> gunPool(Vehicle& v) {
+        return v.record().get("weapons")[1].as<Weapon>()->pool();
+    }
+};
+
+TEST_F(RunEnemyStock, ALevelBuildsTheRegularEnemiesOfItsWavesAheadAndTheirGunsShareTheirBullets) {
+    // A wave of jet packs and small choppers, then the fortress's (a boss, built when it comes).
+    auto m = makeManager(level({{10000, {"Level1_waveC"}, 0, 0, 0, 1500}, {10000, {"FlyingFortress"}, 0, 0, 0, 1500}}));
+    auto& jetpacks = m->pools().enemies(Value("kEnemyJetpack"));
+    EXPECT_EQ(jetpacks.parkedCount(), WavesManager::kEnemyStock);
+    EXPECT_EQ(m->pools().enemies(Value("kEnemyChopperSmall")).parkedCount(), WavesManager::kEnemyStock);
+    EXPECT_EQ(m->pools().enemies(Value("kEnemyFlyingFortress")).parkedCount(), 0u);
+    EXPECT_TRUE(enemies().empty());  // in no layer until they come
+
+    m->gameObject_start(hero);
+    auto spawn = Table::record({{"enemyDistribution", Table::record({{"Jetpack", 1}})}});
+    auto a = m->spawnEnemy(spawn, false);
+    auto b = m->spawnEnemy(spawn, false);
+    step();
+    EXPECT_EQ(jetpacks.parkedCount(), WavesManager::kEnemyStock - 2);
+    EXPECT_EQ(enemies().size(), 2u);
+    EXPECT_TRUE(controllerOf(*a)->isAlive());
+    expectFaceOfDefinition(*a);
+    // One pool for the guns of the kind, filled for the stock (nothing fired yet).
+    EXPECT_EQ(gunPool(*a), gunPool(*b));
+    EXPECT_EQ(gunPool(*a)->size(), WavesManager::kEnemyStock * WavesManager::kBulletsInFlight);
+}
+
 class RunPickupPools : public wavestest::WavesFixture {};
 
 // A pick-up's face: its record, scale, alpha, visibility, body and state (a

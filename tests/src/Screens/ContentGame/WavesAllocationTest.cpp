@@ -15,7 +15,7 @@ using namespace ContentGame;
 // What ten seconds of columns still allocate: per column, its scroll's
 // transition (started at its start, ended at its stop) in the transition
 // library. The chain itself and the pool allocate nothing.
-constexpr long kKnownAllocations = 52;
+constexpr long kKnownAllocations = 20;
 
 class WavesAllocation : public wavestest::WavesFixture {
 protected:
