@@ -9,6 +9,7 @@
 // instead of building a new one. Every start numbers the flight in the
 // record's `flight`, so a vehicle that remembers the bodies it met takes a
 // reused bullet for the new bullet it is. A bullet without a pool is removed.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,7 @@ class Bullet;
 // Parked bullets of one configuration, handed out first to last.
 class BulletPool {
 public:
-    BulletPool() = default;
+    BulletPool() { parked_.reserve(kRoom); }
     BulletPool(const BulletPool&) = delete;
     BulletPool& operator=(const BulletPool&) = delete;
     // The parked bullets leave the display with their pool.
@@ -39,6 +40,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<Bullet>> parked_;
+    static constexpr std::size_t kRoom = 32;  // bullets of a gun in flight at once, mostly
 };
 
 class Bullet : public RunGroup {
