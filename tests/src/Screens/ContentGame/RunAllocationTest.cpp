@@ -34,7 +34,7 @@ constexpr int kEnemies = 20, kCoins = 120;
 constexpr int kSwarmColumns = 6, kSwarmRows = 4;
 constexpr double kScrollTime = 1500;
 // The heap allocations the ten seconds still make (see the test).
-constexpr long kKnownAllocations = 35;
+constexpr long kKnownAllocations = 30;
 
 // The tests' runtime without the mixer's history of requests, which the game
 // never keeps; the drones' hover keeps time by the wall clock, fixed so that
