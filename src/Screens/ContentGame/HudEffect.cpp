@@ -189,6 +189,12 @@ NKGameObject::Notifications notificationsOf(const Value& names) {
     return n;
 }
 
+// The pool key an effect is kept under: none for a placeholder, which is not kept.
+Value keptUnder(const Effect& effect, const Value& key) {
+    bool emitter = std::dynamic_pointer_cast<nk::ParticleEmitter>(effect.object) != nullptr;
+    return effect.kind == Kind::None && !emitter ? Value() : key;
+}
+
 // A stopped effect (or one never shown) waits hidden for the next of its key; a placeholder goes.
 void park(const nk::DisplayObjectPtr& o, const Value& cleanup, const Value& key) {
     o->setVisible(false);
@@ -222,7 +228,7 @@ Effect create(const nk::TablePtr& params, bool doubleSpecial) {
     Effect effect = build(p, frames);
     auto& object = effect.object;
     bool emitter = std::dynamic_pointer_cast<nk::ParticleEmitter>(object) != nullptr;
-    if (effect.kind == Kind::None && !emitter) key = Value();  // a placeholder is not kept
+    key = keptUnder(effect, key);
     Value blend = p->get("blendMode");
     nk::BlendMode mode = nk::BlendMode::Normal;
     // An emitter keeps the blending of its file unless the record names one.
@@ -260,10 +266,7 @@ void stock(const nk::TablePtr& params, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) made.push_back(create(params, false));  // the idle ones first
     Value frames = params->get("frames");
     Value key = poolKeyOf(params, frames);
-    for (const Effect& e : made) {
-        bool emitter = std::dynamic_pointer_cast<nk::ParticleEmitter>(e.object) != nullptr;
-        park(e.object, params->get("cleanup"), e.kind == Kind::None && !emitter ? Value() : key);
-    }
+    for (const Effect& e : made) park(e.object, params->get("cleanup"), keptUnder(e, key));
 }
 
 void clearCache() { pool().idle.clear(); }

@@ -50,14 +50,8 @@ double magnetRadius(bool doubled) {
 }
 
 // Timer ids made once: a longer text would be copied into the heap at every pick-up or hit.
-const Value& stopMultiplierId() {
-    static const Value id(PlayerNormalController::kStopMultiplierTimer);
-    return id;
-}
-const Value& invulnerabilityId() {
-    static const Value id(PlayerNormalController::kInvulnerabilityTimer);
-    return id;
-}
+const Value kStopMultiplierId(PlayerNormalController::kStopMultiplierTimer),
+    kInvulnerabilityId(PlayerNormalController::kInvulnerabilityTimer);
 
 // The multiplier's two signals, made once per runtime.
 struct MultiplierSignals {
@@ -150,7 +144,7 @@ void PlayerNormalController::onStart(const nk::Values& args) {
     buildBanner(*player);
     if (invulnerable) {
         player->invulnerable = true;
-        gameObject().startTimer(invulnerabilityId(), tunable(kInvulnerabilityTime),
+        gameObject().startTimer(kInvulnerabilityId, tunable(kInvulnerabilityTime),
                                 [this](const NKPausableTimer::TimerEvent&) {
                                     if (Vehicle* p = player_.get()) p->invulnerable = false;
                                 });
@@ -250,7 +244,7 @@ void PlayerNormalController::startScoreMultiplierSpecial(double multiplier) {
         show.time = kBannerFadeTime;
         gameObject().transitionTo(banner_, std::move(show), Value(kBannerTag));
     }
-    player->gameObject().startTimer(stopMultiplierId(), tunable(kMultiplierSpecialTime),
+    player->gameObject().startTimer(kStopMultiplierId, tunable(kMultiplierSpecialTime),
                                     nk::whileAlive(shared_from_this(), [](nk::Object& self, const auto&) {
                                         static_cast<PlayerNormalController&>(self).stopScoreMultiplierSpecial();
                                     }));

@@ -98,8 +98,8 @@ void Weapon::buildImages() {
     if (key.isNil()) return;
     Value frames = constants()["weaponImages"][key];
     if (!frames.isTable()) return;
-    auto vehicle = std::dynamic_pointer_cast<Vehicle>(vehicle_.lock());
-    if (!vehicle || !vehicle->weaponLayer()) {
+    nk::GroupPtr layer = vehicleWeaponLayer();
+    if (!layer) {
         nk::warn("Weapon", "new", "the images \"" + key.asString("") + "\" need a vehicle with a weapon layer");
         return;
     }
@@ -108,7 +108,7 @@ void Weapon::buildImages() {
     auto [sheet, info] = NKUtil::newImageSheet(Value(chopper), Value(chopperInfo));
     for (std::size_t i = 1; i <= frames.asTable()->length(); ++i) {
         if (auto image = NKUtil::imageFromImageSheet(Value(sheet), info, frames[static_cast<double>(i)])) {
-            vehicle->weaponLayer()->insert(image);
+            layer->insert(image);
             images_.push_back(image);
         }
     }
@@ -130,10 +130,15 @@ void Weapon::stow() {
 }
 
 void Weapon::unstow() {
-    auto vehicle = std::dynamic_pointer_cast<Vehicle>(vehicle_.lock());
-    if (!vehicle || !vehicle->weaponLayer()) return;
+    nk::GroupPtr layer = vehicleWeaponLayer();
+    if (!layer) return;
     for (const auto& image : images_)
-        if (!image->removed()) vehicle->weaponLayer()->insert(image);
+        if (!image->removed()) layer->insert(image);
+}
+
+nk::GroupPtr Weapon::vehicleWeaponLayer() const {
+    auto vehicle = std::dynamic_pointer_cast<Vehicle>(vehicle_.lock());
+    return vehicle ? vehicle->weaponLayer() : nullptr;
 }
 
 void Weapon::silence() {

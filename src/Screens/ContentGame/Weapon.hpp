@@ -77,6 +77,8 @@ public:
 private:
     void check();
     void buildImages();
+    // Where the weapon's images go: its vehicle's weapon layer (null for a drone, or once the vehicle went).
+    nk::GroupPtr vehicleWeaponLayer() const;
     void onStart(const nk::Values&) override;
     void onStop() override;
     void fireVolley(std::size_t volley);

@@ -1,6 +1,7 @@
-// A run keeps one special weapon per name, single or doubled: the first
-// pick-up builds it, a later one starts it again with its images and bullets;
-// once dropped it is silent, stopped and off the helicopter.
+// The weapon a pick-up gives stays with the run: the first laser pick-up
+// builds the laser, a later one puts that same weapon back on the helicopter
+// with its images and parked bullets, and a dropped weapon is silent, stopped
+// and off the helicopter. A doubled pick-up gives a weapon of its own.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,7 +20,7 @@ using nk::Value;
 
 class GameSpecialWeapon : public gametest::GameRunFixture {};
 
-TEST_F(GameSpecialWeapon, APickupOfAKindTakesOutTheWeaponItsFirstPickupMade) {
+TEST_F(GameSpecialWeapon, ALaterPickupPutsBackTheWeaponTheFirstOneBuilt) {
     auto game = push(level1());
     ASSERT_TRUE(game);
     firstTouch();
@@ -35,7 +36,7 @@ TEST_F(GameSpecialWeapon, APickupOfAKindTakesOutTheWeaponItsFirstPickupMade) {
     game->specialWeaponEvent("began");
     run(1000);
 
-    // Dropped: silent, stopped, its images kept off the helicopter, its bullets parked as they go.
+    // Dropped: silent, stopped, its images kept off the helicopter, its bullets parked as they land.
     game->specialWeaponEvent("ended");
     EXPECT_FALSE(game->specialWeapon);
     EXPECT_FALSE(laser->active());
@@ -49,7 +50,7 @@ TEST_F(GameSpecialWeapon, APickupOfAKindTakesOutTheWeaponItsFirstPickupMade) {
     const std::size_t parked = laser->pool()->size();
     EXPECT_GT(parked, 0u);
 
-    // The same kind again: the same weapon, its images on top of the helicopter's as a new one's, its bullets reused.
+    // The same pick-up again: the same weapon, its images on top of the helicopter's as a new one's, its bullets reused.
     game->collectSpecialWeapon("kWeaponLaser", false);
     ASSERT_EQ(game->specialWeapon, laser);
     EXPECT_TRUE(laser->active());
@@ -60,7 +61,7 @@ TEST_F(GameSpecialWeapon, APickupOfAKindTakesOutTheWeaponItsFirstPickupMade) {
     for (int frame = 0; frame < 120 && laser->pool()->size() >= parked; ++frame) run(kFrameMs);
     EXPECT_LT(laser->pool()->size(), parked);
 
-    // Doubled, it is another kind: a weapon of its own, and the single one goes off the helicopter.
+    // The doubled pick-up: a weapon of its own, and the single one goes off the helicopter.
     game->collectSpecialWeapon("kWeaponLaser", true);
     ASSERT_TRUE(game->specialWeapon);
     EXPECT_NE(game->specialWeapon, laser);
