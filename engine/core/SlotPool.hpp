@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace nk {
@@ -77,5 +78,14 @@ struct SlotAllocator {
     template <class U>
     bool operator==(const SlotAllocator<U>& other) const { return pool == other.pool; }
 };
+
+// A shared `T` in a slot of one pool per type, for objects that come and go
+// with every spawn (bodies, joints, listeners): a slot serves again only once
+// nothing can reach the object it held, a weak reference included.
+template <class T, class... Args>
+std::shared_ptr<T> makePooled(Args&&... args) {
+    static const auto slots = std::make_shared<SlotPool>();
+    return std::allocate_shared<T>(SlotAllocator<T>(slots), std::forward<Args>(args)...);
+}
 
 }  // namespace nk

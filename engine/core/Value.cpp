@@ -134,7 +134,7 @@ FunctionPtr makeFunction1(std::function<Value(const Values&)> fn, std::string na
                         std::move(name));
 }
 
-Value get(const Value& table, std::string_view key) { return table[Value(key)]; }
+Value get(const Value& table, std::string_view key) { return table.isTable() ? table.asTable()->field(key) : Value(); }
 
 // ---- TableBehaviour -------------------------------------------------------
 
@@ -328,6 +328,15 @@ Value Table::get(const Value& key) {
     Value v = rawGet(key);
     if (v.isNil() && behaviour_) return behaviour_->index(*this, key);
     return v;
+}
+
+Value Table::field(std::string_view key) {
+    auto it = hashIndex_.find(key);
+    if (it != hashIndex_.end()) {
+        const Entry& e = hashEntries_[it->second];
+        if (e.live && !e.key.expired()) return e.value.load();
+    }
+    return behaviour_ ? behaviour_->index(*this, Value(key)) : Value();
 }
 
 const Value& Table::view(const Value& key, Value& spare) {

@@ -117,8 +117,18 @@ private:
     std::variant<std::monostate, bool, double, std::string, TablePtr, FunctionPtr, ObjectPtr> v_;
 };
 
+// Hash and equality that also take a text for a string key, so that a field is
+// found by its name without building a Value of it.
 struct ValueHash {
+    using is_transparent = void;
     std::size_t operator()(const Value& v) const { return v.hash(); }
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+struct ValueEqual {
+    using is_transparent = void;
+    bool operator()(const Value& a, const Value& b) const { return a == b; }
+    bool operator()(const Value& a, std::string_view b) const { return a.isString() && a.asString() == b; }
+    bool operator()(std::string_view a, const Value& b) const { return (*this)(b, a); }
 };
 
 // A callable Value. Arguments and results are lists; absent trailing values
@@ -181,6 +191,8 @@ public:
     // weakly held value, its behaviour's answer); the answer may be `spare`.
     const Value& view(const Value& key, Value& spare);
     Value operator[](const Value& key) { return get(key); }
+    // `get` of a text key, found without building a Value of it.
+    Value field(std::string_view key);
     bool has(const Value& key) { return !get(key).isNil(); }
 
     // Length: the last position before the first gap.
@@ -237,7 +249,7 @@ private:
     void indexLastEntry(const Value& key);
     void compact();
     std::vector<Entry> hashEntries_;
-    std::unordered_map<Value, std::size_t, ValueHash> hashIndex_;     // strongly held keys
+    std::unordered_map<Value, std::size_t, ValueHash, ValueEqual> hashIndex_;  // strongly held keys
     std::unordered_map<const void*, std::size_t> weakKeyIndex_;       // weakly held keys
     std::size_t deadEntries_ = 0;
 };

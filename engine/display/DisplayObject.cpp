@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/SlotPool.hpp"
 #include "engine/display/Bitmap.hpp"
 #include "engine/display/Canvas.hpp"
 #include "engine/display/Group.hpp"
@@ -78,7 +79,7 @@ void DisplayObject::toBack() {
 
 ListenerId DisplayObject::addEventListener(std::string name, DisplayListener listener) {
     if (removed_) return 0;
-    return listeners_.add({std::move(name), std::make_shared<DisplayListener>(std::move(listener)), {}, false});
+    return listeners_.add({std::move(name), makePooled<DisplayListener>(std::move(listener)), {}, false});
 }
 
 void DisplayObject::removeEventListener(ListenerId id) { listeners_.remove(id); }
@@ -134,7 +135,7 @@ ListenerId DisplayObject::addListenerValue(std::string name, const Value& listen
     } else {
         return 0;
     }
-    return listeners_.add({std::move(name), std::make_shared<DisplayListener>(std::move(call)), listener, object});
+    return listeners_.add({std::move(name), makePooled<DisplayListener>(std::move(call)), listener, object});
 }
 
 void DisplayObject::removeListenerValue(std::string_view name, const Value& listener) {

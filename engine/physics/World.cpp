@@ -22,15 +22,6 @@ constexpr double kStepTolerance = 0.25;
 
 Body* bodyOfFixture(b2Fixture* f) { return reinterpret_cast<Body*>(f->GetBody()->GetUserData().pointer); }
 
-// Bodies and joints come and go with every spawn: their wrappers take slots of
-// a pool per kind, not heap blocks. A slot serves again only once nothing can
-// reach the wrapper it held (a weak reference included), so a body or joint
-// that went is never met again as another one.
-template <class T, class... Args>
-std::shared_ptr<T> makePooled(Args&&... args) {
-    static const auto slots = std::make_shared<SlotPool>();
-    return std::allocate_shared<T>(SlotAllocator<T>(slots), std::forward<Args>(args)...);
-}
 }  // namespace
 
 // Records contacts during the step; nothing else may run inside it.

@@ -45,13 +45,17 @@ private:
 
 }  // namespace
 
-TransitionParams& TransitionParams::set(std::string property, double value) {
+TransitionParams& TransitionParams::set(std::string_view property, double value) {
+    PropertyName name;
     if (properties.full()) {
         warn("transitions", "set", "at most " + std::to_string(kMaxTransitionProperties) +
-                                       " properties a transition: '" + property + "' is left out");
-        return *this;
+                                       " properties a transition: '" + std::string(property) + "' is left out");
+    } else if (!name.assign(property)) {
+        warn("transitions", "set", "a property name has at most " + std::to_string(kMaxPropertyName) +
+                                       " characters: '" + std::string(property) + "' is left out");
+    } else {
+        properties.push_back({name, value});
     }
-    properties.push_back({std::move(property), value});
     return *this;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/InlineList.hpp"
 #include "engine/core/ListenerList.hpp"
 #include "engine/core/Properties.hpp"
+#include "engine/core/ShortText.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/transitions/Easing.hpp"
 
@@ -22,13 +23,15 @@ class SlotPool;
 // The properties of one transition, kept in place: building parameters and
 // starting a transition allocate nothing for them.
 constexpr std::size_t kMaxTransitionProperties = 8;
+constexpr std::size_t kMaxPropertyName = 31;
+using PropertyName = ShortText<kMaxPropertyName>;
 
 // Easing in the (time, duration, start, change) order.
 using EasingFunction = std::function<double(double t, double d, double b, double c)>;
 
 struct TransitionParams {
     // End values, or changes with `delta`.
-    InlineList<std::pair<std::string, double>, kMaxTransitionProperties> properties;
+    InlineList<std::pair<PropertyName, double>, kMaxTransitionProperties> properties;
     double time = 500;   // duration of one iteration, in ms
     double delay = 0;    // before the start, in ms
     EasingFunction transition = easing::linear;
@@ -39,8 +42,9 @@ struct TransitionParams {
     std::function<void()> onCancel;    // when cancelled before completing
     std::function<void()> onRepeat;    // at the end of every iteration but the last
 
-    // A property past the last place is left out, with a warning naming it.
-    TransitionParams& set(std::string property, double value);
+    // A property past the last place, or with a name longer than
+    // `kMaxPropertyName`, is left out with a warning naming it.
+    TransitionParams& set(std::string_view property, double value);
     // From a parameter record: every numeric field other than `time`, `delay`,
     // `iterations` is a property; `transition` is a function value (t, d, b, c)
     // or an easing name; `delta` a boolean; the listeners are function values,
@@ -61,7 +65,7 @@ public:
 private:
     friend class Transitions;
     struct Property {
-        std::string name;
+        PropertyName name;
         double given = 0;  // the params value
         double start = 0, change = 0;
     };

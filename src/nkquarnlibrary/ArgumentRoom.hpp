@@ -5,6 +5,7 @@
 // gave up before (a slot that takes a number, or a list that got shorter), so
 // lists whose shapes change from call to call copy no text into the heap
 // either once they have held as many texts at once.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -13,13 +14,38 @@
 
 namespace NKArgumentRoom {
 
+// A text that outgrows its storage takes room for this many characters at
+// once, so that the lists' texts reach their longest in one step.
+inline constexpr std::size_t kTextRoom = 64;
+
 namespace detail {
-// Texts given up by argument lists, with their storage; one store for the thread's lists.
+// Texts given up by argument lists, with their storage; one store for the
+// thread's lists, stocked from the start with texts of that room. Lists that
+// keep a text for good (an object's own, from its first use) draw on the stock:
+// a level's run keeps about a hundred, and its notifications pass the others
+// from list to list.
 inline std::vector<std::string>& spareTexts() {
-    static thread_local std::vector<std::string> spares;
+    static constexpr std::size_t kStocked = 256, kKept = 1024;
+    static thread_local std::vector<std::string> spares = [] {
+        std::vector<std::string> kept(kStocked);
+        kept.reserve(kKept);
+        for (auto& text : kept) text.reserve(kTextRoom);
+        return kept;
+    }();
     return spares;
 }
+// Keeps a text given up when it has that room: a spare with less would have
+// to grow when it is taken again.
+inline void giveUp(std::string& text) {
+    if (text.capacity() >= kTextRoom) spareTexts().push_back(std::move(text));
+}
 }  // namespace detail
+
+// `held` becomes `text`, with room as above when it must grow.
+inline void assignText(std::string& held, const std::string& text) {
+    if (held.capacity() < text.size()) held.reserve(std::max(text.size(), kTextRoom));
+    held = text;
+}
 
 // `slot` becomes `v`, a text reusing storage as above.
 inline void put(nk::Value& slot, const nk::Value& v) {
@@ -27,18 +53,21 @@ inline void put(nk::Value& slot, const nk::Value& v) {
     std::string* held = slot.text();
     if (v.isString()) {
         if (held) {
-            *held = v.asString();
+            assignText(*held, v.asString());
             return;
         }
+        std::string text;
         if (!spares.empty()) {
-            std::string text = std::move(spares.back());
+            text = std::move(spares.back());
             spares.pop_back();
-            text = v.asString();
-            slot = nk::Value(std::move(text));
-            return;
+        } else {
+            text.reserve(kTextRoom);  // every text of a list has the room, a short one too
         }
+        assignText(text, v.asString());
+        slot = nk::Value(std::move(text));
+        return;
     } else if (held) {
-        spares.push_back(std::move(*held));
+        detail::giveUp(*held);
     }
     slot = v;
 }
@@ -52,7 +81,7 @@ public:
     Filling& operator=(const Filling&) = delete;
     ~Filling() {
         for (std::size_t i = next_; i < room_.size(); ++i) {
-            if (std::string* text = room_[i].text()) detail::spareTexts().push_back(std::move(*text));
+            if (std::string* text = room_[i].text()) detail::giveUp(*text);
         }
         room_.resize(next_);
     }

@@ -17,9 +17,12 @@ struct State {
     double speed = NORMAL;
     // Handles come and go with every delayed call: they take slots, not heap blocks.
     std::shared_ptr<nk::SlotPool> handles = std::make_shared<nk::SlotPool>();
-    // Every handle made, in creation order, held weakly.
+    // Every handle made, in creation order, held weakly; with room for a busy run's.
     std::vector<std::weak_ptr<TimerHandle>> all;
     std::size_t compactAt = 64;
+    static constexpr std::size_t kHandlesRoom = 1024;
+
+    State() { all.reserve(kHandlesRoom); }
 
     void add(const TimerHandlePtr& h) {
         if (all.size() >= compactAt) {

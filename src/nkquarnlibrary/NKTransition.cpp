@@ -46,7 +46,7 @@ std::size_t TransitionControls::heldCount() const {
     return std::count_if(transitions_.begin(), transitions_.end(), [](const auto& e) { return !e.second.expired(); });
 }
 
-Value TransitionControls::store(const TransitionHandlePtr& handle, const Value& id) {
+const Value& TransitionControls::store(const TransitionHandlePtr& handle, const Value& id) {
     // The live entries move to the front in their order, swapped with the gone ones, whose
     // places (and texts) the new entry takes: a steady object copies no id into the heap.
     std::size_t live = 0;
@@ -58,13 +58,10 @@ Value TransitionControls::store(const TransitionHandlePtr& handle, const Value& 
     for (std::size_t i = 0; i < live; ++i) {
         if (transitions_[i].first == id) {
             transitions_[i].second = handle;
-            return id;
+            return transitions_[i].first;
         }
     }
-    if (live == transitions_.size()) {
-        transitions_.emplace_back(id, handle);
-        return id;
-    }
+    if (live == transitions_.size()) return transitions_.emplace_back(id, handle).first;
     // A gone entry of the same id first: its text is the id's already.
     for (std::size_t i = live; i < transitions_.size(); ++i) {
         if (transitions_[i].first != id) continue;
@@ -73,21 +70,25 @@ Value TransitionControls::store(const TransitionHandlePtr& handle, const Value& 
     }
     if (transitions_[live].first != id) transitions_[live].first = id;
     transitions_[live].second = handle;
-    return id;
+    return transitions_[live].first;
 }
 
-Value TransitionControls::transitionTo(const std::shared_ptr<nk::PropertyTarget>& target, nk::TransitionParams params,
-                                       const Value& id) {
-    Value key = id.isNil() ? nextFreePosition() : id;
+template <class Start>
+const Value& TransitionControls::hold(const Value& id, Start&& start) {
+    Value free;
+    const Value& key = id.isNil() ? (free = nextFreePosition()) : id;  // an id given is not copied
     cancelTransition(key);
-    return store(platform().to(target, std::move(params)), key);
+    return store(start(), key);
 }
 
-Value TransitionControls::transitionFrom(const std::shared_ptr<nk::PropertyTarget>& target,
-                                         nk::TransitionParams params, const Value& id) {
-    Value key = id.isNil() ? nextFreePosition() : id;
-    cancelTransition(key);
-    return store(platform().from(target, std::move(params)), key);
+const Value& TransitionControls::transitionTo(const std::shared_ptr<nk::PropertyTarget>& target,
+                                              nk::TransitionParams params, const Value& id) {
+    return hold(id, [&] { return platform().to(target, std::move(params)); });
+}
+
+const Value& TransitionControls::transitionFrom(const std::shared_ptr<nk::PropertyTarget>& target,
+                                                nk::TransitionParams params, const Value& id) {
+    return hold(id, [&] { return platform().from(target, std::move(params)); });
 }
 
 std::shared_ptr<nk::PropertyTarget> TransitionControls::propertiesOf(const Value& target) {
@@ -95,18 +96,17 @@ std::shared_ptr<nk::PropertyTarget> TransitionControls::propertiesOf(const Value
     return std::dynamic_pointer_cast<nk::PropertyTarget>(target.isObject() ? target.asObject() : nullptr);
 }
 
-Value TransitionControls::transitionTo(const Value& target, const nk::TablePtr& params, const Value& id) {
+const Value& TransitionControls::transitionTo(const Value& target, const nk::TablePtr& params, const Value& id) {
     return transitionTo(propertiesOf(target), nk::TransitionParams::fromTable(params, target), id);
 }
 
-Value TransitionControls::transitionFrom(const Value& target, const nk::TablePtr& params, const Value& id) {
+const Value& TransitionControls::transitionFrom(const Value& target, const nk::TablePtr& params,
+                                                const Value& id) {
     return transitionFrom(propertiesOf(target), nk::TransitionParams::fromTable(params, target), id);
 }
 
-Value TransitionControls::addTransitionHandle(const TransitionHandlePtr& handle, const Value& id) {
-    if (!id.isNil()) cancelTransition(id);
-    Value key = id.isNil() ? nextFreePosition() : id;
-    return store(handle, key);
+const Value& TransitionControls::addTransitionHandle(const TransitionHandlePtr& handle, const Value& id) {
+    return hold(id, [&] { return handle; });
 }
 
 void TransitionControls::pauseTransition(const Value& id) {

@@ -24,16 +24,17 @@ public:
     ~TransitionControls();
 
     // Each takes `id` or, when nil, the next free whole-number position; a
-    // transition held under that id is cancelled first. Returns the id.
-    nk::Value transitionTo(const std::shared_ptr<nk::PropertyTarget>& target, nk::TransitionParams params,
-                           const nk::Value& id = {});
-    nk::Value transitionFrom(const std::shared_ptr<nk::PropertyTarget>& target, nk::TransitionParams params,
-                             const nk::Value& id = {});
+    // transition held under that id is cancelled first. Returns the id as the
+    // controls hold it (valid until they next change): nothing is copied.
+    const nk::Value& transitionTo(const std::shared_ptr<nk::PropertyTarget>& target, nk::TransitionParams params,
+                                  const nk::Value& id = {});
+    const nk::Value& transitionFrom(const std::shared_ptr<nk::PropertyTarget>& target, nk::TransitionParams params,
+                                    const nk::Value& id = {});
     // The record forms: `target` a record or an object with numeric
     // properties, `params` a parameter record (its listeners receive `target`).
-    nk::Value transitionTo(const nk::Value& target, const nk::TablePtr& params, const nk::Value& id = {});
-    nk::Value transitionFrom(const nk::Value& target, const nk::TablePtr& params, const nk::Value& id = {});
-    nk::Value addTransitionHandle(const nk::TransitionHandlePtr& handle, const nk::Value& id = {});
+    const nk::Value& transitionTo(const nk::Value& target, const nk::TablePtr& params, const nk::Value& id = {});
+    const nk::Value& transitionFrom(const nk::Value& target, const nk::TablePtr& params, const nk::Value& id = {});
+    const nk::Value& addTransitionHandle(const nk::TransitionHandlePtr& handle, const nk::Value& id = {});
 
     void pauseTransition(const nk::Value& id);
     void pauseAllTransitions();
@@ -55,7 +56,10 @@ public:
 
 private:
     nk::Value nextFreePosition() const;
-    nk::Value store(const nk::TransitionHandlePtr& handle, const nk::Value& id);
+    // Cancels what `id` holds and holds what `start` gives under it.
+    template <class Start>
+    const nk::Value& hold(const nk::Value& id, Start&& start);
+    const nk::Value& store(const nk::TransitionHandlePtr& handle, const nk::Value& id);
     // Weak: the engine owns the handles; an entry whose handle went keeps its id's text for the next id.
     std::vector<std::pair<nk::Value, std::weak_ptr<nk::TransitionHandle>>> transitions_;
     std::vector<nk::TransitionHandlePtr> walkRoom_;  // the handles a walk over all acts on

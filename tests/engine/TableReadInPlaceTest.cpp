@@ -1,5 +1,6 @@
 // A table read in place answers what `get` answers, and lends the texts it
-// holds instead of copying them.
+// holds instead of copying them; a field looked up by its name answers the
+// same without building a key of the name.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,6 +39,7 @@ TEST_P(TableReadInPlace, AnswersWhatGetAnswers) {
     const Value& seen = t->view(c.key, spare);
     EXPECT_EQ(seen, t->get(c.key));
     EXPECT_EQ(seen.type(), t->get(c.key).type());
+    if (c.key.isString()) EXPECT_EQ(t->field(c.key.asString()), t->get(c.key));
 }
 
 TablePtr heldWeakly() {
@@ -65,6 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ViewCase{"TextOfTheHashPart", [] { return Table::record({{"name", kLongText}}); }, "name"},
                       ViewCase{"TextOfTheArrayPart", [] { return Table::list({1, kLongText}); }, 2},
                       ViewCase{"AbsentKey", [] { return Table::record({{"name", 1}}); }, "other"},
+                      ViewCase{"LongKey", [] { return Table::record({{kLongText, 1}}); }, kLongText},
+                      ViewCase{"NumberKeyThatReadsAsTheText", [] { return Table::list({1, 2}); }, "2"},
+                      ViewCase{"TextOfAWeakKeyedTable",
+                               [] {
+                                   auto t = Table::make(Table::Weakness::Keys);
+                                   t->set("name", kLongText);
+                                   return t;
+                               },
+                               "name"},
                       ViewCase{"PositionPastTheEnd", [] { return Table::list({1}); }, 3},
                       ViewCase{"ErasedKey", withErasedEntry, "erased"},
                       ViewCase{"WeaklyHeldTable", heldWeakly, "kept"},
@@ -85,6 +96,15 @@ TEST(TableReadInPlaceTexts, AreLentWithoutACopy) {
     EXPECT_EQ(byPosition.asString(), kLongText);
     EXPECT_NE(&byName, &spare);
     EXPECT_NE(&byPosition, &spare);
+}
+
+TEST(TableReadInPlaceTexts, ALongFieldNameIsFoundWithoutACopy) {
+    auto t = Table::record({{kLongText, 7}});
+    const Value table(t);
+    testsupport::AllocationWindow window;
+    const Value found = nk::get(table, kLongText);
+    EXPECT_EQ(window.count(), 0);
+    EXPECT_EQ(found, Value(7));
 }
 
 }  // namespace

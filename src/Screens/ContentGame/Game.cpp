@@ -48,10 +48,11 @@ namespace {
 constexpr const char* kModuleName = "Game";
 constexpr const char* kBossSong = "BGMGameBoss";
 constexpr const char* kFlameWeapon = "kWeaponFlame";
+constexpr std::size_t kCountDigits = 10;  // a score or a coin count has no more
 
 Value constants() { return NKRequire::require(ScreenGameConstants::kModulePath); }
-void play(const std::string& title) { NKAudio::playSound(NKAudioConfig::sound(title)); }
-void stop(const std::string& title) { NKAudio::stopSound(NKAudioConfig::sound(title)); }
+void play(std::string_view title) { NKAudio::playSound(NKAudioConfig::sound(title)); }
+void stop(std::string_view title) { NKAudio::stopSound(NKAudioConfig::sound(title)); }
 void send(const char* name, const nk::Values& args = {}) { NKNotification::defaultCenter().notify(name, args); }
 bool firstPlay() { return NKSettings::read("firstPlay", Value(true)).truthy(); }
 nk::physics::World& world() { return nk::rt().service<nk::physics::World>(); }
@@ -233,8 +234,12 @@ void Game::resetCounters() {
     scores = Table::record({{"enemies", 0}, {"bosses", 0}, {"survivors", 0}});
     isPlayingBossSong = false;
     finishing = false;
-    NKText::setTextOf(*hud->scoreText, "0");
-    NKText::setTextOf(*hud->coinsText, "0");
+    // Each counter lays out its longest count once, so that gaining a digit later allocates nothing.
+    static const std::string kLongestCount(kCountDigits, '0');
+    for (const auto& counter : {hud->scoreText, hud->coinsText}) {
+        NKText::setTextOf(*counter, kLongestCount);
+        NKText::setTextOf(*counter, "0");
+    }
     showSurvivors();
 }
 

@@ -91,10 +91,11 @@ void listenToEmitter(const NKParticleLoader::EmitterPtr& emitter) {
 // What an effect is reused under: its frames; a text's record (the same
 // record, as the game's score label, gives the same text with a new label);
 // the record itself for an emitter (a catalogue entry, so one pool per kind).
-Value poolKeyOf(const nk::TablePtr& p, const Value& frames) {
+// Read in place, so that a long frame name is not copied; `spare` holds what is not the record's.
+const Value& poolKeyOf(const nk::TablePtr& p, const Value& frames, Value& spare) {
     if (!frames.isNil()) return frames;
-    if (Value text = p->get("text"); text.isTable()) return text;
-    return Value(p);
+    if (const Value& text = p->view("text", spare); text.isTable()) return text;
+    return spare = Value(p);
 }
 
 void playOnce(const nk::DisplayObjectPtr& object) {
@@ -213,10 +214,10 @@ Effect create(const nk::TablePtr& params) { return create(params, params && para
 
 Effect create(const nk::TablePtr& params, bool doubleSpecial) {
     nk::TablePtr p = params ? params : Table::make();
-    Value frames = p->get("frames");
-    if (doubleSpecial && p->has("frames2x")) frames = p->get("frames2x");
-
-    Value key = poolKeyOf(p, frames);
+    Value framesSpare, keySpare;
+    const Value& frames =
+        doubleSpecial && p->has("frames2x") ? p->view("frames2x", framesSpare) : p->view("frames", framesSpare);
+    const Value& key = poolKeyOf(p, frames, keySpare);
     if (auto it = pool().idle.find(key); it != pool().idle.end() && !it->second.empty()) {
         auto object = std::move(it->second.back());
         it->second.pop_back();
@@ -228,7 +229,7 @@ Effect create(const nk::TablePtr& params, bool doubleSpecial) {
     Effect effect = build(p, frames);
     auto& object = effect.object;
     bool emitter = std::dynamic_pointer_cast<nk::ParticleEmitter>(object) != nullptr;
-    key = keptUnder(effect, key);
+    Value kept = keptUnder(effect, key);
     Value blend = p->get("blendMode");
     nk::BlendMode mode = nk::BlendMode::Normal;
     // An emitter keeps the blending of its file unless the record names one.
@@ -249,10 +250,10 @@ Effect create(const nk::TablePtr& params, bool doubleSpecial) {
     callbacks.onResume = [](NKGameObject::GameObject& go, const nk::Values&) {
         if (auto o = effectOf(go)) hold(o, false);
     };
-    callbacks.onStop = [cleanup, key](NKGameObject::GameObject& go, const nk::Values&) {
+    callbacks.onStop = [cleanup, kept](NKGameObject::GameObject& go, const nk::Values&) {
         auto o = effectOf(go);
         if (!o || o->removed()) return;
-        park(o, cleanup, key);
+        park(o, cleanup, kept);
     };
     auto go = NKGameObject::addFeaturesTo(Value(object), callbacks, notificationsOf(p->get("gameObjectNotifications")));
     object->record().set("gameObject", Value(go));
@@ -264,8 +265,8 @@ void stock(const nk::TablePtr& params, std::size_t count) {
     if (!params) return;
     std::vector<Effect> made;
     for (std::size_t i = 0; i < count; ++i) made.push_back(create(params, false));  // the idle ones first
-    Value frames = params->get("frames");
-    Value key = poolKeyOf(params, frames);
+    Value framesSpare, keySpare;
+    const Value& key = poolKeyOf(params, params->view("frames", framesSpare), keySpare);
     for (const Effect& e : made) park(e.object, params->get("cleanup"), keptUnder(e, key));
 }
 

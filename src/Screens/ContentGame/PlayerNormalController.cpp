@@ -53,15 +53,21 @@ double magnetRadius(bool doubled) {
 const Value kStopMultiplierId(PlayerNormalController::kStopMultiplierTimer),
     kInvulnerabilityId(PlayerNormalController::kInvulnerabilityTimer);
 
-// The multiplier's two signals, made once per runtime.
+// The multiplier's two signals, and the room of the start's argument, made once per runtime.
 struct MultiplierSignals {
     Value started{nk::Table::list({"kIngame", "scoreMultiplier", "started"})};
     Value ended{nk::Table::list({"kIngame", "scoreMultiplier", "ended"})};
+    nk::Values factor{Value(1)};
 };
 
-void notifyMultiplier(bool started, const nk::Values& args) {
+void notifyMultiplierStarted(double multiplier) {
     auto& signals = nk::rt().service<MultiplierSignals>();
-    NKNotification::defaultCenter().notify(started ? signals.started : signals.ended, args);
+    signals.factor[0] = multiplier;
+    NKNotification::defaultCenter().notify(signals.started, signals.factor);
+}
+
+void notifyMultiplierEnded() {
+    NKNotification::defaultCenter().notify(nk::rt().service<MultiplierSignals>().ended, {});
 }
 
 }  // namespace
@@ -237,7 +243,7 @@ void PlayerNormalController::startScoreMultiplierSpecial(double multiplier) {
     Vehicle* player = player_.get();
     if (!player) return;
     multiplierActive_ = true;
-    notifyMultiplier(true, {multiplier});
+    notifyMultiplierStarted(multiplier);
     if (banner_) {
         nk::TransitionParams show;
         show.set("alpha", 1);
@@ -265,7 +271,7 @@ void PlayerNormalController::stopScoreMultiplierSpecial() {
 void PlayerNormalController::endMultiplier() {
     if (!multiplierActive_) return;
     multiplierActive_ = false;
-    notifyMultiplier(false, {});
+    notifyMultiplierEnded();
 }
 
 nk::Value PlayerNormalController::moduleValue() {

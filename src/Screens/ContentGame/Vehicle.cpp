@@ -209,6 +209,11 @@ void Vehicle::buildMagnet() {
     magnet_->record().set(kLoadedParticleSize, magnet_->params().startParticleSize);
     magnet_->record().set("bodyId", "kBodyMagnet");
     nk::rt().service<MagnetOwners>().byMagnet[magnet_.get()] = this;
+    physics::BodyPart& part = magnetPart_.emplace_back();
+    part.density = kMagnetDensity;
+    part.isSensor = true;
+    part.filter.categoryBits = Constants::kMaskMagnet;
+    part.filter.maskBits = Constants::kMaskPickup;
 }
 
 Vehicle* Vehicle::ofMagnet(const nk::DisplayObject& magnet) {
@@ -351,14 +356,9 @@ void Vehicle::updateMagnet(double radius) {
     double loaded = magnet_->record().get(kLoadedParticleSize).asNumber();
     if (total > 0) {
         magnet_->setPosition(x(), y());
-        physics::BodyPart part;
-        part.radius = total;
-        part.density = kMagnetDensity;
-        part.isSensor = true;
-        part.filter.categoryBits = Constants::kMaskMagnet;
-        part.filter.maskBits = Constants::kMaskPickup;
+        magnetPart_.front().radius = total;
         auto& world = nk::rt().service<physics::World>();
-        auto magnetBody = world.addBody(magnet_, physics::BodyType::Dynamic, {part});
+        auto magnetBody = world.addBody(magnet_, physics::BodyType::Dynamic, magnetPart_);
         magnetBody->setGravityScale(0);
         setKind(*magnetBody, BodyKind::Magnet);
         magnetBody->setFixedRotation(true);

@@ -19,6 +19,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/display/Sprite.hpp"
 #include "engine/physics/Body.hpp"
+#include "engine/physics/BodyPart.hpp"
 #include "engine/physics/Joint.hpp"
 
 namespace NKLifeBar {
@@ -132,6 +133,7 @@ private:
     std::shared_ptr<NKParticleLoader::Emitter> magnet_;
     std::optional<double> activeMagnet_;
     std::shared_ptr<nk::physics::PivotJoint> magnetJoint_;
+    std::vector<nk::physics::BodyPart> magnetPart_;  // the magnet body's one part, its radius set at each pick-up
     nk::HandleSlot<Vehicle> handle_;
 };
 

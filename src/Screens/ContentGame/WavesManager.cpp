@@ -31,6 +31,10 @@ using nk::Value;
 constexpr double kCoinBandTop = 0.1, kCoinBandHeight = 0.8;  // of the visible height
 // A key made once: a longer text would be copied into the heap at every spawn.
 const Value kEnemyDistribution("enemyDistribution");
+// The chains' timer ids a wave makes at its start: as many as its duration
+// holds armings at their shortest delay (taken as at least 100 ms), at most 512.
+constexpr long long kShortestDelay = 100;
+constexpr double kMostTimerIdsMade = 512;
 
 nk::TablePtr spawnTable() { return NKRequire::require(SpawnConfigs::kModulePath).asTable(); }
 
@@ -163,6 +167,7 @@ void WavesManager::startWaveTimers() {
             loadNextWave();
         }, 0);
     }
+    makeWaveTimerIds();
     startSpawnEnemyTimers();
     startSpawnObstacleTimers();
     startSpawnCoinTimers();
@@ -177,12 +182,30 @@ int& WavesManager::chainCounter(Chain chain) {
     return amountOfCoinTimers;
 }
 
-const Value& WavesManager::chainTimerId(Chain chain, int n) {
+void WavesManager::makeChainTimerIds(Chain chain, std::size_t n) {
     static constexpr const char* kNames[] = {"enemySpawn", "obstacleSpawn", "coinSpawn"};
     auto& ids = chainTimerIds_[static_cast<int>(chain)];
-    while (ids.size() < static_cast<std::size_t>(n))
-        ids.emplace_back(kNames[static_cast<int>(chain)] + std::to_string(ids.size() + 1));
-    return ids[static_cast<std::size_t>(n) - 1];
+    ids.reserve(n);
+    while (ids.size() < n) ids.emplace_back(kNames[static_cast<int>(chain)] + std::to_string(ids.size() + 1));
+}
+
+const Value& WavesManager::chainTimerId(Chain chain, int n) {
+    makeChainTimerIds(chain, static_cast<std::size_t>(n));
+    return chainTimerIds_[static_cast<int>(chain)][static_cast<std::size_t>(n) - 1];
+}
+
+void WavesManager::makeWaveTimerIds() {
+    if (!wave_->duration) return;
+    for (Chain chain : {Chain::Enemy, Chain::Obstacle, Chain::Coin}) {
+        double armings = 0;
+        for (const SpawnDef& spawn : wave_->spawns) {
+            const auto& delay = chain == Chain::Enemy      ? spawn.enemySpawnDelay
+                                : chain == Chain::Obstacle ? spawn.obstacleSpawnDelay
+                                                           : spawn.coinSpawnDelay;
+            if (delay) armings += *wave_->duration / static_cast<double>(std::max(delay->min, kShortestDelay)) + 1;
+        }
+        makeChainTimerIds(chain, static_cast<std::size_t>(std::min(armings, kMostTimerIdsMade)));
+    }
 }
 
 void WavesManager::arm(Chain chain, const SpawnDef& spawn, const SpawnDef::Delay& delay) {

@@ -137,6 +137,10 @@ private:
     void arm(Chain chain, const SpawnDef& spawn, const SpawnDef::Delay& delay);
     // The timer id "<chain><n>", made once per chain and number.
     const nk::Value& chainTimerId(Chain chain, int n);
+    // The ids of the first `n` armings of a chain.
+    void makeChainTimerIds(Chain chain, std::size_t n);
+    // The ids the current wave's duration lets its chains reach, made at its start, not in its frames.
+    void makeWaveTimerIds();
     int& chainCounter(Chain chain);
     nk::GroupPtr layer(const char* name) const;
     // The run's despawner and background while they live (the parameters of what the manager builds).

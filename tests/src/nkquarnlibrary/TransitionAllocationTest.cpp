@@ -1,12 +1,14 @@
 // An object's transitions started, replaced, completed, paused and cancelled on
 // every frame allocate nothing once warm: the parameters keep their properties
 // in place, handles take the slots of gone ones, the controls reuse their
-// entries and walk a kept list, and listeners are moved out, not copied.
+// entries and walk a kept list, and listeners are moved out, not copied. Ids
+// and property names too long for a string's own room are not copied either.
 // (Listeners here capture a pointer, as an object's own do: a larger capture is
 // the caller's allocation, made when it builds the parameters.)
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/display/ParticleEmitter.hpp"
 #include "engine/display/Shapes.hpp"
 #include "nkquarnlibrary/NKTransition.hpp"
 #include "support/CountingAllocator.hpp"
@@ -21,7 +23,9 @@ protected:
     nk::Runtime runtime{nk::RuntimeOptions::forTests()};
     NKTransition::TransitionControls controls;
     std::shared_ptr<nk::Rect> box = nk::Rect::create(10, 10);
-    const Value glide{"glide"}, fade{"fade"};
+    std::shared_ptr<nk::ParticleEmitter> glow =
+        nk::ParticleEmitter::create(nk::EmitterParams{}, nk::Bitmap::filled(2, 2, {1, 1, 1, 1}));
+    const Value glide{"the box's glide across"}, fade{"fade"}, swell{"the glow's swell and fall"};
     int completed = 0, cancelled = 0, frame = 0;
 
     // A move of two properties under "glide", replaced before it ends half the time.
@@ -47,6 +51,11 @@ protected:
         TransitionParams scale;
         scale.set("xScale", 1 + frame % 4).set("yScale", 2).time = 16;
         controls.transitionTo(box, std::move(scale));
+        if (frame % 5 == 0) {
+            TransitionParams size;
+            size.set("startParticleSize", frame % 2 ? 4 : 12).time = 40;
+            controls.transitionTo(glow, std::move(size), swell);
+        }
         if (frame % 7 == 0) controls.pauseAllTransitions();
         if (frame % 7 == 1) controls.resumeAllTransitions();
         if (frame % 11 == 0) {
@@ -81,6 +90,15 @@ TEST_F(TransitionAllocation, APropertyPastTheLastPlaceIsLeftOutWithAWarning) {
     EXPECT_EQ(p.properties.size(), places);
     EXPECT_EQ(p.properties[places - 1].first, "p" + std::to_string(places - 1));
     EXPECT_TRUE(runtime.console().contains("'p" + std::to_string(places) + "' is left out"));
+}
+
+TEST_F(TransitionAllocation, APropertyWithANameTooLongIsLeftOutWithAWarning) {
+    const std::string longest(nk::kMaxPropertyName, 'n'), tooLong = longest + "n";
+    TransitionParams p;
+    p.set(tooLong, 1).set(longest, 2);
+    ASSERT_EQ(p.properties.size(), 1u);
+    EXPECT_EQ(p.properties[0].first, longest);
+    EXPECT_TRUE(runtime.console().contains("'" + tooLong + "' is left out"));
 }
 
 }  // namespace

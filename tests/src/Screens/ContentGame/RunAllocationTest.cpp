@@ -33,8 +33,6 @@ using nk::Value;
 constexpr int kEnemies = 20, kCoins = 120;
 constexpr int kSwarmColumns = 6, kSwarmRows = 4;
 constexpr double kScrollTime = 1500;
-// The heap allocations the ten seconds still make (see the test).
-constexpr long kKnownAllocations = 30;
 
 // The tests' runtime without the mixer's history of requests, which the game
 // never keeps; the drones' hover keeps time by the wall clock, fixed so that
@@ -132,13 +130,10 @@ TEST_F(RunAllocation, TenSecondsOfLevelOneInFullSwingAfterWarmUp) {
     EXPECT_GT(spawns - spawnsBefore, 20);
     EXPECT_GT(game->totalScore, scoreBefore);
     EXPECT_GT(game->coins, coinsBefore);
-    // Nothing should allocate here. Until the rest is mended, the count may not
-    // grow: what still allocates (about 25 in these ten seconds) is the
-    // pick-ups' own moments (the score multiplier's and the magnet's timers,
-    // banner and body, sounds looked up by name), the special-weapon bar's
-    // slide, the score counter gaining a digit, and lists (parked bullets,
-    // transition entries) growing to a new peak of the scene.
-    EXPECT_LE(allocations, kKnownAllocations);
+    // Pick-ups' own moments (the magnet's body, the multiplier's banner, the
+    // special weapon's bar), sounds looked up by long names and the score
+    // counter gaining a digit included.
+    EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace

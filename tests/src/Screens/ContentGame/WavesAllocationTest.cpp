@@ -1,7 +1,7 @@
 // The columns of a steady wave: each one that goes by comes back from its
 // shape's pool, so once the pools hold what the wave's pace needs, the chain
-// builds nothing and its spawns cost only what starting a column's scroll still
-// allocates.
+// builds nothing, names its timers with ids made at the wave's start and
+// allocates nothing.
 #include <gtest/gtest.h>
 
 #include "Screens/ContentGame/Obstacle.hpp"
@@ -11,11 +11,6 @@
 namespace {
 
 using namespace ContentGame;
-
-// What ten seconds of columns still allocate: per column, its scroll's
-// transition (started at its start, ended at its stop) in the transition
-// library. The chain itself and the pool allocate nothing.
-constexpr long kKnownAllocations = 20;
 
 class WavesAllocation : public wavestest::WavesFixture {
 protected:
@@ -43,7 +38,7 @@ TEST_F(WavesAllocation, TheColumnsOfASteadyWaveComeBackFromTheirPools) {
     EXPECT_EQ(manager->amountOfObstacleTimers, armed + 6);
     EXPECT_GT(columns(true), 0);
     EXPECT_EQ(columns(false), built);
-    EXPECT_LE(allocations, kKnownAllocations);
+    EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace
