@@ -14,15 +14,15 @@
 
 namespace NKArgumentRoom {
 
-// A text that outgrows its storage takes room for this many characters at
-// once, so that the lists' texts reach their longest in one step.
+// A text too long to stay inside its string takes room for this many
+// characters at once, so that the lists' texts reach their longest in one step.
 inline constexpr std::size_t kTextRoom = 64;
 
 namespace detail {
 // Texts given up by argument lists, with their storage; one store for the
 // thread's lists, stocked from the start with texts of that room. Lists that
-// keep a text for good (an object's own, from its first use) draw on the stock:
-// a level's run keeps about a hundred, and its notifications pass the others
+// keep a long text for good (an object's own, from its first use) draw on the
+// stock: a level's run keeps some tens, and its notifications pass the others
 // from list to list.
 inline std::vector<std::string>& spareTexts() {
     static constexpr std::size_t kStocked = 256, kKept = 1024;
@@ -41,34 +41,38 @@ inline void giveUp(std::string& text) {
 }
 }  // namespace detail
 
-// `held` becomes `text`, with room as above when it must grow.
+// `held` becomes `text`. A text that outgrows its storage takes a spare's, or
+// else room as above: a short text stays inside its string.
 inline void assignText(std::string& held, const std::string& text) {
-    if (held.capacity() < text.size()) held.reserve(std::max(text.size(), kTextRoom));
+    if (held.capacity() < text.size()) {
+        auto& spares = detail::spareTexts();
+        auto fits = std::find_if(spares.rbegin(), spares.rend(),
+                                 [&](const std::string& spare) { return spare.capacity() >= text.size(); });
+        if (fits != spares.rend()) {
+            std::string taken = std::move(*fits);
+            *fits = std::move(spares.back());
+            spares.pop_back();
+            detail::giveUp(held);
+            held = std::move(taken);
+        } else {
+            held.reserve(std::max(text.size(), kTextRoom));
+        }
+    }
     held = text;
 }
 
 // `slot` becomes `v`, a text reusing storage as above.
 inline void put(nk::Value& slot, const nk::Value& v) {
-    auto& spares = detail::spareTexts();
     std::string* held = slot.text();
     if (v.isString()) {
-        if (held) {
-            assignText(*held, v.asString());
-            return;
+        if (!held) {
+            slot = nk::Value(std::string());
+            held = slot.text();
         }
-        std::string text;
-        if (!spares.empty()) {
-            text = std::move(spares.back());
-            spares.pop_back();
-        } else {
-            text.reserve(kTextRoom);  // every text of a list has the room, a short one too
-        }
-        assignText(text, v.asString());
-        slot = nk::Value(std::move(text));
+        assignText(*held, v.asString());
         return;
-    } else if (held) {
-        detail::giveUp(*held);
     }
+    if (held) detail::giveUp(*held);
     slot = v;
 }
 

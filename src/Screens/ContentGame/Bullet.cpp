@@ -83,7 +83,6 @@ std::shared_ptr<Bullet> Bullet::create(const BulletDef& def, const std::shared_p
     b->record().set("config", Value(b->config_));
     b->record().makeRoom("flight");  // set at each start
     b->record().makeRoom("damage");
-    b->hitArgs_.reserve(4);  // the hit effect and its place
     b->build();
     return b;
 }
@@ -105,6 +104,8 @@ void Bullet::build() {
     Value effects = c["bulletHitEffectFrames"];
     hitEffect_ = effects[Value(id)];
     if (hitEffect_.isNil()) hitEffect_ = effects["default"];
+    // The hit's arguments from the start, its effect's text copied once: a hit refills only the place.
+    hitArgs_ = {hitEffect_, 0, 0, 0};
     buildBody();
 }
 
