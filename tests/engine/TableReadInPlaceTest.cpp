@@ -39,7 +39,9 @@ TEST_P(TableReadInPlace, AnswersWhatGetAnswers) {
     const Value& seen = t->view(c.key, spare);
     EXPECT_EQ(seen, t->get(c.key));
     EXPECT_EQ(seen.type(), t->get(c.key).type());
-    if (c.key.isString()) EXPECT_EQ(t->field(c.key.asString()), t->get(c.key));
+    if (c.key.isString()) {
+        EXPECT_EQ(t->field(c.key.asString()), t->get(c.key));
+    }
 }
 
 TablePtr heldWeakly() {
