@@ -12,10 +12,6 @@ namespace nk {
 template <std::size_t N>
 class ShortText {
 public:
-    static constexpr std::size_t kCapacity = N;
-
-    ShortText() = default;
-
     bool assign(std::string_view text) {
         if (text.size() > N) return false;
         std::memcpy(chars_.data(), text.data(), text.size());

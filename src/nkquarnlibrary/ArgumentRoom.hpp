@@ -39,20 +39,18 @@ inline std::vector<std::string>& spareTexts() {
 inline void giveUp(std::string& text) {
     if (text.capacity() >= kTextRoom) spareTexts().push_back(std::move(text));
 }
-}  // namespace detail
-
 // `held` becomes `text`. A text that outgrows its storage takes a spare's, or
 // else room as above: a short text stays inside its string.
 inline void assignText(std::string& held, const std::string& text) {
     if (held.capacity() < text.size()) {
-        auto& spares = detail::spareTexts();
+        auto& spares = spareTexts();
         auto fits = std::find_if(spares.rbegin(), spares.rend(),
                                  [&](const std::string& spare) { return spare.capacity() >= text.size(); });
         if (fits != spares.rend()) {
             std::string taken = std::move(*fits);
             *fits = std::move(spares.back());
             spares.pop_back();
-            detail::giveUp(held);
+            giveUp(held);
             held = std::move(taken);
         } else {
             held.reserve(std::max(text.size(), kTextRoom));
@@ -60,6 +58,7 @@ inline void assignText(std::string& held, const std::string& text) {
     }
     held = text;
 }
+}  // namespace detail
 
 // `slot` becomes `v`, a text reusing storage as above.
 inline void put(nk::Value& slot, const nk::Value& v) {
@@ -69,7 +68,7 @@ inline void put(nk::Value& slot, const nk::Value& v) {
             slot = nk::Value(std::string());
             held = slot.text();
         }
-        assignText(*held, v.asString());
+        detail::assignText(*held, v.asString());
         return;
     }
     if (held) detail::giveUp(*held);

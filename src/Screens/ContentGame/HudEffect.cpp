@@ -91,7 +91,8 @@ void listenToEmitter(const NKParticleLoader::EmitterPtr& emitter) {
 // What an effect is reused under: its frames; a text's record (the same
 // record, as the game's score label, gives the same text with a new label);
 // the record itself for an emitter (a catalogue entry, so one pool per kind).
-// Read in place, so that a long frame name is not copied; `spare` holds what is not the record's.
+// Read in place, so that a long frame name is not copied: `spare` holds a key
+// that is not the record's own.
 const Value& poolKeyOf(const nk::TablePtr& p, const Value& frames, Value& spare) {
     if (!frames.isNil()) return frames;
     if (const Value& text = p->view("text", spare); text.isTable()) return text;

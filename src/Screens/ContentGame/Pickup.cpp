@@ -160,7 +160,6 @@ void Pickup::beginContacts() {
         contactListener_ = body_->addCollisionListener([this](const physics::CollisionEvent& e) { onContact(e); });
 }
 
-
 void Pickup::listenToScrollTime() {
     if (config_->get(kNoIngameListener).truthy()) return;
     listenIngame(kScrollTimeChanged, scrollTimeHandler(*this));

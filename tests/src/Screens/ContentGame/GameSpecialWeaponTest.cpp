@@ -1,7 +1,8 @@
-// The weapon a pick-up gives stays with the run: the first laser pick-up
-// builds the laser, a later one puts that same weapon back on the helicopter
-// with its images and parked bullets, and a dropped weapon is silent, stopped
-// and off the helicopter. A doubled pick-up gives a weapon of its own.
+// A run keeps the special weapons it builds. The first laser pick-up builds a
+// laser; when its time is up the laser falls silent and stops, its images
+// leave the helicopter and its bullets go back to its pool as they land. The
+// next laser pick-up fits that same laser again, with its images and pooled
+// bullets. A doubled laser pick-up is a different laser.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,7 +21,7 @@ using nk::Value;
 
 class GameSpecialWeapon : public gametest::GameRunFixture {};
 
-TEST_F(GameSpecialWeapon, ALaterPickupPutsBackTheWeaponTheFirstOneBuilt) {
+TEST_F(GameSpecialWeapon, ASecondLaserPickupFitsTheSameLaserAgain) {
     auto game = push(level1());
     ASSERT_TRUE(game);
     firstTouch();
@@ -36,7 +37,7 @@ TEST_F(GameSpecialWeapon, ALaterPickupPutsBackTheWeaponTheFirstOneBuilt) {
     game->specialWeaponEvent("began");
     run(1000);
 
-    // Dropped: silent, stopped, its images kept off the helicopter, its bullets parked as they land.
+    // Its time is up: silent and stopped, its images kept but off the helicopter, its bullets pooled as they land.
     game->specialWeaponEvent("ended");
     EXPECT_FALSE(game->specialWeapon);
     EXPECT_FALSE(laser->active());
@@ -50,7 +51,7 @@ TEST_F(GameSpecialWeapon, ALaterPickupPutsBackTheWeaponTheFirstOneBuilt) {
     const std::size_t parked = laser->pool()->size();
     EXPECT_GT(parked, 0u);
 
-    // The same pick-up again: the same weapon, its images on top of the helicopter's as a new one's, its bullets reused.
+    // A second laser pick-up: the same laser, its images the helicopter's topmost again, its pooled bullets fired.
     game->collectSpecialWeapon("kWeaponLaser", false);
     ASSERT_EQ(game->specialWeapon, laser);
     EXPECT_TRUE(laser->active());
@@ -61,7 +62,7 @@ TEST_F(GameSpecialWeapon, ALaterPickupPutsBackTheWeaponTheFirstOneBuilt) {
     for (int frame = 0; frame < 120 && laser->pool()->size() >= parked; ++frame) run(kFrameMs);
     EXPECT_LT(laser->pool()->size(), parked);
 
-    // The doubled pick-up: a weapon of its own, and the single one goes off the helicopter.
+    // A doubled laser pick-up: a different laser, and the first one leaves the helicopter.
     game->collectSpecialWeapon("kWeaponLaser", true);
     ASSERT_TRUE(game->specialWeapon);
     EXPECT_NE(game->specialWeapon, laser);
